@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark program; each prints its figures beside their baselines.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+OV_BUILD_TYPE=Release OV_BUILD_DIR=${OV_BUILD_DIR:-$root/build-release} "$root/scripts/build.sh"
+build=${OV_BUILD_DIR:-$root/build-release}
+source "$root/scripts/test-server.sh"
+ov_server_start
+trap ov_server_stop EXIT
+for b in "$build"/bench/bench_*; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" --benchmark_counters_tabular=true
+done
