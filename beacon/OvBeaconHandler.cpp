@@ -1,0 +1,56 @@
+#include "OvBeaconHandler.h"
+
+#include "OvDiscoveryProtocol.h"
+#include "OvError.h"
+#include "SrvProp.h"
+
+#include <QBuffer>
+#include <QDebug>
+
+namespace Proto = OvDiscoveryProtocol;
+
+std::optional<QByteArray> TOvBeaconHandler::Handle(const QByteArray &request)
+{
+    QBuffer buffer;
+    buffer.setData(request);
+    buffer.open(QIODevice::ReadOnly);
+    TArch arch(&buffer);
+    try {
+        const QString command = arch.ReadString();
+        if (command.compare(QLatin1String(Proto::kGetData), Qt::CaseInsensitive) == 0)
+            return m_properties.ToBytes();
+        if (command.compare(QLatin1String(Proto::kRegDb), Qt::CaseInsensitive) == 0)
+            return Register(arch);
+        return Proto::NoneAnswer();
+    } catch (const TOvError &error) {
+        qWarning().noquote() << "Ignored a malformed request:" << error.message();
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> TOvBeaconHandler::Register(TArch &arch)
+{
+    // All three fields are read before anything changes.
+    const QString name = arch.ReadString();
+    const QString host = arch.ReadString();
+    const QString path = arch.ReadString();
+
+    const int index = m_properties.AddDatabase(name, host, path);
+    // A record that no longer fits one datagram could not be sent to any client again.
+    if (m_properties.ToBytes().size() > Proto::kMaxDatagramSize) {
+        m_properties.RemoveAt(index);
+        qWarning().noquote() << "Refused to register" << name << "- the list of databases is full.";
+        return std::nullopt;
+    }
+    try {
+        m_properties.Save();
+    } catch (const TOvError &error) {
+        // Unconfirmed, the client keeps its dialog open; an entry kept only in memory would
+        // vanish at the next start.
+        m_properties.RemoveAt(index);
+        qWarning().noquote() << "Could not register" << name << "-" << error.message();
+        return std::nullopt;
+    }
+    qInfo().noquote() << "Registered the database" << name;
+    return QByteArray(Proto::kRegDbOk);
+}

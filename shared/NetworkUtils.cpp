@@ -1,0 +1,82 @@
+#include "NetworkUtils.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace NetworkUtils {
+
+QString LocalHostName()
+{
+    return QHostInfo::localHostName();
+}
+
+QString LocalIPv4Address()
+{
+    const QHostInfo info = QHostInfo::fromName(LocalHostName());
+    for (const QHostAddress &address : info.addresses()) {
+        bool isIPv4 = false;
+        const quint32 ip = address.toIPv4Address(&isIPv4);
+        if (isIPv4)
+            return QStringLiteral("%1.%2.%3.%4")
+                .arg((ip >> 24) & 0xFF)
+                .arg((ip >> 16) & 0xFF)
+                .arg((ip >> 8) & 0xFF)
+                .arg(ip & 0xFF);
+    }
+    return {};
+}
+
+QStringList NetworkNeighbourhood(int timeoutMs, const std::function<bool()> &cancelled)
+{
+    const QString browser = QStandardPaths::findExecutable(QStringLiteral("avahi-browse"));
+    if (browser.isEmpty())
+        return {};
+
+    QProcess process;
+    process.setProgram(browser);
+    // Every service type, resolved to host names, from the cache and the first answers only.
+    process.setArguments({QStringLiteral("--all"), QStringLiteral("--resolve"), QStringLiteral("--terminate"),
+                          QStringLiteral("--parsable"), QStringLiteral("--ignore-local")});
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(timeoutMs))
+        return {};
+
+    QDeadlineTimer deadline(timeoutMs);
+    QByteArray output;
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        if (cancelled && cancelled())
+            break;
+        process.waitForReadyRead(50);
+        output += process.readAllStandardOutput();
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    output += process.readAllStandardOutput();
+    return ParseAvahiBrowseOutput(output);
+}
+
+QStringList ParseAvahiBrowseOutput(const QByteArray &output)
+{
+    // A resolved line: "=;interface;protocol;name;type;domain;host name;address;port;txt"
+    QStringList hosts;
+    for (const QByteArray &line : output.split('\n')) {
+        if (!line.startsWith("=;"))
+            continue;
+        const QList<QByteArray> fields = line.split(';');
+        if (fields.size() < 8)
+            continue;
+        const QString host = QString::fromUtf8(fields.at(6)).trimmed();
+        if (!host.isEmpty() && !hosts.contains(host, Qt::CaseInsensitive))
+            hosts.append(host);
+    }
+    return hosts;
+}
+
+} // namespace NetworkUtils

@@ -1,0 +1,21 @@
+#include "ORPSrcConst.h"
+
+namespace ORPSrcConst {
+
+QString FormatText(const char *resourceText, const QString &argument)
+{
+    QString text = ShownText(resourceText);
+    const qsizetype at = text.indexOf(QLatin1String("%s"));
+    if (at >= 0)
+        text.replace(at, 2, argument);
+    return text;
+}
+
+QString ShownText(const char *resourceText)
+{
+    QString text = QString::fromUtf8(resourceText);
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace ORPSrcConst

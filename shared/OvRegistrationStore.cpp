@@ -1,0 +1,120 @@
+#include "OvRegistrationStore.h"
+
+#include "OvError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char kAdminGroup[] = "orvan";
+
+QString Key(const QString &group, const QString &name)
+{
+    return group.isEmpty() ? name : group + QLatin1Char('/') + name;
+}
+
+QString SystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// 0640 with the group "orvan" where it exists and may be given, otherwise 0600.
+void RestrictPermissions(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (const group *admins = ::getgrnam(kAdminGroup)) {
+        if (::chown(native.constData(), static_cast<uid_t>(-1), admins->gr_gid) == 0)
+            mode |= S_IRGRP;
+    }
+    if (::chmod(native.constData(), mode) != 0)
+        throw TOvError(QStringLiteral("Cannot set the permissions of '%1': %2").arg(path, SystemError()));
+}
+
+} // namespace
+
+TOvRegistrationStore::TOvRegistrationStore(QString filePath) : m_filePath(std::move(filePath)) {}
+
+QString TOvRegistrationStore::SystemFilePath(const QString &organization, const QString &application)
+{
+    return QSettings(QSettings::IniFormat, QSettings::SystemScope, organization, application).fileName();
+}
+
+bool TOvRegistrationStore::GroupExists(const QString &group) const
+{
+    if (!QFileInfo::exists(m_filePath))
+        return false;
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    settings.beginGroup(group);
+    return !settings.allKeys().isEmpty();
+}
+
+QString TOvRegistrationStore::ReadString(const QString &group, const QString &name) const
+{
+    if (!QFileInfo::exists(m_filePath))
+        return {};
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    return settings.value(Key(group, name)).toString();
+}
+
+std::optional<QByteArray> TOvRegistrationStore::ReadBinary(const QString &group, const QString &name) const
+{
+    if (!QFileInfo::exists(m_filePath))
+        return std::nullopt;
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    const QVariant value = settings.value(Key(group, name));
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toByteArray();
+}
+
+void TOvRegistrationStore::WriteValue(const QString &group, const QString &name, const QVariant &value)
+{
+    const QFileInfo target(m_filePath);
+    const QString folder = target.absolutePath();
+    if (!QDir().mkpath(folder))
+        throw TOvError(QStringLiteral("Cannot create the folder '%1'.").arg(folder));
+
+    // The new file starts as a copy of the old one, created private to its owner, so that the
+    // password is never readable by others, not even for a moment.
+    QTemporaryFile next(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!next.open())
+        throw TOvError(QStringLiteral("Cannot write the registration store '%1': %2")
+                           .arg(m_filePath, next.errorString()));
+    if (target.exists()) {
+        QFile current(m_filePath);
+        if (!current.open(QIODevice::ReadOnly))
+            throw TOvError(QStringLiteral("Cannot read the registration store '%1': %2")
+                               .arg(m_filePath, current.errorString()));
+        if (next.write(current.readAll()) < 0 || !next.flush())
+            throw TOvError(QStringLiteral("Cannot write the registration store '%1': %2")
+                               .arg(m_filePath, next.errorString()));
+    }
+    next.close();
+    const QString nextPath = next.fileName();
+
+    {
+        QSettings settings(nextPath, QSettings::IniFormat);
+        settings.setValue(Key(group, name), value);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw TOvError(QStringLiteral("Cannot write the registration store '%1'.").arg(m_filePath));
+    }
+    RestrictPermissions(nextPath);
+
+    if (std::rename(QFile::encodeName(nextPath).constData(), QFile::encodeName(m_filePath).constData()) != 0)
+        throw TOvError(
+            QStringLiteral("Cannot replace the registration store '%1': %2").arg(m_filePath, SystemError()));
+    next.setAutoRemove(false);
+}
