@@ -1,0 +1,104 @@
+#include "DbCreator.h"
+
+#include "DbScripts.h"
+#include "FbCommon.h"
+#include "FbDatabase.h"
+#include "FbScriptRunner.h"
+#include "OvDialogs.h"
+
+#include <QRegularExpression>
+
+namespace {
+const QString CreatingText = QStringLiteral("Creating Database...");
+const QString ExecutingText = QStringLiteral("Executing command... (%1)");
+const QString CreateErrorText = QStringLiteral("Error while creating database:\n");
+const QString AlreadyExistsText = QStringLiteral("Database '%1' already exists");
+constexpr int ConnectLineIndex = 9;
+
+// Text placed inside a quoted SQL string.
+QString sqlString(QString text)
+{
+    return text.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+// Closes the busy window however the creation ends.
+class TBusyGuard
+{
+public:
+    TBusyGuard(TOvDialogs &dialogs, const QString &text) : m_dialogs(dialogs) { m_dialogs.showBusy(text); }
+    ~TBusyGuard() { m_dialogs.hideBusy(false); }
+
+private:
+    TOvDialogs &m_dialogs;
+};
+} // namespace
+
+QString TOvDbCreator::PrepareScript(const QStringList &scriptLines, const TParams &params)
+{
+    QStringList lines = scriptLines;
+    const QString connect = QStringLiteral("CONNECT '%1' USER '%2' PASSWORD '%3';")
+                                .arg(sqlString(params.path), sqlString(params.user), sqlString(params.password));
+    lines.insert(std::min<qsizetype>(ConnectLineIndex, lines.size()), connect);
+    const QString text = lines.join(QLatin1Char('\n'));
+
+    // One pass over the text, so a name that itself holds a placeholder stays as typed.
+    static const QRegularExpression placeholder(QStringLiteral("%%(DBNAME|ADMIN_PSWD)%%"));
+    QString result;
+    result.reserve(text.size());
+    qsizetype last = 0;
+    for (auto it = placeholder.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += QStringView(text).mid(last, match.capturedStart() - last);
+        result += sqlString(match.captured(1) == QLatin1String("DBNAME") ? params.databaseName
+                                                                          : params.adminPasswordHash);
+        last = match.capturedEnd();
+    }
+    result += QStringView(text).mid(last);
+    return result;
+}
+
+bool TOvDbCreator::CreateDatabase(const TParams &params, bool showErrors)
+{
+    m_lastError.clear();
+    TFbDatabase database;
+    try {
+        database.create(params.path, params.user, params.password);
+        database.detach();
+    } catch (const TOvError &error) {
+        m_lastError = error.hasCode(FbCode::IoError) ? AlreadyExistsText.arg(params.path) : error.message();
+        if (showErrors)
+            m_dialogs.error(CreateErrorText + m_lastError);
+        return false;
+    }
+
+    QStringList lines;
+    if (!DbScripts::LoadScript(0, lines)) {
+        m_lastError = QStringLiteral("The schema script is missing from the program");
+        if (showErrors)
+            m_dialogs.error(CreateErrorText + m_lastError);
+        return false;
+    }
+
+    try {
+        TBusyGuard busy(m_dialogs, CreatingText);
+        TFbScriptRunner runner;
+        runner.setStatementHandler([this](int number, const QString &) {
+            if (number % 10 == 0)
+                m_dialogs.updateBusy(ExecutingText.arg(number));
+        });
+        runner.run(PrepareScript(lines, params));
+    } catch (const TOvError &error) {
+        m_lastError = error.message();
+        try {
+            TFbDatabase halfBuilt;
+            halfBuilt.attach(params.path, params.user, params.password);
+            halfBuilt.drop();
+        } catch (const TOvError &) {
+            // The script's own error is the one worth showing.
+        }
+        if (showErrors)
+            m_dialogs.error(CreateErrorText + m_lastError);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "OvError.h"
+
+#include <ibase.h>
+
+#include <QString>
+
+// Well-known Firebird status codes the client reacts to.
+namespace FbCode {
+constexpr qint64 LockConflict = 335544345;  // lock conflict on no wait transaction
+constexpr qint64 IoError = 335544344;       // I/O error during a file operation
+constexpr qint64 UpdateConflict = 335544451;
+constexpr qint64 Deadlock = 335544336;
+constexpr qint64 UserException = 335544517; // exception raised by a procedure or trigger
+} // namespace FbCode
+
+namespace FbStatus {
+// Throws TOvError with the server's message and codes when the status vector holds an error.
+void check(const ISC_STATUS *status, const QString &context = {});
+// Builds the error of a status vector.
+TOvError toError(const ISC_STATUS *status, const QString &context = {});
+// True when the error means the connection to the server is gone.
+bool isLostConnection(const TOvError &error);
+} // namespace FbStatus

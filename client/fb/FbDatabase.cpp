@@ -1,0 +1,162 @@
+#include "FbDatabase.h"
+
+#include "FbCommon.h"
+#include "FbParameterBlock.h"
+
+namespace {
+constexpr char CreateTemplate[] = "CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 16384 "
+                                  "DEFAULT CHARACTER SET NONE";
+
+QString quoted(QString text)
+{
+    return text.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+} // namespace
+
+TFbDatabase::~TFbDatabase()
+{
+    forceDetach();
+}
+
+void TFbDatabase::remember(const QString &connection, const QString &user, const QString &password)
+{
+    m_connection = connection;
+    m_user = user;
+    m_password = password;
+}
+
+void TFbDatabase::attach(const QString &connection, const QString &user, const QString &password,
+                         const QString &role)
+{
+    if (isConnected())
+        detach();
+    TFbParameterBlock dpb(isc_dpb_version1);
+    dpb.addString(isc_dpb_user_name, user);
+    dpb.addString(isc_dpb_password, password);
+    if (!role.isEmpty())
+        dpb.addString(isc_dpb_sql_role_name, role);
+    dpb.addByte(isc_dpb_sql_dialect, 3);
+    dpb.addByte(isc_dpb_utf8_filename, 1);
+
+    ISC_STATUS_ARRAY status;
+    const QByteArray name = connection.toUtf8();
+    isc_attach_database(status, 0, name.constData(), &m_handle, dpb.size(), dpb.data());
+    if (status[0] == 1 && status[1]) {
+        m_handle = 0;
+        FbStatus::check(status);
+    }
+    remember(connection, user, password);
+}
+
+void TFbDatabase::detach()
+{
+    if (!m_handle)
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_detach_database(status, &m_handle);
+    if (status[0] == 1 && status[1]) {
+        const TOvError error = FbStatus::toError(status);
+        m_handle = 0;
+        throw error;
+    }
+    m_handle = 0;
+}
+
+void TFbDatabase::forceDetach() noexcept
+{
+    if (!m_handle)
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_detach_database(status, &m_handle);
+    m_handle = 0;
+}
+
+void TFbDatabase::createWithStatement(const QString &createStatement)
+{
+    if (isConnected())
+        detach();
+    ISC_STATUS_ARRAY status;
+    isc_tr_handle transaction = 0;
+    const QByteArray sql = createStatement.toUtf8();
+    isc_dsql_execute_immediate(status, &m_handle, &transaction, 0, sql.constData(), 3, nullptr);
+    if (status[0] == 1 && status[1]) {
+        m_handle = 0;
+        FbStatus::check(status);
+    }
+}
+
+void TFbDatabase::create(const QString &connection, const QString &user, const QString &password)
+{
+    createWithStatement(QString::fromLatin1(CreateTemplate).arg(quoted(connection), quoted(user), quoted(password)));
+    remember(connection, user, password);
+}
+
+void TFbDatabase::drop()
+{
+    if (!m_handle)
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_drop_database(status, &m_handle);
+    if (status[0] == 1 && status[1])
+        FbStatus::check(status);
+    m_handle = 0;
+}
+
+QByteArray TFbDatabase::infoItem(char item)
+{
+    if (!m_handle)
+        throw TOvError(QStringLiteral("Not connected to a database"));
+    ISC_STATUS_ARRAY status;
+    QByteArray buffer(64 * 1024, '\0');
+    const char items[] = {item, isc_info_end};
+    isc_database_info(status, &m_handle, sizeof items, items, static_cast<short>(buffer.size() - 1),
+                      buffer.data());
+    FbStatus::check(status);
+    return buffer;
+}
+
+int TFbDatabase::attachedUserCount()
+{
+    const QByteArray buffer = infoItem(isc_info_user_names);
+    int count = 0;
+    const char *p = buffer.constData();
+    const char *end = p + buffer.size();
+    while (p + 3 <= end && *p == isc_info_user_names) {
+        const int length = isc_vax_integer(p + 1, 2);
+        p += 3 + length;
+        ++count;
+    }
+    return count;
+}
+
+QString TFbDatabase::databaseFileName()
+{
+    // isc_info_db_id: item, length, count of strings, then counted strings (file, site).
+    const QByteArray buffer = infoItem(isc_info_db_id);
+    const char *p = buffer.constData();
+    if (*p != isc_info_db_id)
+        return {};
+    const int itemLength = isc_vax_integer(p + 1, 2);
+    if (itemLength < 2)
+        return {};
+    const int nameLength = static_cast<unsigned char>(p[4]);
+    return QString::fromUtf8(p + 5, nameLength);
+}
+
+int TFbDatabase::pageSize()
+{
+    const QByteArray buffer = infoItem(isc_info_page_size);
+    if (buffer.at(0) != isc_info_page_size)
+        return 0;
+    const int length = isc_vax_integer(buffer.constData() + 1, 2);
+    return isc_vax_integer(buffer.constData() + 3, static_cast<short>(length));
+}
+
+int TFbDatabase::sqlDialect()
+{
+    const QByteArray buffer = infoItem(isc_info_db_sql_dialect);
+    if (buffer.at(0) != isc_info_db_sql_dialect)
+        return 0;
+    const int length = isc_vax_integer(buffer.constData() + 1, 2);
+    return isc_vax_integer(buffer.constData() + 3, static_cast<short>(length));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "FbConnectionString.h"
+
+#include <ibase.h>
+
+#include <QString>
+
+// One attachment to a Firebird database: the embedded engine for a path alone, a server
+// over TCP for "host:path". Detaches on destruction.
+class TFbDatabase
+{
+public:
+    TFbDatabase() = default;
+    ~TFbDatabase();
+    TFbDatabase(const TFbDatabase &) = delete;
+    TFbDatabase &operator=(const TFbDatabase &) = delete;
+
+    void attach(const QString &connection, const QString &user, const QString &password,
+                const QString &role = {});
+    void detach();
+    // Detaches without reporting errors (for a connection that is already gone).
+    void forceDetach() noexcept;
+    bool isConnected() const { return m_handle != 0; }
+
+    // Runs a CREATE DATABASE statement; the new database stays attached.
+    void createWithStatement(const QString &createStatement);
+    // Creates a database with the project's fixed parameters (dialect 3, page size 16384,
+    // character set NONE) and keeps it attached.
+    void create(const QString &connection, const QString &user, const QString &password);
+    // Drops the attached database and its file.
+    void drop();
+
+    const QString &connectionString() const { return m_connection; }
+    const QString &user() const { return m_user; }
+    const QString &password() const { return m_password; }
+
+    // Sub-type -15 blobs are deflated on write and inflated on read unless switched off.
+    void setBlobCompression(bool on) { m_blobCompression = on; }
+    bool blobCompression() const { return m_blobCompression; }
+
+    // Database information items.
+    int attachedUserCount();
+    QString databaseFileName();
+    int pageSize();
+    int sqlDialect();
+
+    isc_db_handle *handle() { return &m_handle; }
+
+private:
+    QByteArray infoItem(char item);
+    void remember(const QString &connection, const QString &user, const QString &password);
+
+    isc_db_handle m_handle = 0;
+    QString m_connection;
+    QString m_user;
+    QString m_password;
+    bool m_blobCompression = true;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TFbDatabase;
+class TFbTransaction;
+
+// Runs a SQL script statement by statement, as the schema scripts are written: statements end
+// with the terminator (";" until SET TERM changes it), /* */ and -- comments, and the commands
+// CONNECT '<db>' USER '<u>' PASSWORD '<p>', RECONNECT, COMMIT, ROLLBACK, SET TERM, SET SQL
+// DIALECT, SET NAMES, SET AUTODDL ON|OFF; SET GENERATOR and everything else goes to the server.
+// The first failing statement stops the run with the server's message, a line break and the
+// statement in single quotes (passwords masked).
+class TFbScriptRunner
+{
+public:
+    // Called before each statement with its running number (from 1) and its text.
+    using StatementHandler = std::function<void(int number, const QString &statement)>;
+
+    TFbScriptRunner();
+    ~TFbScriptRunner();
+
+    // The database used until the script CONNECTs (optional).
+    void setDatabase(TFbDatabase *database) { m_external = database; }
+    void setStatementHandler(StatementHandler handler) { m_onStatement = std::move(handler); }
+
+    // Runs the whole script; what was done before a failing statement stays as committed.
+    void run(const QString &script);
+
+    // Splits a script into its statements (without terminators), following SET TERM.
+    // Throws TOvError for text after the last terminator.
+    static QStringList split(const QString &script);
+    // The statement text with every PASSWORD '...' replaced by PASSWORD '****'.
+    static QString maskPasswords(const QString &statement);
+
+private:
+    void execute(const QString &statement);
+    bool runCommand(const QString &statement);
+    void connect(const QString &statement);
+    TFbDatabase &database();
+    TFbTransaction &transaction();
+    void commit();
+
+    TFbDatabase *m_external = nullptr;
+    std::unique_ptr<TFbDatabase> m_own;
+    std::unique_ptr<TFbTransaction> m_transaction;
+    StatementHandler m_onStatement;
+    bool m_autoDdl = true;
+    QString m_connectDatabase;
+    QString m_connectUser;
+    QString m_connectPassword;
+};

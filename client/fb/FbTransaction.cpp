@@ -1,0 +1,112 @@
+#include "FbTransaction.h"
+
+#include "FbCommon.h"
+#include "FbDatabase.h"
+#include "FbParameterBlock.h"
+
+#include <QHash>
+
+namespace {
+TFbParameterBlock buildTpb(const QStringList &params)
+{
+    static const QHash<QString, char> tags = {
+        {QStringLiteral("write"), isc_tpb_write},
+        {QStringLiteral("read"), isc_tpb_read},
+        {QStringLiteral("nowait"), isc_tpb_nowait},
+        {QStringLiteral("wait"), isc_tpb_wait},
+        {QStringLiteral("rec_version"), isc_tpb_rec_version},
+        {QStringLiteral("no_rec_version"), isc_tpb_no_rec_version},
+        {QStringLiteral("read_committed"), isc_tpb_read_committed},
+        {QStringLiteral("concurrency"), isc_tpb_concurrency},
+        {QStringLiteral("consistency"), isc_tpb_consistency},
+    };
+    TFbParameterBlock tpb(isc_tpb_version3);
+    for (const QString &param : params) {
+        const auto it = tags.constFind(param.trimmed().toLower());
+        if (it == tags.constEnd())
+            throw TOvError(QStringLiteral("Unknown transaction parameter '%1'").arg(param));
+        tpb.addTag(it.value());
+    }
+    return tpb;
+}
+} // namespace
+
+QStringList TFbTransaction::readParams()
+{
+    return {QStringLiteral("nowait"), QStringLiteral("rec_version"), QStringLiteral("read_committed")};
+}
+
+QStringList TFbTransaction::writeParams()
+{
+    return {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("rec_version"),
+            QStringLiteral("read_committed")};
+}
+
+TFbTransaction::TFbTransaction(TFbDatabase &database, QStringList params)
+    : m_database(database), m_params(std::move(params))
+{
+    buildTpb(m_params); // reject unknown parameters at once
+}
+
+TFbTransaction::~TFbTransaction()
+{
+    forceRollback();
+}
+
+void TFbTransaction::start()
+{
+    if (isActive())
+        return;
+    if (!m_database.isConnected())
+        throw TOvError(QStringLiteral("Not connected to a database"));
+    const TFbParameterBlock tpb = buildTpb(m_params);
+    ISC_STATUS_ARRAY status;
+    isc_start_transaction(status, &m_handle, 1, m_database.handle(), static_cast<unsigned short>(tpb.size()),
+                          tpb.data());
+    if (status[0] == 1 && status[1]) {
+        m_handle = 0;
+        FbStatus::check(status);
+    }
+}
+
+void TFbTransaction::commit()
+{
+    if (!isActive())
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_commit_transaction(status, &m_handle);
+    FbStatus::check(status);
+    m_handle = 0;
+}
+
+void TFbTransaction::commitRetaining()
+{
+    if (!isActive())
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_commit_retaining(status, &m_handle);
+    FbStatus::check(status);
+}
+
+void TFbTransaction::rollback()
+{
+    if (!isActive())
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_rollback_transaction(status, &m_handle);
+    if (status[0] == 1 && status[1]) {
+        const TOvError error = FbStatus::toError(status);
+        m_handle = 0;
+        throw error;
+    }
+    m_handle = 0;
+}
+
+void TFbTransaction::forceRollback() noexcept
+{
+    if (!isActive())
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_rollback_transaction(status, &m_handle);
+    m_handle = 0;
+}
