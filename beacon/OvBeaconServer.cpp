@@ -83,8 +83,8 @@ void TOvBeaconServer::ReadPendingDatagrams()
         const std::optional<QByteArray> answer = m_handler.Handle(datagram.data());
         if (!answer)
             continue;
-        if (m_socket->writeDatagram(*answer, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort())) !=
-            answer->size())
+        if (m_socket->writeDatagram(*answer, datagram.senderAddress(),
+                                    static_cast<quint16>(datagram.senderPort())) != answer->size())
             qWarning().noquote() << "Could not answer" << datagram.senderAddress().toString() << "-"
                                  << m_socket->errorString();
     }

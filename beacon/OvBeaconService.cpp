@@ -39,12 +39,14 @@ void TOvBeaconService::Start(const QHostAddress &address, quint16 port)
 
 void TOvBeaconService::Stop()
 {
-    QMetaObject::invokeMethod(m_server, [this] { m_server->Stop(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_server, [this] { m_server->Stop(); }, Qt::BlockingQueuedConnection);
 }
 
 void TOvBeaconService::Reload()
 {
-    QMetaObject::invokeMethod(m_server, [this] { m_server->Reload(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_server, [this] { m_server->Reload(); }, Qt::BlockingQueuedConnection);
 }
 
 bool TOvBeaconService::IsActive() const
@@ -58,6 +60,7 @@ bool TOvBeaconService::IsActive() const
 quint16 TOvBeaconService::Port() const
 {
     quint16 port = 0;
-    QMetaObject::invokeMethod(m_server, [&] { port = m_server->Port(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_server, [&] { port = m_server->Port(); }, Qt::BlockingQueuedConnection);
     return port;
 }

@@ -44,7 +44,9 @@ void RestrictPermissions(const QString &path)
 
 } // namespace
 
-TOvRegistrationStore::TOvRegistrationStore(QString filePath) : m_filePath(std::move(filePath)) {}
+TOvRegistrationStore::TOvRegistrationStore(QString filePath) : m_filePath(std::move(filePath))
+{
+}
 
 QString TOvRegistrationStore::SystemFilePath(const QString &organization, const QString &application)
 {

@@ -75,13 +75,15 @@ qint32 TArch::ReadInteger()
 
 // --- TDBRegInfo ----------------------------------------------------------------------------
 
-TDBRegInfo::TDBRegInfo() : Id(QUuid::createUuid().toString(QUuid::WithBraces).toUpper()) {}
+TDBRegInfo::TDBRegInfo() : Id(QUuid::createUuid().toString(QUuid::WithBraces).toUpper())
+{
+}
 
 // --- TSrvProperties ------------------------------------------------------------------------
 
 TSrvProperties::TSrvProperties(const QString &storePath)
-    : m_store(std::make_unique<TOvRegistrationStore>(storePath.isEmpty() ? TOvRegistrationStore::SystemFilePath()
-                                                                         : storePath))
+    : m_store(std::make_unique<TOvRegistrationStore>(
+          storePath.isEmpty() ? TOvRegistrationStore::SystemFilePath() : storePath))
 {
 }
 

@@ -1,0 +1,186 @@
+#include "ServerDiscovery.h"
+
+#include "NetworkUtils.h"
+#include "ORPSrcConst.h"
+#include "OvDiscoveryProtocol.h"
+#include "OvError.h"
+#include "SrvProp.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+namespace {
+
+class TNoFeedback : public TOvDiscoveryFeedback
+{
+public:
+    void ShowBusy(const QString &) override {}
+    void CloseBusy() override {}
+    void ProcessEvents() override {}
+    bool CancelRequested() override { return false; }
+};
+
+TNoFeedback g_noFeedback;
+
+// The host's address, IPv4 first, as the daemon listens on IPv4; null when it has none.
+QHostAddress Resolve(const QString &host)
+{
+    const QHostAddress literal(host);
+    if (!literal.isNull())
+        return literal;
+    const QList<QHostAddress> addresses = QHostInfo::fromName(host).addresses();
+    for (const QHostAddress &address : addresses) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address;
+    }
+    return addresses.isEmpty() ? QHostAddress() : addresses.first();
+}
+
+bool IsLoopback(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const QHostAddress plain(address.toIPv4Address(&isIPv4));
+    return address.isLoopback() || (isIPv4 && plain.isLoopback());
+}
+
+// Only the asked host's daemon port may answer; other datagrams are strays.
+bool IsFromPeer(const QNetworkDatagram &datagram, const QHostAddress &peer, quint16 port)
+{
+    if (datagram.senderPort() != port)
+        return false;
+    const QHostAddress sender = datagram.senderAddress();
+    if (IsLoopback(peer))
+        return IsLoopback(sender);
+    return sender.isEqual(peer, QHostAddress::TolerantConversion);
+}
+
+QString AddressText(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const quint32 ip = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ip).toString() : address.toString();
+}
+
+// Sends one request to the peer and waits up to timeoutMs for its answer; an empty datagram
+// when none came.
+QNetworkDatagram Exchange(const QHostAddress &peer, quint16 port, const QByteArray &request, int timeoutMs)
+{
+    QUdpSocket socket;
+    const bool v6 = peer.protocol() == QAbstractSocket::IPv6Protocol;
+    if (!socket.bind(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0))
+        throw TOvError(socket.errorString());
+    if (socket.writeDatagram(request, peer, port) != request.size())
+        throw TOvError(socket.errorString());
+
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (!socket.hasPendingDatagrams() &&
+            !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            break;
+        while (socket.hasPendingDatagrams()) {
+            QNetworkDatagram datagram = socket.receiveDatagram();
+            if (datagram.isValid() && IsFromPeer(datagram, peer, port))
+                return datagram;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TOvServerDiscovery::TOvServerDiscovery(TOvDiscoveryFeedback *feedback)
+    : m_feedback(feedback ? feedback : &g_noFeedback), m_port(OvDiscoveryProtocol::kPort)
+{
+}
+
+TOvServerReply TOvServerDiscovery::AskHost(const QString &host)
+{
+    m_feedback->ShowBusy(ORPSrcConst::FormatText(ORPSrcConst::rsConnectingToHost, host));
+    TOvServerReply reply = Ask(host);
+    m_feedback->CloseBusy();
+    return reply;
+}
+
+TOvServerReply TOvServerDiscovery::Ask(const QString &host)
+{
+    try {
+        const QHostAddress peer = Resolve(host);
+        if (peer.isNull())
+            return {};
+        const QNetworkDatagram answer =
+            Exchange(peer, m_port, OvDiscoveryProtocol::GetDataRequest(), kAskTimeoutMs);
+        if (answer.data().isEmpty())
+            return {};
+        // An answer that is no record ("NONE", a truncated one) means no information server.
+        TSrvProperties probe;
+        probe.LoadFromBytes(answer.data());
+        return {AddressText(answer.senderAddress()), answer.data()};
+    } catch (const TOvError &) {
+        return {};
+    }
+}
+
+bool TOvServerDiscovery::RegisterDatabase(const QString &serverHost, const QString &name, const QString &host,
+                                          const QString &path)
+{
+    const QHostAddress peer = Resolve(serverHost);
+    if (peer.isNull())
+        throw TOvError(QStringLiteral("The host '%1' was not found.").arg(serverHost));
+    const QNetworkDatagram answer =
+        Exchange(peer, m_port, OvDiscoveryProtocol::RegDbRequest(name, host, path), kRegisterTimeoutMs);
+    return QString::fromLatin1(answer.data())
+               .compare(QLatin1String(OvDiscoveryProtocol::kRegDbOk), Qt::CaseInsensitive) == 0;
+}
+
+QStringList TOvServerDiscovery::CandidateHosts(const QString &localHostName, const QStringList &neighbourhood)
+{
+    const QString localhost = QStringLiteral("localhost");
+    QStringList candidates;
+    auto add = [&](const QString &host) {
+        if (!host.isEmpty() && host.compare(localhost, Qt::CaseInsensitive) != 0 &&
+            !candidates.contains(host, Qt::CaseInsensitive))
+            candidates.append(host);
+    };
+    add(localHostName.toUpper());
+    for (const QString &host : neighbourhood)
+        add(host);
+    // Asked even when it is the machine above: the daemon may be reachable only on loopback.
+    candidates.append(localhost);
+    return candidates;
+}
+
+QStringList TOvServerDiscovery::CandidateHosts()
+{
+    const QStringList neighbourhood = NetworkUtils::NetworkNeighbourhood(3000, [this] {
+        m_feedback->ProcessEvents();
+        return m_feedback->CancelRequested();
+    });
+    return CandidateHosts(NetworkUtils::LocalHostName(), neighbourhood);
+}
+
+QMap<QString, TOvServerReply> TOvServerDiscovery::Search(const QStringList &candidates)
+{
+    QMap<QString, TOvServerReply> replies;
+    for (const QString &host : candidates) {
+        m_feedback->ShowBusy(ORPSrcConst::FormatText(ORPSrcConst::rsProcessingHost, host));
+        m_feedback->ProcessEvents();
+        if (m_feedback->CancelRequested())
+            break;
+        TOvServerReply reply = Ask(host);
+        if (reply.IsFound())
+            replies.insert(host, reply);
+    }
+    return replies;
+}
+
+QMap<QString, TOvServerReply> TOvServerDiscovery::SearchNetwork()
+{
+    m_feedback->ShowBusy(ORPSrcConst::ShownText(ORPSrcConst::rsSearchingServer));
+    m_feedback->ProcessEvents();
+    QMap<QString, TOvServerReply> replies = Search(CandidateHosts());
+    m_feedback->CloseBusy();
+    return replies;
+}

@@ -1,0 +1,108 @@
+#include "OvRegistrationStore.h"
+#include "OvError.h"
+#include "OvGTest.h"
+#include "SrvProp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/stat.h>
+
+namespace {
+
+class OvRegistrationStoreTest : public ::testing::Test
+{
+protected:
+    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini")); }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(OvRegistrationStoreTest, WriteKeepsOtherValuesAndGroups)
+{
+    {
+        QDir().mkpath(QFileInfo(StorePath()).absolutePath());
+        QSettings settings(StorePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Default/UserName"), QStringLiteral("SYSDBA"));
+        settings.setValue(QStringLiteral("SvcProp/Demo/Name"), QStringLiteral("Demo"));
+    }
+    TOvRegistrationStore store(StorePath());
+    const QByteArray binary("\0\x01\xff\n[x]=y", 9);
+    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), binary);
+
+    EXPECT_EQ(store.ReadBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), binary);
+    EXPECT_EQ(store.ReadString(QStringLiteral("Default"), QStringLiteral("UserName")),
+              QStringLiteral("SYSDBA"));
+    EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
+              QStringLiteral("Demo"));
+    EXPECT_TRUE(store.GroupExists(QStringLiteral("SvcProp/Demo")));
+    EXPECT_FALSE(store.GroupExists(QStringLiteral("Missing")));
+    EXPECT_FALSE(store.ReadBinary(QStringLiteral("SvcProp"), QStringLiteral("Other")).has_value());
+
+    // Nothing but the store is left in its folder: no temporary or lock files.
+    const QStringList files = QDir(QFileInfo(StorePath()).absolutePath())
+                                  .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(files, QStringList{QStringLiteral("Orvan Beacon.ini")});
+}
+
+TEST_F(OvRegistrationStoreTest, MissingFileReadsAsEmptyAndIsCreatedOnWrite)
+{
+    TOvRegistrationStore store(StorePath());
+    EXPECT_FALSE(store.GroupExists(QStringLiteral("SvcProp")));
+    EXPECT_EQ(store.ReadString(QStringLiteral("Default"), QStringLiteral("UserName")), QString());
+    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("x"));
+    EXPECT_TRUE(QFileInfo::exists(StorePath()));
+}
+
+TEST_F(OvRegistrationStoreTest, FileIsKeptFromOtherUsers)
+{
+    TOvRegistrationStore store(StorePath());
+    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("secret"));
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(StorePath()).constData(), &info), 0);
+    const mode_t mode = info.st_mode & 07777;
+    const group *admins = ::getgrnam("orvan");
+    if (admins && info.st_gid == admins->gr_gid)
+        EXPECT_EQ(mode, static_cast<mode_t>(0640));
+    else
+        EXPECT_EQ(mode, static_cast<mode_t>(0600));
+}
+
+TEST_F(OvRegistrationStoreTest, FailedWriteLeavesTheOldFile)
+{
+    TOvRegistrationStore store(StorePath());
+    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("old"));
+    // The folder is replaced by a file, so no new file can be made beside the store.
+    TOvRegistrationStore blocked(m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini/sub.ini")));
+    EXPECT_THROW(blocked.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("new")),
+                 TOvError);
+    EXPECT_EQ(store.ReadBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), QByteArray("old"));
+}
+
+TEST_F(OvRegistrationStoreTest, SaveRaisesWhenTheStoreCannotBeWritten)
+{
+    QFile blocker(m_dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TSrvProperties props(m_dir.filePath(QStringLiteral("not-a-folder/Orvan Beacon.ini")));
+    EXPECT_THROW(props.Save(), TOvError);
+}
+
+TEST_F(OvRegistrationStoreTest, SystemStoreIsFoundThroughXdgConfigDirs)
+{
+    // Qt reads XDG_CONFIG_DIRS once per process, at the first scope-based settings object.
+    const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_dir.path()) + ":/etc/xdg");
+    const QString path = TOvRegistrationStore::SystemFilePath();
+    qputenv("XDG_CONFIG_DIRS", saved);
+    if (path.startsWith(QStringLiteral("/etc/xdg")))
+        GTEST_SKIP() << "the system paths were read before this test in this process";
+    EXPECT_EQ(path, StorePath());
+}
