@@ -1,0 +1,129 @@
+#include "ArchXML.h"
+
+#include "OvError.h"
+
+#include <QDomCDATASection>
+#include <QDomDocument>
+#include <QDomText>
+#include <QLocale>
+
+namespace {
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+const QString TimeFormat = QStringLiteral("HH:mm:ss");
+const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+} // namespace
+
+QDomElement TArchXML::addChild(const QString &name)
+{
+    QDomElement child = m_element.ownerDocument().createElement(name);
+    m_element.appendChild(child);
+    return child;
+}
+
+void TArchXML::writePlain(const QString &name, const QString &text)
+{
+    QDomElement child = addChild(name);
+    child.appendChild(m_element.ownerDocument().createTextNode(text));
+}
+
+void TArchXML::WriteBool(const QString &name, bool value)
+{
+    writePlain(name, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TArchXML::WriteInteger(const QString &name, qint64 value)
+{
+    writePlain(name, QString::number(value));
+}
+
+void TArchXML::WriteDate(const QString &name, QDate value)
+{
+    writePlain(name, value.toString(DateFormat));
+}
+
+void TArchXML::WriteTime(const QString &name, QTime value)
+{
+    writePlain(name, value.toString(TimeFormat));
+}
+
+void TArchXML::WriteDateTime(const QString &name, const QDateTime &value)
+{
+    writePlain(name, value.toString(DateTimeFormat));
+}
+
+void TArchXML::WriteFloat(const QString &name, double value)
+{
+    // The shortest text that reads back as the same double; never locale-dependent.
+    writePlain(name, QString::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
+void TArchXML::WriteText(const QString &name, const QString &value)
+{
+    QDomElement child = addChild(name);
+    child.appendChild(m_element.ownerDocument().createCDATASection(value));
+}
+
+QDomElement TArchXML::Child(const QString &name) const
+{
+    return m_element.isNull() ? QDomElement() : m_element.firstChildElement(name);
+}
+
+bool TArchXML::HasValue(const QString &name) const
+{
+    return !Child(name).isNull();
+}
+
+QString TArchXML::ReadText(const QString &name) const
+{
+    const QDomElement child = Child(name);
+    return child.isNull() ? QString() : child.text();
+}
+
+bool TArchXML::ReadBool(const QString &name) const
+{
+    return ReadText(name) == QLatin1String("1");
+}
+
+qint64 TArchXML::ReadInteger(const QString &name) const
+{
+    bool ok = false;
+    const qint64 value = ReadText(name).trimmed().toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+QDate TArchXML::ReadDate(const QString &name) const
+{
+    const QString text = ReadText(name);
+    const QDate value = QDate::fromString(text.trimmed(), DateFormat);
+    if (!value.isValid())
+        throw TOvError(QStringLiteral("'%1' is not a valid date").arg(text));
+    return value;
+}
+
+QTime TArchXML::ReadTime(const QString &name) const
+{
+    const QString text = ReadText(name);
+    const QTime value = QTime::fromString(text.trimmed(), TimeFormat);
+    if (!value.isValid())
+        throw TOvError(QStringLiteral("'%1' is not a valid time").arg(text));
+    return value;
+}
+
+QDateTime TArchXML::ReadDateTime(const QString &name) const
+{
+    const QString text = ReadText(name);
+    const QDateTime value = QDateTime::fromString(text.trimmed(), DateTimeFormat);
+    if (!value.isValid())
+        throw TOvError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+    return value;
+}
+
+double TArchXML::ReadFloat(const QString &name) const
+{
+    const QString text = ReadText(name);
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw TOvError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return value;
+}
