@@ -71,15 +71,10 @@ bool TOvDbCreator::CreateDatabase(const TParams &params, bool showErrors)
         return false;
     }
 
-    QStringList lines;
-    if (!DbScripts::LoadScript(0, lines)) {
-        m_lastError = QStringLiteral("The schema script is missing from the program");
-        if (showErrors)
-            m_dialogs.error(CreateErrorText + m_lastError);
-        return false;
-    }
-
     try {
+        QStringList lines;
+        if (!DbScripts::LoadScript(0, lines))
+            throw TOvError(QStringLiteral("The schema script is missing from the program"));
         TBusyGuard busy(m_dialogs, CreatingText);
         TFbScriptRunner runner;
         runner.setStatementHandler([this](int number, const QString &) {

@@ -2,11 +2,22 @@
 
 #include <QFile>
 
+// The scripts live in a static library; naming their resource keeps the linker from dropping it.
+static void ensureScriptResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(db_scripts);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 namespace DbScripts {
 
 bool LoadScript(int number, QStringList &lines)
 {
     lines.clear();
+    ensureScriptResources();
     const QString name = number <= 0 ? QStringLiteral(":/db/CREATE_DB_SQLS")
                                      : QStringLiteral(":/db/UPDATE_SQLS%1").arg(number);
     QFile file(name);

@@ -22,6 +22,15 @@ public:
     virtual void showBusy(const QString &text) = 0;
     virtual void updateBusy(const QString &text) = 0;
     virtual void hideBusy(bool force = false) = 0;
+
+    // A save-file dialog; an empty text when the user cancels.
+    virtual QString saveFileName(const QString &title, const QString &proposedName, const QString &filter)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(proposedName);
+        Q_UNUSED(filter);
+        return {};
+    }
 };
 
 // Answers nothing and shows nothing: declines questions, aborts retries.

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class TOvError;
+
 // One attachment to a Firebird database: the embedded engine for a path alone, a server
 // over TCP for "host:path". Detaches on destruction.
 class TFbDatabase
@@ -45,6 +49,16 @@ public:
     int pageSize();
     int sqlDialect();
 
+    // Called with every failure of a statement on this database (and its SQL text) before the
+    // error reaches the caller; the hook may throw another error instead.
+    using TErrorHook = std::function<void(const TOvError &error, const QString &sql)>;
+    void setErrorHook(TErrorHook hook) { m_errorHook = std::move(hook); }
+    void reportError(const TOvError &error, const QString &sql) const
+    {
+        if (m_errorHook)
+            m_errorHook(error, sql);
+    }
+
     isc_db_handle *handle() { return &m_handle; }
 
 private:
@@ -56,4 +70,5 @@ private:
     QString m_user;
     QString m_password;
     bool m_blobCompression = true;
+    TErrorHook m_errorHook;
 };

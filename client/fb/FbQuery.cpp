@@ -98,7 +98,7 @@ void TFbQuery::freeStatement() noexcept
     m_pendingRow = false;
 }
 
-void TFbQuery::prepare(const QString &sql)
+void TFbQuery::prepareStatement(const QString &sql)
 {
     freeStatement();
     m_fields.clear();
@@ -330,7 +330,7 @@ void TFbQuery::bindInput()
     }
 }
 
-void TFbQuery::execute()
+void TFbQuery::executeStatement()
 {
     if (!m_handle)
         throw TOvError(QStringLiteral("The statement is not prepared"));
@@ -377,7 +377,7 @@ bool TFbQuery::isSelect() const
     return m_statementType == isc_info_sql_stmt_select || m_statementType == isc_info_sql_stmt_select_for_upd;
 }
 
-bool TFbQuery::next()
+bool TFbQuery::fetch()
 {
     if (m_pendingRow) {
         m_pendingRow = false;
@@ -566,4 +566,34 @@ int TFbQuery::paramCount() const
 int TFbQuery::fieldCount() const
 {
     return static_cast<int>(m_fields.size());
+}
+
+void TFbQuery::prepare(const QString &sql)
+{
+    try {
+        prepareStatement(sql);
+    } catch (const TOvError &error) {
+        m_transaction.database().reportError(error, sql);
+        throw;
+    }
+}
+
+void TFbQuery::execute()
+{
+    try {
+        executeStatement();
+    } catch (const TOvError &error) {
+        m_transaction.database().reportError(error, m_sql);
+        throw;
+    }
+}
+
+bool TFbQuery::next()
+{
+    try {
+        return fetch();
+    } catch (const TOvError &error) {
+        m_transaction.database().reportError(error, m_sql);
+        throw;
+    }
 }

@@ -69,6 +69,9 @@ private:
     struct Field;
     struct Param;
 
+    void prepareStatement(const QString &sql);
+    void executeStatement();
+    bool fetch();
     void freeStatement() noexcept;
     void describeOutput();
     void describeInput();

@@ -1,7 +1,15 @@
+#include "OvCtl.h"
+
 #include <QCoreApplication>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QTextStream in(stdin);
+    TOvCtl ctl(out, err, in);
+    return ctl.run(app.arguments().mid(1));
 }

@@ -1,0 +1,188 @@
+#include "OvCtl.h"
+
+#include "DbCreator.h"
+#include "FbConnectionString.h"
+#include "FbDatabase.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
+#include "OvDialogs.h"
+#include "OvError.h"
+#include "PasswordHash.h"
+
+#include <QFile>
+
+namespace {
+constexpr char DefaultUser[] = "SYSDBA";
+// The administrator's password in a new database, as the login dialog names it.
+constexpr char DefaultAdminPassword[] = "admin";
+
+// Prints the progress of long work to the terminal.
+class TConsoleDialogs : public TOvSilentDialogs
+{
+public:
+    explicit TConsoleDialogs(QTextStream &out) : m_out(out) {}
+    void error(const QString &text) override { m_out << text << Qt::endl; }
+    void updateBusy(const QString &text) override { m_out << text << Qt::endl; }
+
+private:
+    QTextStream &m_out;
+};
+} // namespace
+
+QString TOvCtl::usage()
+{
+    return QStringLiteral(
+        "Usage: orvanctl COMMAND [OPTIONS]\n"
+        "\n"
+        "Commands:\n"
+        "  create DATABASE --name NAME [--user USER] [--password-file FILE]\n"
+        "      Creates a new database. DATABASE is a connection string: host:/path/file.gdb,\n"
+        "      host/port:/path/file.gdb, or a local path (opened with the embedded engine).\n"
+        "      --admin-password-file FILE sets the administrator's initial password (default: admin).\n"
+        "  info DATABASE [--user USER] [--password-file FILE]\n"
+        "      Prints the schema version, page size and the numbers of tasks and resources.\n"
+        "\n"
+        "Passwords are never taken from the command line: --password-file reads the first line of\n"
+        "FILE, or of standard input when FILE is '-'. A local database needs no password.\n"
+        "The user defaults to SYSDBA.\n");
+}
+
+QString TOvCtl::takeOption(QStringList &args, const QString &name, bool *present)
+{
+    const qsizetype at = args.indexOf(name);
+    if (present)
+        *present = at >= 0;
+    if (at < 0)
+        return {};
+    if (at + 1 >= args.size())
+        throw TOvError(QStringLiteral("%1 needs a value").arg(name));
+    const QString value = args.at(at + 1);
+    args.remove(at, 2);
+    return value;
+}
+
+namespace {
+QString readSecret(const QString &file, QTextStream &in)
+{
+    if (file == QLatin1String("-"))
+        return in.readLine();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw TOvError(QStringLiteral("Cannot read the password file '%1': %2").arg(file, f.errorString()));
+    return QString::fromUtf8(f.readLine()).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+}
+} // namespace
+
+bool TOvCtl::readConnection(const QString &database, QStringList &args, TConnection &connection)
+{
+    connection.database = database;
+    bool hasUser = false;
+    connection.user = takeOption(args, QStringLiteral("--user"), &hasUser);
+    if (!hasUser)
+        connection.user = QString::fromLatin1(DefaultUser);
+    bool hasPasswordFile = false;
+    const QString passwordFile = takeOption(args, QStringLiteral("--password-file"), &hasPasswordFile);
+    if (hasPasswordFile)
+        connection.password = readSecret(passwordFile, m_in);
+    if (!hasPasswordFile && !TFbConnectionString(database).isEmbedded()) {
+        m_err << "A server database needs a password: give --password-file FILE (or - for standard input)."
+              << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+int TOvCtl::run(const QStringList &arguments)
+{
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
+        arguments.first() == QLatin1String("-h") || arguments.first() == QLatin1String("help")) {
+        (arguments.isEmpty() ? m_err : m_out) << usage();
+        return arguments.isEmpty() ? ExitUsage : ExitOk;
+    }
+    const QString command = arguments.first();
+    const QStringList rest = arguments.mid(1);
+    try {
+        if (command == QLatin1String("create"))
+            return create(rest);
+        if (command == QLatin1String("info"))
+            return info(rest);
+    } catch (const TOvError &error) {
+        m_err << "orvanctl " << command << ": " << error.message() << Qt::endl;
+        return ExitFailure;
+    }
+    m_err << "Unknown command '" << command << "'.\n\n" << usage();
+    return ExitUsage;
+}
+
+int TOvCtl::create(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    bool hasName = false;
+    const QString name = takeOption(args, QStringLiteral("--name"), &hasName);
+    bool hasAdminFile = false;
+    const QString adminFile = takeOption(args, QStringLiteral("--admin-password-file"), &hasAdminFile);
+    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
+        m_err << "create: DATABASE is missing.\n\n" << usage();
+        return ExitUsage;
+    }
+    const QString database = args.takeFirst();
+    TConnection connection;
+    if (!readConnection(database, args, connection))
+        return ExitUsage;
+    if (!args.isEmpty()) {
+        m_err << "create: unexpected argument '" << args.first() << "'.\n\n" << usage();
+        return ExitUsage;
+    }
+    if (!hasName || name.trimmed().isEmpty()) {
+        m_err << "create: --name NAME is required (it becomes the name of the root folder)." << Qt::endl;
+        return ExitUsage;
+    }
+    const QString adminPassword = hasAdminFile ? readSecret(adminFile, m_in) : QString::fromLatin1(DefaultAdminPassword);
+    if (adminPassword.isEmpty()) {
+        m_err << "create: the administrator's password must not be empty." << Qt::endl;
+        return ExitUsage;
+    }
+
+    TConsoleDialogs dialogs(m_out);
+    TOvDbCreator creator(dialogs);
+    TOvDbCreator::TParams params{database, connection.user, connection.password, name,
+                                 PasswordHash(adminPassword)};
+    if (!creator.CreateDatabase(params, false)) {
+        m_err << "Error while creating database:\n" << creator.lastError() << Qt::endl;
+        return ExitFailure;
+    }
+    m_out << "Created database " << database << " (" << name << ")." << Qt::endl;
+    return ExitOk;
+}
+
+int TOvCtl::info(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
+        m_err << "info: DATABASE is missing.\n\n" << usage();
+        return ExitUsage;
+    }
+    const QString database = args.takeFirst();
+    TConnection connection;
+    if (!readConnection(database, args, connection))
+        return ExitUsage;
+    if (!args.isEmpty()) {
+        m_err << "info: unexpected argument '" << args.first() << "'.\n\n" << usage();
+        return ExitUsage;
+    }
+    TFbDatabase db;
+    db.attach(connection.database, connection.user, connection.password);
+    TFbTransaction tr(db, TFbTransaction::readParams());
+    tr.start();
+    const QVariant version =
+        TFbQuery::scalar(tr, QStringLiteral("select data from db_prop where name='meta_version'"));
+    const qint64 tasks = TFbQuery::scalar(tr, QStringLiteral("select count(*) from tasks")).toLongLong();
+    const qint64 resources = TFbQuery::scalar(tr, QStringLiteral("select count(*) from resources")).toLongLong();
+    m_out << "Database:        " << database << '\n'
+          << "File:            " << db.databaseFileName() << '\n'
+          << "Schema version:  " << (version.isValid() ? version.toString() : QStringLiteral("(none)")) << '\n'
+          << "Page size:       " << db.pageSize() << '\n'
+          << "Tasks:           " << tasks << '\n'
+          << "Resources:       " << resources << Qt::endl;
+    return ExitOk;
+}
