@@ -1,0 +1,817 @@
+#include "OvFilterConditions.h"
+
+#include "OvClock.h"
+#include "OvFilterXml.h"
+#include "SQLQueryData.h"
+
+#include <QDomElement>
+#include <QLocale>
+#include <QStringBuilder>
+#include <QtDebug>
+
+#include <cmath>
+
+using namespace OvFilterXml;
+
+namespace {
+
+QString doubledApostrophes(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('\''), QLatin1String("''"));
+    return result;
+}
+
+// A plain decimal number, as the ids and codes of unquoted list values are.
+bool isPlainNumber(QStringView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        ++i;
+    qsizetype digits = 0;
+    while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        qsizetype decimals = 0;
+        while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+            ++i;
+            ++decimals;
+        }
+        if (decimals == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+// Date arithmetic runs on wall-clock values, free of time-zone gaps.
+QDateTime wallClock(const QDateTime &value)
+{
+    return QDateTime(value.date(), value.time(), Qt::UTC);
+}
+
+QDateTime startOfDay(QDate date)
+{
+    return QDateTime(date, QTime(0, 0), Qt::UTC);
+}
+
+QDateTime endOfDay(QDate date)
+{
+    return QDateTime(date, QTime(23, 59, 59), Qt::UTC);
+}
+
+QDate mondayOf(QDate date)
+{
+    return date.addDays(1 - date.dayOfWeek());
+}
+
+QString replaceAll(QString text, QLatin1String placeholder, const QString &value)
+{
+    return text.replace(placeholder, value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Integer
+
+void TOvFilterCondition_Integer::Clear()
+{
+    m_intValue = 0;
+    m_isNull = true;
+}
+
+QString TOvFilterCondition_Integer::BuildSQL() const
+{
+    const QString column = FieldName(0);
+    if (column.isEmpty() || m_isNull)
+        return {};
+    return column % QLatin1Char('=') % QString::number(m_intValue);
+}
+
+void TOvFilterCondition_Integer::AssignData(const TOvFilterCondition &source)
+{
+    if (const auto *from = dynamic_cast<const TOvFilterCondition_Integer *>(&source)) {
+        SetIntValue(from->m_intValue);
+        SetIsNull(from->m_isNull);
+    }
+}
+
+bool TOvFilterCondition_Integer::SameData(const TOvFilterCondition &other) const
+{
+    const auto *that = dynamic_cast<const TOvFilterCondition_Integer *>(&other);
+    if (!that)
+        return false;
+    if (m_isNull || that->m_isNull)
+        return m_isNull == that->m_isNull;
+    return m_intValue == that->m_intValue;
+}
+
+void TOvFilterCondition_Integer::SaveData(QDomElement &element) const
+{
+    WriteInteger(element, QStringLiteral("IntValue"), m_intValue);
+    WriteBool(element, QStringLiteral("Null"), m_isNull);
+}
+
+void TOvFilterCondition_Integer::LoadData(const QDomElement &element)
+{
+    bool ok = false;
+    const int value = ReadText(element, QStringLiteral("IntValue")).trimmed().toInt(&ok);
+    SetIntValue(ok ? value : 0);
+    SetIsNull(ReadBool(element, QStringLiteral("Null")));
+}
+
+void TOvFilterCondition_Integer::SetIntValue(qint32 value)
+{
+    if (m_intValue == value)
+        return;
+    m_intValue = value;
+    DataChanged();
+}
+
+void TOvFilterCondition_Integer::SetIsNull(bool isNull)
+{
+    if (m_isNull == isNull)
+        return;
+    m_isNull = isNull;
+    DataChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// String
+
+void TOvFilterCondition_String::Clear()
+{
+    m_strValue.clear();
+}
+
+QString TOvFilterCondition_String::BuildSQL() const
+{
+    const QString column = FieldName(0);
+    if (column.isEmpty())
+        return {};
+    return QStringLiteral("Upper(") % column % QStringLiteral(") like '%") %
+           doubledApostrophes(m_strValue.toUpper()) % QStringLiteral("%'");
+}
+
+void TOvFilterCondition_String::AssignData(const TOvFilterCondition &source)
+{
+    if (const auto *from = dynamic_cast<const TOvFilterCondition_String *>(&source))
+        SetStrValue(from->m_strValue);
+}
+
+bool TOvFilterCondition_String::SameData(const TOvFilterCondition &other) const
+{
+    const auto *that = dynamic_cast<const TOvFilterCondition_String *>(&other);
+    return that && m_strValue.compare(that->m_strValue, Qt::CaseInsensitive) == 0;
+}
+
+void TOvFilterCondition_String::SaveData(QDomElement &element) const
+{
+    WriteText(element, QStringLiteral("StrValue"), m_strValue);
+}
+
+void TOvFilterCondition_String::LoadData(const QDomElement &element)
+{
+    SetStrValue(ReadText(element, QStringLiteral("StrValue")));
+}
+
+void TOvFilterCondition_String::SetStrValue(const QString &value)
+{
+    if (m_strValue == value)
+        return;
+    m_strValue = value;
+    DataChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Array
+
+void TOvFilterCondition_Array::Clear()
+{
+    m_showNull = true;
+    m_values.clear();
+    m_descriptions.clear();
+}
+
+QString TOvFilterCondition_Array::BuildSQL() const
+{
+    const QString column = FieldName(0);
+    if (column.isEmpty())
+        return {};
+    QStringList rendered;
+    rendered.reserve(m_values.size());
+    for (const QString &value : m_values) {
+        if (m_quoteValues) {
+            // A quoted value always has its apostrophes doubled, or it could end the literal.
+            rendered.append(QLatin1Char('\'') % doubledApostrophes(value) % QLatin1Char('\''));
+        } else {
+            const QString number = value.trimmed();
+            if (!isPlainNumber(number)) {
+                qWarning("Filter condition \"%s\" skipped: the list value \"%s\" is no number",
+                         qUtf8Printable(Name()), qUtf8Printable(value));
+                return {};
+            }
+            rendered.append(number);
+        }
+    }
+    const bool quoted = m_quoteValues;
+    if (!rendered.isEmpty()) {
+        QString text = column % QStringLiteral(" in (") % rendered.join(QLatin1Char(',')) % QLatin1Char(')');
+        if (!m_showNull)
+            return text;
+        text = QLatin1Char('(') % text % QStringLiteral(") or (") % column % QStringLiteral(" is null)");
+        if (quoted)
+            text = text % QStringLiteral(" or (") % column % QStringLiteral(" = '')");
+        return text;
+    }
+    if (m_showNull)
+        return quoted ? QLatin1Char('(') % column % QStringLiteral(" = '')")
+                      : QLatin1Char('(') % column % QStringLiteral(" is null)");
+    return quoted ? QLatin1Char('(') % column % QStringLiteral(" <> '')")
+                  : QLatin1Char('(') % column % QStringLiteral(" is not null)");
+}
+
+void TOvFilterCondition_Array::AssignData(const TOvFilterCondition &source)
+{
+    if (const auto *from = dynamic_cast<const TOvFilterCondition_Array *>(&source)) {
+        SetValues(from->m_values, from->m_descriptions);
+        SetShowNull(from->m_showNull);
+        SetReplaseSQLChar(from->m_replaseSQLChar);
+        SetQuoteValues(from->m_quoteValues);
+    }
+}
+
+bool TOvFilterCondition_Array::SameData(const TOvFilterCondition &other) const
+{
+    const auto *that = dynamic_cast<const TOvFilterCondition_Array *>(&other);
+    if (!that || m_values.size() != that->m_values.size() || m_showNull != that->m_showNull)
+        return false;
+    for (const QString &value : m_values) {
+        if (!that->m_values.contains(value))
+            return false;
+    }
+    for (const QString &value : that->m_values) {
+        if (!m_values.contains(value))
+            return false;
+    }
+    return true;
+}
+
+void TOvFilterCondition_Array::SaveData(QDomElement &element) const
+{
+    WriteBool(element, QStringLiteral("ShowNull"), m_showNull);
+    WriteBool(element, QStringLiteral("ReplaseSQLChar"), m_replaseSQLChar);
+    WriteBool(element, QStringLiteral("QuoteValues"), m_quoteValues);
+    QDomElement values = AddChild(element, QStringLiteral("Values"));
+    for (int i = 0; i < m_values.size(); ++i) {
+        QDomElement item = AddChild(values, QStringLiteral("Item"));
+        WriteText(item, QStringLiteral("Value"), m_values.at(i));
+        WriteText(item, QStringLiteral("Description"), m_descriptions.value(i));
+    }
+}
+
+void TOvFilterCondition_Array::LoadData(const QDomElement &element)
+{
+    SetShowNull(ReadBool(element, QStringLiteral("ShowNull")));
+    SetReplaseSQLChar(ReadBool(element, QStringLiteral("ReplaseSQLChar")));
+    SetQuoteValues(ReadBool(element, QStringLiteral("QuoteValues")));
+    ClearValues();
+    const QDomElement values = element.firstChildElement(QStringLiteral("Values"));
+    for (QDomElement item = values.firstChildElement(QStringLiteral("Item")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("Item")))
+        AddValue(ReadText(item, QStringLiteral("Value")), ReadText(item, QStringLiteral("Description")));
+}
+
+bool TOvFilterCondition_Array::AddValue(const QString &value, const QString &description)
+{
+    if (m_values.contains(value))
+        return false;
+    m_values.append(value);
+    m_descriptions.append(description);
+    DataChanged();
+    return true;
+}
+
+void TOvFilterCondition_Array::RemoveValue(const QString &value)
+{
+    const qsizetype index = m_values.indexOf(value);
+    if (index < 0)
+        return;
+    m_values.removeAt(index);
+    m_descriptions.removeAt(index);
+    DataChanged();
+}
+
+void TOvFilterCondition_Array::ClearValues()
+{
+    if (m_values.isEmpty() && m_descriptions.isEmpty())
+        return;
+    m_values.clear();
+    m_descriptions.clear();
+    DataChanged();
+}
+
+void TOvFilterCondition_Array::SetValues(const QStringList &values, const QStringList &descriptions)
+{
+    QStringList newDescriptions = descriptions.mid(0, values.size());
+    while (newDescriptions.size() < values.size())
+        newDescriptions.append(QString());
+    if (m_values == values && m_descriptions == newDescriptions)
+        return;
+    m_values = values;
+    m_descriptions = newDescriptions;
+    DataChanged();
+}
+
+void TOvFilterCondition_Array::SetShowNull(bool on)
+{
+    if (m_showNull == on)
+        return;
+    m_showNull = on;
+    DataChanged();
+}
+
+void TOvFilterCondition_Array::SetReplaseSQLChar(bool on)
+{
+    if (m_replaseSQLChar == on)
+        return;
+    m_replaseSQLChar = on;
+    DataChanged();
+}
+
+void TOvFilterCondition_Array::SetQuoteValues(bool on)
+{
+    if (m_quoteValues == on)
+        return;
+    m_quoteValues = on;
+    DataChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Date
+
+TOvFilterCondition_Date::TOvFilterCondition_Date()
+{
+    const QDateTime today(TOvClock::currentDate(), QTime(0, 0));
+    m_customDateBegin = today;
+    m_customDateEnd = today;
+    m_customDateOne = today;
+}
+
+void TOvFilterCondition_Date::Clear()
+{
+    m_dateRangeKind = None;
+}
+
+QString TOvFilterCondition_Date::FormatDate(const QDateTime &value) const
+{
+    return value.date().toString(QStringLiteral("yyyy-MM-dd")) % QLatin1Char(' ') %
+           value.time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString TOvFilterCondition_DateOnly::FormatDate(const QDateTime &value) const
+{
+    return value.date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool TOvFilterCondition_Date::KindRange(int kind, QDate today, QDateTime &begin, QDateTime &end) const
+{
+    const QDate firstOfMonth(today.year(), today.month(), 1);
+    const QDate firstOfYear(today.year(), 1, 1);
+    QDate from;
+    QDate to;
+    switch (kind) {
+    case LastYear:
+        from = firstOfYear.addYears(-1);
+        to = firstOfYear.addDays(-1);
+        break;
+    case LastMonth:
+        from = firstOfMonth.addMonths(-1);
+        to = firstOfMonth.addDays(-1);
+        break;
+    case LastWeek:
+        from = mondayOf(today).addDays(-7);
+        to = from.addDays(6);
+        break;
+    case Yesterday:
+        from = to = today.addDays(-1);
+        break;
+    case ThisYear:
+        from = firstOfYear;
+        to = firstOfYear.addYears(1).addDays(-1);
+        break;
+    case ThisMonth:
+        from = firstOfMonth;
+        to = firstOfMonth.addMonths(1).addDays(-1);
+        break;
+    case ThisWeek:
+        from = mondayOf(today);
+        to = from.addDays(6);
+        break;
+    case Today:
+        from = to = today;
+        break;
+    case NextYear:
+        from = firstOfYear.addYears(1);
+        to = firstOfYear.addYears(2).addDays(-1);
+        break;
+    case NextMonth:
+        from = firstOfMonth.addMonths(1);
+        to = firstOfMonth.addMonths(2).addDays(-1);
+        break;
+    case NextWeek:
+        from = mondayOf(today).addDays(7);
+        to = from.addDays(6);
+        break;
+    case Tomorrow:
+        from = to = today.addDays(1);
+        break;
+    case CustomRange:
+        begin = wallClock(m_customDateBegin);
+        end = wallClock(m_customDateEnd).addSecs(86399);
+        return true;
+    default:
+        return false;
+    }
+    begin = startOfDay(from);
+    end = endOfDay(to);
+    return true;
+}
+
+QString TOvFilterCondition_Date::KindSQL(const QString &column) const
+{
+    QDateTime begin;
+    QDateTime end;
+    if (KindRange(m_dateRangeKind, TOvClock::currentDate(), begin, end))
+        return column % QStringLiteral(" between '") % FormatDate(begin) % QStringLiteral("' and '") %
+               FormatDate(end) % QLatin1Char('\'');
+    const QDate day = m_customDateOne.date();
+    const QString one = FormatDate(startOfDay(day));
+    const QString next = FormatDate(startOfDay(day.addDays(1)));
+    switch (m_dateRangeKind) {
+    case Equal:
+        return column % QStringLiteral(">='") % one % QStringLiteral("' and ") % column %
+               QStringLiteral("<'") % next % QLatin1Char('\'');
+    case NotEqual:
+        return QStringLiteral("not (") % column % QStringLiteral(">='") % one % QStringLiteral("' and ") %
+               column % QStringLiteral("<'") % next % QStringLiteral("')");
+    case Less:
+        return column % QStringLiteral("<'") % one % QLatin1Char('\'');
+    case LessOrEqual:
+        return column % QStringLiteral("<'") % next % QLatin1Char('\'');
+    case Greater:
+        return column % QStringLiteral(">='") % next % QLatin1Char('\'');
+    case GreaterOrEqual:
+        return column % QStringLiteral(">='") % one % QLatin1Char('\'');
+    default:
+        return {};
+    }
+}
+
+QString TOvFilterCondition_Date::BuildSQL() const
+{
+    const QString column = FieldName(0);
+    if (column.isEmpty())
+        return {};
+    const QString text = KindSQL(column);
+    if (text.isEmpty() || !m_showTasksWithoutDates)
+        return text;
+    return QLatin1Char('(') % text % QStringLiteral(") or (") % column % QStringLiteral(" is null)");
+}
+
+void TOvFilterCondition_Date::AssignData(const TOvFilterCondition &source)
+{
+    if (const auto *from = dynamic_cast<const TOvFilterCondition_Date *>(&source)) {
+        SetShowTasksWithoutDates(from->m_showTasksWithoutDates);
+        SetCustomDateBegin(from->m_customDateBegin);
+        SetCustomDateEnd(from->m_customDateEnd);
+        SetCustomDateOne(from->m_customDateOne);
+        SetDateRangeKind(from->m_dateRangeKind);
+    }
+}
+
+bool TOvFilterCondition_Date::SameData(const TOvFilterCondition &other) const
+{
+    const auto *that = dynamic_cast<const TOvFilterCondition_Date *>(&other);
+    if (!that || m_dateRangeKind != that->m_dateRangeKind)
+        return false;
+    if (m_dateRangeKind == None)
+        return true;
+    if (m_showTasksWithoutDates != that->m_showTasksWithoutDates)
+        return false;
+    if (m_dateRangeKind == CustomRange)
+        return m_customDateBegin.date() == that->m_customDateBegin.date() &&
+               m_customDateEnd.date() == that->m_customDateEnd.date();
+    if (m_dateRangeKind >= Equal)
+        return m_customDateOne.date() == that->m_customDateOne.date();
+    return true;
+}
+
+void TOvFilterCondition_Date::SaveData(QDomElement &element) const
+{
+    WriteBool(element, QStringLiteral("ShowTasksWithoutDates"), m_showTasksWithoutDates);
+    WriteDateTime(element, QStringLiteral("CustomDateBegin"), m_customDateBegin);
+    WriteDateTime(element, QStringLiteral("CustomDateEnd"), m_customDateEnd);
+    WriteDateTime(element, QStringLiteral("CustomDateOne"), m_customDateOne);
+    WriteInteger(element, QStringLiteral("DateRangeKind"), m_dateRangeKind);
+}
+
+void TOvFilterCondition_Date::LoadData(const QDomElement &element)
+{
+    SetShowTasksWithoutDates(ReadBool(element, QStringLiteral("ShowTasksWithoutDates")));
+    SetCustomDateBegin(ReadDate(element, QStringLiteral("CustomDateBegin")));
+    SetCustomDateEnd(ReadDate(element, QStringLiteral("CustomDateEnd")));
+    SetCustomDateOne(ReadDate(element, QStringLiteral("CustomDateOne")));
+    const qint64 kind = ReadInteger(element, QStringLiteral("DateRangeKind"));
+    SetDateRangeKind(kind >= None && kind <= LastKind ? int(kind) : None);
+}
+
+void TOvFilterCondition_Date::SetShowTasksWithoutDates(bool on)
+{
+    if (m_showTasksWithoutDates == on)
+        return;
+    m_showTasksWithoutDates = on;
+    DataChanged();
+}
+
+void TOvFilterCondition_Date::SetCustomDateBegin(const QDateTime &value)
+{
+    if (m_customDateBegin == value)
+        return;
+    m_customDateBegin = value;
+    DataChanged();
+}
+
+void TOvFilterCondition_Date::SetCustomDateEnd(const QDateTime &value)
+{
+    if (m_customDateEnd == value)
+        return;
+    m_customDateEnd = value;
+    DataChanged();
+}
+
+void TOvFilterCondition_Date::SetCustomDateOne(const QDateTime &value)
+{
+    if (m_customDateOne == value)
+        return;
+    m_customDateOne = value;
+    DataChanged();
+}
+
+void TOvFilterCondition_Date::SetDateRangeKind(int kind)
+{
+    if (kind < None || kind > LastKind || m_dateRangeKind == kind)
+        return;
+    m_dateRangeKind = kind;
+    DataChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Date3
+
+void TOvFilterCondition_Date3::Clear()
+{
+    TOvFilterCondition_Date::Clear();
+    m_filterDateApplyScope = TaskRangeAndDueDate;
+}
+
+QString TOvFilterCondition_Date3::IntervalSQL() const
+{
+    const int kind = DateRangeKind();
+    QString text;
+    if (kind >= LastYear && kind <= CustomRange)
+        text = QStringLiteral("(%start between %begin and %end) or (%finish between %begin and %end)  or "
+                              "(%start<=%begin and %finish>=%end)");
+    else if (kind == Equal)
+        text = QStringLiteral(
+            "(%start>=%one and %start<=%oneplus1) or (%finish>=%one and %finish<=%oneplus1) or "
+            "(%start<=%one and %finish>=%oneplus1)");
+    else if (kind == NotEqual)
+        text = QStringLiteral(
+            "not ((%start>=%one and %start<=%oneplus1) or (%finish>=%one and %finish<=%oneplus1) "
+            "or (%start<=%one and %finish>=%oneplus1))");
+    else if (kind == Less)
+        text = QStringLiteral("(%start<%one and %finish<%one)");
+    else if (kind == LessOrEqual)
+        text = QStringLiteral("(%start<%oneplus1 and %finish<%oneplus1)");
+    else if (kind == Greater)
+        text = QStringLiteral("(%start>=%oneplus1 and %finish>=%oneplus1)");
+    else if (kind == GreaterOrEqual)
+        text = QStringLiteral("(%start>=%one and %finish>=%one)");
+    else
+        return {};
+
+    const QString start = FieldName(1);
+    const QString finish = FieldName(2);
+    const auto quoted = [this](const QDateTime &value) {
+        return QLatin1Char('\'') % FormatDate(value) % QLatin1Char('\'');
+    };
+    QDateTime begin;
+    QDateTime end;
+    KindRange(kind, TOvClock::currentDate(), begin, end);
+    text = replaceAll(text, QLatin1String("%start"), start);
+    text = replaceAll(text, QLatin1String("%finish"), finish);
+    text = replaceAll(text, QLatin1String("%begin"), quoted(begin));
+    text = replaceAll(text, QLatin1String("%end"), quoted(end));
+    text = replaceAll(text, QLatin1String("%oneplus1"),
+                      quoted(wallClock(CustomDateOne()).addDays(1).addSecs(-1)));
+    text = replaceAll(text, QLatin1String("%one"), quoted(startOfDay(CustomDateOne().date())));
+    if (ShowTasksWithoutDates())
+        text = QLatin1Char('(') % text % QStringLiteral(") or (") % start % QStringLiteral(" is null or ") %
+               finish % QStringLiteral(" is null)");
+    return text;
+}
+
+QString TOvFilterCondition_Date3::BuildSQL() const
+{
+    const QString dueDate = TOvFilterCondition_Date::BuildSQL();
+    QString interval;
+    if (!dueDate.isEmpty() && !FieldName(1).isEmpty() && !FieldName(2).isEmpty())
+        interval = IntervalSQL();
+    switch (m_filterDateApplyScope) {
+    case DueDateOnly:
+        return dueDate;
+    case TaskRangeOnly:
+        return interval;
+    default:
+        if (interval.isEmpty())
+            return dueDate;
+        return QLatin1Char('(') % dueDate % QStringLiteral(") or (") % interval % QLatin1Char(')');
+    }
+}
+
+void TOvFilterCondition_Date3::AssignData(const TOvFilterCondition &source)
+{
+    TOvFilterCondition_Date::AssignData(source);
+    if (const auto *from = dynamic_cast<const TOvFilterCondition_Date3 *>(&source))
+        SetFilterDateApplyScope(from->m_filterDateApplyScope);
+}
+
+bool TOvFilterCondition_Date3::SameData(const TOvFilterCondition &other) const
+{
+    const auto *that = dynamic_cast<const TOvFilterCondition_Date3 *>(&other);
+    return that && TOvFilterCondition_Date::SameData(other) &&
+           m_filterDateApplyScope == that->m_filterDateApplyScope;
+}
+
+void TOvFilterCondition_Date3::SaveData(QDomElement &element) const
+{
+    TOvFilterCondition_Date::SaveData(element);
+    WriteInteger(element, QStringLiteral("FilterDateApplyScope"), m_filterDateApplyScope);
+}
+
+void TOvFilterCondition_Date3::LoadData(const QDomElement &element)
+{
+    TOvFilterCondition_Date::LoadData(element);
+    const qint64 scope = ReadInteger(element, QStringLiteral("FilterDateApplyScope"));
+    SetFilterDateApplyScope(scope >= TaskRangeAndDueDate && scope <= TaskRangeOnly ? int(scope)
+                                                                                   : TaskRangeAndDueDate);
+}
+
+void TOvFilterCondition_Date3::SetFilterDateApplyScope(int scope)
+{
+    if (scope < TaskRangeAndDueDate || scope > TaskRangeOnly || m_filterDateApplyScope == scope)
+        return;
+    m_filterDateApplyScope = scope;
+    DataChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time
+
+void TOvFilterCondition_Time::Clear()
+{
+    m_timeValue = QTime(0, 0);
+    m_isNull = true;
+}
+
+QString TOvFilterCondition_Time::BuildSQL() const
+{
+    const QString column = FieldName(0);
+    if (column.isEmpty() || m_isNull)
+        return {};
+    return column % QStringLiteral("='") % m_timeValue.toString(QStringLiteral("hh:mm:ss")) %
+           QLatin1Char('\'');
+}
+
+void TOvFilterCondition_Time::AssignData(const TOvFilterCondition &source)
+{
+    if (const auto *from = dynamic_cast<const TOvFilterCondition_Time *>(&source)) {
+        SetTimeValue(from->m_timeValue);
+        SetIsNull(from->m_isNull);
+    }
+}
+
+bool TOvFilterCondition_Time::SameData(const TOvFilterCondition &other) const
+{
+    const auto *that = dynamic_cast<const TOvFilterCondition_Time *>(&other);
+    if (!that)
+        return false;
+    if (m_isNull || that->m_isNull)
+        return m_isNull == that->m_isNull;
+    return m_timeValue == that->m_timeValue;
+}
+
+void TOvFilterCondition_Time::SaveData(QDomElement &element) const
+{
+    WritePlain(element, QStringLiteral("TimeValue"), m_timeValue.toString(QStringLiteral("hh:mm:ss")));
+    WriteBool(element, QStringLiteral("Null"), m_isNull);
+}
+
+void TOvFilterCondition_Time::LoadData(const QDomElement &element)
+{
+    const QTime value = QTime::fromString(ReadText(element, QStringLiteral("TimeValue")).trimmed(),
+                                          QStringLiteral("hh:mm:ss"));
+    SetTimeValue(value.isValid() ? value : QTime(0, 0));
+    SetIsNull(ReadBool(element, QStringLiteral("Null")));
+}
+
+void TOvFilterCondition_Time::SetTimeValue(QTime value)
+{
+    if (!value.isValid())
+        return;
+    const QTime seconds(value.hour(), value.minute(), value.second());
+    if (m_timeValue == seconds)
+        return;
+    m_timeValue = seconds;
+    DataChanged();
+}
+
+void TOvFilterCondition_Time::SetIsNull(bool isNull)
+{
+    if (m_isNull == isNull)
+        return;
+    m_isNull = isNull;
+    DataChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Float
+
+void TOvFilterCondition_Float::Clear()
+{
+    m_floatValue = 0.0;
+    m_isNull = true;
+}
+
+QString TOvFilterCondition_Float::BuildSQL() const
+{
+    const QString column = FieldName(0);
+    if (column.isEmpty() || m_isNull)
+        return {};
+    return column % QLatin1Char('=') % TSQLBuilder::FloatLiteral(m_floatValue);
+}
+
+void TOvFilterCondition_Float::AssignData(const TOvFilterCondition &source)
+{
+    if (const auto *from = dynamic_cast<const TOvFilterCondition_Float *>(&source)) {
+        SetFloatValue(from->m_floatValue);
+        SetIsNull(from->m_isNull);
+    }
+}
+
+bool TOvFilterCondition_Float::SameData(const TOvFilterCondition &other) const
+{
+    const auto *that = dynamic_cast<const TOvFilterCondition_Float *>(&other);
+    if (!that)
+        return false;
+    if (m_isNull || that->m_isNull)
+        return m_isNull == that->m_isNull;
+    return m_floatValue == that->m_floatValue;
+}
+
+void TOvFilterCondition_Float::SaveData(QDomElement &element) const
+{
+    WritePlain(element, QStringLiteral("FloatValue"),
+               QString::number(m_floatValue, 'g', QLocale::FloatingPointShortest));
+    WriteBool(element, QStringLiteral("Null"), m_isNull);
+}
+
+void TOvFilterCondition_Float::LoadData(const QDomElement &element)
+{
+    bool ok = false;
+    const double value = ReadText(element, QStringLiteral("FloatValue")).trimmed().toDouble(&ok);
+    SetFloatValue(ok && std::isfinite(value) ? value : 0.0);
+    SetIsNull(ReadBool(element, QStringLiteral("Null")));
+}
+
+void TOvFilterCondition_Float::SetFloatValue(double value)
+{
+    if (!std::isfinite(value) || m_floatValue == value)
+        return;
+    m_floatValue = value;
+    DataChanged();
+}
+
+void TOvFilterCondition_Float::SetIsNull(bool isNull)
+{
+    if (m_isNull == isNull)
+        return;
+    m_isNull = isNull;
+    DataChanged();
+}

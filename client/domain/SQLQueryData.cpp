@@ -1,0 +1,403 @@
+#include "SQLQueryData.h"
+
+#include "OvDateTime.h"
+#include "OvError.h"
+
+#include <QDateTime>
+#include <QStringBuilder>
+
+#include <cmath>
+#include <limits>
+
+// ---------------------------------------------------------------------------------------------
+// TOvNameValueList
+
+int TOvNameValueList::IndexOf(const QString &name) const
+{
+    for (int i = 0; i < m_pairs.size(); ++i) {
+        if (m_pairs.at(i).first.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void TOvNameValueList::SetValue(const QString &name, const QString &value)
+{
+    const int index = IndexOf(name);
+    if (value.isEmpty()) {
+        if (index >= 0)
+            m_pairs.removeAt(index);
+        return;
+    }
+    if (index >= 0)
+        m_pairs[index].second = value;
+    else
+        m_pairs.append({name, value});
+}
+
+QString TOvNameValueList::Value(const QString &name) const
+{
+    const int index = IndexOf(name);
+    return index >= 0 ? m_pairs.at(index).second : QString();
+}
+
+void TOvNameValueList::Remove(const QString &name)
+{
+    const int index = IndexOf(name);
+    if (index >= 0)
+        m_pairs.removeAt(index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSQLQueryData
+
+TSQLQueryData::TSQLQueryData()
+{
+    SetField(QStringLiteral("*"), QStringLiteral("1"));
+}
+
+void TSQLQueryData::SetField(const QString &name, const QString &code)
+{
+    m_fields.insert(name.toUpper(), code);
+}
+
+QString TSQLQueryData::GetField(const QString &name) const
+{
+    return m_fields.value(name.toUpper());
+}
+
+void TSQLQueryData::SetJoin(const QString &name, const QString &text)
+{
+    m_joins.SetValue(name, text);
+}
+
+QString TSQLQueryData::JoinConditions(const TOvNameValueList &items)
+{
+    QString result;
+    for (int i = 0; i < items.Count(); ++i) {
+        if (i == 0)
+            result = items.ValueAt(i);
+        else
+            result += QStringLiteral(" and (") % items.ValueAt(i) % QLatin1Char(')');
+    }
+    return result;
+}
+
+QString TSQLQueryData::Where() const
+{
+    return JoinConditions(m_whereItems);
+}
+
+QString TSQLQueryData::HardWhere() const
+{
+    return JoinConditions(m_hardWhereItems);
+}
+
+QString TSQLQueryData::ProcessOrderByFieldName(const QString &column) const
+{
+    const QString mapped = m_orderByFieldPairs.Value(column);
+    return mapped.isEmpty() ? column : mapped;
+}
+
+QString TSQLQueryData::SelectList() const
+{
+    QStringList entries;
+    entries.reserve(m_fields.size());
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        const QString &name = it.key();
+        const QString &code = it.value();
+        if (code == QLatin1String("1")) {
+            if (name.contains(QLatin1Char('.')))
+                entries.append(name);
+            else
+                entries.append(m_view % QLatin1Char('.') % name);
+        } else if (code.isEmpty() || code == QLatin1String("0")) {
+            entries.append(QStringLiteral("null as ") % name);
+        } else {
+            entries.append(code % QStringLiteral(" as ") % name);
+        }
+    }
+    return entries.join(QStringLiteral(", "));
+}
+
+QString TSQLQueryData::Text() const
+{
+    QString text =
+        QStringLiteral("select ") % SelectList() % QStringLiteral(" from ") % m_view % QLatin1Char(' ');
+    for (int i = 0; i < m_joins.Count(); ++i) {
+        if (!m_joins.ValueAt(i).isEmpty())
+            text += QLatin1Char(' ') % m_joins.ValueAt(i);
+    }
+    const QString where = Where();
+    const QString hardWhere = HardWhere();
+    if (!where.isEmpty() && !hardWhere.isEmpty())
+        text += QStringLiteral(" where ") % where % QStringLiteral(" and ") % hardWhere;
+    else if (!where.isEmpty())
+        text += QStringLiteral(" where ") % where;
+    else if (!hardWhere.isEmpty())
+        text += QStringLiteral(" where ") % hardWhere;
+    if (!m_orderBy.isEmpty())
+        text += QStringLiteral(" order by ") % m_orderBy;
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSQLBuilder literals
+
+namespace {
+
+QString conversionError(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
+// Blanks and control characters, as trimmed from both ends of a text value.
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+} // namespace
+
+QString TSQLBuilder::StringLiteral(const QString &text)
+{
+    QString body;
+    body.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'')) {
+            body += QStringLiteral("''");
+        } else if (c == QLatin1Char('\r')) {
+            // CR, LF and CRLF all end a line; every line ends in CRLF.
+            body += QStringLiteral("\r\n");
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            body += QStringLiteral("\r\n");
+        } else {
+            body += c;
+        }
+    }
+    qsizetype begin = 0;
+    qsizetype end = body.size();
+    while (begin < end && isBlankOrControl(body.at(begin)))
+        ++begin;
+    while (end > begin && isBlankOrControl(body.at(end - 1)))
+        --end;
+    return QLatin1Char('\'') % QStringView(body).mid(begin, end - begin) % QLatin1Char('\'');
+}
+
+QString TSQLBuilder::FloatLiteral(double value)
+{
+    if (!std::isfinite(value))
+        throw TOvError(QStringLiteral("%1 is not a valid floating point value").arg(value));
+    if (value == 0.0)
+        return QStringLiteral("0");
+
+    // Round to 15 significant digits first; the exponent decides between the fixed and the
+    // scientific form (fixed from 1E-5 up to 15 digits before the point).
+    const QString scientific = QString::number(value, 'e', 14); // [-]d.dddddddddddddde[+-]xx
+    const bool negative = scientific.startsWith(QLatin1Char('-'));
+    const qsizetype ePos = scientific.indexOf(QLatin1Char('e'));
+    QString digits = scientific.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));
+    digits.remove(QLatin1Char('.'));
+    const int exponent = scientific.mid(ePos + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+
+    QString result;
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent >= 0) {
+            QString whole = digits.left(exponent + 1);
+            while (whole.size() < exponent + 1)
+                whole += QLatin1Char('0');
+            const QString fraction = digits.mid(exponent + 1);
+            result = fraction.isEmpty() ? whole : whole % QLatin1Char('.') % fraction;
+        } else {
+            result = QStringLiteral("0.") % QString(-exponent - 1, QLatin1Char('0')) % digits;
+        }
+    } else {
+        result = digits.left(1);
+        if (digits.size() > 1)
+            result += QLatin1Char('.') % digits.mid(1);
+        result += QLatin1Char('E') % QString::number(exponent);
+    }
+    return negative ? QLatin1Char('-') % result : result;
+}
+
+QString TSQLBuilder::CurrencyLiteral(double value)
+{
+    // A currency holds four decimals in a 64-bit integer.
+    constexpr double limit = 922337203685477.0;
+    if (!std::isfinite(value) || std::fabs(value) > limit)
+        throw TOvError(QStringLiteral("%1 is not a valid currency value").arg(value));
+    const qint64 scaled = std::llround(value * 10000.0);
+    const quint64 magnitude = scaled < 0 ? quint64(-scaled) : quint64(scaled);
+    QString result = QString::number(magnitude / 10000);
+    QString fraction = QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        result += QLatin1Char('.') % fraction;
+    return scaled < 0 ? QLatin1Char('-') % result : result;
+}
+
+QString TSQLBuilder::DateTimeLiteral(double value, TDateMode mode)
+{
+    const TOvDateTime moment(value);
+    const double rounded = std::nearbyint(value);
+    QString text;
+    if (rounded >= 0 && rounded <= 1 && (mode == TimeOnly || mode == Automatic))
+        text = moment.time().toString(QStringLiteral("hh:mm:ss"));
+    else if (value == std::trunc(value) && (mode == DateOnly || mode == Automatic))
+        text = moment.date().toString(QStringLiteral("yyyy-MM-dd"));
+    else
+        text = moment.date().toString(QStringLiteral("yyyy-MM-dd")) % QLatin1Char(' ') %
+               moment.time().toString(QStringLiteral("hh:mm:ss"));
+    return QLatin1Char('\'') % text % QLatin1Char('\'');
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSQLBuilder
+
+void TSQLBuilder::Reset()
+{
+    ClearValues();
+    m_tableName.clear();
+    m_whereText.clear();
+}
+
+void TSQLBuilder::ClearValues()
+{
+    m_columns.clear();
+    m_literals.clear();
+}
+
+void TSQLBuilder::SetLiteral(const QString &column, const QString &literal)
+{
+    const qsizetype index = m_columns.indexOf(column);
+    if (index >= 0) {
+        m_literals[index] = literal;
+    } else {
+        m_columns.append(column);
+        m_literals.append(literal);
+    }
+}
+
+void TSQLBuilder::SetValue(const QString &column, const QVariant &value)
+{
+    if (!value.isValid()) {
+        SetNull(column);
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Nullptr:
+        SetNull(column);
+        break;
+    case QMetaType::QString:
+        SetString(column, value.toString());
+        break;
+    case QMetaType::QDateTime:
+        SetDateTime(column, value.toDateTime(), Automatic);
+        break;
+    case QMetaType::QDate:
+        SetDateTime(column, TOvDateTime::fromDate(value.toDate()).value(), Automatic);
+        break;
+    case QMetaType::QTime:
+        SetDateTime(column, TOvDateTime::fromTime(value.toTime()), Automatic);
+        break;
+    case QMetaType::Bool:
+        // A flag is no integer: the caller must pass 0 or 1.
+        throw TOvError(conversionError(value.toBool() ? QStringLiteral("True") : QStringLiteral("False")));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qlonglong number = value.toLongLong(&ok);
+        const bool unsignedOverflow = value.metaType().id() == QMetaType::ULongLong &&
+                                      value.toULongLong() > quint64(std::numeric_limits<qint64>::max());
+        if (!ok || unsignedOverflow || number < std::numeric_limits<qint32>::min() ||
+            number > std::numeric_limits<qint32>::max())
+            throw TOvError(conversionError(value.toString()));
+        SetInteger(column, qint32(number));
+        break;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        SetFloat(column, value.toDouble());
+        break;
+    default:
+        break;
+    }
+}
+
+void TSQLBuilder::SetString(const QString &column, const QString &text)
+{
+    SetLiteral(column, StringLiteral(text));
+}
+
+void TSQLBuilder::SetInteger(const QString &column, qint32 value)
+{
+    SetLiteral(column, QString::number(value));
+}
+
+void TSQLBuilder::SetDateTime(const QString &column, double value, TDateMode mode)
+{
+    SetLiteral(column, DateTimeLiteral(value, mode));
+}
+
+void TSQLBuilder::SetDateTime(const QString &column, const QDateTime &value, TDateMode mode)
+{
+    SetDateTime(column, TOvDateTime::fromDateTime(value).value(), mode);
+}
+
+void TSQLBuilder::SetFloat(const QString &column, double value)
+{
+    SetLiteral(column, FloatLiteral(value));
+}
+
+void TSQLBuilder::SetCurrency(const QString &column, double value)
+{
+    SetLiteral(column, CurrencyLiteral(value));
+}
+
+void TSQLBuilder::SetNull(const QString &column)
+{
+    SetLiteral(column, QStringLiteral("NULL"));
+}
+
+QString TSQLBuilder::BuildInsert() const
+{
+    return QStringLiteral("insert into ") % m_tableName % QStringLiteral(" (") %
+           m_columns.join(QLatin1Char(',')) % QStringLiteral(") values (") %
+           m_literals.join(QLatin1Char(',')) % QLatin1Char(')');
+}
+
+QString TSQLBuilder::BuildUpdate() const
+{
+    QString text = QStringLiteral("update ") % m_tableName % QStringLiteral(" set ");
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += m_columns.at(i) % QLatin1Char('=') % m_literals.at(i) % QLatin1Char(' ');
+    }
+    if (!m_whereText.isEmpty())
+        text += QStringLiteral(" where ") % m_whereText;
+    return text;
+}
+
+QString TSQLBuilder::BuildDelete() const
+{
+    QString text = QStringLiteral("delete from ") % m_tableName;
+    if (!m_whereText.isEmpty())
+        text += QStringLiteral(" where ") % m_whereText;
+    return text;
+}
