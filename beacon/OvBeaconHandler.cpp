@@ -6,8 +6,13 @@
 
 #include <QBuffer>
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace Proto = OvDiscoveryProtocol;
+
+// Malformed requests are logged only on demand (QT_LOGGING_RULES="orvan.beacon.requests.debug=true"):
+// anyone on the network can send them, and they must not flood the journal.
+Q_LOGGING_CATEGORY(lcRequests, "orvan.beacon.requests", QtInfoMsg)
 
 std::optional<QByteArray> TOvBeaconHandler::Handle(const QByteArray &request)
 {
@@ -23,7 +28,7 @@ std::optional<QByteArray> TOvBeaconHandler::Handle(const QByteArray &request)
             return Register(arch);
         return Proto::NoneAnswer();
     } catch (const TOvError &error) {
-        qWarning().noquote() << "Ignored a malformed request:" << error.message();
+        qCDebug(lcRequests).noquote() << "Ignored a malformed request:" << error.message();
         return std::nullopt;
     }
 }

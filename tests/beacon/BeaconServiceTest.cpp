@@ -1,0 +1,261 @@
+#include "BeaconTestSupport.h"
+#include "OvBeaconService.h"
+#include "OvError.h"
+#include "OvGTest.h"
+#include "SrvProp.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <random>
+
+using beacontest::Int;
+using beacontest::Str;
+using beacontest::TPlainUdpClient;
+
+namespace {
+
+// A daemon on a free port of 127.0.0.1, over a store in a temporary folder that holds two
+// registered databases.
+class BeaconServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TSrvProperties props(StorePath());
+        props.SetUserName(QStringLiteral("SYSDBA"));
+        props.SetPassword(QStringLiteral("secret"));
+        props.SetDBPath(QStringLiteral("/srv/db/"));
+        props.AddDatabase(QStringLiteral("Main"), QStringLiteral("server"),
+                          QStringLiteral("/srv/db/main.gdb"));
+        props.AddDatabase(QStringLiteral("Ärger"), QString(), QStringLiteral("/srv/db/ärger.gdb"));
+        props.Save();
+        m_record = props.ToBytes();
+        StartService();
+    }
+
+    void StartService()
+    {
+        m_service = std::make_unique<TOvBeaconService>(StorePath());
+        m_service->Start(QHostAddress::LocalHost, 0);
+        ASSERT_TRUE(m_service->IsActive());
+        m_client = std::make_unique<TPlainUdpClient>(m_service->Port());
+    }
+
+    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
+
+    QByteArray StoreFile() const
+    {
+        QFile file(StorePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QByteArray StoredData() const
+    {
+        return QSettings(StorePath(), QSettings::IniFormat)
+            .value(QStringLiteral("SvcProp/Data"))
+            .toByteArray();
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_record;
+    std::unique_ptr<TOvBeaconService> m_service;
+    std::unique_ptr<TPlainUdpClient> m_client;
+};
+
+// Where a request ends when it is a complete registration: the command REG_DB (in any case)
+// and three strings whose lengths fit; nothing otherwise.
+std::optional<qsizetype> CompleteRegistrationEnd(const QByteArray &datagram)
+{
+    qsizetype at = 0;
+    for (int field = 0; field < 4; ++field) {
+        if (datagram.size() - at < 4)
+            return std::nullopt;
+        const qint32 length = qFromLittleEndian<qint32>(datagram.constData() + at);
+        at += 4;
+        if (length < 0 || length > datagram.size() - at)
+            return std::nullopt;
+        if (field == 0 && datagram.mid(at, length).compare("REG_DB", Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        at += length;
+    }
+    return at;
+}
+
+} // namespace
+
+TEST_F(BeaconServiceTest, AnswersLowerCaseGetDataWithTheStoredRecord)
+{
+    EXPECT_EQ(m_client->Ask(Str("get_data")), m_record);
+    EXPECT_EQ(m_client->Ask(Str("GET_DATA")), StoredData());
+}
+
+TEST_F(BeaconServiceTest, AnswersUnknownCommandsWithNone)
+{
+    EXPECT_EQ(m_client->Ask(Str("HELLO")), Str("NONE"));
+}
+
+TEST_F(BeaconServiceTest, RegisteringOneNameTwiceKeepsTwoEntries)
+{
+    const QByteArray request = Str("REG_DB") + Str("Sales") + Str("10.1.2.3") + Str("/srv/db/sales.gdb");
+    EXPECT_EQ(m_client->Ask(request), QByteArray("REG_DB_OK"));
+    EXPECT_EQ(m_client->Ask(request), QByteArray("REG_DB_OK"));
+
+    const std::optional<QByteArray> answer = m_client->Ask(Str("GET_DATA"));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, StoredData());
+    TSrvProperties seen(StorePath());
+    seen.LoadFromBytes(*answer);
+    ASSERT_EQ(seen.Count(), 4);
+    EXPECT_EQ(seen.Items(2).Name, QStringLiteral("Sales"));
+    EXPECT_EQ(seen.Items(3).Name, QStringLiteral("Sales"));
+    EXPECT_NE(seen.Items(2).Id, seen.Items(3).Id);
+}
+
+TEST_F(BeaconServiceTest, MalformedDatagramGetsNoAnswerAndServingGoesOn)
+{
+    // Datagrams are answered in order: the first answer is the one to the valid request.
+    ASSERT_TRUE(m_client->Send(Str("REG_DB") + Str("cut")));
+    ASSERT_TRUE(m_client->Send(Int(-7) + QByteArray("GET_DATA")));
+    EXPECT_EQ(m_client->Ask(Str("GET_DATA")), m_record);
+    EXPECT_EQ(StoredData(), m_record);
+}
+
+TEST_F(BeaconServiceTest, StartRereadsTheStoreAndMergesTheDemoEntryInMemoryOnly)
+{
+    {
+        QSettings settings(StorePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("SvcProp/Demo/Name"), QStringLiteral("Demo"));
+        settings.setValue(QStringLiteral("SvcProp/Demo/Host"), QStringLiteral("localhost"));
+        settings.setValue(QStringLiteral("SvcProp/Demo/Path"), QStringLiteral("/srv/db/demo.gdb"));
+    }
+    m_service->Stop();
+    EXPECT_FALSE(m_service->IsActive());
+    m_service->Start(QHostAddress::LocalHost, 0);
+    TPlainUdpClient client(m_service->Port());
+    const std::optional<QByteArray> answer = client.Ask(Str("GET_DATA"));
+    ASSERT_TRUE(answer);
+    TSrvProperties seen(StorePath());
+    seen.LoadFromBytes(*answer);
+    ASSERT_EQ(seen.Count(), 3);
+    EXPECT_EQ(seen.Items(2).Name, QStringLiteral("Demo"));
+    EXPECT_EQ(StoredData(), m_record);
+}
+
+TEST_F(BeaconServiceTest, ReloadReadsChangesOfTheStore)
+{
+    TSrvProperties editor(StorePath());
+    editor.Load();
+    editor.RemoveAt(0);
+    editor.SetPassword(QStringLiteral("changed"));
+    editor.Save();
+    m_service->Reload();
+    EXPECT_EQ(m_client->Ask(Str("GET_DATA")), editor.ToBytes());
+}
+
+TEST_F(BeaconServiceTest, SecondDaemonOnTheSamePortDoesNotStart)
+{
+    TOvBeaconService second(StorePath());
+    EXPECT_THROW(second.Start(QHostAddress::LocalHost, m_service->Port()), TOvError);
+    EXPECT_FALSE(second.IsActive());
+}
+
+TEST_F(BeaconServiceTest, MalformedStoreKeepsTheDaemonFromStarting)
+{
+    QSettings(StorePath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("SvcProp/Data"), QByteArray(Str("DATA") + Int(1) + Int(99)));
+    TOvBeaconService broken(StorePath());
+    EXPECT_THROW(broken.Start(QHostAddress::LocalHost, 0), TOvError);
+    EXPECT_FALSE(broken.IsActive());
+}
+
+// Random and mutated datagrams, a bounded number of each; afterwards the daemon must still
+// answer with the same record, and the store must be byte for byte what it was.
+TEST_F(BeaconServiceTest, FuzzedDatagramsLeaveTheDaemonServingAndTheStoreUnchanged)
+{
+    const QByteArray storeBefore = StoreFile();
+    std::mt19937 random(5089);
+    auto byte = [&random] { return static_cast<char>(random() & 0xFF); };
+    auto below = [&random](qsizetype n) {
+        return static_cast<qsizetype>(random() % static_cast<quint32>(n));
+    };
+
+    const QByteArray seeds[] = {
+        Str("GET_DATA"),
+        Str("REG_DB") + Str("Fuzz") + Str("127.0.0.1") + Str("/tmp/fuzz.gdb"),
+        m_record,
+        Str("NONE"),
+    };
+
+    auto mutate = [&](QByteArray datagram) {
+        switch (below(5)) {
+        case 0: // flip bytes
+            for (int i = 0, n = 1 + static_cast<int>(below(8)); i < n && !datagram.isEmpty(); ++i)
+                datagram[below(datagram.size())] = byte();
+            break;
+        case 1: // cut short
+            datagram.truncate(below(datagram.size() + 1));
+            break;
+        case 2: { // a length that is negative or runs past the end
+            const qint32 lengths[] = {-1, std::numeric_limits<qint32>::min(), 0x7fffffff, 65536,
+                                      static_cast<qint32>(datagram.size())};
+            const QByteArray length = Int(lengths[below(5)]);
+            const qsizetype at = datagram.size() >= 4 ? below(datagram.size() - 3) : 0;
+            datagram.replace(at, 4, length);
+            break;
+        }
+        case 3: // garbage appended
+            for (int i = 0, n = static_cast<int>(below(64)); i < n; ++i)
+                datagram.append(byte());
+            break;
+        default: // spliced with another seed
+            datagram = datagram.left(below(datagram.size() + 1)) + seeds[below(4)].mid(4);
+            break;
+        }
+        return datagram;
+    };
+
+    int sent = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray datagram;
+        const qsizetype kind = below(10);
+        if (kind == 0) {
+            datagram.resize(below(65508));
+        } else if (kind == 1) {
+            datagram.resize(65507);
+        } else if (kind < 4) {
+            datagram.resize(below(64));
+        } else {
+            datagram = mutate(seeds[below(4)]);
+        }
+        if (kind < 4)
+            for (char &c : datagram)
+                c = byte();
+        // A mutation that is still a valid registration would rightly change the store: cut
+        // it one byte before its last field ends.
+        if (const std::optional<qsizetype> end = CompleteRegistrationEnd(datagram))
+            datagram.truncate(*end - 1);
+        if (m_client->Send(datagram))
+            ++sent;
+        // Every few datagrams, wait until the daemon has caught up, so that most of them are
+        // handled rather than dropped by a full socket buffer.
+        if (round % 4 == 3) {
+            ASSERT_TRUE(m_client->Send(Str("GET_DATA")));
+            bool answered = false;
+            for (int i = 0; i < 16 && !answered; ++i) {
+                const std::optional<QByteArray> answer = m_client->Receive();
+                ASSERT_TRUE(answer) << "no answer after round " << round;
+                answered = *answer == m_record;
+            }
+            ASSERT_TRUE(answered) << "round " << round;
+        }
+    }
+    m_client->Drain();
+    EXPECT_GT(sent, 2900);
+
+    TPlainUdpClient fresh(m_service->Port());
+    EXPECT_EQ(fresh.Ask(Str("GET_DATA")), m_record);
+    EXPECT_EQ(StoreFile(), storeBefore);
+}

@@ -1,0 +1,178 @@
+#include "ServerDiscovery.h"
+#include "BeaconTestSupport.h"
+#include "OvBeaconService.h"
+#include "OvError.h"
+#include "OvGTest.h"
+#include "SrvProp.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using beacontest::Int;
+using beacontest::Str;
+using beacontest::TScriptedResponder;
+
+namespace {
+
+class TRecordingFeedback : public TOvDiscoveryFeedback
+{
+public:
+    void ShowBusy(const QString &text) override { shown.append(text); }
+    void CloseBusy() override { ++closed; }
+    void ProcessEvents() override {}
+    bool CancelRequested() override { return cancelAfter >= 0 && shown.size() > cancelAfter; }
+
+    QStringList shown;
+    int closed = 0;
+    int cancelAfter = -1; // cancel once more busy texts than this were shown
+};
+
+class ServerDiscoveryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TSrvProperties props(StorePath());
+        props.SetUserName(QStringLiteral("SYSDBA"));
+        props.SetPassword(QStringLiteral("pw"));
+        props.SetDBPath(QStringLiteral("/srv/db/"));
+        props.AddDatabase(QStringLiteral("Main"), QStringLiteral("server"),
+                          QStringLiteral("/srv/db/main.gdb"));
+        props.Save();
+        m_service = std::make_unique<TOvBeaconService>(StorePath());
+        m_service->Start(QHostAddress::LocalHost, 0);
+        m_discovery.SetPort(m_service->Port());
+    }
+
+    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TOvBeaconService> m_service;
+    TRecordingFeedback m_feedback;
+    TOvServerDiscovery m_discovery{&m_feedback};
+};
+
+} // namespace
+
+TEST_F(ServerDiscoveryTest, AskingARunningDaemonGivesItsRecordAndAddress)
+{
+    for (const QString &host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+        const TOvServerReply reply = m_discovery.AskHost(host);
+        ASSERT_TRUE(reply.IsFound()) << host.toStdString();
+        EXPECT_EQ(reply.ServerHost, QStringLiteral("127.0.0.1"));
+        TSrvProperties props;
+        props.LoadFromBytes(reply.Data);
+        ASSERT_EQ(props.Count(), 1);
+        EXPECT_EQ(TSrvProperties::ConnectionString(props.Items(0)),
+                  QStringLiteral("server:/srv/db/main.gdb"));
+    }
+    EXPECT_EQ(m_feedback.shown.first(), QStringLiteral("Connecting to host '127.0.0.1'..."));
+    EXPECT_EQ(m_feedback.closed, 2);
+}
+
+TEST_F(ServerDiscoveryTest, RegisteringIsConfirmedAndStored)
+{
+    EXPECT_TRUE(m_discovery.RegisterDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("New db"),
+                                             QStringLiteral("127.0.0.1"),
+                                             QStringLiteral("/srv/db/New_db.gdb")));
+    TSrvProperties stored(StorePath());
+    stored.Load();
+    ASSERT_EQ(stored.Count(), 2);
+    EXPECT_EQ(stored.Items(1).Name, QStringLiteral("New db"));
+    EXPECT_EQ(stored.Items(1).Path, QStringLiteral("/srv/db/New_db.gdb"));
+}
+
+struct ReplyCase
+{
+    const char *label;
+    std::optional<QByteArray> answer;
+    bool found;
+};
+
+class ServerDiscoveryReplyTest : public ::testing::TestWithParam<ReplyCase>
+{
+};
+
+const QByteArray kRecord = Str("DATA") + Int(1) + Str("u") + Str("p") + Str("/f/") + Int(0);
+
+TEST_P(ServerDiscoveryReplyTest, OnlyAValidRecordCountsAsFound)
+{
+    TScriptedResponder responder(GetParam().answer);
+    TOvServerDiscovery discovery;
+    discovery.SetPort(responder.Port());
+    const TOvServerReply reply = discovery.AskHost(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(reply.IsFound(), GetParam().found);
+    EXPECT_EQ(responder.LastRequest(), Str("GET_DATA"));
+    if (GetParam().found) {
+        EXPECT_EQ(reply.Data, *GetParam().answer);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerDiscoveryReplyTest,
+                         ::testing::Values(ReplyCase{"record", kRecord, true},
+                                           ReplyCase{"none", Str("NONE"), false},
+                                           ReplyCase{"truncated", kRecord.left(kRecord.size() - 1), false},
+                                           ReplyCase{"lengthPastEnd", Int(400) + QByteArray("DATA"), false},
+                                           ReplyCase{"empty", QByteArray(), false},
+                                           ReplyCase{"silent", std::nullopt, false}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+struct RegisterCase
+{
+    const char *label;
+    std::optional<QByteArray> answer;
+    bool confirmed;
+};
+
+class ServerDiscoveryRegisterTest : public ::testing::TestWithParam<RegisterCase>
+{
+};
+
+TEST_P(ServerDiscoveryRegisterTest, OnlyRegDbOkInAnyCaseConfirms)
+{
+    TScriptedResponder responder(GetParam().answer);
+    TOvServerDiscovery discovery;
+    discovery.SetPort(responder.Port());
+    EXPECT_EQ(discovery.RegisterDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("n"),
+                                         QStringLiteral("h"), QStringLiteral("/p.gdb")),
+              GetParam().confirmed);
+    EXPECT_EQ(responder.LastRequest(), Str("REG_DB") + Str("n") + Str("h") + Str("/p.gdb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerDiscoveryRegisterTest,
+                         ::testing::Values(RegisterCase{"upper", QByteArray("REG_DB_OK"), true},
+                                           RegisterCase{"lower", QByteArray("reg_db_ok"), true},
+                                           RegisterCase{"lengthPrefixed", Str("REG_DB_OK"), false},
+                                           RegisterCase{"none", Str("NONE"), false},
+                                           RegisterCase{"silent", std::nullopt, false}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST(ServerDiscoveryCandidatesTest, LocalNameFirstThenNeighboursThenLocalhost)
+{
+    EXPECT_EQ(TOvServerDiscovery::CandidateHosts(QStringLiteral("office-pc"), {}),
+              (QStringList{QStringLiteral("OFFICE-PC"), QStringLiteral("localhost")}));
+    EXPECT_EQ(TOvServerDiscovery::CandidateHosts(QStringLiteral("office-pc"),
+                                                 {QStringLiteral("nas.local"), QStringLiteral("Office-PC"),
+                                                  QStringLiteral("localhost"), QStringLiteral("db.local"),
+                                                  QStringLiteral("NAS.local")}),
+              (QStringList{QStringLiteral("OFFICE-PC"), QStringLiteral("nas.local"),
+                           QStringLiteral("db.local"), QStringLiteral("localhost")}));
+}
+
+TEST_F(ServerDiscoveryTest, SearchKeysRepliesByCandidateAndShowsEachOne)
+{
+    const QMap<QString, TOvServerReply> replies =
+        m_discovery.Search({QStringLiteral("127.0.0.1"), QStringLiteral("localhost")});
+    EXPECT_EQ(replies.keys(), (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}));
+    EXPECT_EQ(m_feedback.shown,
+              (QStringList{QStringLiteral("Processing \"127.0.0.1\" ...\n(Press 'Esc' to cancel)"),
+                           QStringLiteral("Processing \"localhost\" ...\n(Press 'Esc' to cancel)")}));
+}
+
+TEST_F(ServerDiscoveryTest, EscStopsTheSearch)
+{
+    m_feedback.cancelAfter = 1;
+    const QMap<QString, TOvServerReply> replies =
+        m_discovery.Search({QStringLiteral("127.0.0.1"), QStringLiteral("localhost")});
+    EXPECT_EQ(replies.keys(), QStringList{QStringLiteral("127.0.0.1")});
+}
