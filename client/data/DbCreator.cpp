@@ -59,6 +59,13 @@ QString TOvDbCreator::PrepareScript(const QStringList &scriptLines, const TParam
 
 bool TOvDbCreator::CreateDatabase(const TParams &params, bool showErrors)
 {
+    QStringList lines;
+    DbScripts::LoadScript(0, lines);
+    return CreateDatabaseFromScript(params, lines, showErrors);
+}
+
+bool TOvDbCreator::CreateDatabaseFromScript(const TParams &params, const QStringList &lines, bool showErrors)
+{
     m_lastError.clear();
     TFbDatabase database;
     try {
@@ -72,8 +79,7 @@ bool TOvDbCreator::CreateDatabase(const TParams &params, bool showErrors)
     }
 
     try {
-        QStringList lines;
-        if (!DbScripts::LoadScript(0, lines))
+        if (lines.join(QString()).trimmed().isEmpty())
             throw TOvError(QStringLiteral("The schema script is missing from the program"));
         TBusyGuard busy(m_dialogs, CreatingText);
         TFbScriptRunner runner;

@@ -2,6 +2,7 @@
 
 #include "DbCreator.h"
 #include "DbScripts.h"
+#include "FbQuery.h"
 #include "OvDialogs.h"
 #include "OvError.h"
 
@@ -119,4 +120,11 @@ QString TOvTestServer::password()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+void TOvTestDatabase::execWrite(TFbTransaction &transaction, const QString &sql, const QVariantMap &params)
+{
+    transaction.start();
+    TFbQuery query(transaction);
+    query.execute(sql, params);
 }

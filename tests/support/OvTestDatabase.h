@@ -4,6 +4,7 @@
 #include "FbTransaction.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -31,6 +32,9 @@ public:
     // Detaches, e.g. before another process opens the file.
     void detach();
     void reattach();
+
+    // Prepares and runs one statement in the transaction.
+    static void execWrite(TFbTransaction &transaction, const QString &sql, const QVariantMap &params = {});
 
     // Path of the template file, building it when needed.
     static QString templatePath();

@@ -1,0 +1,132 @@
+#include "DbCreator.h"
+#include "DbScripts.h"
+#include "FbDatabase.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
+#include "OvDialogs.h"
+#include "OvGTest.h"
+#include "OvTestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Records what the creation shows.
+class TRecordingDialogs : public TOvSilentDialogs
+{
+public:
+    void error(const QString &text) override { errors.append(text); }
+    void showBusy(const QString &text) override { busy.append(text); }
+    void updateBusy(const QString &text) override { busy.append(text); }
+    void hideBusy(bool) override { ++hidden; }
+    QStringList errors;
+    QStringList busy;
+    int hidden = 0;
+};
+
+TOvDbCreator::TParams paramsFor(const QString &path)
+{
+    return {path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QStringLiteral("Team"),
+            QStringLiteral("12345")};
+}
+
+QStringList header()
+{
+    return {QStringLiteral("SET SQL DIALECT 3;"), QStringLiteral("SET NAMES NONE;"), QStringLiteral("SET AUTODDL ON;"),
+            QString(), QString(), QString(), QString(), QString(), QString()};
+}
+} // namespace
+
+TEST(DbCreator, CreatesTheSchemaAndReportsProgress)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.gdb"));
+    TRecordingDialogs dialogs;
+    TOvDbCreator creator(dialogs);
+    ASSERT_TRUE(creator.CreateDatabase(paramsFor(path), true)) << creator.lastError().toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    ASSERT_FALSE(dialogs.busy.isEmpty());
+    EXPECT_EQ(dialogs.busy.first(), QStringLiteral("Creating Database..."));
+    if (dialogs.busy.size() > 1)
+        EXPECT_EQ(dialogs.busy.at(1), QStringLiteral("Executing command... (10)"));
+    EXPECT_EQ(dialogs.hidden, 1);
+
+    TFbDatabase db;
+    db.attach(path, QStringLiteral("SYSDBA"), QStringLiteral("x"));
+    TFbTransaction tr(db, TFbTransaction::readParams());
+    EXPECT_EQ(TFbQuery::scalar(tr, QStringLiteral("select data from db_prop where name='meta_version'")).toString(),
+              QString::number(DbScripts::ClientVersion));
+    db.detach();
+
+    // Another program sees the project's parameters.
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+    isql.write("show database; show sql dialect;\n");
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(60000));
+    const QString output = QString::fromUtf8(isql.readAllStandardOutput());
+    EXPECT_TRUE(output.contains(QStringLiteral("PAGE_SIZE 16384"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Default Character set: NONE"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Database SQL dialect 3"))) << output.toStdString();
+}
+
+TEST(DbCreator, ExistingFileIsReportedAndLeftUntouched)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("taken.gdb"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+    }
+    TRecordingDialogs dialogs;
+    TOvDbCreator creator(dialogs);
+    EXPECT_FALSE(creator.CreateDatabase(paramsFor(path), true));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors.first(), QStringLiteral("Error while creating database:\nDatabase '%1' already exists").arg(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a database"));
+}
+
+TEST(DbCreator, FailingStatementDropsTheHalfBuiltDatabase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("half.gdb"));
+    QStringList script = header();
+    script << QStringLiteral("create table t (a integer);") << QStringLiteral("insert into nowhere values (1);");
+    TRecordingDialogs dialogs;
+    TOvDbCreator creator(dialogs);
+    EXPECT_FALSE(creator.CreateDatabaseFromScript(paramsFor(path), script, true));
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().startsWith(QStringLiteral("Error while creating database:\n")));
+    EXPECT_TRUE(dialogs.errors.first().endsWith(QStringLiteral("\n'insert into nowhere values (1)'")))
+        << dialogs.errors.first().toStdString();
+    EXPECT_FALSE(dialogs.errors.first().contains(QStringLiteral("masterkey")));
+    EXPECT_EQ(dialogs.hidden, 1);
+}
+
+TEST(DbCreator, EmptyScriptFailsWithoutLeavingAFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.gdb"));
+    TOvSilentDialogs dialogs;
+    TOvDbCreator creator(dialogs);
+    EXPECT_FALSE(creator.CreateDatabaseFromScript(paramsFor(path), {QStringLiteral("  ")}, false));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(DbScripts, LoadScriptFindsTheCreationScriptOnly)
+{
+    QStringList lines;
+    EXPECT_TRUE(DbScripts::LoadScript(0, lines));
+    EXPECT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(DbScripts::LoadScript(-3, lines));
+    EXPECT_FALSE(DbScripts::LoadScript(1, lines));
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_FALSE(DbScripts::LoadScript(19, lines));
+}

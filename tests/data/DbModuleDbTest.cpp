@@ -1,0 +1,250 @@
+#include "FbCommon.h"
+#include "FbQuery.h"
+#include "OvDialogs.h"
+#include "OvGTest.h"
+#include "OvTestDatabase.h"
+#include "dm_dm_u.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+class TRecordingDialogs : public TOvSilentDialogs
+{
+public:
+    void error(const QString &text) override { errors.append(text); }
+    void information(const QString &text) override { infos.append(text); }
+    QString saveFileName(const QString &, const QString &proposed, const QString &) override
+    {
+        proposedNames.append(proposed);
+        return nextSaveName;
+    }
+    QStringList errors;
+    QStringList infos;
+    QStringList proposedNames;
+    QString nextSaveName;
+};
+
+// A database module connected to a fresh test database.
+class DbModule : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testDb.detach();
+        dm.SetErrorLogPath(logDir.filePath(QStringLiteral("sql_error.log")));
+        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+                   QString::fromLatin1(TOvTestDatabase::Password));
+    }
+
+    qint64 insertTask(const QString &name, qint64 parent)
+    {
+        const qint64 id = dm.NextId();
+        TOvTestDatabase::execWrite(dm.tr_w(),
+                                   QStringLiteral("insert into tasks (id, id_parent, name, task_type) values (:id, :p, :n, 2)"),
+                                   {{"id", id}, {"p", parent}, {"n", name}});
+        dm.tr_w().commit();
+        return id;
+    }
+
+    TOvTestDatabase testDb;
+    QTemporaryDir logDir;
+    TRecordingDialogs dialogs;
+    TOvSession session;
+    Tdm_db dm{dialogs, session};
+};
+} // namespace
+
+TEST_F(DbModule, IdentifiersRootAndAdministratorGroup)
+{
+    const qint64 first = dm.NextId();
+    EXPECT_GT(first, 1000);
+    EXPECT_GT(dm.NextId(), first);
+    EXPECT_EQ(dm.RootTaskId(), 101);
+    EXPECT_GT(dm.AdminGroupId(), 0);
+    dm.Disconnect();
+    EXPECT_EQ(dm.NextId(), 0);
+}
+
+TEST_F(DbModule, RightsChecksOfTheAdministrator)
+{
+    const qint64 root = dm.RootTaskId();
+    EXPECT_TRUE(dm.CheckCreate(root, 2));
+    EXPECT_TRUE(dm.CheckEditable(root, 2));
+    EXPECT_TRUE(dm.CheckDelete(root, 2));
+    EXPECT_TRUE(dm.CheckTaskVisibility(root, 2));
+    EXPECT_FALSE(dm.CheckParentForTask(root, root));
+}
+
+TEST_F(DbModule, TaskStateAssigneesAndComments)
+{
+    const qint64 task = insertTask(QStringLiteral("Write the report"), dm.RootTaskId());
+    EXPECT_FALSE(dm.IsTaskDeleted(task));
+    TOvTestDatabase::execWrite(dm.tr_w(), QStringLiteral("insert into assignments (id_task, id_resource) values (:t, 2)"),
+                               {{"t", task}});
+    dm.tr_w().commit();
+    const QMap<qint64, QString> assignees = dm.GetTaskAssignees(task);
+    EXPECT_EQ(assignees.keys(), QList<qint64>{2});
+
+    const QString countSql = QStringLiteral("select count(*) from task_comments c join task_log l on l.id = c.id_task_log "
+                                            "where l.id_task = :t");
+    dm.AddTaskComment(QByteArray(), QString(), task);
+    dm.AddTaskComment(QByteArray("{\\rtf1 }"), QStringLiteral(""), task);
+    dm.tr_r().commit();
+    dm.tr_r().start();
+    EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), countSql, {{"t", task}}).toInt(), 0);
+    const QByteArray rtf("{\\rtf1\\ansi Looks good}");
+    dm.AddTaskComment(rtf, QStringLiteral("Looks good"), task);
+    dm.tr_r().commit();
+    dm.tr_r().start();
+    EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), countSql, {{"t", task}}).toInt(), 1);
+    EXPECT_FALSE(dm.tr_w().isActive());
+}
+
+TEST_F(DbModule, SoleConnectionSeesASecondAttachment)
+{
+    EXPECT_TRUE(dm.IsSoleConnection());
+    TFbDatabase second;
+    second.attach(testDb.path(), QStringLiteral("SYSDBA"), QStringLiteral("x"));
+    EXPECT_FALSE(dm.IsSoleConnection());
+    second.detach();
+    EXPECT_TRUE(dm.IsSoleConnection());
+}
+
+TEST_F(DbModule, LockConflictIsShownLoggedAndRaised)
+{
+    TFbDatabase other;
+    other.attach(testDb.path(), QStringLiteral("SYSDBA"), QStringLiteral("x"));
+    TFbTransaction lockHolder(other, TFbTransaction::writeParams());
+    TOvTestDatabase::execWrite(lockHolder, QStringLiteral("select id from tasks where id=101 for update with lock"));
+
+    try {
+        TOvTestDatabase::execWrite(dm.tr_w(), QStringLiteral("update tasks set name = name where id = 101"));
+        FAIL() << "no lock conflict";
+    } catch (const TOvError &error) {
+        EXPECT_TRUE(error.hasCode(FbCode::LockConflict)) << error.what();
+    }
+    EXPECT_EQ(dialogs.infos, QStringList{QStringLiteral(
+                                 "You can't edit this record now. Another user is editing this record at the moment.")});
+    QFile log(dm.errorLog().filePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral(" -=SQL-Error=-\nSender.ClassName - TFbQuery\nSQL: update tasks set name = name "
+                                             "where id = 101\nError Message: ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
+}
+
+TEST_F(DbModule, LostConnectionIsHandledOnceAndEndsTheOperationSilently)
+{
+    int lost = 0;
+    dm.SetConnectionLostHandler([&] { ++lost; });
+    dm.SetStartupComplete(true);
+    {
+        TFbDatabase killer;
+        killer.attach(testDb.path(), QStringLiteral("SYSDBA"), QStringLiteral("x"));
+        TFbTransaction tr(killer, TFbTransaction::writeParams());
+        TOvTestDatabase::execWrite(tr, QStringLiteral("delete from mon$attachments where mon$attachment_id <> "
+                                                      "current_connection"));
+        tr.commit();
+    }
+    EXPECT_THROW(dm.NextId(), TOvSilentAbort);
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(dm.IsConnected());
+    EXPECT_EQ(dm.NextId(), 0); // disconnected now: nothing to do
+}
+
+TEST_F(DbModule, AttachmentsAreStoredSavedAndOpenedSafely)
+{
+    const qint64 task = insertTask(QStringLiteral("With files"), dm.RootTaskId());
+    QTemporaryDir files;
+    const QString source = files.filePath(QStringLiteral("plan.txt"));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the plan");
+    }
+    const qint64 fileId = dm.NextId();
+    const qint64 linkId = dm.NextId();
+    ASSERT_TRUE(dm.StoreAttachment(fileId, task, dm.tr_w(), QStringLiteral("note"), source, Tdm_db::AttachmentFile));
+    ASSERT_TRUE(dm.StoreAttachment(linkId, task, dm.tr_w(), QString(), QStringLiteral("https://example.org/spec"),
+                                   Tdm_db::AttachmentLink));
+    EXPECT_FALSE(dm.StoreAttachment(dm.NextId(), task, dm.tr_w(), QString(), files.filePath(QStringLiteral("missing")),
+                                    Tdm_db::AttachmentFile));
+    dm.SetMaxAttachmentMb(0);
+    EXPECT_FALSE(dm.StoreAttachment(dm.NextId(), task, dm.tr_w(), QString(), source, Tdm_db::AttachmentFile));
+    dm.tr_w().commit();
+    dm.tr_r().commit();
+    dm.tr_r().start();
+    EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), QStringLiteral("select count(*) from attachments")).toInt(), 2);
+
+    QTemporaryDir target;
+    const QString saved = dm.SaveAttachment(fileId, target.path());
+    EXPECT_EQ(saved, target.filePath(QStringLiteral("plan.txt")));
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the plan"));
+    EXPECT_TRUE(dm.SaveAttachment(linkId, target.path()).isEmpty()); // a link has no data
+
+    // Without a folder the user is asked; cancelling writes nothing.
+    EXPECT_TRUE(dm.SaveAttachment(fileId).isEmpty());
+    EXPECT_EQ(dialogs.proposedNames, QStringList{QStringLiteral("plan.txt")});
+
+    QStringList opened;
+    dm.SetUrlOpener([&](const QString &url) {
+        opened.append(url);
+        return true;
+    });
+    EXPECT_EQ(dm.OpenAttachment(linkId), QStringLiteral("https://example.org/spec"));
+    const QString copy = dm.OpenAttachment(fileId);
+    EXPECT_EQ(copy, QDir(QDir::tempPath()).filePath(QStringLiteral("plan.txt")));
+    EXPECT_EQ(opened.size(), 2);
+    QFile::remove(copy);
+}
+
+TEST(DbModuleNames, StoredNamesCannotLeaveTheTargetFolder)
+{
+    struct Case
+    {
+        const char *stored, *safe;
+    } cases[] = {
+        {"report.pdf", "report.pdf"},   {"../../etc/passwd", "passwd"}, {"..\\..\\boot.ini", "boot.ini"},
+        {"/abs/path/x.doc", "x.doc"},   {"..", "attachment"},            {"", "attachment"},
+        {"dir/", "attachment"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Tdm_db::SafeFileName(QString::fromUtf8(c.stored)), QString::fromUtf8(c.safe)) << c.stored;
+}
+
+TEST(DbModuleConnect, LocalPathOpensWithoutProbeAndUnreachableHostShowsTheMessage)
+{
+    TOvTestDatabase testDb;
+    testDb.detach();
+    TRecordingDialogs dialogs;
+    TOvSession session;
+    Tdm_db dm(dialogs, session);
+    EXPECT_TRUE(dm.OpenStored(testDb.path(), QStringLiteral("SYSDBA"), QStringLiteral("x")));
+    EXPECT_TRUE(dm.tr_r().isActive());
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close(); // nothing listens there now
+    const QString host = QStringLiteral("127.0.0.1/%1").arg(port);
+    EXPECT_FALSE(dm.OpenStored(host + QStringLiteral(":/nowhere.gdb"), QStringLiteral("SYSDBA"), QStringLiteral("x")));
+    EXPECT_FALSE(dm.IsConnected());
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Error while connecting to SQL server on host '%1'").arg(host)});
+}
+
+TEST(DbModuleConnect, ProbeUsesThePortAfterTheSlash)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    EXPECT_TRUE(Tdm_db::ProbeHost(QStringLiteral("127.0.0.1/%1").arg(server.serverPort()), 2000));
+    EXPECT_FALSE(Tdm_db::ProbeHost(QString(), 2000));
+}

@@ -1,0 +1,95 @@
+#include "OvCtl.h"
+#include "OvGTest.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct TRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+TRun runCtl(const QStringList &args, QString input = {})
+{
+    TRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    QTextStream in(&input);
+    TOvCtl ctl(out, err, in);
+    run.code = ctl.run(args);
+    out.flush();
+    err.flush();
+    return run;
+}
+} // namespace
+
+TEST(OrvanCtl, CreateThenInfo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.gdb"));
+    const TRun created = runCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
+    ASSERT_EQ(created.code, 0) << created.err.toStdString();
+    EXPECT_TRUE(created.out.contains(QStringLiteral("Created database")));
+
+    const TRun info = runCtl({QStringLiteral("info"), path});
+    ASSERT_EQ(info.code, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Schema version:  22"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Page size:       16384")));
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Tasks:           1"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Resources:       2"))) << info.out.toStdString();
+
+    const TRun again = runCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("Database '%1' already exists").arg(path))) << again.err.toStdString();
+}
+
+TEST(OrvanCtl, BadArgumentsGiveUsageAndExitCodes)
+{
+    struct Case
+    {
+        QStringList args;
+        int code;
+        const char *message;
+    } cases[] = {
+        {{}, 2, "Usage: orvanctl"},
+        {{QStringLiteral("frobnicate")}, 2, "Unknown command 'frobnicate'"},
+        {{QStringLiteral("create"), QStringLiteral("/tmp/never.gdb")}, 2, "--name NAME is required"},
+        {{QStringLiteral("create"), QStringLiteral("--name"), QStringLiteral("X")}, 2, "DATABASE is missing"},
+        {{QStringLiteral("create"), QStringLiteral("srv:/db/x.gdb"), QStringLiteral("--name"), QStringLiteral("X")},
+         2,
+         "needs a password"},
+        {{QStringLiteral("info"), QStringLiteral("/nonexistent/dir/none.gdb")}, 1, "orvanctl info:"},
+        {{QStringLiteral("info"), QStringLiteral("/x.gdb"), QStringLiteral("--password-file")}, 1, "needs a value"},
+    };
+    for (const Case &c : cases) {
+        const TRun run = runCtl(c.args);
+        EXPECT_EQ(run.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message)))
+            << c.args.join(QLatin1Char(' ')).toStdString() << ": " << run.err.toStdString();
+    }
+    EXPECT_EQ(runCtl({QStringLiteral("--help")}).code, 0);
+}
+
+TEST(OrvanCtl, PasswordComesFromAFileOrStandardInput)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.gdb"));
+    const QString pwFile = dir.filePath(QStringLiteral("pw"));
+    QFile f(pwFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("masterkey\n");
+    f.close();
+    EXPECT_EQ(runCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("P"),
+                      QStringLiteral("--password-file"), pwFile})
+                  .code,
+              0);
+    const TRun info = runCtl({QStringLiteral("info"), path, QStringLiteral("--password-file"), QStringLiteral("-")},
+                             QStringLiteral("masterkey\n"));
+    EXPECT_EQ(info.code, 0) << info.err.toStdString();
+    EXPECT_FALSE(info.out.contains(QStringLiteral("masterkey")));
+}
