@@ -1,0 +1,474 @@
+#include "ApplicationPropertiesManager.h"
+
+#include "OvError.h"
+#include "Settings.h"
+#include "SettingsTestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ApplicationPropertiesManagerTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<TOvAppPropertiesMng> Create()
+    {
+        return std::make_unique<TOvAppPropertiesMng>(env.Folders(),
+                                                     std::make_unique<TFakeSecretStore>(&keyring));
+    }
+    std::unique_ptr<TOvAppPropertiesMng> CreateWithoutKeyring()
+    {
+        return std::make_unique<TOvAppPropertiesMng>(env.Folders(), std::make_unique<TOvNoSecretStore>());
+    }
+    TSettings SettingsFile() const { return TSettings(env.SettingsFile()); }
+
+    TSettingsTestEnv env;
+    TFakeSecretStore::TState keyring;
+};
+
+struct TDefaultCase
+{
+    TOvSetting id;
+    QVariant expected;
+};
+
+void ExpectDefaults(const TOvAppPropertiesMng &props, const TSettingsTestEnv &env, const char *context)
+{
+    const TDefaultCase cases[] = {
+        {TOvSetting::URL, QString(env.SettingsFolder() + QStringLiteral("DataBase/db.gdb"))},
+        {TOvSetting::User, QStringLiteral("sysdba")},
+        {TOvSetting::Password, QStringLiteral("plovdaxen")},
+        {TOvSetting::Remember, false},
+        {TOvSetting::LastUserID, -1},
+        {TOvSetting::MaxFileSize, 20},
+        {TOvSetting::MinimizeToTray, false},
+        {TOvSetting::AutoStart, false},
+        {TOvSetting::StartupMinimize, false},
+        {TOvSetting::RowHeight, 22},
+        {TOvSetting::DTRoundType, 1},
+        {TOvSetting::ReminderSoundEnable, true},
+        {TOvSetting::ReminderSoundFile, env.Path(QStringLiteral("opt/share/orvanplan/Sound/reminder.wav"))},
+        {TOvSetting::NotificationSoundEnable, true},
+        {TOvSetting::NotificationSoundFile,
+         env.Path(QStringLiteral("opt/share/orvanplan/Sound/notification.wav"))},
+        {TOvSetting::CheckNotificationPeriod, 60000},
+        {TOvSetting::CheckReminderPeriod, 60000},
+        {TOvSetting::HighlightOverdueTask, true},
+        {TOvSetting::OverdueTaskColor, 4629503},
+        {TOvSetting::ViewNoteAsPlainText, false},
+    };
+    static_assert(std::size(cases) == size_t(TOvSetting::Count));
+    for (const TDefaultCase &c : cases) {
+        const TOvSettingDef &def = TOvAppPropertiesMng::Definition(c.id);
+        EXPECT_EQ(props.Value(c.id), c.expected)
+            << context << ": " << def.section.toStdString() << "/" << def.key.toStdString();
+    }
+}
+
+TEST_F(ApplicationPropertiesManagerTest, EverySettingHasItsDefaultWithoutAFile)
+{
+    const auto props = Create();
+    ExpectDefaults(*props, env, "missing file");
+    // Colour 4629503 is red 255, green 163, blue 70 in blue-green-red order.
+    EXPECT_EQ(props->OverdueTaskColor() & 0xFF, 255);
+    EXPECT_EQ((props->OverdueTaskColor() >> 8) & 0xFF, 163);
+    EXPECT_EQ((props->OverdueTaskColor() >> 16) & 0xFF, 70);
+}
+
+TEST_F(ApplicationPropertiesManagerTest, BrokenSettingsFilesGiveTheDefaults)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"garbage", QByteArray("\x00\x01\xFF\xFE\x7F garbage\n=\n[[[]]\n\x80\x81", 26)},
+        {"keys outside any section", QByteArray("URL=/x.gdb\nuser=bob\n")},
+        {"unreadable values",
+         QByteArray(
+             "[Database]\nLastUserID=abc\n[General]\nRowHeight=1e3\nDTRoundType=\nMinimizeToTray=y\n")},
+    };
+    for (const auto &c : cases) {
+        TSettingsTestEnv::WriteFile(env.SettingsFile(), c.content);
+        const auto props = Create();
+        ExpectDefaults(*props, env, c.name);
+    }
+}
+
+TEST_F(ApplicationPropertiesManagerTest, TruncatedFileKeepsTheKeysBeforeTheCut)
+{
+    {
+        const auto props = CreateWithoutKeyring();
+        props->SetUser(QStringLiteral("alice"));
+        props->SetRowHeight(30);
+        props->SetViewNoteAsPlainText(true);
+        props->Save();
+    }
+    const QByteArray whole = TSettingsTestEnv::ReadFile(env.SettingsFile());
+    const qsizetype cut = whole.indexOf("RowHeight=30") + int(strlen("RowHeight=3"));
+    TSettingsTestEnv::WriteFile(env.SettingsFile(), whole.left(cut));
+    const auto props = CreateWithoutKeyring();
+    EXPECT_EQ(props->User(), QStringLiteral("alice"));
+    EXPECT_EQ(props->RowHeight(), 3);           // the cut line reads as what is left of it
+    EXPECT_FALSE(props->ViewNoteAsPlainText()); // after the cut: default
+    EXPECT_EQ(props->CheckReminderPeriod(), 60000);
+}
+
+TEST_F(ApplicationPropertiesManagerTest, FileWithoutDatabaseSectionGivesDatabaseDefaults)
+{
+    TSettingsTestEnv::WriteFile(env.SettingsFile(),
+                                "[General]\nRowHeight=18\n[TaskList]\nHighlightOverdueTask=N\n");
+    const auto props = Create();
+    EXPECT_EQ(props->URL(), env.SettingsFolder() + QStringLiteral("DataBase/db.gdb"));
+    EXPECT_EQ(props->User(), QStringLiteral("sysdba"));
+    EXPECT_EQ(props->LastUserID(), -1);
+    EXPECT_EQ(props->RowHeight(), 18);
+    EXPECT_FALSE(props->HighlightOverdueTask());
+}
+
+TEST_F(ApplicationPropertiesManagerTest, LowerCaseYReadsAsFalse)
+{
+    TSettingsTestEnv::WriteFile(env.SettingsFile(), "[Database]\nremember=y\n[General]\nAutoStart=Y\n");
+    const auto props = Create();
+    EXPECT_FALSE(props->Remember());
+    EXPECT_TRUE(props->AutoStart());
+}
+
+TEST_F(ApplicationPropertiesManagerTest, SavedSettingsLoadAgainAndForeignSectionsSurvive)
+{
+    TSettingsTestEnv::WriteFile(env.SettingsFile(), "[123456]\nExpanded=1,2,3\n");
+    {
+        const auto props = CreateWithoutKeyring();
+        props->SetURL(QStringLiteral("server/3051:/srv/db/tasks.gdb"));
+        props->SetUser(QStringLiteral("planner"));
+        props->SetPassword(QStringLiteral("s3cret with blanks "));
+        props->SetRemember(true);
+        props->SetLastUserID(1007);
+        props->SetMaxFileSize(55);
+        props->SetMinimizeToTray(true);
+        props->SetStartupMinimize(true);
+        props->SetRowHeight(0);
+        props->SetDTRoundType(2);
+        props->SetReminderSoundEnable(false);
+        props->SetReminderSoundFile(QStringLiteral("/snd/r.wav"));
+        props->SetNotificationSoundEnable(false);
+        props->SetNotificationSoundFile(QStringLiteral("/snd/n.wav"));
+        props->SetCheckNotificationPeriod(30000);
+        props->SetCheckReminderPeriod(120000);
+        props->SetHighlightOverdueTask(false);
+        props->SetOverdueTaskColor(255);
+        props->SetViewNoteAsPlainText(true);
+        props->Save();
+    }
+    const auto props = CreateWithoutKeyring();
+    EXPECT_EQ(props->URL(), QStringLiteral("server/3051:/srv/db/tasks.gdb"));
+    EXPECT_EQ(props->User(), QStringLiteral("planner"));
+    EXPECT_EQ(props->Password(), QStringLiteral("s3cret with blanks "));
+    EXPECT_TRUE(props->Remember());
+    EXPECT_EQ(props->LastUserID(), 1007);
+    EXPECT_EQ(props->MaxFileSize(), 55);
+    EXPECT_TRUE(props->MinimizeToTray());
+    EXPECT_TRUE(props->StartupMinimize());
+    EXPECT_EQ(props->RowHeight(), 0);
+    EXPECT_EQ(props->DTRoundType(), 2);
+    EXPECT_FALSE(props->ReminderSoundEnable());
+    EXPECT_EQ(props->ReminderSoundFile(), QStringLiteral("/snd/r.wav"));
+    EXPECT_FALSE(props->NotificationSoundEnable());
+    EXPECT_EQ(props->NotificationSoundFile(), QStringLiteral("/snd/n.wav"));
+    EXPECT_EQ(props->CheckNotificationPeriod(), 30000);
+    EXPECT_EQ(props->CheckReminderPeriod(), 120000);
+    EXPECT_FALSE(props->HighlightOverdueTask());
+    EXPECT_EQ(props->OverdueTaskColor(), 255);
+    EXPECT_TRUE(props->ViewNoteAsPlainText());
+
+    const TSettings file = SettingsFile();
+    EXPECT_EQ(file.ReadString(QStringLiteral("123456"), QStringLiteral("Expanded")), QStringLiteral("1,2,3"));
+    EXPECT_EQ(file.ReadString(QStringLiteral("Database"), QStringLiteral("remember")), QStringLiteral("Y"));
+}
+
+TEST_F(ApplicationPropertiesManagerTest, NewFileListsTheKeysInTableOrderWithStartupMinimizeLast)
+{
+    CreateWithoutKeyring()->Save();
+    const TSettings file = SettingsFile();
+    EXPECT_EQ(file.Sections(), (QStringList{QStringLiteral("Database"), QStringLiteral("Attachment"),
+                                            QStringLiteral("General"), QStringLiteral("TaskList")}));
+    EXPECT_EQ(file.Keys(QStringLiteral("Database")),
+              (QStringList{QStringLiteral("URL"), QStringLiteral("user"), QStringLiteral("password"),
+                           QStringLiteral("remember"), QStringLiteral("LastUserID")}));
+    const QStringList general = file.Keys(QStringLiteral("General"));
+    ASSERT_EQ(general.size(), 11);
+    EXPECT_EQ(general.first(), QStringLiteral("MinimizeToTray"));
+    EXPECT_EQ(general.last(), QStringLiteral("StartupMinimize"));
+    EXPECT_EQ(file.Keys(QStringLiteral("TaskList")),
+              (QStringList{QStringLiteral("HighlightOverdueTask"), QStringLiteral("OverdueTaskColor"),
+                           QStringLiteral("ViewNoteAsPlainText")}));
+}
+
+TEST_F(ApplicationPropertiesManagerTest, SignallingSettersCallTheHandlerOnlyWhenTheValueDiffers)
+{
+    const auto props = Create();
+    int calls = 0;
+    props->SetOnChange([&] { ++calls; });
+
+    const struct
+    {
+        const char *name;
+        std::function<void(bool other)> set; // sets the default (false) or another value (true)
+    } setters[] = {
+        {"RowHeight", [&](bool other) { props->SetRowHeight(other ? 30 : 22); }},
+        {"DTRoundType", [&](bool other) { props->SetDTRoundType(other ? 0 : 1); }},
+        {"OverdueTaskColor", [&](bool other) { props->SetOverdueTaskColor(other ? 1 : 4629503); }},
+        {"HighlightOverdueTask", [&](bool other) { props->SetHighlightOverdueTask(!other); }},
+        {"MinimizeToTray", [&](bool other) { props->SetMinimizeToTray(other); }},
+        {"ViewNoteAsPlainText", [&](bool other) { props->SetViewNoteAsPlainText(other); }},
+    };
+    for (const auto &s : setters) {
+        calls = 0;
+        s.set(false);
+        EXPECT_EQ(calls, 0) << s.name << " set to the value it has";
+        s.set(true);
+        EXPECT_EQ(calls, 1) << s.name << " changed";
+        s.set(true);
+        EXPECT_EQ(calls, 1) << s.name << " set again to the same value";
+    }
+
+    calls = 0;
+    props->SetMaxFileSize(99);
+    props->SetURL(QStringLiteral("/other.gdb"));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(props->MaxFileSize(), 99);
+}
+
+TEST_F(ApplicationPropertiesManagerTest, UpdateBracketAnnouncesOnceAtTheOutermostEnd)
+{
+    const auto props = Create();
+    int calls = 0;
+    props->SetOnChange([&] { ++calls; });
+    props->BeginUpdate();
+    props->BeginUpdate();
+    props->SetRowHeight(10);
+    props->SetDTRoundType(0);
+    props->EndUpdate();
+    EXPECT_EQ(calls, 0);
+    props->SetMinimizeToTray(true);
+    props->EndUpdate();
+    EXPECT_EQ(calls, 1);
+
+    props->BeginUpdate();
+    props->EndUpdate();
+    EXPECT_EQ(calls, 1) << "a bracket without change announces nothing";
+    props->EndUpdate(); // unbalanced: ignored
+    props->Changed();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ApplicationPropertiesManagerTest, LoadSignalsAChange)
+{
+    const auto props = Create();
+    int calls = 0;
+    props->SetOnChange([&] { ++calls; });
+    props->Load();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ApplicationPropertiesManagerTest, WithoutKeyringThePasswordStaysInAPrivateFile)
+{
+    keyring.available = false;
+    {
+        const auto props = Create();
+        props->SetPassword(QStringLiteral("hunter2"));
+        props->Save();
+    }
+    const TSettings file = SettingsFile();
+    EXPECT_EQ(file.ReadString(QStringLiteral("Database"), QStringLiteral("password")),
+              QStringLiteral("hunter2"));
+    EXPECT_EQ(QFileInfo(env.SettingsFile()).permissions() & TSettingsTestEnv::AccessBits,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(Create()->Password(), QStringLiteral("hunter2"));
+}
+
+TEST_F(ApplicationPropertiesManagerTest, WithKeyringThePasswordStaysOutOfTheFile)
+{
+    {
+        const auto props = Create();
+        props->SetPassword(QStringLiteral("hunter2"));
+        props->Save();
+        EXPECT_EQ(keyring.secrets.value(props->PasswordSecretKey()), QStringLiteral("hunter2"));
+    }
+    EXPECT_FALSE(TSettingsTestEnv::ReadFile(env.SettingsFile()).contains("hunter2"));
+    EXPECT_FALSE(SettingsFile().HasKey(QStringLiteral("Database"), QStringLiteral("password")));
+
+    const auto props = Create();
+    EXPECT_EQ(props->Password(), QStringLiteral("hunter2"));
+    const int writes = keyring.writes;
+    props->Save();
+    EXPECT_EQ(keyring.writes, writes) << "an unchanged password is not written again";
+}
+
+TEST_F(ApplicationPropertiesManagerTest, PasswordKeptInTheFileMovesToTheKeyringWhenOneAnswers)
+{
+    TSettingsTestEnv::WriteFile(env.SettingsFile(), "[Database]\npassword=fromfile\n");
+    const auto props = Create();
+    EXPECT_EQ(props->Password(), QStringLiteral("fromfile"));
+    props->Save();
+    EXPECT_EQ(keyring.secrets.value(props->PasswordSecretKey()), QStringLiteral("fromfile"));
+    EXPECT_FALSE(TSettingsTestEnv::ReadFile(env.SettingsFile()).contains("fromfile"));
+}
+
+TEST_F(ApplicationPropertiesManagerTest, KeyringThatFailsToStoreLeavesThePasswordInTheFile)
+{
+    keyring.failWrites = true;
+    const auto props = Create();
+    props->SetPassword(QStringLiteral("hunter2"));
+    props->Save();
+    EXPECT_EQ(SettingsFile().ReadString(QStringLiteral("Database"), QStringLiteral("password")),
+              QStringLiteral("hunter2"));
+    EXPECT_EQ(Create()->Password(), QStringLiteral("hunter2"));
+}
+
+TEST_F(ApplicationPropertiesManagerTest, UnreachableKeyringNeverGetsItsPasswordOverwrittenByTheDefault)
+{
+    {
+        const auto props = Create();
+        props->SetPassword(QStringLiteral("hunter2"));
+        props->Save();
+    }
+    keyring.available = false; // e.g. a session without the keyring service
+    {
+        const auto props = Create();
+        EXPECT_EQ(props->Password(), QStringLiteral("plovdaxen")); // stand-in
+        props->SetRowHeight(40);
+        props->Save();
+    }
+    EXPECT_FALSE(SettingsFile().HasKey(QStringLiteral("Database"), QStringLiteral("password")));
+    keyring.available = true;
+    EXPECT_EQ(Create()->Password(), QStringLiteral("hunter2"));
+
+    // A password typed in while the keyring is away is the new one: it goes to the file.
+    keyring.available = false;
+    {
+        const auto props = Create();
+        props->SetPassword(QStringLiteral("typed"));
+        props->Save();
+    }
+    keyring.available = true;
+    EXPECT_EQ(Create()->Password(), QStringLiteral("typed"));
+}
+
+TEST_F(ApplicationPropertiesManagerTest, SaveIntoAnUnwritableFolderThrowsButStillAppliesTheRest)
+{
+    // The settings file's name is taken by a folder, so it cannot be replaced.
+    QDir().mkpath(env.SettingsFile());
+    const auto props = Create();
+    props->SetAutoStart(true);
+    EXPECT_THROW(props->Save(), TOvError);
+    EXPECT_TRUE(QFileInfo::exists(env.Path(QStringLiteral("config/autostart/orvanplan.desktop"))));
+    EXPECT_TRUE(QFileInfo::exists(env.Folders().HotKeyFile()));
+}
+
+TEST_F(ApplicationPropertiesManagerTest, SaveAppliesAutoStart)
+{
+    const QString entry = env.Path(QStringLiteral("config/autostart/orvanplan.desktop"));
+    const auto props = Create();
+    props->SetAutoStart(true);
+    props->Save();
+    const QByteArray text = TSettingsTestEnv::ReadFile(entry);
+    EXPECT_TRUE(text.contains("Name=Orvan Planner Professional\n"));
+    EXPECT_TRUE(text.contains(
+        QByteArray("Exec=\"" + env.Path(QStringLiteral("opt/bin/orvanplan")).toUtf8() + "\"\n")));
+    props->SetAutoStart(false);
+    props->Save();
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    props->Save(); // nothing to remove: no failure
+}
+
+TEST_F(ApplicationPropertiesManagerTest, OwnSoundFileIsTheDefaultWhenPresent)
+{
+    TSettingsTestEnv::WriteFile(env.SettingsFolder() + QStringLiteral("Sound/reminder.wav"), "RIFF");
+    const auto props = Create();
+    EXPECT_EQ(props->ReminderSoundFile(), env.SettingsFolder() + QStringLiteral("Sound/reminder.wav"));
+    EXPECT_EQ(props->NotificationSoundFile(),
+              env.Path(QStringLiteral("opt/share/orvanplan/Sound/notification.wav")));
+}
+
+TEST_F(ApplicationPropertiesManagerTest, LayoutVersion)
+{
+    const auto props = Create();
+    EXPECT_EQ(props->LayoutVersion(), -1);
+    props->StoreLayoutVersion();
+    EXPECT_EQ(props->LayoutVersion(), 29);
+    EXPECT_EQ(TSettings(env.Folders().LayoutVersionFile())
+                  .ReadString(QStringLiteral("General"), QStringLiteral("Version")),
+              QStringLiteral("29"));
+    TSettingsTestEnv::WriteFile(env.Folders().LayoutVersionFile(), "[General]\nVersion=garbage\n");
+    EXPECT_EQ(props->LayoutVersion(), -1);
+}
+
+TEST_F(ApplicationPropertiesManagerTest, CreatesTheFoldersItNeeds)
+{
+    const auto props = Create();
+    for (const char *folder : {"", "Dsk/", "Backup/", "Sound/"})
+        EXPECT_TRUE(QFileInfo(env.SettingsFolder() + QLatin1String(folder)).isDir()) << folder;
+    EXPECT_EQ(QFileInfo(env.SettingsFolder()).permissions() & TSettingsTestEnv::AccessBits,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+struct TDurationCase
+{
+    int style;
+    double days;
+    const char *expected;
+};
+
+constexpr double Hour = 1.0 / 24;
+constexpr double Minute = 1.0 / 1440;
+
+TEST(DurationTextTest, StylesGiveTheirTexts)
+{
+    const TDurationCase cases[] = {
+        // style 0: days, hours and minutes, each part only when there is one
+        {0, 1 + 2 * Hour + 5 * Minute, "1d 2h 5m"},
+        {0, 12 * Hour, " 12h"},
+        {0, 1 * Hour, " 1h"},
+        {0, 1 * Hour + 30 * Minute, " 1h 30m"},
+        {0, 45 * Minute, " 45m"},
+        {0, 2, "2d"},
+        {0, 1 + 30 * Minute, "1d 30m"},
+        {0, 0, ""},
+        {0, -1.5, "-1d 12h"},
+        // style 1: total hours and minutes
+        {1, 1 + 2 * Hour + 5 * Minute, "26h 5m"},
+        {1, -0.5, "-12h 0m"},
+        {1, 0, "0h 0m"},
+        {1, 3 * Minute, "0h 3m"},
+        {1, 10 * Hour - 1e-12, "10h 0m"}, // rounding noise just below a full hour
+        {1, 3 + 59 * Minute + 59.4 / 86400, "72h 59m"},
+        // style 2: days and hours rounded to the nearest hour
+        {2, 1 + 2 * Hour + 40 * Minute, "1d 3h"},
+        {2, 1 + 2 * Hour + 20 * Minute, "1d 2h"},
+        {2, 1 + 23 * Hour + 45 * Minute, "2d 0h"},
+        {2, -(5 * Hour), "-0d 5h"},
+        // styles the options do not offer fall back to hours
+        {7, 1 + 2 * Hour + 5 * Minute, "26h 5m"},
+        {-1, 0.25, "6h 0m"},
+    };
+    for (const TDurationCase &c : cases)
+        EXPECT_EQ(TOvAppPropertiesMng::DurationText(c.style, c.days), QString::fromUtf8(c.expected))
+            << "style " << c.style << ", " << c.days << " days";
+}
+
+TEST(DurationTextTest, NonFiniteDurationsGiveAnEmptyText)
+{
+    EXPECT_EQ(TOvAppPropertiesMng::DurationText(1, std::numeric_limits<double>::quiet_NaN()), QString());
+    EXPECT_EQ(TOvAppPropertiesMng::DurationText(0, std::numeric_limits<double>::infinity()), QString());
+}
+
+TEST_F(ApplicationPropertiesManagerTest, DurationTextUsesTheStoredStyle)
+{
+    const auto props = Create();
+    props->SetDTRoundType(2);
+    EXPECT_EQ(props->DurationText(1 + 2 * Hour + 40 * Minute), QStringLiteral("1d 3h"));
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "OvAutoStart.h"
+
+#include "OvError.h"
+#include "SettingsTestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OvAutoStartTest, ProgramPathIsQuotedAndEscapedForTheExecKey)
+{
+    const struct
+    {
+        const char *path;
+        const char *exec;
+    } cases[] = {
+        {"/usr/bin/orvanplan", R"("/usr/bin/orvanplan")"},
+        {"/home/me/My Programs/orvanplan", R"("/home/me/My Programs/orvanplan")"},
+        {"/opt/$HOME/a`b`/orvanplan", R"("/opt/\\$HOME/a\\`b\\`/orvanplan")"},
+        {"/opt/say \"hi\"/orvanplan", R"("/opt/say \\"hi\\"/orvanplan")"},
+        {"/opt/back\\slash/orvanplan", R"("/opt/back\\\\slash/orvanplan")"},
+        {"/opt/100%/orvanplan", R"("/opt/100%%/orvanplan")"},
+        {"/opt/new\nline/orvanplan", R"("/opt/new\nline/orvanplan")"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TOvAutoStart::ExecValue(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec)) << c.path;
+}
+
+TEST(OvAutoStartTest, EntryIsWrittenWhenOnAndRemovedWhenOff)
+{
+    TSettingsTestEnv env;
+    const QString entry = env.Path(QStringLiteral("config/autostart/orvanplan.desktop"));
+    const TOvAutoStart autoStart(entry, QStringLiteral("/opt/orvan/bin/orvanplan"));
+    EXPECT_FALSE(autoStart.IsRegistered());
+    autoStart.Apply(true);
+    EXPECT_EQ(TSettingsTestEnv::ReadFile(entry), QByteArray("[Desktop Entry]\n"
+                                                            "Type=Application\n"
+                                                            "Name=Orvan Planner Professional\n"
+                                                            "Exec=\"/opt/orvan/bin/orvanplan\"\n"
+                                                            "Terminal=false\n"
+                                                            "X-GNOME-Autostart-enabled=true\n"));
+    autoStart.Apply(true); // already there: stays as it is
+    EXPECT_TRUE(autoStart.IsRegistered());
+
+    // An entry of an older install with another path is brought up to date.
+    const TOvAutoStart moved(entry, QStringLiteral("/usr/bin/orvanplan"));
+    moved.Apply(true);
+    EXPECT_TRUE(TSettingsTestEnv::ReadFile(entry).contains("Exec=\"/usr/bin/orvanplan\"\n"));
+
+    autoStart.Apply(false);
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_NO_THROW(autoStart.Apply(false));
+}
+
+TEST(OvAutoStartTest, UnwritableEntryThrows)
+{
+    TSettingsTestEnv env;
+    TSettingsTestEnv::WriteFile(env.Path(QStringLiteral("config/autostart")), "a file, not a folder");
+    const TOvAutoStart autoStart(env.Path(QStringLiteral("config/autostart/orvanplan.desktop")),
+                                 QStringLiteral("/usr/bin/orvanplan"));
+    EXPECT_THROW(autoStart.Apply(true), TOvError);
+}
+
+} // namespace
