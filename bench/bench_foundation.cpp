@@ -1,0 +1,81 @@
+// Creating a database from the schema script beside a bare CREATE DATABASE, and one NextId
+// round trip beside the cheapest query there is.
+#include "DbCreator.h"
+#include "FbDatabase.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
+#include "OvDialogs.h"
+#include "OvTestDatabase.h"
+#include "dm_dm_u.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+const QString User = QStringLiteral("SYSDBA");
+const QString Password = QStringLiteral("masterkey");
+
+void BM_CreateEmptyDatabase(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    int n = 0;
+    for (auto _ : state) {
+        const QString path = dir.filePath(QStringLiteral("empty%1.gdb").arg(n++));
+        TFbDatabase db;
+        db.create(path, User, Password);
+        db.drop();
+    }
+}
+BENCHMARK(BM_CreateEmptyDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CreateDatabaseFromScript(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    TOvSilentDialogs dialogs;
+    int n = 0;
+    for (auto _ : state) {
+        const QString path = dir.filePath(QStringLiteral("full%1.gdb").arg(n++));
+        TOvDbCreator creator(dialogs);
+        if (!creator.CreateDatabase({path, User, Password, QStringLiteral("Bench"), QStringLiteral("1")}, false))
+            state.SkipWithError(creator.lastError().toUtf8().constData());
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateDatabaseFromScript)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SelectOneFromRdbDatabase(benchmark::State &state)
+{
+    TOvTestDatabase testDb;
+    TFbTransaction &tr = testDb.read();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TFbQuery::scalar(tr, QStringLiteral("select 1 from rdb$database")));
+}
+BENCHMARK(BM_SelectOneFromRdbDatabase)->Unit(benchmark::kMicrosecond);
+
+void BM_NextId(benchmark::State &state)
+{
+    TOvTestDatabase testDb;
+    testDb.detach();
+    TOvSilentDialogs dialogs;
+    TOvSession session;
+    Tdm_db dm(dialogs, session);
+    dm.Connect(testDb.path(), User, Password);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dm.NextId());
+}
+BENCHMARK(BM_NextId)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
