@@ -1,0 +1,833 @@
+#include "OvDateTime.h"
+#include "OvError.h"
+#include "OvGTest.h"
+#include "RecurrenceManager.h"
+
+#include <QDate>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace {
+
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+const QDate Today(2024, 3, 5); // a Tuesday
+
+int DayOf(QDate date)
+{
+    return TOvDateTime::dayNumber(date);
+}
+
+QString Iso(int day)
+{
+    return day == 0 ? QStringLiteral("none") : TOvDateTime::dateOfDay(day).toString(Qt::ISODate);
+}
+
+std::vector<QString> IsoList(const std::vector<int> &days)
+{
+    std::vector<QString> list;
+    for (const int day : days)
+        list.push_back(Iso(day));
+    return list;
+}
+
+// Walks the engine's sequence; at most `limit` days for a series without end.
+std::vector<int> EngineSequence(const TRecurrenceManager &manager, size_t limit)
+{
+    std::vector<int> days;
+    const TRecurrenceBaseRule &rule = manager.ActiveRule();
+    TRecurrenceIterator iterator;
+    rule.InitIterator(iterator);
+    if (rule.Eof(iterator))
+        return days;
+    days.push_back(iterator.Current);
+    while (days.size() < limit && rule.Next(iterator))
+        days.push_back(iterator.Current);
+    return days;
+}
+
+// ---------------------------------------------------------------------------------------------
+// An independent model of the pattern, walked one day at a time on QDate as the rules read.
+
+struct TRefPattern
+{
+    int kind = 0;
+    int interval = 1; // every N days, weeks or months
+    QList<int> weekDays{1};
+    int atDay = 1; // Monthly1's day, Yearly1's day
+    int prefix = 0;
+    int sufix = 0;
+    int month = 1;
+    QList<int> weekend{6, 7};
+    int rangeKind = 0;
+    int count = 1;
+    QDate start = Today;
+    QDate end = Today;
+};
+
+QList<int> EffectiveWeekend(QList<int> weekend)
+{
+    if (weekend.size() == 7)
+        weekend.removeAll(1);
+    return weekend;
+}
+
+int MonthDistance(QDate a, QDate b)
+{
+    return (a.year() * 12 + a.month()) - (b.year() * 12 + b.month());
+}
+
+// The day of the month the prefix and day kind pick, or a null date.
+QDate RefNth(int prefix, int sufix, const QList<int> &weekend, QDate inMonth)
+{
+    const QDate first(inMonth.year(), inMonth.month(), 1);
+    const QDate last(inMonth.year(), inMonth.month(), inMonth.daysInMonth());
+    if (sufix == 0)
+        return prefix == 4 ? last : first.addDays(prefix);
+    QList<int> set;
+    for (int d = 1; d <= 7; ++d) {
+        const bool weekendDay = weekend.contains(d);
+        if ((sufix == 1 && !weekendDay) || (sufix == 2 && weekendDay) || (sufix >= 3 && sufix - 2 == d))
+            set << d;
+    }
+    if (prefix == 4) {
+        for (QDate d = last; d >= first; d = d.addDays(-1)) {
+            if (set.contains(d.dayOfWeek()))
+                return d;
+        }
+        return QDate();
+    }
+    int found = 0;
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        if (set.contains(d.dayOfWeek()) && found++ == prefix)
+            return d;
+    }
+    return QDate();
+}
+
+bool RefValid(const TRefPattern &p)
+{
+    const QList<int> weekend = EffectiveWeekend(p.weekend);
+    switch (p.kind) {
+    case 1:
+        return weekend.size() < 7;
+    case 2:
+        return !p.weekDays.isEmpty();
+    case 4:
+    case 6:
+        return !((p.sufix == 1 && weekend.size() == 7) || (p.sufix == 2 && weekend.isEmpty()));
+    case 5:
+        return p.atDay <= QDate(2000, p.month, 1).daysInMonth();
+    default:
+        return true;
+    }
+}
+
+bool RefIsOccurrence(const TRefPattern &p, QDate day, QDate first)
+{
+    const QList<int> weekend = EffectiveWeekend(p.weekend);
+    const bool dayOrLast =
+        day.day() == p.atDay || (day.daysInMonth() < p.atDay && day.day() == day.daysInMonth());
+    switch (p.kind) {
+    case 0:
+        return first.daysTo(day) % p.interval == 0;
+    case 1:
+        return !weekend.contains(day.dayOfWeek());
+    case 2: {
+        const QDate mondayFirst = first.addDays(1 - first.dayOfWeek());
+        const QDate mondayDay = day.addDays(1 - day.dayOfWeek());
+        return p.weekDays.contains(day.dayOfWeek()) && (mondayFirst.daysTo(mondayDay) / 7) % p.interval == 0;
+    }
+    case 3:
+        return dayOrLast && MonthDistance(day, first) % p.interval == 0;
+    case 4:
+        return MonthDistance(day, first) % p.interval == 0 && day == RefNth(p.prefix, p.sufix, weekend, day);
+    case 5:
+        return day.month() == p.month && dayOrLast;
+    case 6:
+        return day.month() == p.month && day == RefNth(p.prefix, p.sufix, weekend, day);
+    }
+    return false;
+}
+
+// The series as the rules describe it: the first fitting day on or after the start, then one
+// day at a time up to the count, the end date, `limit` occurrences or `stopAfter` days past the
+// first occurrence.
+std::vector<QDate> RefSequence(const TRefPattern &p, size_t limit, int stopAfter = 1 << 30)
+{
+    std::vector<QDate> days;
+    if (!RefValid(p))
+        return days;
+    QDate first = p.start;
+    while (!RefIsOccurrence(p, first, first))
+        first = first.addDays(1);
+    for (QDate day = first; days.size() < limit && first.daysTo(day) <= stopAfter; day = day.addDays(1)) {
+        if (p.rangeKind == 1 && int(days.size()) >= p.count)
+            break;
+        if (p.rangeKind == 2 && day > p.end)
+            break;
+        if (RefIsOccurrence(p, day, first))
+            days.push_back(day);
+    }
+    return days;
+}
+
+int RefScanPeriod(const TRefPattern &p)
+{
+    switch (p.kind) {
+    case 0:
+        return p.interval;
+    case 1:
+        return 14;
+    case 2:
+        return 7 * p.interval + 1;
+    case 3:
+        return 1461;
+    case 4:
+        return 31 * p.interval + 1;
+    default:
+        return 731;
+    }
+}
+
+int RefMinInterval(const TRefPattern &p)
+{
+    const std::vector<QDate> days = RefSequence(p, 100000, RefScanPeriod(p));
+    if (days.empty())
+        return 0;
+    const QDate limit = days.front().addDays(RefScanPeriod(p));
+    int result = 0;
+    for (size_t i = 1; i < days.size() && days[i] <= limit; ++i) {
+        const int distance = int(days[i - 1].daysTo(days[i]));
+        if (result == 0 || distance < result)
+            result = distance;
+    }
+    return result;
+}
+
+TRWeekDaysSet SetOf(const QList<int> &days)
+{
+    TRWeekDaysSet set;
+    for (const int day : days)
+        set.insert(day);
+    return set;
+}
+
+void Configure(TRecurrenceManager &m, const TRefPattern &p)
+{
+    m.SetWeekendDays(SetOf(p.weekend));
+    m.SetActiveRuleKind(TRecurrenceRuleKind(p.kind));
+    m.RuleDayly1().SetEveryNDay(p.interval);
+    m.RuleWeekly().SetEveryNWeek(p.interval);
+    m.RuleWeekly().SetWeekDays(SetOf(p.weekDays));
+    m.RuleMonthly1().SetEveryNMonth(p.interval);
+    m.RuleMonthly1().SetatDay(p.atDay);
+    m.RuleMonthly2().SetEveryNMonth(p.interval);
+    m.RuleMonthly2().SetPrefix(TROrderPrefixKind(p.prefix));
+    m.RuleMonthly2().SetSufix(TRSufixKind(p.sufix));
+    m.RuleYearly1().SetDay(p.atDay);
+    m.RuleYearly1().SetMonth(p.month);
+    m.RuleYearly2().SetMonth(p.month);
+    m.RuleYearly2().SetPrefix(TROrderPrefixKind(p.prefix));
+    m.RuleYearly2().SetSufix(TRSufixKind(p.sufix));
+    m.Range().SetKind(TRecurrenceRangeKind(p.rangeKind));
+    m.Range().SetCount(p.count);
+    m.Range().SetStart(p.start);
+    m.Range().SetEndDate(p.end);
+}
+
+QString Describe(const TRefPattern &p)
+{
+    QStringList weekDays, weekend;
+    for (int d : p.weekDays)
+        weekDays << QString::number(d);
+    for (int d : p.weekend)
+        weekend << QString::number(d);
+    return QStringLiteral("kind %1 interval %2 weekDays {%3} day %4 prefix %5 sufix %6 month %7 weekend {%8} "
+                          "range %9 count %10 start %11 end %12")
+        .arg(p.kind)
+        .arg(p.interval)
+        .arg(weekDays.join(','))
+        .arg(p.atDay)
+        .arg(p.prefix)
+        .arg(p.sufix)
+        .arg(p.month)
+        .arg(weekend.join(','))
+        .arg(p.rangeKind)
+        .arg(p.count)
+        .arg(p.start.toString(Qt::ISODate), p.end.toString(Qt::ISODate));
+}
+
+QList<int> RandomDays(std::mt19937 &random, int minCount)
+{
+    QList<int> days;
+    std::uniform_int_distribution<int> bit(0, 1);
+    for (int d = 1; d <= 7; ++d) {
+        if (bit(random))
+            days << d;
+    }
+    while (days.size() < minCount)
+        days << std::uniform_int_distribution<int>(1, 7)(random);
+    return days;
+}
+
+TRefPattern RandomPattern(std::mt19937 &random, int kind)
+{
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    TRefPattern p;
+    p.kind = kind;
+    p.interval = pick(0, 4) == 0 ? pick(6, 30) : pick(1, 5);
+    p.weekDays = RandomDays(random, pick(0, 20) == 0 ? 0 : 1);
+    // Month ends matter most: favour the days 28 to 31.
+    p.atDay = pick(0, 1) ? pick(28, 31) : pick(1, 31);
+    p.prefix = pick(0, 4);
+    p.sufix = pick(0, 9);
+    p.month = pick(1, 12);
+    switch (pick(0, 5)) {
+    case 0:
+        p.weekend = {5, 6, 7}; // a three-day weekend
+        break;
+    case 1:
+        p.weekend = {};
+        break;
+    case 2:
+        p.weekend = {1, 2, 3, 4, 5, 6, 7};
+        break;
+    case 3:
+        p.weekend = RandomDays(random, 0);
+        break;
+    default:
+        p.weekend = {6, 7};
+        break;
+    }
+    p.rangeKind = pick(0, 2);
+    p.count = pick(1, 40);
+    // Around leap years, including the century years 2000 (leap) and 2100 (not leap).
+    const int years[] = {1999, 2000, 2003, 2023, 2024, 2027, 2028, 2096, 2099, 2100};
+    p.start = QDate(years[pick(0, 9)], pick(1, 12), 1).addDays(pick(0, 30));
+    p.end = p.start.addDays(pick(0, 4) == 0 ? -pick(1, 40) : pick(0, 1500));
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class RecurrenceRuleAgainstReference : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(RecurrenceRuleAgainstReference, YieldsTheDaysOfTheDayByDayWalk)
+{
+    const int kind = GetParam();
+    std::mt19937 random(20240305u + unsigned(kind));
+    for (int round = 0; round < 300; ++round) {
+        const TRefPattern p = RandomPattern(random, kind);
+        SCOPED_TRACE(Describe(p).toStdString());
+        TRecurrenceManager manager(Today, English);
+        Configure(manager, p);
+        const TRecurrenceBaseRule &rule = manager.ActiveRule();
+
+        const std::vector<QDate> expected = RefSequence(p, 60);
+        std::vector<int> expectedDays;
+        for (const QDate &d : expected)
+            expectedDays.push_back(DayOf(d));
+        ASSERT_EQ(IsoList(EngineSequence(manager, 60)), IsoList(expectedDays));
+
+        EXPECT_EQ(Iso(rule.FirstOccurrence()), Iso(expected.empty() ? 0 : expectedDays.front()));
+        if (p.rangeKind == 0) {
+            EXPECT_EQ(rule.LastOccurrence(), 0);
+        } else {
+            const std::vector<QDate> all = RefSequence(p, 100000);
+            EXPECT_EQ(Iso(rule.LastOccurrence()), Iso(all.empty() ? 0 : DayOf(all.back())));
+        }
+        EXPECT_EQ(rule.MinInterval(), RefMinInterval(p));
+
+        // The occurrence test itself, on days around the start.
+        if (!expected.empty()) {
+            for (int offset = -40; offset < 400; offset += 7) {
+                const QDate day = expected.front().addDays(offset + round % 7);
+                ASSERT_EQ(rule.IsOccurrence(DayOf(day), expectedDays.front()),
+                          RefIsOccurrence(p, day, expected.front()))
+                    << day.toString(Qt::ISODate).toStdString();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, RecurrenceRuleAgainstReference, ::testing::Range(0, 7),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "Kind" + std::to_string(info.param);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+
+struct TSequenceCase
+{
+    const char *name;
+    TRefPattern pattern;
+    std::vector<QDate> expected; // the first days of the series
+};
+
+void PrintTo(const TSequenceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecurrenceSequence : public ::testing::TestWithParam<TSequenceCase>
+{
+};
+
+TEST_P(RecurrenceSequence, StartsWithTheseDays)
+{
+    const TSequenceCase &c = GetParam();
+    TRecurrenceManager manager(Today, English);
+    Configure(manager, c.pattern);
+    std::vector<int> expected;
+    for (const QDate &d : c.expected)
+        expected.push_back(DayOf(d));
+    EXPECT_EQ(IsoList(EngineSequence(manager, c.expected.size())), IsoList(expected));
+}
+
+TRefPattern Pattern(int kind, QDate start)
+{
+    TRefPattern p;
+    p.kind = kind;
+    p.start = start;
+    return p;
+}
+
+TRefPattern Monthly1(int atDay, QDate start)
+{
+    TRefPattern p = Pattern(3, start);
+    p.atDay = atDay;
+    return p;
+}
+
+TRefPattern Yearly1(int day, int month, QDate start)
+{
+    TRefPattern p = Pattern(5, start);
+    p.atDay = day;
+    p.month = month;
+    return p;
+}
+
+TRefPattern Weekly(int every, QList<int> days, QDate start)
+{
+    TRefPattern p = Pattern(2, start);
+    p.interval = every;
+    p.weekDays = std::move(days);
+    return p;
+}
+
+TRefPattern LastWorkingDay(QList<int> weekend, QDate start)
+{
+    TRefPattern p = Pattern(4, start);
+    p.prefix = 4;
+    p.sufix = 1;
+    p.weekend = std::move(weekend);
+    return p;
+}
+
+TRefPattern Dayly2(QList<int> weekend, QDate start)
+{
+    TRefPattern p = Pattern(1, start);
+    p.weekend = std::move(weekend);
+    return p;
+}
+
+const TSequenceCase SequenceCases[] = {
+    {"MonthDay31FallsOnMonthEnds",
+     Monthly1(31, QDate(2024, 1, 1)),
+     {QDate(2024, 1, 31), QDate(2024, 2, 29), QDate(2024, 3, 31), QDate(2024, 4, 30), QDate(2024, 5, 31)}},
+    {"MonthDay31InACommonYear", Monthly1(31, QDate(2023, 1, 15)), {QDate(2023, 1, 31), QDate(2023, 2, 28)}},
+    {"February29FallsOn28thInCommonYears",
+     Yearly1(29, 2, QDate(2023, 6, 1)),
+     {QDate(2024, 2, 29), QDate(2025, 2, 28), QDate(2026, 2, 28), QDate(2027, 2, 28), QDate(2028, 2, 29)}},
+    {"Year2100IsNoLeapYear", Yearly1(29, 2, QDate(2099, 3, 1)), {QDate(2100, 2, 28), QDate(2101, 2, 28)}},
+    {"Every7WeeksOnMonday49DaysApart",
+     Weekly(7, {1}, QDate(2024, 3, 5)),
+     {QDate(2024, 3, 11), QDate(2024, 4, 29), QDate(2024, 6, 17)}},
+    {"Every2WeeksCountsFromTheFirstWeeksMonday",
+     Weekly(2, {1, 3, 5}, QDate(2024, 3, 6)),
+     {QDate(2024, 3, 6), QDate(2024, 3, 8), QDate(2024, 3, 18), QDate(2024, 3, 20), QDate(2024, 3, 22)}},
+    // Friday to Sunday off: the last working day is the last Monday to Thursday.
+    {"LastWorkingDayWithAThreeDayWeekend",
+     LastWorkingDay({5, 6, 7}, QDate(2024, 1, 1)),
+     {QDate(2024, 1, 31), QDate(2024, 2, 29), QDate(2024, 3, 28), QDate(2024, 4, 30), QDate(2024, 5, 30),
+      QDate(2024, 6, 27)}},
+    // Seven weekend days keep Monday a working day.
+    {"AllDaysWeekendLeavesMondays",
+     Dayly2({1, 2, 3, 4, 5, 6, 7}, QDate(2024, 3, 5)),
+     {QDate(2024, 3, 11), QDate(2024, 3, 18), QDate(2024, 3, 25)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceSequence, ::testing::ValuesIn(SequenceCases),
+                         [](const ::testing::TestParamInfo<TSequenceCase> &info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(RecurrenceManagerTest, NewPatternIsEveryDayFromToday)
+{
+    TRecurrenceManager manager(Today, English);
+    EXPECT_EQ(manager.ActiveRuleKind(), trkDayly1);
+    EXPECT_EQ(manager.WeekendDays().toByte(), 192);
+    EXPECT_EQ(manager.Range().Start(), DayOf(Today));
+    EXPECT_EQ(manager.Text(),
+              QStringLiteral("Occurs every day effective ") + English.toString(Today, QLocale::ShortFormat));
+}
+
+TEST(RecurrenceManagerTest, Every2DaysFromWednesdayThreeTimesEndsOnSunday)
+{
+    TRecurrenceManager manager(Today, English);
+    manager.RuleDayly1().SetEveryNDay(2);
+    manager.Range().SetStart(QDate(2024, 3, 6));
+    manager.Range().SetKind(trrEndAfterNOccurrences);
+    manager.Range().SetCount(3);
+    EXPECT_EQ(IsoList(EngineSequence(manager, 10)),
+              (std::vector<QString>{"2024-03-06", "2024-03-08", "2024-03-10"}));
+    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("2024-03-10"));
+    EXPECT_EQ(manager.Text(), QStringLiteral("Occurs every 2 days effective %1 until %2")
+                                  .arg(English.toString(QDate(2024, 3, 6), QLocale::ShortFormat),
+                                       English.toString(QDate(2024, 3, 10), QLocale::ShortFormat)));
+}
+
+TEST(RecurrenceManagerTest, EndDateBeforeTheFirstOccurrenceGivesAnEmptySeries)
+{
+    TRecurrenceManager manager(Today, English);
+    manager.SetActiveRuleKind(trkWeekly);
+    manager.RuleWeekly().SetWeekDays({5}); // Fridays; the start is a Tuesday
+    manager.Range().SetKind(trrEndByDate);
+    manager.Range().SetEndDate(QDate(2024, 3, 7));
+    const TRecurrenceBaseRule &rule = manager.ActiveRule();
+    EXPECT_EQ(rule.FirstOccurrence(), 0);
+    EXPECT_EQ(rule.LastOccurrence(), 0);
+    EXPECT_EQ(rule.MinInterval(), 0);
+    EXPECT_TRUE(EngineSequence(manager, 5).empty());
+    const QString start = English.toString(Today, QLocale::ShortFormat);
+    EXPECT_TRUE(manager.Text().startsWith(QStringLiteral("Occurs every Friday effective ") + start))
+        << manager.Text().toStdString();
+    EXPECT_EQ(manager.CheckPattern(0), TRecurrenceCheck::InvalidPattern);
+}
+
+TEST(RecurrenceManagerTest, WeekendSetterKeepsMondayWorking)
+{
+    TRecurrenceManager manager(Today, English);
+    manager.SetWeekendDays(TRWeekDaysSet(TRWeekDaysSet::AllDays));
+    EXPECT_EQ(manager.WeekendDays().toByte(), 0xFC);
+    EXPECT_TRUE(manager.RuleDayly2().IsValid());
+    manager.SetWeekendDays(TRWeekDaysSet(quint8(0xFF))); // bit 0 never counts
+    EXPECT_EQ(manager.WeekendDays().toByte(), 0xFC);
+}
+
+TEST(RecurrenceManagerTest, SettersCorrectOutOfRangeValues)
+{
+    TRecurrenceManager manager(Today, English);
+    manager.RuleDayly1().SetEveryNDay(0);
+    manager.RuleWeekly().SetEveryNWeek(-3);
+    manager.RuleMonthly1().SetEveryNMonth(0);
+    manager.RuleMonthly1().SetatDay(40);
+    manager.RuleMonthly2().SetEveryNMonth(0);
+    manager.RuleYearly1().SetDay(0);
+    manager.Range().SetCount(0);
+    EXPECT_EQ(manager.RuleDayly1().EveryNDay(), 1);
+    EXPECT_EQ(manager.RuleWeekly().EveryNWeek(), 1);
+    EXPECT_EQ(manager.RuleMonthly1().EveryNMonth(), 1);
+    EXPECT_EQ(manager.RuleMonthly1().atDay(), 31);
+    EXPECT_EQ(manager.RuleMonthly2().EveryNMonth(), 1);
+    EXPECT_EQ(manager.RuleYearly1().Day(), 1);
+    EXPECT_EQ(manager.Range().Count(), 1);
+    EXPECT_THROW(manager.RuleYearly1().SetMonth(13), TOvError);
+    EXPECT_THROW(manager.RuleYearly2().SetMonth(0), TOvError);
+}
+
+TEST(RecurrenceManagerTest, ActiveFlagFollowsTheManager)
+{
+    TRecurrenceManager manager(Today, English);
+    EXPECT_TRUE(manager.RuleDayly1().Active());
+    manager.RuleYearly2().SetActive(true);
+    EXPECT_EQ(manager.ActiveRuleKind(), trkYearly2);
+    EXPECT_FALSE(manager.RuleDayly1().Active());
+    manager.RuleYearly2().SetActive(false); // does nothing
+    EXPECT_EQ(manager.ActiveRuleKind(), trkYearly2);
+}
+
+struct TValidityCase
+{
+    const char *name;
+    TRefPattern pattern;
+    bool valid;
+};
+
+void PrintTo(const TValidityCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecurrenceValidity : public ::testing::TestWithParam<TValidityCase>
+{
+};
+
+TEST_P(RecurrenceValidity, MatchesTheRule)
+{
+    const TValidityCase &c = GetParam();
+    TRecurrenceManager manager(Today, English);
+    Configure(manager, c.pattern);
+    EXPECT_EQ(manager.ActiveRule().IsValid(), c.valid);
+    EXPECT_EQ(manager.CheckPattern(0) == TRecurrenceCheck::InvalidPattern, !c.valid);
+}
+
+TRefPattern NthDay(int kind, int sufix, QList<int> weekend)
+{
+    TRefPattern p = Pattern(kind, Today);
+    p.sufix = sufix;
+    p.weekend = std::move(weekend);
+    return p;
+}
+
+const TValidityCase ValidityCases[] = {
+    {"February29", Yearly1(29, 2, Today), true},
+    {"February30", Yearly1(30, 2, Today), false},
+    {"April31", Yearly1(31, 4, Today), false},
+    {"WeeklyWithoutDays", Weekly(1, {}, Today), false},
+    {"WeeklyOnSunday", Weekly(3, {7}, Today), true},
+    {"MonthlyWeekendDayWithoutWeekend", NthDay(4, 2, {}), false},
+    {"YearlyWeekendDayWithoutWeekend", NthDay(6, 2, {}), false},
+    {"MonthlyWorkingDayWithoutWeekend", NthDay(4, 1, {}), true},
+    {"YearlyWorkingDayWithSevenWeekendDays", NthDay(6, 1, {1, 2, 3, 4, 5, 6, 7}), true},
+    {"EveryWorkingDayWithSevenWeekendDays", Dayly2({1, 2, 3, 4, 5, 6, 7}, Today), true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceValidity, ::testing::ValuesIn(ValidityCases),
+                         [](const ::testing::TestParamInfo<TValidityCase> &info) { return info.param.name; });
+
+TEST(RecurrenceManagerTest, DurationCheckAgainstTheShortestInterval)
+{
+    TRecurrenceManager manager(Today, English);
+    const double minute = 1.0 / 1440;
+    EXPECT_EQ(manager.CheckPattern(1.0), TRecurrenceCheck::Ok);
+    EXPECT_EQ(manager.CheckPattern(1.0 + minute), TRecurrenceCheck::DurationTooLong);
+    EXPECT_EQ(TRecurrenceManager::CheckMessage(TRecurrenceCheck::DurationTooLong),
+              QStringLiteral("The duration is too long."));
+    EXPECT_EQ(TRecurrenceManager::CheckMessage(TRecurrenceCheck::InvalidPattern),
+              QStringLiteral("Invalid recurrence pattern."));
+
+    // A single occurrence has no interval, so any duration passes.
+    manager.Range().SetKind(trrEndAfterNOccurrences);
+    manager.Range().SetCount(1);
+    EXPECT_EQ(manager.ActiveRule().MinInterval(), 0);
+    EXPECT_EQ(manager.CheckPattern(30.0), TRecurrenceCheck::Ok);
+}
+
+struct TMinIntervalCase
+{
+    const char *name;
+    TRefPattern pattern;
+    int expected;
+};
+
+void PrintTo(const TMinIntervalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecurrenceMinInterval : public ::testing::TestWithParam<TMinIntervalCase>
+{
+};
+
+TEST_P(RecurrenceMinInterval, IsTheShortestGapInTheScanWindow)
+{
+    const TMinIntervalCase &c = GetParam();
+    TRecurrenceManager manager(Today, English);
+    Configure(manager, c.pattern);
+    EXPECT_EQ(manager.ActiveRule().MinInterval(), c.expected);
+}
+
+const TMinIntervalCase MinIntervalCases[] = {
+    {"EveryWorkingDayAcrossAWeekend", Dayly2({6, 7}, QDate(2024, 3, 8)), 1},
+    {"MondayAndFriday", Weekly(1, {1, 5}, Today), 3},
+    // Within four years a common February gives the shortest gap, 31 January to 28 February.
+    {"FebruaryEndsAreClosest", Monthly1(31, QDate(2024, 1, 1)), 28},
+    {"Yearly", Yearly1(1, 1, Today), 365},
+    {"Every7WeeksOnMonday", Weekly(7, {1}, Today), 49},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceMinInterval, ::testing::ValuesIn(MinIntervalCases),
+                         [](const ::testing::TestParamInfo<TMinIntervalCase> &info) {
+                             return info.param.name;
+                         });
+
+// ---------------------------------------------------------------------------------------------
+
+struct TDescribeCase
+{
+    const char *name;
+    TRefPattern pattern;
+    const char *expected;
+};
+
+void PrintTo(const TDescribeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecurrenceDescription : public ::testing::TestWithParam<TDescribeCase>
+{
+};
+
+TEST_P(RecurrenceDescription, ReadsAsEnglish)
+{
+    const TDescribeCase &c = GetParam();
+    TRecurrenceManager manager(Today, English);
+    Configure(manager, c.pattern);
+    EXPECT_EQ(manager.ActiveRule().Describe(), QString::fromUtf8(c.expected));
+}
+
+TRefPattern WithInterval(TRefPattern p, int interval)
+{
+    p.interval = interval;
+    return p;
+}
+
+TRefPattern Ordered(int kind, int prefix, int sufix, int interval = 1, int month = 1)
+{
+    TRefPattern p = Pattern(kind, Today);
+    p.prefix = prefix;
+    p.sufix = sufix;
+    p.interval = interval;
+    p.month = month;
+    return p;
+}
+
+const TDescribeCase DescribeCases[] = {
+    {"EveryDay", Pattern(0, Today), "Occurs every day"},
+    {"Every3Days", WithInterval(Pattern(0, Today), 3), "Occurs every 3 days"},
+    {"EveryWeekday", Pattern(1, Today), "Occurs every weekday"},
+    {"WeeklyOneDay", Weekly(1, {2}, Today), "Occurs every Tuesday"},
+    {"WeeklyTwoDays", Weekly(1, {1, 7}, Today), "Occurs every Monday and Sunday"},
+    {"Every2WeeksThreeDays", Weekly(2, {5, 1, 3}, Today),
+     "Occurs every 2 weeks on Monday,Wednesday and Friday"},
+    {"WeeklyNoDays", Weekly(4, {}, Today), "Occurs every 4 weeks on "},
+    {"MonthlyDay", Monthly1(15, Today), "Occurs day 15 of every month"},
+    {"MonthlyDayEvery3", WithInterval(Monthly1(31, Today), 3), "Occurs day 31 of every 3 months"},
+    {"MonthlyLastWeekday", Ordered(4, 4, 1), "Occurs the last weekday of every month"},
+    {"MonthlySecondSunday", Ordered(4, 1, 9, 2), "Occurs the second Sunday of every 2 months"},
+    {"MonthlyFourthWeekendDay", Ordered(4, 3, 2), "Occurs the fourth weekend day of every month"},
+    {"YearlyDay", Yearly1(29, 2, Today), "Occurs every February 29"},
+    {"YearlyThirdMonday", Ordered(6, 2, 3, 1, 11), "Occurs the third Monday of every November"},
+    {"YearlyFirstDay", Ordered(6, 0, 0, 1, 7), "Occurs the first day of every July"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceDescription, ::testing::ValuesIn(DescribeCases),
+                         [](const ::testing::TestParamInfo<TDescribeCase> &info) { return info.param.name; });
+
+TEST(RecurrenceManagerTest, DescriptionUsesTheLocaleNames)
+{
+    TRecurrenceManager manager(Today, QLocale(QLocale::German, QLocale::Germany));
+    manager.SetActiveRuleKind(trkWeekly);
+    manager.RuleWeekly().SetWeekDays({1, 3});
+    EXPECT_EQ(manager.ActiveRule().Describe(), QStringLiteral("Occurs every Montag and Mittwoch"));
+    manager.SetActiveRuleKind(trkYearly1);
+    manager.RuleYearly1().SetMonth(3);
+    manager.RuleYearly1().SetDay(1);
+    EXPECT_EQ(manager.ActiveRule().Describe(), QStringLiteral("Occurs every März 1"));
+}
+
+TEST(RecurrenceManagerTest, NthDayOfMonthPicksTheDay)
+{
+    const TRWeekDaysSet weekend = {6, 7};
+    const int march2024 = DayOf(QDate(2024, 3, 15)); // March 2024 starts on a Friday
+    EXPECT_EQ(Iso(NthDayOfMonth(troFirst, trsDay, weekend, march2024)), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(Iso(NthDayOfMonth(troLast, trsDay, weekend, march2024)), QStringLiteral("2024-03-31"));
+    EXPECT_EQ(Iso(NthDayOfMonth(troFirst, trsWeekendDay, weekend, march2024)), QStringLiteral("2024-03-02"));
+    EXPECT_EQ(Iso(NthDayOfMonth(troSecond, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-04"));
+    EXPECT_EQ(Iso(NthDayOfMonth(troLast, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-29"));
+    EXPECT_EQ(Iso(NthDayOfMonth(troFourth, trsW5, weekend, march2024)), QStringLiteral("2024-03-22"));
+    EXPECT_EQ(Iso(NthDayOfMonth(troLast, trsW7, weekend, march2024)), QStringLiteral("2024-03-31"));
+    EXPECT_EQ(NthDayOfMonth(troFirst, trsWeekendDay, TRWeekDaysSet(), march2024), 0);
+    EXPECT_EQ(NthDayOfMonth(troFirst, TRSufixKind(10), weekend, march2024), 0);
+}
+
+TEST(RecurrenceManagerTest, AssignCopiesThePatternWithEveryRule)
+{
+    TRecurrenceManager source(Today, English);
+    TRefPattern p = Ordered(6, 4, 9, 3, 10);
+    p.weekDays = {2, 4};
+    p.atDay = 30;
+    p.weekend = {5, 6, 7};
+    p.rangeKind = 2;
+    p.count = 7;
+    p.start = QDate(2025, 1, 2);
+    p.end = QDate(2030, 6, 30);
+    Configure(source, p);
+
+    TRecurrenceManager copy(QDate(2000, 1, 1), English);
+    copy.Assign(source);
+    EXPECT_EQ(copy.ActiveRuleKind(), trkYearly2);
+    EXPECT_EQ(copy.WeekendDays(), source.WeekendDays());
+    EXPECT_EQ(copy.Range().Kind(), trrEndByDate);
+    EXPECT_EQ(copy.Range().Count(), 7);
+    EXPECT_EQ(copy.Range().Start(), DayOf(p.start));
+    EXPECT_EQ(copy.Range().EndDate(), DayOf(p.end));
+    EXPECT_EQ(copy.RuleDayly1().EveryNDay(), 3);
+    EXPECT_EQ(copy.RuleWeekly().EveryNWeek(), 3);
+    EXPECT_EQ(copy.RuleWeekly().WeekDays(), TRWeekDaysSet({2, 4}));
+    EXPECT_EQ(copy.RuleMonthly1().atDay(), 30);
+    EXPECT_EQ(copy.RuleMonthly2().Prefix(), troLast);
+    EXPECT_EQ(copy.RuleMonthly2().Sufix(), trsW7);
+    EXPECT_EQ(copy.RuleYearly1().Day(), 30);
+    EXPECT_EQ(copy.RuleYearly1().Month(), 10);
+    EXPECT_EQ(copy.RuleYearly2().Month(), 10);
+    EXPECT_EQ(copy.Text(), source.Text());
+
+    EXPECT_THROW(copy.RuleDayly1().Assign(source.RuleWeekly()), TOvError);
+}
+
+TEST(RecurrenceManagerTest, WeekDaysSetText)
+{
+    EXPECT_EQ(TRWeekDaysSet(quint8(192)).toText(), QStringLiteral("0000011"));
+    EXPECT_EQ(TRWeekDaysSet({1}).toText(), QStringLiteral("1000000"));
+    EXPECT_EQ(TRWeekDaysSet::fromText(QStringLiteral("0101010")).toByte(), 0x54);
+    EXPECT_EQ(TRWeekDaysSet::fromText(QStringLiteral("1000000xyz")).toByte(), 0x02);
+    EXPECT_THROW(TRWeekDaysSet::fromText(QStringLiteral("000001")), TOvError);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Long series stay exact at the far end.
+
+TEST(RecurrenceManagerTest, LongSeriesEndOnTheRightDay)
+{
+    TRecurrenceManager manager(Today, English);
+    manager.Range().SetKind(trrEndAfterNOccurrences);
+    manager.Range().SetCount(9999);
+    EXPECT_EQ(manager.ActiveRule().LastOccurrence(), DayOf(Today) + 9998);
+
+    manager.SetActiveRuleKind(trkMonthly2);
+    manager.RuleMonthly2().SetPrefix(troLast);
+    manager.RuleMonthly2().SetSufix(trsWeekDay);
+    manager.Range().SetKind(trrEndByDate);
+    manager.Range().SetEndDate(QDate(2074, 3, 5));
+    // 2074-02-28 is a Wednesday: the last working day of the last whole month before the end.
+    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("2074-02-28"));
+}
+
+TEST(RecurrenceManagerTest, SeriesStopAtTheLastStorableDay)
+{
+    TRecurrenceManager manager(Today, English);
+    manager.SetActiveRuleKind(trkYearly1);
+    manager.RuleYearly1().SetMonth(12);
+    manager.RuleYearly1().SetDay(31);
+    manager.Range().SetKind(trrEndAfterNOccurrences);
+    manager.Range().SetCount(9999);
+    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("9999-12-31"));
+
+    manager.SetActiveRuleKind(trkMonthly1);
+    manager.RuleMonthly1().SetEveryNMonth(9999);
+    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("9523-07-01"))
+        << "every 9999 months from April 2024";
+}
+
+} // namespace
