@@ -133,7 +133,6 @@ void TOvAppPropertiesMng::LoadPassword(const TSettings &file)
 void TOvAppPropertiesMng::SetPassword(const QString &v)
 {
     SetValue(TOvSetting::Password, v);
-    m_passwordUnknown = false;
 }
 
 void TOvAppPropertiesMng::SavePassword(TSettings &file)
@@ -213,6 +212,8 @@ void TOvAppPropertiesMng::SetValue(TOvSetting id, const QVariant &value)
     QVariant typed = value;
     typed.convert(Definition(id).defaultValue.metaType());
     m_values[size_t(id)] = typed;
+    if (id == TOvSetting::Password)
+        m_passwordUnknown = false; // a password given is the one to keep
 }
 
 void TOvAppPropertiesMng::SetSignalling(TOvSetting id, const QVariant &value)
