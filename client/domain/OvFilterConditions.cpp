@@ -608,7 +608,7 @@ QString TOvFilterCondition_Date3::IntervalSQL() const
 
     const QString start = FieldName(1);
     const QString finish = FieldName(2);
-    const auto quoted = [this](const QDateTime &value) {
+    const auto quoted = [this](const QDateTime &value) -> QString {
         return QLatin1Char('\'') % FormatDate(value) % QLatin1Char('\'');
     };
     QDateTime begin;

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "OvClock.h"
+#include "OvError.h"
+#include "OvFilter.h"
+#include "OvFilterConditions.h"
+#include "OvFilterStandard.h"
+
+#include <QDateTime>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+// A manager with the concrete factory, counting its notifications.
+class TFilterFixture : public ::testing::Test
+{
+protected:
+    TFilterFixture()
+    {
+        manager.SetFactory(&factory);
+        manager.OnChanged = [this] { ++changed; };
+        manager.OnApply = [this](const QString &where) {
+            ++applied;
+            lastApplied = where;
+        };
+        manager.OnItemsChanged = [this] { ++itemsChanged; };
+    }
+
+    void ResetCounters() { changed = applied = itemsChanged = 0; }
+
+    template <typename T>
+    T *Add(TOvFilterItem &item, const QString &name, const QString &column = QStringLiteral("F"))
+    {
+        T probe;
+        auto *condition = dynamic_cast<T *>(item.AddCondition(name, probe.ClassKey()));
+        if (condition && !column.isEmpty())
+            condition->SetFieldName(0, column);
+        return condition;
+    }
+    template <typename T> T *Add(const QString &name, const QString &column = QStringLiteral("F"))
+    {
+        return Add<T>(manager.WorkItem(), name, column);
+    }
+
+    TOvFixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(10, 15))};
+    TOvFilterConditionFactory_Concrete factory;
+    TOvFilterManager manager;
+    int changed = 0;
+    int applied = 0;
+    int itemsChanged = 0;
+    QString lastApplied;
+};
+
+// Custom fields held in a list.
+class TFakeCustomFields : public TOvFilterCustomFieldSource
+{
+public:
+    QList<TOvFilterCustomField> Fields() const override { return fields; }
+    QList<TOvFilterCustomField> fields;
+};
+
+// Keeps the stored document in memory, one per user.
+class TFakeFilterStorage : public TOvFilterStorage
+{
+public:
+    QByteArray Load(qint64 userId) override
+    {
+        ++loads;
+        return documents.value(userId);
+    }
+    void Save(qint64 userId, const QString &name, const QByteArray &document) override
+    {
+        ++saves;
+        lastName = name;
+        if (failSaving)
+            throw TOvError(QStringLiteral("storage failed"));
+        documents.insert(userId, document);
+    }
+
+    QMap<qint64, QByteArray> documents;
+    QString lastName;
+    int loads = 0;
+    int saves = 0;
+    bool failSaving = false;
+};
