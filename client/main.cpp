@@ -1,11 +1,9 @@
+#include "OvClientStartup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Orvan Planner Professional"));
-    window.show();
-    return app.exec();
+    return OvRunClient(app);
 }

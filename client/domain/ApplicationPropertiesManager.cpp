@@ -35,6 +35,7 @@ const std::array<TOvSettingDef, size_t(TOvSetting::Count)> &TOvAppPropertiesMng:
         {S::Password, db, PasswordKey, QStringLiteral("plovdaxen")},
         {S::Remember, db, QStringLiteral("remember"), false},
         {S::LastUserID, db, QStringLiteral("LastUserID"), -1},
+        {S::InitialAdminPassword, db, QStringLiteral("InitialAdminPassword"), QStringLiteral("admin")},
         {S::MaxFileSize, QStringLiteral("Attachment"), QStringLiteral("MaxFileSize"), 20},
         {S::MinimizeToTray, general, QStringLiteral("MinimizeToTray"), false},
         {S::AutoStart, general, QStringLiteral("AutoStart"), false},

@@ -22,6 +22,7 @@ enum class TOvSetting
     Password,
     Remember,
     LastUserID,
+    InitialAdminPassword,
     MaxFileSize,
     MinimizeToTray,
     AutoStart,
@@ -114,6 +115,8 @@ public:
     void SetRemember(bool v) { SetValue(TOvSetting::Remember, v); }
     int LastUserID() const { return Value(TOvSetting::LastUserID).toInt(); }
     void SetLastUserID(int v) { SetValue(TOvSetting::LastUserID, v); }
+    // The administrator's password in a database this client creates; the login dialog names it.
+    QString InitialAdminPassword() const { return Value(TOvSetting::InitialAdminPassword).toString(); }
     int MaxFileSize() const { return Value(TOvSetting::MaxFileSize).toInt(); }
     void SetMaxFileSize(int v) { SetValue(TOvSetting::MaxFileSize, v); }
     bool AutoStart() const { return Value(TOvSetting::AutoStart).toBool(); }

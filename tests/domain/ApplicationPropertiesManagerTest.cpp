@@ -40,6 +40,7 @@ void ExpectDefaults(const TOvAppPropertiesMng &props, const TSettingsTestEnv &en
         {TOvSetting::Password, QStringLiteral("plovdaxen")},
         {TOvSetting::Remember, false},
         {TOvSetting::LastUserID, -1},
+        {TOvSetting::InitialAdminPassword, QStringLiteral("admin")},
         {TOvSetting::MaxFileSize, 20},
         {TOvSetting::MinimizeToTray, false},
         {TOvSetting::AutoStart, false},

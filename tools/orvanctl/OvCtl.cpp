@@ -1,5 +1,6 @@
 #include "OvCtl.h"
 
+#include "ApplicationPropertiesManager.h"
 #include "DbCreator.h"
 #include "FbConnectionString.h"
 #include "FbDatabase.h"
@@ -13,8 +14,11 @@
 
 namespace {
 constexpr char DefaultUser[] = "SYSDBA";
-// The administrator's password in a new database, as the login dialog names it.
-constexpr char DefaultAdminPassword[] = "admin";
+// The administrator's password in a new database: the client's default of that setting.
+QString defaultAdminPassword()
+{
+    return TOvAppPropertiesMng::Definition(TOvSetting::InitialAdminPassword).defaultValue.toString();
+}
 
 // Prints the progress of long work to the terminal.
 class TConsoleDialogs : public TOvSilentDialogs
@@ -137,7 +141,7 @@ int TOvCtl::create(const QStringList &arguments)
         m_err << "create: --name NAME is required (it becomes the name of the root folder)." << Qt::endl;
         return ExitUsage;
     }
-    const QString adminPassword = hasAdminFile ? readSecret(adminFile, m_in) : QString::fromLatin1(DefaultAdminPassword);
+    const QString adminPassword = hasAdminFile ? readSecret(adminFile, m_in) : defaultAdminPassword();
     if (adminPassword.isEmpty()) {
         m_err << "create: the administrator's password must not be empty." << Qt::endl;
         return ExitUsage;

@@ -1,0 +1,57 @@
+#include "OvClientStartup.h"
+
+#include "ApplicationPropertiesManager.h"
+#include "DbCreator.h"
+#include "Main.h"
+#include "OvUiDialogs.h"
+#include "PasswordHash.h"
+#include "dm_dm_u.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// A new user's default database is a local file; it is made on the first start.
+bool EnsureDefaultDatabase(TOvAppPropertiesMng &settings, TOvDialogs &dialogs)
+{
+    const QString url = settings.URL();
+    if (url != settings.Folders().DefaultDatabaseFile() || QFileInfo::exists(url))
+        return true;
+    QDir().mkpath(QFileInfo(url).absolutePath());
+    TOvDbCreator creator(dialogs);
+    return creator.CreateDatabase({url, settings.User(), settings.Password(), QStringLiteral("Tasks"),
+                                   PasswordHash(settings.InitialAdminPassword())},
+                                  true);
+}
+} // namespace
+
+int OvRunClient(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("orvanplan"));
+    app.setApplicationDisplayName(QStringLiteral("Orvan Planner Professional"));
+
+    TOvAppPropertiesMng settings(TOvAppFolders(TOvAppFolders::ProcessEnvironment()), OvCreateSecretStore());
+    TFrmMain window;
+    TOvUiDialogs dialogs(&window);
+    TOvSession session;
+    Tdm_db dm(dialogs, session);
+    dm.SetErrorLogPath(settings.Folders().SqlErrorLogFile());
+    dm.SetMaxAttachmentMb(settings.MaxFileSize());
+
+    window.show();
+    if (EnsureDefaultDatabase(settings, dialogs) && dm.OpenStored(settings.URL(), settings.User(), settings.Password()))
+        window.ShowSession(session.userName, settings.URL());
+    dm.SetStartupComplete(true);
+    dm.SetConnectionLostHandler([&] {
+        dialogs.error(QStringLiteral("Connection lost. Application will be closed!"));
+        QApplication::exit(1);
+    });
+    const int code = app.exec();
+    try {
+        settings.Save();
+    } catch (const TOvError &error) {
+        dialogs.error(error.message());
+    }
+    return code;
+}
