@@ -135,13 +135,16 @@ TOvCalendarRecurrence TOvCalendarRecurrence::FromText(const QByteArray &text)
         if (part.isEmpty())
             continue;
         const qsizetype equals = part.indexOf('=');
+        if (equals < 0)
+            throw TOvError(QStringLiteral("The calendar recurrence field '%1' has no value")
+                               .arg(QString::fromUtf8(part)));
         const QByteArray name = part.left(equals).trimmed();
         const auto field =
             std::find_if(Fields.begin(), Fields.end(), [&name](const TField &f) { return name == f.name; });
         if (field == Fields.end())
             continue;
         bool ok = false;
-        const int value = equals < 0 ? 0 : part.mid(equals + 1).trimmed().toInt(&ok);
+        const int value = part.mid(equals + 1).trimmed().toInt(&ok);
         if (!ok)
             throw TOvError(QStringLiteral("The calendar recurrence field '%1' is not a number")
                                .arg(QString::fromUtf8(part)));
