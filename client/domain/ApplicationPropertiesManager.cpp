@@ -169,6 +169,9 @@ void TOvAppPropertiesMng::Save()
         // Read again so that sections kept by others in the same file survive.
         TSettings file(m_folders.SettingsFile());
         for (const TOvSettingDef &def : Definitions()) {
+            // Read when an administrator puts it in the file, never written by the client.
+            if (def.id == TOvSetting::InitialAdminPassword)
+                continue;
             if (def.id == TOvSetting::Password)
                 SavePassword(file);
             else
