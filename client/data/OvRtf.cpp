@@ -980,7 +980,7 @@ private:
             break;
         case W::U:
             if (hasParam) {
-                emitChar(char16_t(param < 0 ? param + 65536 : qMin(param, 65535)));
+                emitUnicode(param);
                 m_ucSkip = st.uc;
             }
             break;
@@ -1120,7 +1120,7 @@ private:
             break;
         case TOvRtfWord::U:
             if (hasParam) {
-                emitChar(char16_t(param < 0 ? param + 65536 : qMin(param, 65535)));
+                emitUnicode(param);
                 m_ucSkip = state().uc;
             }
             break;
@@ -1243,6 +1243,25 @@ private:
             decoder(currentCodepage()).decode(m_bytes, m_decoded);
         m_bytes.clear();
         emitText(m_decoded);
+    }
+
+    // \uN is a signed 16-bit number; some writers put whole code points beyond 0xFFFF there.
+    void emitUnicode(int value)
+    {
+        if (value < 0)
+            value += 65536;
+        if (value < 0 || value > 0x10FFFF)
+            return;
+        if (value <= 0xFFFF) {
+            emitChar(char16_t(value));
+            return;
+        }
+        if (m_overflow > 0)
+            return;
+        flushBytes();
+        const char32_t cp = char32_t(value);
+        const QChar pair[2] = {QChar::highSurrogate(cp), QChar::lowSurrogate(cp)};
+        emitText(QStringView(pair, 2));
     }
 
     void emitChar(char16_t c)

@@ -308,6 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"BraceEndsTheFallback", R"({\rtf1\uc3 {\u8364}x})", QStringLiteral("\u20acx")},
         TTextCase{"NegativeUnicodeAndSurrogates", R"({\rtf1\u-10179?\u-8704? \u-3?})",
                   QStringLiteral("\U0001F600 \ufffd")},
+        TTextCase{"CodePointBeyond16Bits", R"({\rtf1\u128512?\u9999999?!})", QStringLiteral("\U0001F600!")},
         TTextCase{"UnicodeHalfOfUpr", R"({\rtf1\ansi{\upr{caf\'e9 ansi}{\*\ud{caf\u233? unicode}}}})",
                   QStringLiteral("caf\u00e9 unicode")},
         TTextCase{"RawUtf8",

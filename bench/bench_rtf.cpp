@@ -1,0 +1,194 @@
+// Reading and writing a 1 MB RTF note beside QTextDocument's own HTML import and export of the
+// same content, and plain-text extraction beside loading the document and asking it for its text.
+#include "OvRtf.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+// A note as the editors make it: paragraphs of mixed formatting, accented and non-Latin text,
+// bullet and numbered lists, grown until its RTF reaches 1 MB.
+struct TSample
+{
+    QByteArray rtf;
+    QString html;
+};
+
+void fillDocument(QTextDocument &doc, int paragraphs)
+{
+    QTextCursor c(&doc);
+    QTextCharFormat plain;
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat italicRed;
+    italicRed.setFontItalic(true);
+    italicRed.setForeground(QColor(200, 0, 0));
+    QTextCharFormat big;
+    big.setFontPointSize(14);
+    big.setFontFamilies({QStringLiteral("Arial")});
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    for (int i = 0; i < paragraphs; ++i) {
+        if (i > 0)
+            c.insertBlock(QTextBlockFormat());
+        if (i % 10 == 0) {
+            QTextBlockFormat centre;
+            centre.setAlignment(Qt::AlignHCenter);
+            c.setBlockFormat(centre);
+            c.insertText(QStringLiteral("Section %1").arg(i / 10), big);
+            continue;
+        }
+        if (i % 10 >= 7)
+            c.createList(i % 10 == 9 ? numbers : bullets);
+        c.insertText(QStringLiteral("Task %1: ").arg(i), bold);
+        c.insertText(QStringLiteral("check the caf\u00e9 order, the na\u00efve estimate of 5 \u20ac and "),
+                     plain);
+        c.insertText(QStringLiteral("the deadline"), italicRed);
+        c.insertText(QStringLiteral(" for \u041c\u043e\u0441\u043a\u0432\u0430 and \u6771\u4eac before "
+                                    "the review {notes} \\ backslash.\tDone."),
+                     plain);
+    }
+}
+
+const TSample &sample()
+{
+    static const TSample s = [] {
+        TSample out;
+        int paragraphs = 1000;
+        for (;;) {
+            QTextDocument doc;
+            fillDocument(doc, paragraphs);
+            out.rtf = TOvRtfWriter::write(doc);
+            if (out.rtf.size() >= 1024 * 1024) {
+                out.html = doc.toHtml();
+                break;
+            }
+            paragraphs = int(paragraphs * (1024.0 * 1024 / out.rtf.size())) + 50;
+        }
+        return out;
+    }();
+    return s;
+}
+
+void BM_RtfRead(benchmark::State &state)
+{
+    const TSample &s = sample();
+    for (auto _ : state) {
+        QTextDocument doc;
+        TOvRtfReader::read(s.rtf, doc);
+        benchmark::DoNotOptimize(doc.blockCount());
+    }
+    state.SetBytesProcessed(state.iterations() * s.rtf.size());
+}
+BENCHMARK(BM_RtfRead)->Unit(benchmark::kMillisecond);
+
+void BM_HtmlSet(benchmark::State &state)
+{
+    const TSample &s = sample();
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setHtml(s.html);
+        benchmark::DoNotOptimize(doc.blockCount());
+    }
+    state.SetBytesProcessed(state.iterations() * s.html.size() * 2);
+}
+BENCHMARK(BM_HtmlSet)->Unit(benchmark::kMillisecond);
+
+void BM_RtfWrite(benchmark::State &state)
+{
+    QTextDocument doc;
+    TOvRtfReader::read(sample().rtf, doc);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TOvRtfWriter::write(doc));
+}
+BENCHMARK(BM_RtfWrite)->Unit(benchmark::kMillisecond);
+
+void BM_HtmlGet(benchmark::State &state)
+{
+    QTextDocument doc;
+    TOvRtfReader::read(sample().rtf, doc);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.toHtml());
+}
+BENCHMARK(BM_HtmlGet)->Unit(benchmark::kMillisecond);
+
+void BM_RtfPlainText(benchmark::State &state)
+{
+    const TSample &s = sample();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RtfToPlainText(s.rtf));
+    state.SetBytesProcessed(state.iterations() * s.rtf.size());
+}
+BENCHMARK(BM_RtfPlainText)->Unit(benchmark::kMillisecond);
+
+void BM_RtfReadThenPlainText(benchmark::State &state)
+{
+    const TSample &s = sample();
+    for (auto _ : state) {
+        QTextDocument doc;
+        TOvRtfReader::read(s.rtf, doc);
+        benchmark::DoNotOptimize(doc.toPlainText());
+    }
+}
+BENCHMARK(BM_RtfReadThenPlainText)->Unit(benchmark::kMillisecond);
+
+// Prints every figure beside its baseline of the same run as a ratio.
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nRTF size %.2f MB\n", sample().rtf.size() / (1024.0 * 1024.0));
+        ratio("BM_RtfRead", "BM_HtmlSet", "read RTF / setHtml");
+        ratio("BM_RtfWrite", "BM_HtmlGet", "write RTF / toHtml");
+        ratio("BM_RtfPlainText", "BM_RtfReadThenPlainText", "RtfToPlainText / read + toPlainText");
+    }
+
+private:
+    void ratio(const std::string &figure, const std::string &baseline, const char *label) const
+    {
+        const auto f = m_times.find(figure);
+        const auto b = m_times.find(baseline);
+        if (f == m_times.end() || b == m_times.end() || b->second <= 0)
+            return;
+        std::printf("%-40s %8.3f  (%.1f ms beside %.1f ms)\n", label, f->second / b->second, f->second,
+                    b->second);
+    }
+
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
