@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   firebird-dev libfbclient2 zlib1g-dev libxlsxwriter-dev qtkeychain-qt6-dev
   libxcb-keysyms1-dev libgtest-dev libgmock-dev libbenchmark-dev
   # run
   firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  libqt6sql6 qt6-qpa-plugins
+  qt6-qpa-plugins procps dbus-daemon
 )
 
 missing=()
