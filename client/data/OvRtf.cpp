@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -266,6 +267,7 @@ struct TOvRtfGroupState
     TOvRtfDest uprDest = TOvRtfDest::Text; // where the Unicode half of an \upr group goes
     quint8 uc = 1;
     bool inUpr = false;
+    bool inPn = false; // inside a {\*\pn} group, whatever its destination became
 };
 
 struct TOvRtfRun
@@ -616,7 +618,7 @@ public:
                 break;
             case '\t':
                 ++m_pos;
-                word({}, TOvRtfWordInfo{TOvRtfWord::Tab, 0}, false, 0);
+                word(TOvRtfWordInfo{TOvRtfWord::Tab, 0}, false, 0);
                 break;
             default:
                 textRun();
@@ -661,7 +663,7 @@ private:
         const TOvRtfGroupState child = m_stack.back();
         m_stack.pop_back();
         TOvRtfGroupState &parent = m_stack.back();
-        if (child.dest == TOvRtfDest::Pn && parent.dest == TOvRtfDest::Text) {
+        if (child.inPn && !parent.inPn && parent.dest == TOvRtfDest::Text) {
             // \pn describes the paragraph it stands in, although it is a group of its own.
             parent.para.list.pnKind = child.para.list.pnKind;
             parent.para.list.pnNumbering = child.para.list.pnNumbering;
@@ -748,10 +750,10 @@ private:
                 return; // cut off by the end of the data: "\u83" of "\u8364" must not become 'S'
             if (*m_pos == ' ')
                 ++m_pos;
-            const int param = int(negative ? -value : value);
+            const int param = int(std::clamp<qint64>(negative ? -value : value, -INT_MAX, INT_MAX));
             // Words longer than the format allows are nobody's: skip them as unknown.
             const TOvRtfWordInfo info = name.size() <= 32 ? lookupWord(name) : TOvRtfWordInfo{};
-            word(name, info, hasParam, param);
+            word(info, hasParam, param);
             return;
         }
         ++m_pos;
@@ -825,7 +827,7 @@ private:
             break;
         case '\n':
         case '\r':
-            word({}, TOvRtfWordInfo{TOvRtfWord::Par, 0}, false, 0);
+            word(TOvRtfWordInfo{TOvRtfWord::Par, 0}, false, 0);
             break;
         default:
             break; // \: \| and others carry no text
@@ -838,7 +840,7 @@ private:
         m_pos += std::clamp<qint64>(count, 0, left);
     }
 
-    void word(std::string_view, TOvRtfWordInfo info, bool hasParam, int param)
+    void word(TOvRtfWordInfo info, bool hasParam, int param)
     {
         using W = TOvRtfWord;
         const bool star = std::exchange(m_star, false);
@@ -883,6 +885,7 @@ private:
         case W::Pn:
             if (st.dest == TOvRtfDest::Text) {
                 st.dest = TOvRtfDest::Pn;
+                st.inPn = true;
                 st.para.list.pnKind = 0;
                 st.para.list.pnNumbering = TOvListType::Decimal;
                 st.para.list.pnLevel = 0;

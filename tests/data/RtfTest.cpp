@@ -252,6 +252,47 @@ TEST(RtfReader, ReadsLibreOfficeDocument)
     EXPECT_EQ(formatOf(doc, QStringLiteral("Numbered step")).background().color(), QColor(255, 255, 0));
 }
 
+TEST(RtfReader, ReadsOldStyleListVariants)
+{
+    const struct
+    {
+        QByteArray rtf;
+        QTextListFormat::Style style;
+        int indent;
+    } cases[] = {
+        // Marker text without its own group, as some writers put it.
+        {R"({\rtf1\pard{\*\pn\pnlvlblt\pnf1\pntxtb\'B7}\fi-360\li720 a\par b\par})",
+         QTextListFormat::ListDisc, 1},
+        {R"({\rtf1\pard{\*\pn\pnlvlbody\pnucrm\pnstart1{\pntxta.}}\fi-360\li720 a\par b\par})",
+         QTextListFormat::ListUpperRoman, 1},
+        {R"({\rtf1\pard{\*\pn\pnlvlblt{\pntxtb\'B7}}\fi-360\li1440 a\par b\par})", QTextListFormat::ListDisc,
+         2},
+        {R"({\rtf1\pard{\*\pn\pnlvl3\pnlcltr{\pntxta)}}\li720 a\par b\par})", QTextListFormat::ListLowerAlpha,
+         3},
+        // A list-table reference without a list table is still a list.
+        {R"({\rtf1\pard\ls7 a\par b\par})", QTextListFormat::ListDisc, 1},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        TOvRtfReader::read(c.rtf, doc);
+        SCOPED_TRACE(c.rtf.toStdString());
+        ASSERT_EQ(doc.blockCount(), 2);
+        const QTextList *list = doc.begin().textList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), 2);
+        EXPECT_EQ(list->format().style(), c.style);
+        EXPECT_EQ(list->format().indent(), c.indent);
+    }
+    // \pard ends the list, \pnlvlcont suspends it.
+    QTextDocument doc;
+    TOvRtfReader::read(
+        R"({\rtf1{\*\pn\pnlvlblt}a\par\pard b\par{\*\pn\pnlvlblt}c\par{\*\pn\pnlvlcont}d\par})", doc);
+    EXPECT_NE(doc.findBlockByNumber(0).textList(), nullptr);
+    EXPECT_EQ(doc.findBlockByNumber(1).textList(), nullptr);
+    EXPECT_NE(doc.findBlockByNumber(2).textList(), nullptr);
+    EXPECT_EQ(doc.findBlockByNumber(3).textList(), nullptr);
+}
+
 TEST(RtfReader, PlainTextMatchesTheDocumentsText)
 {
     for (const QByteArray &rtf : {kWordPad, kLibreOffice}) {
