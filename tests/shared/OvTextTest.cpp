@@ -1,0 +1,97 @@
+#include "OvText.h"
+#include "OvGTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TAbbreviateCase
+{
+    const char *name;
+    QString text;
+    int limit;
+    QString expected;
+};
+
+void PrintTo(const TAbbreviateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OvAbbreviateTest : public ::testing::TestWithParam<TAbbreviateCase>
+{
+};
+
+TEST_P(OvAbbreviateTest, ShortensByCharacters)
+{
+    const TAbbreviateCase &c = GetParam();
+    EXPECT_EQ(OvAbbreviate(c.text, c.limit), c.expected);
+}
+
+const QString Smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // outside the basic plane
+
+const TAbbreviateCase AbbreviateCases[] = {
+    {"ShortTextIsTrimmed", QStringLiteral("  abc \t"), 10, QStringLiteral("abc")},
+    // Longer than n - 3 characters is cut, even when it would fit into n.
+    {"LongerThanLimitMinusThree", QStringLiteral("abcdefgh"), 10, QStringLiteral("abcdefg...")},
+    {"ExactlyLimitMinusThree", QStringLiteral("abcdefg"), 10, QStringLiteral("abcdefg")},
+    {"TrimmedBeforeCounting", QStringLiteral("   abcdefg   "), 10, QStringLiteral("abcdefg")},
+    {"LimitOfFour", QStringLiteral("abcde"), 4, QStringLiteral("a...")},
+    {"LimitOfThreeKeepsTheText", QStringLiteral("abcdef"), 3, QStringLiteral("abcdef")},
+    {"NotificationTitle", QString(250, QLatin1Char('x')), 200, QString(197, QLatin1Char('x')) + "..."},
+    {"UmlautsCountOnce", QString::fromUtf8("äöüäöüäöü"), 8, QString::fromUtf8("äöüäö...")},
+    {"SurrogatePairIsOneCharacter", Smile + Smile + Smile + Smile + Smile, 5, Smile + Smile + "..."},
+    {"SurrogatePairFits", Smile + Smile, 5, Smile + Smile},
+    {"Empty", QString(), 10, QString()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OvAbbreviateTest, ::testing::ValuesIn(AbbreviateCases),
+                         [](const ::testing::TestParamInfo<TAbbreviateCase> &info) {
+                             return info.param.name;
+                         });
+
+class OvAbbreviateToBytesTest : public ::testing::TestWithParam<TAbbreviateCase>
+{
+};
+
+TEST_P(OvAbbreviateToBytesTest, FitsTheColumnWithoutSplittingACharacter)
+{
+    const TAbbreviateCase &c = GetParam();
+    const QString result = OvAbbreviateToBytes(c.text, c.limit);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_LE(result.toUtf8().size(), c.limit);
+    // Never a broken character: the UTF-8 form decodes back to the same text.
+    EXPECT_EQ(QString::fromUtf8(result.toUtf8()), result);
+}
+
+const TAbbreviateCase ToBytesCases[] = {
+    {"AsciiAsByCharacters", QStringLiteral("abcdefgh"), 10, QStringLiteral("abcdefg...")},
+    {"AsciiShort", QStringLiteral(" abc "), 10, QStringLiteral("abc")},
+    // Nine characters but 18 bytes: cut to whole two-byte characters.
+    {"TwoByteCharacters", QString::fromUtf8("äöüäöüäöü"), 10, QString::fromUtf8("äöü...")},
+    {"ThreeByteCharacters", QString::fromUtf8("€€€€"), 10, QString::fromUtf8("€€...")},
+    {"FourByteCharacters", Smile + Smile + Smile, 10, Smile + "..."},
+    {"MixedFitsExactly", QString::fromUtf8("ab€"), 8, QString::fromUtf8("ab€")},
+    {"TinyColumnCutsWithoutDots", QString::fromUtf8("€uro"), 3, QString::fromUtf8("€")},
+    {"TinyColumnNothingFits", QString::fromUtf8("€uro"), 2, QString()},
+    {"ZeroColumn", QStringLiteral("abc"), 0, QString()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OvAbbreviateToBytesTest, ::testing::ValuesIn(ToBytesCases),
+                         [](const ::testing::TestParamInfo<TAbbreviateCase> &info) {
+                             return info.param.name;
+                         });
+
+TEST(OvTextTest, TruncateAndLengths)
+{
+    const QString text = QString::fromUtf8("aä€") + Smile;
+    EXPECT_EQ(OvCharCount(text), 4);
+    EXPECT_EQ(OvUtf8Length(text), 10);
+    EXPECT_EQ(OvUtf8Length(text), text.toUtf8().size());
+    EXPECT_EQ(OvTruncateToBytes(text, 9), QString::fromUtf8("aä€"));
+    EXPECT_EQ(OvTruncateToBytes(text, 5), QString::fromUtf8("aä"));
+    EXPECT_EQ(OvTruncateToBytes(text, 10), text);
+    EXPECT_EQ(OvTruncateToBytes(text, 1), QStringLiteral("a"));
+}
+
+} // namespace
