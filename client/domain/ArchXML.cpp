@@ -60,7 +60,14 @@ void TArchXML::WriteFloat(const QString &name, double value)
 void TArchXML::WriteText(const QString &name, const QString &value)
 {
     QDomElement child = addChild(name);
-    child.appendChild(m_element.ownerDocument().createCDATASection(value));
+    // A CDATA section cannot hold "]]>": such a text is split between two sections after "]]".
+    const QString terminator = QStringLiteral("]]>");
+    qsizetype from = 0;
+    for (qsizetype at = value.indexOf(terminator); at >= 0; at = value.indexOf(terminator, from)) {
+        child.appendChild(m_element.ownerDocument().createCDATASection(value.mid(from, at + 2 - from)));
+        from = at + 2;
+    }
+    child.appendChild(m_element.ownerDocument().createCDATASection(value.mid(from)));
 }
 
 QDomElement TArchXML::Child(const QString &name) const

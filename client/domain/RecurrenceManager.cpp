@@ -428,15 +428,28 @@ TRDay TRecurrenceBaseRule::FirstOccurrence() const
 
 TRDay TRecurrenceBaseRule::LastOccurrence() const
 {
-    if (!Range().HasEnd())
+    const TRecurrenceRangeOptions &range = Range();
+    if (!range.HasEnd() || !IsValid())
         return 0;
-    TRecurrenceIterator iterator;
-    InitIterator(iterator);
-    if (Eof(iterator))
+    // The iterator's walk without its per-step checks: validity and range are fixed meanwhile.
+    const TRDay first = FirstDate();
+    const bool byCount = range.Kind() == trrEndAfterNOccurrences;
+    if (first == 0 || (byCount && range.Count() <= 0) || (!byCount && first > range.EndDate()))
         return 0;
-    TRDay last = iterator.Current;
-    while (Next(iterator))
-        last = iterator.Current;
+    return LastOccurrenceFrom(first);
+}
+
+TRDay TRecurrenceBaseRule::LastOccurrenceFrom(TRDay first) const
+{
+    const TRecurrenceRangeOptions &range = Range();
+    const bool byCount = range.Kind() == trrEndAfterNOccurrences;
+    TRDay last = first;
+    for (int index = 1; !byCount || index < range.Count(); ++index) {
+        const TRDay next = NextOccurrenceAfter(last, first, false);
+        if (next == 0 || (!byCount && next > range.EndDate()))
+            break;
+        last = next;
+    }
     return last;
 }
 
@@ -507,8 +520,23 @@ qint64 TRecurrenceRuleDayly1::FindNext(TRDay after, TRDay first, bool ignoreInte
 {
     const qint64 day = qint64(after) + 1;
     const int n = ignoreInterval ? 1 : effectiveInterval(m_everyNDay);
+    if (n == 1)
+        return day;
     const qint64 rest = floorMod(day - first, n);
     return rest == 0 ? day : day + (n - rest);
+}
+
+TRDay TRecurrenceRuleDayly1::LastOccurrenceFrom(TRDay first) const
+{
+    // Every N days: the last day follows from the count or the end date directly.
+    const TRecurrenceRangeOptions &range = Range();
+    const qint64 n = effectiveInterval(m_everyNDay);
+    qint64 limit = RecurrenceLastDay;
+    if (range.Kind() == trrEndAfterNOccurrences)
+        limit = std::min<qint64>(limit, first + (qint64(range.Count()) - 1) * n);
+    else
+        limit = std::min<qint64>(limit, range.EndDate());
+    return TRDay(first + (limit - first) / n * n);
 }
 
 void TRecurrenceRuleDayly1::SaveRule(TArchXML &values) const

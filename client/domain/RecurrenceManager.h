@@ -221,6 +221,9 @@ public:
 protected:
     // NextOccurrenceAfter without the bounds: any day > after may be returned, 0 for none.
     virtual qint64 FindNext(TRDay after, TRDay first, bool ignoreInterval) const;
+    // The last occurrence of a series with an end, given its first occurrence, which is within
+    // the range; the walk from occurrence to occurrence unless a rule knows it directly.
+    virtual TRDay LastOccurrenceFrom(TRDay first) const;
 
     TRWeekDaysSet WeekendDays() const;
     const TRecurrenceRangeOptions &Range() const;
@@ -250,6 +253,7 @@ public:
 
 protected:
     qint64 FindNext(TRDay after, TRDay first, bool ignoreInterval) const override;
+    TRDay LastOccurrenceFrom(TRDay first) const override;
 
 private:
     int m_everyNDay = 1;
