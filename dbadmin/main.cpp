@@ -1,7 +1,14 @@
-#include <QCoreApplication>
+#include "FrmMain.h"
 
+#include <QApplication>
+
+// orvandb: the administrator's dialog for the registration store of the discovery daemon.
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvandb"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Database Console"));
+    TFrmMain window;
+    window.exec();
     return 0;
 }

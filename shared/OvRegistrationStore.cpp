@@ -86,7 +86,9 @@ void TOvRegistrationStore::WriteValue(const QString &group, const QString &name,
     const QFileInfo target(m_filePath);
     const QString folder = target.absolutePath();
     if (!QDir().mkpath(folder))
-        throw TOvError(QStringLiteral("Cannot create the folder '%1'.").arg(folder));
+        throw TOvError(
+            QStringLiteral("Cannot write the registration store '%1': the folder '%2' cannot be created.")
+                .arg(m_filePath, folder));
 
     // The new file starts as a copy of the old one, created private to its owner, so that the
     // password is never readable by others, not even for a moment.

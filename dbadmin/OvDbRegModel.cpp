@@ -1,0 +1,103 @@
+#include "OvDbRegModel.h"
+
+#include "SrvProp.h"
+
+TOvDbRegModel::TOvDbRegModel(TSrvProperties &properties, QObject *parent)
+    : QAbstractTableModel(parent), m_properties(properties)
+{
+}
+
+int TOvDbRegModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_properties.Count();
+}
+
+int TOvDbRegModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TOvDbRegModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    const TDBRegInfo &entry = m_properties.Items(index.row());
+    switch (index.column()) {
+    case ColChecked:
+        return false;
+    case ColId:
+        return entry.Id;
+    case ColName:
+        return role == Qt::ToolTipRole ? TSrvProperties::ConnectionString(entry) : entry.Name;
+    case ColHost:
+        return entry.Host;
+    case ColPath:
+        return entry.Path;
+    case ColConnectionUrl:
+        return TSrvProperties::ConnectionString(entry);
+    case ColDeleted:
+        return QStringLiteral("0");
+    default:
+        return {};
+    }
+}
+
+QVariant TOvDbRegModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case ColChecked:
+        return tr("Checked");
+    case ColId:
+        return tr("Id");
+    case ColName:
+        return tr("Name");
+    case ColHost:
+        return tr("Host");
+    case ColPath:
+        return tr("Path");
+    case ColConnectionUrl:
+        return tr("Connection Url");
+    case ColDeleted:
+        return tr("Deleted");
+    default:
+        return {};
+    }
+}
+
+void TOvDbRegModel::Reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int TOvDbRegModel::AddDatabase(const QString &name, const QString &host, const QString &path)
+{
+    const int row = m_properties.Count();
+    beginInsertRows({}, row, row);
+    m_properties.AddDatabase(name, host, path);
+    endInsertRows();
+    return row;
+}
+
+void TOvDbRegModel::SetEntry(int row, const QString &name, const QString &host, const QString &path)
+{
+    if (row < 0 || row >= m_properties.Count())
+        return;
+    TDBRegInfo &entry = m_properties.Items(row);
+    entry.Name = name;
+    entry.Host = host;
+    entry.Path = path;
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void TOvDbRegModel::RemoveEntry(int row)
+{
+    if (row < 0 || row >= m_properties.Count())
+        return;
+    beginRemoveRows({}, row, row);
+    m_properties.RemoveAt(row);
+    endRemoveRows();
+}

@@ -1,0 +1,22 @@
+# Puts an empty registration store in place unless one exists, readable only by root and the
+# group "orvan" (or by root alone where that group does not exist). Set by the caller:
+# OV_STORE_DIR, OV_STORE_TEMPLATE.
+set(folder "$ENV{DESTDIR}${OV_STORE_DIR}")
+set(store "${folder}/Orvan Beacon.ini")
+if(EXISTS "${store}")
+  message(STATUS "Kept: ${store}")
+  return()
+endif()
+file(MAKE_DIRECTORY "${folder}")
+file(COPY_FILE "${OV_STORE_TEMPLATE}" "${store}")
+execute_process(COMMAND getent group orvan RESULT_VARIABLE no_group OUTPUT_QUIET ERROR_QUIET)
+set(group_set 1)
+if(no_group EQUAL 0)
+  execute_process(COMMAND chgrp orvan "${store}" RESULT_VARIABLE group_set OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(group_set EQUAL 0)
+  file(CHMOD "${store}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
+else()
+  file(CHMOD "${store}" PERMISSIONS OWNER_READ OWNER_WRITE)
+endif()
+message(STATUS "Installing: ${store}")
