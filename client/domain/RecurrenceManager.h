@@ -1,6 +1,9 @@
 #pragma once
 
+#include "OvDateTime.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QDomDocument>
 #include <QLocale>
 #include <QString>
@@ -135,8 +138,11 @@ public:
 
     TRDay Start() const { return m_start; }
     QDate StartDate() const;
+    // Only the date part of what is assigned is kept.
     void SetStart(TRDay day) { m_start = day; }
     void SetStart(QDate date);
+    void SetStart(const QDateTime &dateTime) { SetStart(dateTime.date()); }
+    void SetStart(TOvDateTime value) { m_start = value.day(); }
 
     TRecurrenceRangeKind Kind() const { return m_kind; }
     void SetKind(TRecurrenceRangeKind kind) { m_kind = kind; }
@@ -149,6 +155,8 @@ public:
     QDate EndDateValue() const;
     void SetEndDate(TRDay day) { m_endDate = day; }
     void SetEndDate(QDate date);
+    void SetEndDate(const QDateTime &dateTime) { SetEndDate(dateTime.date()); }
+    void SetEndDate(TOvDateTime value) { m_endDate = value.day(); }
 
     // Whether the range ends, by a count or by a date.
     bool HasEnd() const { return m_kind == trrEndAfterNOccurrences || m_kind == trrEndByDate; }

@@ -544,6 +544,15 @@ TEST(RecurrenceManagerTest, SettersCorrectOutOfRangeValues)
     EXPECT_THROW(manager.RuleYearly2().SetMonth(0), TOvError);
 }
 
+TEST(RecurrenceManagerTest, RangeKeepsOnlyTheDatePart)
+{
+    TRecurrenceManager manager(Today, English);
+    manager.Range().SetStart(QDateTime(QDate(2024, 3, 9), QTime(17, 45)));
+    manager.Range().SetEndDate(TOvDateTime(45400.9));
+    EXPECT_EQ(manager.Range().StartDate(), QDate(2024, 3, 9));
+    EXPECT_EQ(manager.Range().EndDate(), 45400);
+}
+
 TEST(RecurrenceManagerTest, ActiveFlagFollowsTheManager)
 {
     TRecurrenceManager manager(Today, English);
