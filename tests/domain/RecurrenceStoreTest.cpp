@@ -10,6 +10,8 @@
 #include <zlib.h>
 
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -385,6 +387,59 @@ TEST_F(RecurrenceStoreTest, UnknownStoredKindsDoNotBreakTheEngine)
         EXPECT_EQ(manager->CheckPattern(0), TRecurrenceCheck::InvalidPattern);
         EXPECT_FALSE(manager->Text().isEmpty());
     }
+}
+
+// Damaged patterns either load or raise TOvError; the engine then still answers every question.
+TEST_F(RecurrenceStoreTest, MutatedPatternsNeverBreakTheEngine)
+{
+    auto source = NewManager();
+    source->SetActiveRuleKind(trkWeekly);
+    source->RuleWeekly().SetWeekDays({2, 4});
+    source->Range().SetKind(trrEndAfterNOccurrences);
+    source->Range().SetCount(20);
+    const QByteArray data = source->SaveToBytes();
+    const QByteArray xml = Inflate(data);
+    // Values are mostly digits: changing them reaches the readers rather than the parser.
+    std::vector<qsizetype> digits;
+    for (qsizetype i = 0; i < xml.size(); ++i) {
+        if (xml[i] >= '0' && xml[i] <= '9')
+            digits.push_back(i);
+    }
+    const char replacements[] = "0123456789012345678901234567890123456789-x<";
+
+    std::mt19937 random(4711);
+    int loadedChanged = 0;
+    for (int round = 0; round < 600; ++round) {
+        QByteArray mutated;
+        if (round % 2 == 0) {
+            mutated = data;
+            for (int n = 0; n < 1 + round % 4; ++n)
+                mutated[random() % mutated.size()] = char(random() % 256);
+        } else {
+            QByteArray text = xml;
+            for (int n = 0; n < 1 + round % 3; ++n)
+                text[digits[random() % digits.size()]] = replacements[random() % (sizeof replacements - 1)];
+            mutated = Deflate(text);
+        }
+        auto manager = NewManager();
+        try {
+            manager->LoadFromBytes(mutated);
+            if (manager->SaveToBytes() != data)
+                ++loadedChanged;
+        } catch (const TOvError &) {
+        }
+        for (int kind = 0; kind < RecurrenceRuleKindCount; ++kind) {
+            manager->SetActiveRuleKind(TRecurrenceRuleKind(kind));
+            const TRecurrenceBaseRule &rule = manager->ActiveRule();
+            const TRDay first = rule.FirstOccurrence();
+            const TRDay last = rule.LastOccurrence();
+            EXPECT_TRUE(last == 0 || last >= first);
+            EXPECT_GE(rule.MinInterval(), 0);
+            EXPECT_FALSE(manager->Text().isEmpty());
+        }
+    }
+    // Some damaged values were read, not only refused.
+    EXPECT_GT(loadedChanged, 20);
 }
 
 } // namespace
