@@ -370,13 +370,16 @@ void TOvFilterCondition_Date::Clear()
 
 QString TOvFilterCondition_Date::FormatDate(const QDateTime &value) const
 {
-    return value.date().toString(QStringLiteral("yyyy-MM-dd")) % QLatin1Char(' ') %
-           value.time().toString(QStringLiteral("hh:mm:ss"));
+    const QDate date = value.date();
+    const QTime time = value.time();
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                             time.hour(), time.minute(), time.second());
 }
 
 QString TOvFilterCondition_DateOnly::FormatDate(const QDateTime &value) const
 {
-    return value.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QDate date = value.date();
+    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
 }
 
 bool TOvFilterCondition_Date::KindRange(int kind, QDate today, QDateTime &begin, QDateTime &end) const

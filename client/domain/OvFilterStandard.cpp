@@ -171,13 +171,15 @@ QMap<int, QString> TOvFilterStandardConfig::StandardColumns(const QString &condi
 
 bool TOvFilterStandardConfig::HasStandardColumns(const TOvFilterCondition &condition)
 {
-    const QMap<int, QString> standard = StandardColumns(condition.Name());
     const QMap<int, QString> &columns = condition.FieldNames();
+    if (columns.isEmpty())
+        return true;
+    const QMap<int, QString> standard = StandardColumns(condition.Name());
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
         if (it.value().isEmpty())
             continue;
-        if (!standard.contains(it.key()) ||
-            standard.value(it.key()).compare(it.value(), Qt::CaseInsensitive) != 0)
+        const auto expected = standard.constFind(it.key());
+        if (expected == standard.cend() || expected->compare(it.value(), Qt::CaseInsensitive) != 0)
             return false;
     }
     return true;

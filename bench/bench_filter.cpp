@@ -1,0 +1,236 @@
+// The filter model: BuildWhere of a work filter with every condition kind, beside the same SQL
+// text put together by plain string concatenation; saving and loading a filter document with
+// 50 presets, beside serialising and parsing a document of the same size with QDomDocument.
+#include "OvClock.h"
+#include "OvFilter.h"
+#include "OvFilterConditions.h"
+#include "OvFilterStandard.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+class TFields : public TOvFilterCustomFieldSource
+{
+public:
+    QList<TOvFilterCustomField> Fields() const override
+    {
+        return {{QStringLiteral("11"), 0, true, true},
+                {QStringLiteral("12"), 2, true, true},
+                {QStringLiteral("13"), 3, true, true},
+                {QStringLiteral("14"), 6, true, true}};
+    }
+};
+
+// The task views' filter manager with one condition of every kind.
+struct TFilter
+{
+    TOvFilterConditionFactory_Concrete factory;
+    TOvFilterManager manager;
+    TOvFilterStandardConfig config;
+    TFields fields;
+    QByteArray stored;
+
+    TFilter()
+    {
+        manager.SetFactory(&factory);
+        config.Install(manager);
+        config.SetCustomFields(&fields);
+        config.SetConnectedView(QStringLiteral("mv_tasks"));
+        manager.OnLoadStream = [this](QByteArray &stream) { stream = stored; };
+        manager.OnSaveStream = [this](const QByteArray &stream) { stored = stream; };
+        TOvFilterItem &work = manager.WorkItem();
+        auto create = [&work](const char *name) { return work.CreateCondition(QString::fromLatin1(name)); };
+
+        dynamic_cast<TOvFilterCondition_String *>(create("TaskName"))->SetStrValue(QStringLiteral("o'neil"));
+        auto *number = dynamic_cast<TOvFilterCondition_Integer *>(create("TaskNumber"));
+        number->SetIntValue(42);
+        number->SetIsNull(false);
+        auto *status = dynamic_cast<TOvFilterCondition_Array *>(create("Status"));
+        for (const char *v : {"10", "12", "14", "16"})
+            status->AddValue(QString::fromLatin1(v));
+        dynamic_cast<TOvFilterCondition_Array *>(create("Priority"))->AddValue(QStringLiteral("900"));
+        dynamic_cast<TOvFilterCondition_Array *>(create("Assignment"))->AddValue(QStringLiteral("5"));
+        dynamic_cast<TOvFilterCondition_Array *>(create("Owner"))->AddValue(QStringLiteral("2"));
+        dynamic_cast<TOvFilterCondition_Date3 *>(create("DateRange"))
+            ->SetDateRangeKind(TOvFilterCondition_Date::ThisWeek);
+        dynamic_cast<TOvFilterCondition_Array *>(create("Department"))->AddValue(QStringLiteral("Sales"));
+        dynamic_cast<TOvFilterCondition_Date *>(create("DateCreated"))
+            ->SetDateRangeKind(TOvFilterCondition_Date::LastMonth);
+        dynamic_cast<TOvFilterCondition_Date *>(create("DateModified"))
+            ->SetDateRangeKind(TOvFilterCondition_Date::Greater);
+        auto *cfInteger = dynamic_cast<TOvFilterCondition_Integer *>(create("Condition_CFID_11"));
+        cfInteger->SetIsNull(false);
+        dynamic_cast<TOvFilterCondition_DateOnly *>(create("Condition_CFID_12"))
+            ->SetDateRangeKind(TOvFilterCondition_Date::Today);
+        auto *cfTime = dynamic_cast<TOvFilterCondition_Time *>(create("Condition_CFID_13"));
+        cfTime->SetTimeValue(QTime(8, 30));
+        cfTime->SetIsNull(false);
+        auto *cfFloat = dynamic_cast<TOvFilterCondition_Float *>(create("Condition_CFID_14"));
+        cfFloat->SetFloatValue(12.5);
+        cfFloat->SetIsNull(false);
+    }
+};
+
+// The same text written out by hand (the clock stands on Tuesday 2024-03-05).
+QString concatenatedWhere()
+{
+    const QString today = QStringLiteral("2024-03-05");
+    const QString weekBegin = QStringLiteral("'2024-03-04 00:00:00'");
+    const QString weekEnd = QStringLiteral("'2024-03-10 23:59:59'");
+    QString w;
+    auto add = [&w](const QString &s) {
+        if (w.isEmpty())
+            w = QString(QLatin1Char('(')) + s + QLatin1Char(')');
+        else
+            w = QString(QLatin1Char('(')) + w + QStringLiteral(") and (") + s + QLatin1Char(')');
+    };
+    add(QStringLiteral("Upper(name) like '%O''NEIL%'"));
+    add(QStringLiteral("task_number=") + QString::number(42));
+    add(QStringLiteral("(id_status in (10,12,14,16)) or (id_status is null)"));
+    add(QStringLiteral("(priority in (900)) or (priority is null)"));
+    add(QStringLiteral(
+        "exists(select * from assignments A where (A.id_task = mv_tasks.id) and (A.id_resource in (5)))"));
+    add(QStringLiteral("(id_owner in (2)) or (id_owner is null)"));
+    const QString due = QStringLiteral("(due_date between ") + weekBegin + QStringLiteral(" and ") + weekEnd +
+                        QStringLiteral(") or (due_date is null)");
+    const QString span = QStringLiteral("((begin_date between ") + weekBegin + QStringLiteral(" and ") +
+                         weekEnd + QStringLiteral(") or (end_date between ") + weekBegin +
+                         QStringLiteral(" and ") + weekEnd + QStringLiteral(")  or (begin_date<=") +
+                         weekBegin + QStringLiteral(" and end_date>=") + weekEnd +
+                         QStringLiteral(")) or (begin_date is null or end_date is null)");
+    add(QLatin1Char('(') + due + QStringLiteral(") or (") + span + QLatin1Char(')'));
+    add(QStringLiteral("exists(select * from assignments A left join resources R on R.id=A.id_resource where "
+                       "(A.id_task = mv_tasks.id) and (R.department in ('Sales')))"));
+    add(QStringLiteral("CREATED_DATE between '2024-02-01 00:00:00' and '2024-02-29 23:59:59'"));
+    add(QStringLiteral("LAST_MODIFIED_DATE>='2024-03-06 00:00:00'"));
+    add(QStringLiteral("CFT_11.val=0"));
+    add(QStringLiteral("(CFT_12.val between '") + today + QStringLiteral("' and '") + today +
+        QStringLiteral("') or (CFT_12.val is null)"));
+    add(QStringLiteral("CFT_13.val='08:30:00'"));
+    add(QStringLiteral("CFT_14.val=12.5"));
+    return QStringLiteral("((task_type = 1) or (") + w + QStringLiteral("))");
+}
+
+void BM_BuildWhere_Model(benchmark::State &state)
+{
+    TFilter filter;
+    QString where;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(where = filter.manager.GetWhere());
+    if (where != concatenatedWhere())
+        state.SkipWithError("the model and the hand-written text differ");
+}
+
+void BM_BuildWhere_Baseline(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(concatenatedWhere());
+}
+
+std::unique_ptr<TFilter> withPresets(int count)
+{
+    auto filter = std::make_unique<TFilter>();
+    for (int i = 0; i < count; ++i)
+        filter->manager.AddPreset(QStringLiteral("Preset %1").arg(i));
+    filter->manager.SaveToXml();
+    return filter;
+}
+
+void BM_SaveDocument50_Model(benchmark::State &state)
+{
+    const auto filter = withPresets(50);
+    for (auto _ : state)
+        filter->manager.SaveToXml();
+    state.counters["bytes"] = double(filter->stored.size());
+}
+
+void BM_SaveDocument50_Baseline(benchmark::State &state)
+{
+    const auto filter = withPresets(50);
+    QDomDocument document;
+    document.setContent(filter->stored);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.toByteArray(2));
+}
+
+void BM_LoadDocument50_Model(benchmark::State &state)
+{
+    const auto filter = withPresets(50);
+    for (auto _ : state)
+        filter->manager.LoadFromXml();
+    if (filter->manager.PresetCount() != 50)
+        state.SkipWithError("presets lost");
+}
+
+void BM_LoadDocument50_Baseline(benchmark::State &state)
+{
+    const auto filter = withPresets(50);
+    for (auto _ : state) {
+        QDomDocument document;
+        benchmark::DoNotOptimize(document.setContent(filter->stored));
+    }
+}
+
+BENCHMARK(BM_BuildWhere_Model)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildWhere_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveDocument50_Model)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveDocument50_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadDocument50_Model)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadDocument50_Baseline)->Unit(benchmark::kMicrosecond);
+
+// Prints every model figure beside its baseline of the same run as a ratio.
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-32s %10s %12s %12s\n", "model / baseline", "ratio", "model us", "baseline us");
+        for (const auto &[figure, time] : m_times) {
+            const std::string suffix = "_Model";
+            if (figure.size() < suffix.size() ||
+                figure.compare(figure.size() - suffix.size(), suffix.size(), suffix))
+                continue;
+            const std::string stem = figure.substr(0, figure.size() - suffix.size());
+            const auto baseline = m_times.find(stem + "_Baseline");
+            if (baseline == m_times.end() || baseline->second <= 0)
+                continue;
+            std::printf("%-32s %10.2f %12.2f %12.2f\n", stem.c_str(), time / baseline->second, time,
+                        baseline->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // The date kinds are computed from a fixed day so that the hand-written text matches.
+    TOvFixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
