@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -13,20 +14,48 @@ QString LocalHostName()
     return QHostInfo::localHostName();
 }
 
+namespace {
+
+QString DottedQuad(quint32 ip)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg((ip >> 24) & 0xFF)
+        .arg((ip >> 16) & 0xFF)
+        .arg((ip >> 8) & 0xFF)
+        .arg(ip & 0xFF);
+}
+
+} // namespace
+
 QString LocalIPv4Address()
 {
+    // Debian maps the host name to 127.0.1.1, which other machines cannot reach: an address of
+    // a network interface serves them better, loopback only when there is nothing else.
+    QString loopback;
     const QHostInfo info = QHostInfo::fromName(LocalHostName());
     for (const QHostAddress &address : info.addresses()) {
         bool isIPv4 = false;
         const quint32 ip = address.toIPv4Address(&isIPv4);
-        if (isIPv4)
-            return QStringLiteral("%1.%2.%3.%4")
-                .arg((ip >> 24) & 0xFF)
-                .arg((ip >> 16) & 0xFF)
-                .arg((ip >> 8) & 0xFF)
-                .arg(ip & 0xFF);
+        if (!isIPv4)
+            continue;
+        if (!QHostAddress(ip).isLoopback())
+            return DottedQuad(ip);
+        if (loopback.isEmpty())
+            loopback = DottedQuad(ip);
     }
-    return {};
+    if (loopback.isEmpty())
+        return {};
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        const QNetworkInterface::InterfaceFlags flags = interface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
+            flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.ip().isLoopback())
+                return DottedQuad(entry.ip().toIPv4Address());
+        }
+    }
+    return loopback;
 }
 
 QStringList NetworkNeighbourhood(int timeoutMs, const std::function<bool()> &cancelled)

@@ -12,8 +12,8 @@ namespace NetworkUtils {
 // The local computer's host name.
 QString LocalHostName();
 
-// The local host name resolved to its first IPv4 address, as "a.b.c.d"; empty when it cannot
-// be resolved.
+// The local host name resolved to its first IPv4 address, as "a.b.c.d", preferring addresses
+// that other machines can reach over loopback ones; empty when it cannot be resolved.
 QString LocalIPv4Address();
 
 // The servers of the local network: the host names that answer a DNS-SD browse, where avahi's

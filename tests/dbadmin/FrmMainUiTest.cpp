@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -415,5 +416,33 @@ TEST_F(FrmMainUiTest, CancelledEditChangesNothing)
     });
     frm->EditAction()->trigger();
     EXPECT_EQ(Row(*frm, 0), QStringLiteral("A"));
+    EXPECT_FALSE(frm->IsModified());
+}
+
+TEST_F(FrmMainUiTest, DoubleClickEditsTheFocusedRowOrRegisters)
+{
+    WriteStore({QStringLiteral("A")});
+    auto frm = Open();
+    frm->Pages()->setCurrentIndex(1);
+    auto doubleClick = [&] {
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frm->Grid()->viewport(), &click);
+    };
+    QString offeredName = QStringLiteral("not shown");
+    auto capture = [&offeredName](TFrmDBParams &dialog) {
+        offeredName = dialog.Name();
+        dialog.reject();
+    };
+
+    frm->Grid()->setCurrentIndex({});
+    WhenParamsDialogShows(capture);
+    doubleClick();
+    EXPECT_EQ(offeredName, QString()); // a new registration
+
+    frm->Grid()->setCurrentIndex(frm->Grid()->model()->index(0, 2));
+    WhenParamsDialogShows(capture);
+    doubleClick();
+    EXPECT_EQ(offeredName, QStringLiteral("A"));
     EXPECT_FALSE(frm->IsModified());
 }
