@@ -198,8 +198,8 @@ void TOvDbUpgrader::ConvertVersion19(TFbDatabase &database, TOvProgress *progres
     TFbTransaction write(database, TFbTransaction::writeParams());
     read.start();
     const QString commentsFrom = QStringLiteral(
-        " from task_comments c join task_log l on l.id = c.id_task_log join tasks t on t.id = l.id_task "
-        "where c.comment_text is not null");
+        " from task_comments c join task_log_s s on s.id = c.id_task_log_s join task_log l on l.id = s.id_task_log "
+        "join tasks t on t.id = l.id_task where c.comment_text is not null");
     const int total =
         TFbQuery::scalar(read, QStringLiteral("select count(*) from tasks where note is not null")).toInt() +
         TFbQuery::scalar(read, QStringLiteral("select count(*)") + commentsFrom).toInt();

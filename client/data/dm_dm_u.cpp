@@ -68,7 +68,7 @@ void Tdm_db::handleError(const TOvError &error, const QString &sql)
     if (qEnvironmentVariableIsSet("ORVAN_SQL_DEBUG"))
         qDebug("SQL-Error: Sender.ClassName - TFbQuery\n%s", qPrintable(TFbScriptRunner::maskPasswords(sql)));
     m_errorLog.append(QStringLiteral("TFbQuery"), sql, error.message());
-    if (error.hasCode(FbCode::LockConflict))
+    if (FbStatus::isLockConflict(error))
         m_dialogs.information(LockConflictText);
     if (FbStatus::isLostConnection(error) && m_startupComplete) {
         if (!m_handlingLostConnection) {

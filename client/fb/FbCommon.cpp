@@ -36,6 +36,12 @@ void check(const ISC_STATUS *status, const QString &context)
         throw toError(status, context);
 }
 
+bool isLockConflict(const TOvError &error)
+{
+    return error.hasCode(FbCode::LockConflict) || error.hasCode(FbCode::UpdateConflict) ||
+           error.code() == FbCode::Deadlock;
+}
+
 bool isLostConnection(const TOvError &error)
 {
     static const qint64 lost[] = {isc_network_error, isc_net_read_err,  isc_net_write_err,

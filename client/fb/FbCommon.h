@@ -20,6 +20,9 @@ namespace FbStatus {
 void check(const ISC_STATUS *status, const QString &context = {});
 // Builds the error of a status vector.
 TOvError toError(const ISC_STATUS *status, const QString &context = {});
+// True when another transaction holds the row: the lock conflict of a no-wait transaction, which
+// Firebird 3 reports for record versions as an update conflict ("deadlock").
+bool isLockConflict(const TOvError &error);
 // True when the error means the connection to the server is gone.
 bool isLostConnection(const TOvError &error);
 } // namespace FbStatus

@@ -59,6 +59,7 @@ TEST(DbCreator, CreatesTheSchemaAndReportsProgress)
     TFbTransaction tr(db, TFbTransaction::readParams());
     EXPECT_EQ(TFbQuery::scalar(tr, QStringLiteral("select data from db_prop where name='meta_version'")).toString(),
               QString::number(DbScripts::ClientVersion));
+    tr.commit();
     db.detach();
 
     // Another program sees the project's parameters.
@@ -70,7 +71,7 @@ TEST(DbCreator, CreatesTheSchemaAndReportsProgress)
     const QString output = QString::fromUtf8(isql.readAllStandardOutput());
     EXPECT_TRUE(output.contains(QStringLiteral("PAGE_SIZE 16384"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("Default Character set: NONE"))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("Database SQL dialect 3"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("database SQL dialect is: 3"))) << output.toStdString();
 }
 
 TEST(DbCreator, ExistingFileIsReportedAndLeftUntouched)

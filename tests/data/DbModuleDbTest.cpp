@@ -90,13 +90,22 @@ TEST_F(DbModule, TaskStateAssigneesAndComments)
     const QMap<qint64, QString> assignees = dm.GetTaskAssignees(task);
     EXPECT_EQ(assignees.keys(), QList<qint64>{2});
 
-    const QString countSql = QStringLiteral("select count(*) from task_comments c join task_log l on l.id = c.id_task_log "
-                                            "where l.id_task = :t");
+    const QString countSql = QStringLiteral("select count(*) from task_comments c join task_log_s s on s.id = "
+                                            "c.id_task_log_s join task_log l on l.id = s.id_task_log where l.id_task = :t");
     dm.AddTaskComment(QByteArray(), QString(), task);
     dm.AddTaskComment(QByteArray("{\\rtf1 }"), QStringLiteral(""), task);
     dm.tr_r().commit();
     dm.tr_r().start();
     EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), countSql, {{"t", task}}).toInt(), 0);
+    // A comment belongs to the 'comment' line of the newest history row of the item.
+    const qint64 log = dm.NextId();
+    TOvTestDatabase::execWrite(dm.tr_w(), QStringLiteral("insert into task_log (id, date_modified, id_resource, id_task) "
+                                                        "values (:id, current_timestamp, 2, :t)"),
+                               {{"id", log}, {"t", task}});
+    TOvTestDatabase::execWrite(dm.tr_w(), QStringLiteral("insert into task_log_s (id, id_task_log, field_name, description) "
+                                                        "values (:id, :log, 'comment', 'Comment')"),
+                               {{"id", dm.NextId()}, {"log", log}});
+    dm.tr_w().commit();
     const QByteArray rtf("{\\rtf1\\ansi Looks good}");
     dm.AddTaskComment(rtf, QStringLiteral("Looks good"), task);
     dm.tr_r().commit();
@@ -120,13 +129,16 @@ TEST_F(DbModule, LockConflictIsShownLoggedAndRaised)
     TFbDatabase other;
     other.attach(testDb.path(), QStringLiteral("SYSDBA"), QStringLiteral("x"));
     TFbTransaction lockHolder(other, TFbTransaction::writeParams());
-    TOvTestDatabase::execWrite(lockHolder, QStringLiteral("select id from tasks where id=101 for update with lock"));
+    lockHolder.start();
+    // The lock is taken when the row is fetched.
+    TFbQuery::scalar(lockHolder, QStringLiteral("select id from tasks where id=101 for update with lock"));
 
     try {
-        TOvTestDatabase::execWrite(dm.tr_w(), QStringLiteral("update tasks set name = name where id = 101"));
+        dm.tr_w().start();
+        TFbQuery::scalar(dm.tr_w(), QStringLiteral("select id from tasks where id=101 for update with lock"));
         FAIL() << "no lock conflict";
     } catch (const TOvError &error) {
-        EXPECT_TRUE(error.hasCode(FbCode::LockConflict)) << error.what();
+        EXPECT_TRUE(FbStatus::isLockConflict(error)) << error.what();
     }
     EXPECT_EQ(dialogs.infos, QStringList{QStringLiteral(
                                  "You can't edit this record now. Another user is editing this record at the moment.")});
@@ -231,13 +243,15 @@ TEST(DbModuleConnect, LocalPathOpensWithoutProbeAndUnreachableHostShowsTheMessag
     EXPECT_TRUE(dm.tr_r().isActive());
     EXPECT_TRUE(dialogs.errors.isEmpty());
 
+    Tdm_db unreachable(dialogs, session);
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 port = closed.serverPort();
     closed.close(); // nothing listens there now
     const QString host = QStringLiteral("127.0.0.1/%1").arg(port);
-    EXPECT_FALSE(dm.OpenStored(host + QStringLiteral(":/nowhere.gdb"), QStringLiteral("SYSDBA"), QStringLiteral("x")));
-    EXPECT_FALSE(dm.IsConnected());
+    EXPECT_FALSE(unreachable.OpenStored(host + QStringLiteral(":/nowhere.gdb"), QStringLiteral("SYSDBA"),
+                                        QStringLiteral("x")));
+    EXPECT_FALSE(unreachable.IsConnected());
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Error while connecting to SQL server on host '%1'").arg(host)});
 }
 

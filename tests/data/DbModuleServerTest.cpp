@@ -63,13 +63,14 @@ TEST_F(ServerDatabase, LockConflictBetweenTwoAttachmentsFailsAtOnce)
     TFbDatabase second;
     second.attach(connection, TOvTestServer::user(), TOvTestServer::password());
     TFbTransaction holder(first, TFbTransaction::writeParams());
-    TOvTestDatabase::execWrite(holder, QStringLiteral("select id from tasks where id=101 for update with lock"));
+    holder.start();
+    TFbQuery::scalar(holder, QStringLiteral("select id from tasks where id=101 for update with lock"));
     TFbTransaction other(second, TFbTransaction::writeParams());
     try {
         TOvTestDatabase::execWrite(other, QStringLiteral("update tasks set name = name where id = 101"));
         FAIL() << "the second writer was not refused";
     } catch (const TOvError &error) {
-        EXPECT_TRUE(error.hasCode(FbCode::LockConflict)) << error.what();
+        EXPECT_TRUE(FbStatus::isLockConflict(error)) << error.what();
     }
     holder.commit();
     other.rollback();
