@@ -145,8 +145,8 @@ TEST_F(DbModule, LockConflictIsShownLoggedAndRaised)
     QFile log(dm.errorLog().filePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral(" -=SQL-Error=-\nSender.ClassName - TFbQuery\nSQL: update tasks set name = name "
-                                             "where id = 101\nError Message: ")))
+    EXPECT_TRUE(text.contains(QStringLiteral(" -=SQL-Error=-\nSender.ClassName - TFbQuery\nSQL: select id from tasks where "
+                                             "id=101 for update with lock\nError Message: ")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
 }
