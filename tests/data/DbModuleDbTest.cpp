@@ -262,3 +262,31 @@ TEST(DbModuleConnect, ProbeUsesThePortAfterTheSlash)
     EXPECT_TRUE(Tdm_db::ProbeHost(QStringLiteral("127.0.0.1/%1").arg(server.serverPort()), 2000));
     EXPECT_FALSE(Tdm_db::ProbeHost(QString(), 2000));
 }
+
+TEST_F(DbModule, DefaultStatusImagesGoToTheFirstGroupOnce)
+{
+    const QList<QByteArray> images = {QByteArray("img0"), QByteArray("img1"), QByteArray("img2")};
+    dm.EnsureDefaultStatusImages(images);
+    dm.tr_r().commit();
+    dm.tr_r().start();
+    TFbQuery statuses(dm.tr_r());
+    statuses.execute(QStringLiteral("select S.id, S.bitmap from statuses S where S.id_status_group = (select first 1 "
+                                    "SG.id from status_groups SG order by SG.follow) order by S.follow"));
+    QList<QByteArray> stored;
+    QList<qint64> ids;
+    while (statuses.next()) {
+        ids.append(statuses.value(0).toLongLong());
+        stored.append(statuses.value(1).toByteArray());
+    }
+    ASSERT_GT(stored.size(), images.size()); // the default workflow has more statuses than images here
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored[i], i < images.size() ? images[i] : QByteArray()) << i;
+
+    // Once a status has an image nothing is replaced.
+    dm.EnsureDefaultStatusImages({QByteArray("other")});
+    dm.tr_r().commit();
+    dm.tr_r().start();
+    EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), QStringLiteral("select bitmap from statuses where id = :id"), {{"id", ids.first()}})
+                  .toByteArray(),
+              images.first());
+}
