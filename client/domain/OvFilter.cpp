@@ -1,6 +1,7 @@
 #include "OvFilter.h"
 
 #include "OvError.h"
+#include "OvEvents.h"
 #include "OvFilterConditions.h"
 #include "OvFilterXml.h"
 
@@ -254,6 +255,19 @@ const TOvFilterStructItem *TOvFilterStructManager::FindByCode(int code) const
 
 // ---------------------------------------------------------------------------------------------
 // TOvFilterEventsProxy_ToEvent
+
+static_assert(int(TOvFilterEventsProxy_ToEvent::EventFilterChanged) == int(OvEventCode::WorkFilterChanged));
+static_assert(int(TOvFilterEventsProxy_ToEvent::EventFilterItemsChanged) ==
+              int(OvEventCode::FilterPresetsChanged));
+static_assert(int(TOvFilterEventsProxy_ToEvent::EventFilterApplied) == int(OvEventCode::FilterApplied));
+
+TOvFilterEventsProxy_ToEvent::TOvFilterEventsProxy_ToEvent(TOvEventManager &bus)
+    : m_post([&bus](int code, qint64 value) {
+          TOvEventBatch batch(bus);
+          bus.Post(quint8(code), value);
+      })
+{
+}
 
 void TOvFilterEventsProxy_ToEvent::Post(int code)
 {

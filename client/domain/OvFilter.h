@@ -10,6 +10,7 @@
 #include <vector>
 
 class QDomElement;
+class TOvEventManager;
 class TOvFilterItem;
 class TOvFilterManager;
 
@@ -146,6 +147,8 @@ public:
     using TPost = std::function<void(int code, qint64 value)>;
 
     explicit TOvFilterEventsProxy_ToEvent(TPost post) : m_post(std::move(post)) {}
+    // Posts on the bus, each event in an update bracket of its own.
+    explicit TOvFilterEventsProxy_ToEvent(TOvEventManager &bus);
 
     void FilterChanged(TOvFilterManager &manager) override;
     void FilterApplied(TOvFilterManager &manager, const QString &where) override;

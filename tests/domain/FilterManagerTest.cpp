@@ -1,5 +1,6 @@
 #include "FilterTestSupport.h"
 
+#include "OvEvents.h"
 #include "OvGTest.h"
 
 #include <vector>
@@ -315,6 +316,26 @@ TEST(FilterEventsProxyTest, PostsTheFilterEventCodes)
     manager.AddPreset(QStringLiteral("P"));
     const std::vector<std::pair<int, qint64>> expected = {{39, -1}, {41, -1}, {40, -1}};
     EXPECT_EQ(posted, expected);
+}
+
+TEST(FilterEventsProxyTest, PostsOnTheEventBusOneBatchPerNotification)
+{
+    TOvEventManager bus;
+    TOvEventListener listener;
+    std::vector<std::vector<TOvEvent>> batches;
+    listener.OnBegin = [&](TOvEventListener &) { batches.emplace_back(); };
+    listener.OnEvent = [&](TOvEventListener &, const TOvEvent &event) { batches.back().push_back(event); };
+    bus.Attach(listener);
+    TOvFilterEventsProxy_ToEvent proxy(bus);
+    TOvFilterConditionFactory_Concrete factory;
+    TOvFilterManager manager;
+    manager.SetFactory(&factory);
+    manager.SetEventsProxy(&proxy);
+    manager.SetRealTimeUpdateQuery(true);
+    batches.clear();
+    manager.WorkItem().AddCondition(QStringLiteral("N"), QStringLiteral("TOvFilterCondition_Integer"));
+    const std::vector<std::vector<TOvEvent>> expected = {{TOvEvent{39, -1}}, {TOvEvent{41, -1}}};
+    EXPECT_EQ(batches, expected);
 }
 
 } // namespace
