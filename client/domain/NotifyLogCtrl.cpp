@@ -1,0 +1,385 @@
+#include "NotifyLogCtrl.h"
+
+#include "ApplicationPropertiesManager.h"
+#include "OvError.h"
+#include "OvText.h"
+#include "SQLQueryData.h"
+
+#include <QRegularExpression>
+
+#include <array>
+
+namespace {
+
+const std::array<QLatin1StringView, 16> StandardKeys = {
+    QLatin1StringView("name"),           QLatin1StringView("priority"),    QLatin1StringView("id_parent"),
+    QLatin1StringView("id_status"),      QLatin1StringView("complete"),    QLatin1StringView("begin_date"),
+    QLatin1StringView("end_date"),       QLatin1StringView("due_date"),    QLatin1StringView("note"),
+    QLatin1StringView("assigned"),       QLatin1StringView("unassigned"),  QLatin1StringView("_global_"),
+    QLatin1StringView("estimated_time"), QLatin1StringView("actual_time"), QLatin1StringView("attachment"),
+    QLatin1StringView("comment")};
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+// The text as the SQL builder stores it (every line ending CRLF), cut to the column's bytes.
+QString fitToColumn(const QString &text, int maxBytes)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QString stored = text;
+    stored.replace(lineEnd, LineBreak);
+    return OvUtf8Length(stored) <= maxBytes ? stored : OvAbbreviateToBytes(stored, maxBytes);
+}
+
+void setId(TSQLBuilder &builder, const QString &column, qint64 id)
+{
+    builder.SetValue(column, QVariant::fromValue<qint64>(id));
+}
+
+QString joinNames(const TOvResourceNames &resources)
+{
+    QStringList names;
+    for (const QString &name : resources)
+        names.append(name);
+    return names.join(QLatin1Char(','));
+}
+
+} // namespace
+
+int TOvChangeKeyLess::Rank(const QString &key)
+{
+    for (size_t i = 0; i < StandardKeys.size(); ++i) {
+        if (key == StandardKeys[i])
+            return int(i);
+    }
+    return int(StandardKeys.size());
+}
+
+bool TOvChangeKeyLess::operator()(const QString &a, const QString &b) const
+{
+    const int rankA = Rank(a);
+    const int rankB = Rank(b);
+    if (rankA != rankB)
+        return rankA < rankB;
+    return a < b;
+}
+
+TNotifyLogCtrl::TNotifyLogCtrl(TOvNotifyLogSource &source, QLocale locale)
+    : m_source(source), m_locale(std::move(locale))
+{
+}
+
+void TNotifyLogCtrl::AddChange(const QString &key, const QString &message)
+{
+    if (key.isEmpty() || message.isEmpty())
+        return;
+    m_changes[key] = message;
+}
+
+void TNotifyLogCtrl::AddGlobalChange(const QString &message)
+{
+    AddChange(QStringLiteral("_global_"), message);
+}
+
+void TNotifyLogCtrl::AddAssigned(const TOvResourceNames &resources)
+{
+    if (!resources.isEmpty())
+        AddChange(QStringLiteral("assigned"), QStringLiteral("New Assignments: ") + joinNames(resources));
+}
+
+void TNotifyLogCtrl::AddUnassigned(const TOvResourceNames &resources)
+{
+    if (!resources.isEmpty())
+        AddChange(QStringLiteral("unassigned"),
+                  QStringLiteral("Removed Assignments: ") + joinNames(resources));
+}
+
+void TNotifyLogCtrl::AttachmentChanged()
+{
+    AddChange(QStringLiteral("attachment"), QStringLiteral("Attachment has been changed"));
+}
+
+void TNotifyLogCtrl::CommentChanged()
+{
+    AddChange(QStringLiteral("comment"), QStringLiteral("Comment has been changed"));
+}
+
+QString TNotifyLogCtrl::Description() const
+{
+    QStringList messages;
+    for (const auto &[key, message] : m_changes)
+        messages.append(message);
+    return messages.join(LineBreak);
+}
+
+// Comparisons -----------------------------------------------------------------------------------
+
+void TNotifyLogCtrl::compareValues(const QString &key, const QString &label, const QString &oldText,
+                                   const QString &newText)
+{
+    AddChange(key, QStringLiteral("%1: %2 -> %3").arg(label, oldText, newText));
+}
+
+void TNotifyLogCtrl::CompareName(const QString &oldName, const QString &newName)
+{
+    if (oldName != newName)
+        compareValues(QStringLiteral("name"), QStringLiteral("Name"), oldName, newName);
+}
+
+void TNotifyLogCtrl::ComparePriority(int oldPriority, int newPriority)
+{
+    if (oldPriority != newPriority)
+        compareValues(QStringLiteral("priority"), QStringLiteral("Priority"), PriorityText(oldPriority),
+                      PriorityText(newPriority));
+}
+
+QString TNotifyLogCtrl::parentName(qint64 parentId, const std::optional<QString> &given) const
+{
+    return given ? *given : m_source.TaskName(parentId);
+}
+
+void TNotifyLogCtrl::CompareParent(qint64 oldParentId, qint64 newParentId,
+                                   const std::optional<QString> &oldName,
+                                   const std::optional<QString> &newName)
+{
+    if (oldParentId != newParentId)
+        compareValues(QStringLiteral("id_parent"), QStringLiteral("Task Group"),
+                      parentName(oldParentId, oldName), parentName(newParentId, newName));
+}
+
+void TNotifyLogCtrl::CompareStatus(qint64 oldStatusId, qint64 newStatusId)
+{
+    if (oldStatusId != newStatusId)
+        compareValues(QStringLiteral("id_status"), QStringLiteral("Status"), StatusText(oldStatusId),
+                      StatusText(newStatusId));
+}
+
+void TNotifyLogCtrl::CompareComplete(double oldComplete, double newComplete)
+{
+    if (oldComplete != newComplete)
+        compareValues(QStringLiteral("complete"), QStringLiteral("Complete"), CompleteText(oldComplete),
+                      CompleteText(newComplete));
+}
+
+void TNotifyLogCtrl::compareDates(const QString &key, const QString &label, const TOvLogDate &oldDate,
+                                  const TOvLogDate &newDate, bool withTime)
+{
+    bool differ = oldDate.HasDate != newDate.HasDate;
+    if (!differ && oldDate.HasDate) {
+        const bool oldTime = withTime && oldDate.HasTime;
+        const bool newTime = withTime && newDate.HasTime;
+        if (oldTime != newTime)
+            differ = true;
+        else if (oldTime)
+            differ = oldDate.Value != newDate.Value;
+        else
+            differ = oldDate.Value.date() != newDate.Value.date();
+    }
+    if (!differ)
+        return;
+    TOvLogDate oldShown = oldDate;
+    TOvLogDate newShown = newDate;
+    oldShown.HasTime = withTime && oldDate.HasTime;
+    newShown.HasTime = withTime && newDate.HasTime;
+    compareValues(key, label, DateText(oldShown), DateText(newShown));
+}
+
+void TNotifyLogCtrl::CompareBeginDate(const TOvLogDate &oldDate, const TOvLogDate &newDate)
+{
+    compareDates(QStringLiteral("begin_date"), QStringLiteral("Start"), oldDate, newDate, true);
+}
+
+void TNotifyLogCtrl::CompareEndDate(const TOvLogDate &oldDate, const TOvLogDate &newDate)
+{
+    compareDates(QStringLiteral("end_date"), QStringLiteral("Finish"), oldDate, newDate, true);
+}
+
+void TNotifyLogCtrl::CompareDueDate(const TOvLogDate &oldDate, const TOvLogDate &newDate)
+{
+    compareDates(QStringLiteral("due_date"), QStringLiteral("Due date"), oldDate, newDate, false);
+}
+
+void TNotifyLogCtrl::compareDurations(const QString &key, const QString &label, std::optional<double> oldDays,
+                                      std::optional<double> newDays)
+{
+    if (oldDays != newDays)
+        compareValues(key, label, DurationText(oldDays), DurationText(newDays));
+}
+
+void TNotifyLogCtrl::CompareEstimatedTime(std::optional<double> oldDays, std::optional<double> newDays)
+{
+    compareDurations(QStringLiteral("estimated_time"), QStringLiteral("Estimated Time"), oldDays, newDays);
+}
+
+void TNotifyLogCtrl::CompareActualTime(std::optional<double> oldDays, std::optional<double> newDays)
+{
+    compareDurations(QStringLiteral("actual_time"), QStringLiteral("Actual Time"), oldDays, newDays);
+}
+
+void TNotifyLogCtrl::CompareNote(const QString &oldNote, const QString &newNote)
+{
+    if (oldNote != newNote)
+        AddChange(QStringLiteral("note"), QStringLiteral("Note has been changed"));
+}
+
+void TNotifyLogCtrl::CompareCustomField(const QString &fieldId, const QString &caption,
+                                        const QString &oldText, const QString &newText)
+{
+    if (oldText != newText)
+        compareValues(QStringLiteral("CF") + fieldId, caption, oldText, newText);
+}
+
+// Value texts -----------------------------------------------------------------------------------
+
+QString TNotifyLogCtrl::PriorityText(int priority)
+{
+    switch (priority) {
+    case 100:
+        return QStringLiteral("Lowest");
+    case 300:
+        return QStringLiteral("Low");
+    case 500:
+        return QStringLiteral("Normal");
+    case 700:
+        return QStringLiteral("High");
+    case 900:
+        return QStringLiteral("Highest");
+    case 1000:
+        return QStringLiteral("Urgent");
+    default:
+        return QString::number(priority);
+    }
+}
+
+QString TNotifyLogCtrl::CompleteText(double complete)
+{
+    return QString::asprintf("%.2f %%", complete);
+}
+
+QString TNotifyLogCtrl::DateText(const TOvLogDate &date) const
+{
+    if (!date.HasDate)
+        return QStringLiteral("-");
+    QString text = m_locale.toString(date.Value.date(), QLocale::ShortFormat);
+    if (date.HasTime)
+        text += QLatin1Char(' ') + m_locale.toString(date.Value.time(), QLocale::ShortFormat);
+    return text;
+}
+
+QString TNotifyLogCtrl::DurationText(std::optional<double> days) const
+{
+    return days ? TOvAppPropertiesMng::DurationText(m_durationStyle, *days) : QString();
+}
+
+QString TNotifyLogCtrl::StatusText(qint64 statusId) const
+{
+    if (m_statusLookup) {
+        if (const auto known = m_statusLookup(statusId))
+            return QStringLiteral("(%1)%2").arg(known->first, known->second);
+    }
+    return m_source.StatusName(statusId);
+}
+
+QString TNotifyLogCtrl::EventName(qint64 taskNumber, const QString &taskName)
+{
+    // Cut in UTF-8 bytes, as the column counts them (the same as characters for ASCII names).
+    return QStringLiteral("[ %1 ] %2").arg(taskNumber).arg(OvAbbreviateToBytes(taskName, TitleNameLength));
+}
+
+// Writing ---------------------------------------------------------------------------------------
+
+qint64 TNotifyLogCtrl::newId()
+{
+    const qint64 id = m_source.NextId();
+    if (id < 1)
+        throw TOvError(QStringLiteral("The change cannot be recorded: the database is not connected."));
+    return id;
+}
+
+QString TNotifyLogCtrl::AppendChangeLogRows(qint64 taskId, QStringList &statements)
+{
+    if (m_changes.empty())
+        return {};
+    const qint64 logId = newId();
+    TSQLBuilder builder;
+    builder.SetTableName(QStringLiteral("task_log"));
+    setId(builder, QStringLiteral("id_task"), taskId);
+    setId(builder, QStringLiteral("id"), logId);
+    setId(builder, QStringLiteral("id_resource"), m_source.CurrentUserId());
+    statements.append(builder.BuildInsert());
+
+    for (const auto &[key, message] : m_changes) {
+        builder.Reset();
+        builder.SetTableName(QStringLiteral("task_log_s"));
+        setId(builder, QStringLiteral("id_task_log"), logId);
+        builder.SetString(QStringLiteral("field_name"), key);
+        builder.SetString(QStringLiteral("description"), fitToColumn(message, LogDescriptionBytes));
+        statements.append(builder.BuildInsert());
+    }
+    return Description();
+}
+
+void TNotifyLogCtrl::WriteChangeLog(qint64 taskId, QStringList &statements, int draftFlag,
+                                    const TOvResourceNames &extraRecipients)
+{
+    const QString description = AppendChangeLogRows(taskId, statements);
+    const TOvNotifyTaskRow task = m_source.ReadTask(taskId).value_or(TOvNotifyTaskRow{});
+    if (draftFlag < 0)
+        draftFlag = task.IsDraftMode;
+
+    TOvResourceNames recipients;
+    if (task.OwnerId)
+        recipients.insert(*task.OwnerId, QString());
+    recipients.insert(extraRecipients);
+    recipients.insert(m_source.TaskAssignees(taskId));
+
+    WriteEvent(statements, EventName(task.TaskNumber, task.Name), -1, draftFlag, {}, taskId, recipients,
+               description);
+}
+
+qint64 TNotifyLogCtrl::WriteEvent(QStringList &statements, const QString &eventName, qint64 watchTask,
+                                  int draftFlag, const QList<qint64> &eventTypes, qint64 taskId,
+                                  TOvResourceNames recipients, const QString &description)
+{
+    if (recipients.isEmpty() || eventName.isEmpty())
+        return 0;
+    const qint64 userId = m_source.CurrentUserId();
+    const qint64 eventId = newId();
+
+    TSQLBuilder builder;
+    builder.SetTableName(QStringLiteral("events"));
+    if (taskId < 1)
+        builder.SetNull(QStringLiteral("id_task"));
+    else
+        setId(builder, QStringLiteral("id_task"), taskId);
+    setId(builder, QStringLiteral("id_owner"), userId);
+    builder.SetString(QStringLiteral("name"), eventName);
+    builder.SetString(QStringLiteral("description"), fitToColumn(description, EventDescriptionBytes));
+    setId(builder, QStringLiteral("id"), eventId);
+    statements.append(builder.BuildInsert());
+
+    // The kinds go first: a delivery looks at them.
+    if (!eventTypes.isEmpty()) {
+        for (const qint64 eventType : eventTypes) {
+            builder.Reset();
+            builder.SetTableName(QStringLiteral("events_event_types"));
+            setId(builder, QStringLiteral("id_event"), eventId);
+            setId(builder, QStringLiteral("id_event_type"), eventType);
+            statements.append(builder.BuildInsert());
+        }
+    } else {
+        for (const auto &[key, message] : m_changes)
+            statements.append(QStringLiteral("execute procedure SP_W_EVENTS_EVENT_TYPES(%1,%2)")
+                                  .arg(eventId)
+                                  .arg(TSQLBuilder::StringLiteral(key)));
+    }
+
+    recipients.insert(m_source.ResourceWatchers(watchTask < 1 ? taskId : watchTask, userId));
+    for (auto it = recipients.cbegin(); it != recipients.cend(); ++it) {
+        const int isReading = it.key() == userId || draftFlag == 1 ? 1 : 0;
+        statements.append(QStringLiteral("execute procedure SP_W_EVENTS_RESOURCES(%1,%2,%3)")
+                              .arg(eventId)
+                              .arg(it.key())
+                              .arg(isReading));
+    }
+    return eventId;
+}

@@ -1,0 +1,104 @@
+#include "OvNotifyCheck.h"
+
+#include "ApplicationPropertiesManager.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
+#include "OvError.h"
+#include "OvEvents.h"
+#include "OvSession.h"
+#include "dm_dm_u.h"
+
+TOvNotifySound TOvNotifySound::FromSettings(const TOvAppPropertiesMng &settings)
+{
+    return TOvNotifySound{settings.NotificationSoundEnable(), settings.NotificationSoundFile()};
+}
+
+TOvNotifyCheck::TOvNotifyCheck(Tdm_db &db, const TOvSession &session, TOvEventManager &events,
+                               TOvNotifyPresenter &presenter, TSoundProvider sound, QObject *parent)
+    : QObject(parent), m_db(db), m_session(session), m_events(events), m_presenter(presenter),
+      m_sound(std::move(sound))
+{
+    m_timer.setInterval(DefaultPeriodMs);
+    connect(&m_timer, &QTimer::timeout, this, &TOvNotifyCheck::onTimer);
+}
+
+void TOvNotifyCheck::StartChecking(bool on)
+{
+    if (on)
+        m_timer.start();
+    else
+        m_timer.stop();
+}
+
+void TOvNotifyCheck::SetCheckPeriod(int milliseconds)
+{
+    milliseconds = std::max(milliseconds, 1);
+    if (milliseconds == m_timer.interval())
+        return;
+    // setInterval restarts a running timer.
+    m_timer.setInterval(milliseconds);
+}
+
+QString TOvNotifyCheck::BalloonTitle()
+{
+    return QStringLiteral("New notification");
+}
+
+QString TOvNotifyCheck::BalloonText(int count)
+{
+    return QStringLiteral("You have a new notification(%1)").arg(count);
+}
+
+int TOvNotifyCheck::CheckNow()
+{
+    if (!m_db.IsConnected())
+        return 0;
+    if (!m_db.tr_r().isActive())
+        m_db.tr_r().start();
+    const qint64 userId = m_session.currentUserId;
+    const int count =
+        TFbQuery::scalar(m_db.tr_r(),
+                         QStringLiteral("select count(*) from events_resources where id_resource = "
+                                        ":idr and is_new=1 and is_reading=0"),
+                         {{QStringLiteral("idr"), userId}})
+            .toInt();
+    if (count == 0)
+        return 0;
+
+    {
+        TOvEventBatch batch(m_events);
+        m_events.Post(OvEventCode::NewNotifications, -1);
+    }
+
+    TOvNewNotifications news;
+    news.Count = count;
+    news.Title = BalloonTitle();
+    news.Text = BalloonText(count);
+    if (m_sound) {
+        const TOvNotifySound sound = m_sound();
+        news.PlaySound = sound.Enabled && !sound.File.isEmpty();
+        if (news.PlaySound)
+            news.SoundFile = sound.File;
+    }
+    m_presenter.ShowNewNotifications(news);
+
+    // A transaction of its own, so that a write the user has in progress is not committed here.
+    TFbTransaction transaction(m_db.database(), TFbTransaction::writeParams());
+    transaction.start();
+    TFbQuery query(transaction);
+    query.execute(QStringLiteral("update events_resources set is_new=0 where is_new=1 and id_resource = %1")
+                      .arg(userId));
+    query.close();
+    transaction.commit();
+    return count;
+}
+
+void TOvNotifyCheck::onTimer()
+{
+    // Nothing may leave a timer slot; the database module has logged the error already, and the
+    // next tick tries again.
+    try {
+        CheckNow();
+    } catch (const TOvError &) {
+    }
+}

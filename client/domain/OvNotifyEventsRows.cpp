@@ -1,0 +1,61 @@
+#include "OvNotifyEventsRows.h"
+
+#include "OvEvents.h"
+
+TOvNotifyEventsRows::TOvNotifyEventsRows()
+{
+    m_query.SetView(QString::fromLatin1(View));
+    m_query.SetTable(QString::fromLatin1(Table));
+}
+
+const TSQLQueryData &TOvNotifyEventsRows::QueryData()
+{
+    TOvNameValueList &hard = m_query.HardWhereItems();
+    hard.Clear();
+    hard.SetValue(QStringLiteral("RESOURCE"), QStringLiteral("id_resource = %1").arg(m_userId));
+    // Nobody is told about his own changes.
+    hard.SetValue(QStringLiteral("OWNER"), QStringLiteral("id_owner <> %1").arg(m_userId));
+
+    TOvNameValueList &where = m_query.WhereItems();
+    where.Clear();
+    if (m_showUnreadOnly)
+        where.SetValue(QStringLiteral("UNREAD"), QStringLiteral("is_reading = 0"));
+    if (m_linkToTask) {
+        where.SetValue(QStringLiteral("TASK"), QStringLiteral("id_task=%1").arg(m_focusedTask));
+        where.SetValue(QStringLiteral("NOT_ROOT"), QStringLiteral("%1<>%2").arg(m_focusedTask).arg(m_rootId));
+    }
+    return m_query;
+}
+
+bool TOvNotifyEventsRows::HandleEvent(const TOvEvent &event)
+{
+    switch (event.Code) {
+    case OvEventCode::NewNotifications:
+        return true;
+    case OvEventCode::TaskChanged:
+        return m_linkToTask && event.Value == m_focusedTask;
+    case OvEventCode::TaskFocusSettled: {
+        // The focus is followed even while unlinked, so that linking shows the task in focus.
+        const bool moved = event.Value != m_focusedTask;
+        m_focusedTask = event.Value;
+        return m_linkToTask && moved;
+    }
+    default:
+        return false;
+    }
+}
+
+QString TOvNotifyEventsRows::MarkAsReadStatement(qint64 userId, qint64 rowId)
+{
+    return QStringLiteral(
+               "update EVENTS_RESOURCES set is_reading = 1 where is_reading=0 and id_resource=%1 and id=%2")
+        .arg(userId)
+        .arg(rowId);
+}
+
+QString TOvNotifyEventsRows::MarkAllAsReadStatement(qint64 userId)
+{
+    return QStringLiteral(
+               "update EVENTS_RESOURCES set is_reading = 1 where is_reading = 0 and id_resource = %1")
+        .arg(userId);
+}
