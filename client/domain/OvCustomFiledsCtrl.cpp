@@ -1,0 +1,119 @@
+#include "OvCustomFiledsCtrl.h"
+
+#include "FbQuery.h"
+#include "FbTransaction.h"
+#include "OvEvents.h"
+#include "OvText.h"
+#include "dm_dm_u.h"
+
+namespace {
+// A write transaction of its own: committed by commit(), rolled back when left otherwise.
+class TStorageTransaction
+{
+public:
+    explicit TStorageTransaction(Tdm_db &db) : m_transaction(db.database(), TFbTransaction::writeParams())
+    {
+        m_transaction.start();
+    }
+    TFbTransaction &transaction() { return m_transaction; }
+    void commit() { m_transaction.commit(); }
+
+private:
+    TFbTransaction m_transaction;
+};
+
+qint64 numericId(const QString &id)
+{
+    bool ok = false;
+    const qint64 value = id.toLongLong(&ok);
+    if (!ok)
+        throw TOvError(QStringLiteral("'%1' is not a valid custom field id").arg(id));
+    return value;
+}
+} // namespace
+
+TOvCustomFiledsCtrl::TOvCustomFiledsCtrl(Tdm_db &db, TOvEventManager *events) : m_db(db), m_events(events)
+{
+    m_manager.OnNewId = [this]() {
+        const qint64 id = m_db.IsConnected() ? m_db.NextId() : 0;
+        return id > 0 ? QString::number(id) : QString();
+    };
+    m_manager.OnListIds = [this]() { return listIds(); };
+    m_manager.OnLoadField = [this](const QString &id) { return loadField(id); };
+    m_manager.OnSaveField = [this](const QString &id, const QByteArray &document) {
+        saveField(id, document);
+    };
+    m_manager.OnDeleteFields = [this](const QStringList &ids) { deleteFields(ids); };
+    m_manager.OnFieldAdded = [this](TCFField &field) { post(OvEventCode::CustomFieldCreated, field.Id()); };
+    m_manager.OnFieldChanged = [this](TCFField &field) { post(OvEventCode::CustomFieldChanged, field.Id()); };
+    m_manager.OnFieldDeleted = [this](const QString &id) { post(OvEventCode::CustomFieldDeleted, id); };
+    m_manager.OnBeginUpdate = [this]() {
+        if (m_events)
+            m_events->BeginUpdate();
+    };
+    m_manager.OnEndUpdate = [this]() {
+        if (m_events)
+            m_events->EndUpdate();
+    };
+}
+
+QStringList TOvCustomFiledsCtrl::listIds()
+{
+    QStringList ids;
+    if (!m_db.IsConnected())
+        return ids;
+    if (!m_db.tr_r().isActive())
+        m_db.tr_r().start();
+    TFbQuery query(m_db.tr_r());
+    query.execute(QStringLiteral("select id from custom_fields order by id"));
+    while (query.next())
+        ids.append(QString::number(query.value(0).toLongLong()));
+    return ids;
+}
+
+QByteArray TOvCustomFiledsCtrl::loadField(const QString &id)
+{
+    if (!m_db.IsConnected())
+        return {};
+    if (!m_db.tr_r().isActive())
+        m_db.tr_r().start();
+    TFbQuery query(m_db.tr_r());
+    query.execute(QStringLiteral("select data from custom_fields where id=:id"), {{"id", numericId(id)}});
+    if (!query.next() || query.isNull(0))
+        return {};
+    const QVariant data = query.value(0);
+    return data.typeId() == QMetaType::QByteArray ? data.toByteArray() : data.toString().toUtf8();
+}
+
+void TOvCustomFiledsCtrl::saveField(const QString &id, const QByteArray &document)
+{
+    const TCFField *field = m_manager.FindField(id);
+    // NAME is a column of 255 bytes; a long title in a multi-byte script is cut between characters.
+    const QString name = OvTruncateToBytes(field ? field->Title() : QString(), CFTypes::NameMaxBytes);
+    TStorageTransaction storage(m_db);
+    TFbQuery query(storage.transaction());
+    query.execute(QStringLiteral("execute procedure CUSTOM_FIELDS_IU(:id, :name, :data)"),
+                  {{"id", numericId(id)}, {"name", name}, {"data", document}});
+    storage.commit();
+}
+
+void TOvCustomFiledsCtrl::deleteFields(const QStringList &ids)
+{
+    TStorageTransaction storage(m_db);
+    TFbQuery query(storage.transaction());
+    query.prepare(QStringLiteral("execute procedure CUSTOM_FIELDS_D(:id)"));
+    for (const QString &id : ids) {
+        query.setParam(QStringLiteral("id"), numericId(id));
+        query.execute();
+    }
+    storage.commit();
+}
+
+void TOvCustomFiledsCtrl::post(quint8 code, const QString &id)
+{
+    if (!m_events)
+        return;
+    bool ok = false;
+    const qint64 value = id.toLongLong(&ok);
+    m_events->Post(code, ok ? value : -1);
+}
