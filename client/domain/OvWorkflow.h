@@ -1,0 +1,189 @@
+#pragma once
+
+#include "dm_service_u.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPalette>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class TFbTransaction;
+class TOvStatusGroup;
+
+// One status of a workflow as the client caches it. The plain values are public; the completion
+// range and the workflow go through operations that keep them consistent.
+class TOvStatusData
+{
+public:
+    // A stored colour meaning "keep the default colour".
+    static constexpr quint32 NoColor = 0x1FFFFFFF;
+    // The system colour of window text, the status dialog's default.
+    static constexpr quint32 WindowTextColor = 0xFF000008;
+
+    TOvStatusData() = default;
+    ~TOvStatusData();
+    TOvStatusData(const TOvStatusData &) = delete;
+    TOvStatusData &operator=(const TOvStatusData &) = delete;
+
+    qint64 Id = -1;
+    QString Name;
+    qint64 Follow = 0;
+    bool IsCompleteRelated = false;
+    bool IsActive = true;
+    bool IsDraftMode = false;
+    // At most 16 x 16 pixels; null for none.
+    QImage Bitmap;
+    // 0x00BBGGRR for a plain colour, 0xFF0000nn for system colour nn, NoColor for none.
+    quint32 Color = NoColor;
+
+    int CompleteMin() const { return m_completeMin; }
+    int CompleteMax() const { return m_completeMax; }
+    // Both ignore values outside 0..100 and move the other bound so that they never cross.
+    void SetCompleteMin(int value);
+    void SetCompleteMax(int value);
+    bool IsValidRange() const;
+    bool IsFixedValue() const;
+
+    TOvStatusGroup *Group() const { return m_group; }
+    // Leaves the former workflow's list and joins the new one's.
+    void SetGroup(TOvStatusGroup *group);
+
+    // The font colour of task rows in this status; invalid for NoColor (keep the default).
+    QColor DisplayColor(const QPalette &palette) const;
+    // A stored colour value as a colour; system colours come from the palette.
+    static QColor ToQColor(quint32 value, const QPalette &palette);
+    // A plain colour as the stored value.
+    static quint32 FromQColor(const QColor &color);
+
+private:
+    int m_completeMin = 0;
+    int m_completeMax = 0;
+    TOvStatusGroup *m_group = nullptr;
+};
+
+// A workflow: its statuses in the order they joined it (follow order when loaded). The
+// statuses are referenced, not owned.
+class TOvStatusGroup
+{
+public:
+    TOvStatusGroup() = default;
+    ~TOvStatusGroup();
+    TOvStatusGroup(const TOvStatusGroup &) = delete;
+    TOvStatusGroup &operator=(const TOvStatusGroup &) = delete;
+
+    qint64 Id = 0;
+    QString Name;
+    qint64 Follow = 0;
+    bool IsActive = true;
+
+    int StatusCount() const { return int(m_statuses.size()); }
+    // None outside 0..count-1.
+    TOvStatusData *StatusAt(int index) const;
+    // The first index of a status with that id, or -1.
+    int IndexOfStatus(qint64 statusId) const;
+    // Appends the status and gives its index; -1 (and nothing added) for none or for a status
+    // whose id is in the list already.
+    int AddStatus(TOvStatusData *status);
+    void RemoveStatus(TOvStatusData *status);
+    int ActiveStatusCount() const;
+
+private:
+    QList<TOvStatusData *> m_statuses;
+};
+
+// A pick list's content: items (value = id, text, image index) and whether the status image
+// list is attached to it.
+struct TOvPickList
+{
+    TOvValueList Items;
+    bool ShowImages = false;
+
+    // The index of the item whose value is id, or -1.
+    int IndexOf(qint64 id) const;
+};
+
+// One entry of a menu: a button (tag = the id it stands for) or, with children, a sub-menu.
+struct TOvMenuEntry
+{
+    QString Caption;
+    qint64 Tag = 0;
+    QImage Glyph;
+    QList<TOvMenuEntry> Children;
+};
+
+// The client's cache of workflows and statuses, both in follow order, with the image list of
+// the statuses' pictures.
+class TOvStatusManager
+{
+public:
+    // The transaction the cache is read in (the database module's read transaction); none makes
+    // Load do nothing.
+    explicit TOvStatusManager(TFbTransaction *readTransaction = nullptr);
+    ~TOvStatusManager();
+    TOvStatusManager(const TOvStatusManager &) = delete;
+    TOvStatusManager &operator=(const TOvStatusManager &) = delete;
+
+    void SetReadTransaction(TFbTransaction *transaction) { m_transaction = transaction; }
+
+    // Reads every workflow and status again. On a failure the cache keeps its former content.
+    void Load();
+    void Clear();
+    // Building the cache by hand (rows from elsewhere, tests): appended in the order given; the
+    // caller calls RebuildImages after adding pictures.
+    TOvStatusGroup &AddGroup(qint64 id, const QString &name, qint64 follow = 0, bool active = true);
+    TOvStatusData &AddStatus(qint64 id, const QString &name, TOvStatusGroup *group);
+
+    void RebuildImages();
+    const QList<QImage> &Images() const { return m_images; }
+    // The status's index in Images(), -1 when it has no picture.
+    int ImageIndexOf(qint64 statusId) const;
+
+    int GroupCount() const { return int(m_groups.size()); }
+    TOvStatusGroup *GroupAt(int index) const;
+    TOvStatusGroup *FindGroup(qint64 id) const;
+    int StatusCount() const { return int(m_statuses.size()); }
+    TOvStatusData *StatusAt(int index) const;
+    TOvStatusData *FindStatus(qint64 id) const;
+    // Workflows that are active and have an active status.
+    int ActiveGroupCount() const;
+
+    // The status that stands for a completion percent in a workflow: among its statuses tied to
+    // completion whose valid range holds the percent, the first fixed one, else the last one;
+    // none without a workflow or a candidate.
+    TOvStatusData *StatusForComplete(int percent, const TOvStatusGroup *group) const;
+    TOvStatusData *StatusForComplete(int percent, qint64 groupId) const;
+
+    // The statuses of a workflow (groupId -1: of every workflow) in follow order, only active
+    // ones when onlyActive is set; keptStatusId is listed even when inactive, so that a task in
+    // a status that is no longer offered still shows it.
+    void FillStatusItems(TOvPickList &list, bool onlyActive, qint64 groupId, qint64 keptStatusId = -1) const;
+    // Workflows with active statuses in follow order; inactive ones only with onlyActive off.
+    // The workflow keptGroupId is listed in any case (the workflow of the task being edited).
+    void FillGroupItems(TOvPickList &list, bool onlyActive, qint64 keptGroupId) const;
+    // One button per workflow with active statuses (only active workflows when onlyActive):
+    // caption the name, tag the id. Replaces the menu's entries.
+    void FillGroupMenu(QList<TOvMenuEntry> &menu, bool onlyActive) const;
+    // The change-status menu of the task views: the active statuses of every active workflow
+    // (caption, picture, tag = status id), one sub-menu per workflow when more than one workflow
+    // is offered, else flat.
+    QList<TOvMenuEntry> ChangeStatusMenu() const;
+
+    // The workflow name and status name of a known status, for the change log.
+    std::optional<std::pair<QString, QString>> StatusNames(qint64 statusId) const;
+
+private:
+    QList<TOvMenuEntry> statusEntries(const TOvStatusGroup &group) const;
+
+    TFbTransaction *m_transaction = nullptr;
+    std::vector<std::unique_ptr<TOvStatusGroup>> m_groups;
+    std::vector<std::unique_ptr<TOvStatusData>> m_statuses;
+    QList<QImage> m_images;
+    QHash<qint64, int> m_imageIndex;
+};
