@@ -6,10 +6,12 @@
 #include "FbDatabase.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
+#include "ImportOCXML.h"
 #include "OvDialogs.h"
 #include "OvError.h"
 #include "PasswordHash.h"
 
+#include <QDomDocument>
 #include <QFile>
 
 namespace {
@@ -45,6 +47,11 @@ QString TOvCtl::usage()
         "      --admin-password-file FILE sets the administrator's initial password (default: admin).\n"
         "  info DATABASE [--user USER] [--password-file FILE]\n"
         "      Prints the schema version, page size and the numbers of tasks and resources.\n"
+        "  import DATABASE FILE --as RESOURCE_ID [--user USER] [--password-file FILE]\n"
+        "      Imports a checklist file (.ocxml) into the root folder in one transaction, owned by\n"
+        "      the administrator RESOURCE_ID. Objects already imported (same GUID) are skipped.\n"
+        "      Prints what was created and skipped; a file that is not imported writes nothing\n"
+        "      and exits with 1 and the reason.\n"
         "\n"
         "Passwords are never taken from the command line: --password-file reads the first line of\n"
         "FILE, or of standard input when FILE is '-'. A local database needs no password.\n"
@@ -110,6 +117,8 @@ int TOvCtl::run(const QStringList &arguments)
             return create(rest);
         if (command == QLatin1String("info"))
             return info(rest);
+        if (command == QLatin1String("import"))
+            return importFile(rest);
     } catch (const TOvError &error) {
         m_err << "orvanctl " << command << ": " << error.message() << Qt::endl;
         return ExitFailure;
@@ -181,12 +190,102 @@ int TOvCtl::info(const QStringList &arguments)
     const QVariant version =
         TFbQuery::scalar(tr, QStringLiteral("select data from db_prop where name='meta_version'"));
     const qint64 tasks = TFbQuery::scalar(tr, QStringLiteral("select count(*) from tasks")).toLongLong();
-    const qint64 resources = TFbQuery::scalar(tr, QStringLiteral("select count(*) from resources")).toLongLong();
+    const qint64 resources =
+        TFbQuery::scalar(tr, QStringLiteral("select count(*) from resources")).toLongLong();
     m_out << "Database:        " << database << '\n'
           << "File:            " << db.databaseFileName() << '\n'
-          << "Schema version:  " << (version.isValid() ? version.toString() : QStringLiteral("(none)")) << '\n'
+          << "Schema version:  " << (version.isValid() ? version.toString() : QStringLiteral("(none)"))
+          << '\n'
           << "Page size:       " << db.pageSize() << '\n'
           << "Tasks:           " << tasks << '\n'
           << "Resources:       " << resources << Qt::endl;
+    return ExitOk;
+}
+
+int TOvCtl::importFile(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    bool hasAs = false;
+    const QString as = takeOption(args, QStringLiteral("--as"), &hasAs);
+    if (args.size() < 2 || args.at(0).startsWith(QLatin1String("--")) ||
+        args.at(1).startsWith(QLatin1String("--"))) {
+        m_err << "import: DATABASE and FILE are required.\n\n" << usage();
+        return ExitUsage;
+    }
+    const QString database = args.takeFirst();
+    const QString fileName = args.takeFirst();
+    TConnection connection;
+    if (!readConnection(database, args, connection))
+        return ExitUsage;
+    if (!args.isEmpty()) {
+        m_err << "import: unexpected argument '" << args.first() << "'.\n\n" << usage();
+        return ExitUsage;
+    }
+    if (!hasAs) {
+        m_err << "import: --as RESOURCE_ID is required (the administrator who owns the imported items)."
+              << Qt::endl;
+        return ExitUsage;
+    }
+    bool ok = false;
+    const qint64 userId = as.toLongLong(&ok);
+    if (!ok || userId <= 0) {
+        m_err << "import: --as needs the id of a resource, not '" << as << "'." << Qt::endl;
+        return ExitUsage;
+    }
+
+    TFbDatabase db;
+    db.attach(connection.database, connection.user, connection.password);
+    qint64 rootId = 0;
+    {
+        TFbTransaction tr(db, TFbTransaction::readParams());
+        tr.start();
+        TFbQuery query(tr);
+        query.execute(QStringLiteral("select name, is_admin, is_delete from resources where id=:id"),
+                      {{"id", userId}});
+        if (!query.next()) {
+            m_err << "orvanctl import: there is no resource " << userId << '.' << Qt::endl;
+            return ExitFailure;
+        }
+        const QString name = query.value(0).toString();
+        if (query.value(2).toInt() != 0) {
+            m_err << "orvanctl import: resource " << userId << " (" << name << ") is deleted." << Qt::endl;
+            return ExitFailure;
+        }
+        if (query.value(1).toInt() != 1) {
+            m_err << "orvanctl import: resource " << userId << " (" << name
+                  << ") is not an administrator; only administrators import checklist files." << Qt::endl;
+            return ExitFailure;
+        }
+        query.close();
+        rootId = TFbQuery::scalar(tr, QStringLiteral("select id_root from GET_ROOTTASK_ID")).toLongLong();
+    }
+
+    TFbTransaction write(db, TFbTransaction::writeParams());
+    TFbQuery sp(write);
+    TFbQuery query(write);
+    QDomDocument document;
+    TImportOCXML importer;
+    importer.SetXMLDoc(&document);
+    importer.SetSPWrite(&sp);
+    importer.SetQueryWrite(&query);
+    importer.SetCurrentUserID(userId);
+    const TImportOCXMLResult result = importer.Import(fileName, rootId);
+    if (!result.imported) {
+        m_err << "orvanctl import: The file was not imported. " << result.reason << Qt::endl;
+        return ExitFailure;
+    }
+    auto line = [this](const char *what, const TImportOCXMLResult::TCount &count) {
+        m_out << "  " << QString::fromLatin1(what).leftJustified(13) << "created " << count.created
+              << ", skipped " << count.skipped;
+    };
+    m_out << "Imported " << fileName << " into " << database << ":\n";
+    line("categories", result.categories);
+    m_out << '\n';
+    line("tasks", result.tasks);
+    m_out << " (" << result.links << " with a link)\n";
+    line("resources", result.resources);
+    m_out << '\n';
+    line("assignments", result.assignments);
+    m_out << Qt::endl;
     return ExitOk;
 }

@@ -8,7 +8,12 @@
 class TOvCtl
 {
 public:
-    enum TExit { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+    enum TExit
+    {
+        ExitOk = 0,
+        ExitFailure = 1,
+        ExitUsage = 2
+    };
 
     TOvCtl(QTextStream &out, QTextStream &err, QTextStream &in) : m_out(out), m_err(err), m_in(in) {}
 
@@ -27,6 +32,7 @@ private:
 
     int create(const QStringList &args);
     int info(const QStringList &args);
+    int importFile(const QStringList &args);
     // Reads --user and --password-file; false (with a message) when they are unusable.
     bool readConnection(const QString &database, QStringList &args, TConnection &connection);
     QString takeOption(QStringList &args, const QString &name, bool *present = nullptr);
