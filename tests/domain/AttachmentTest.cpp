@@ -1,0 +1,251 @@
+#include "Attachment.h"
+#include "AttachmentListDataSource.h"
+#include "OvGTest.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+using TState = TAttachment::TState;
+
+QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray(size, 'x'));
+    return path;
+}
+} // namespace
+
+TEST(Attachment, ANewOneIsANewLinkWithoutId)
+{
+    const TAttachment a;
+    EXPECT_EQ(a.KindFlag(), TAttachment::KindLink);
+    EXPECT_EQ(a.StoredKind(), 1);
+    EXPECT_TRUE(a.Name().isEmpty());
+    EXPECT_EQ(a.Id(), -1);
+    EXPECT_EQ(a.State(), TAttachment::StateNew);
+    EXPECT_TRUE(a.Icon().isEmpty());
+}
+
+TEST(Attachment, SettersMarkOnlyUnchangedEntriesChanged)
+{
+    const std::function<void(TAttachment &)> setters[] = {
+        [](TAttachment &a) { a.SetName(QStringLiteral("x")); },
+        [](TAttachment &a) { a.SetNote(QStringLiteral("x")); },
+        [](TAttachment &a) { a.SetId(7); },
+        [](TAttachment &a) { a.SetKindFlag(TAttachment::KindFile); },
+    };
+    struct Case
+    {
+        TState from, to;
+    } cases[] = {
+        {TAttachment::StateUnchanged, TAttachment::StateChanged},
+        {TAttachment::StateNew, TAttachment::StateNew},
+        {TAttachment::StateChanged, TAttachment::StateChanged},
+        {TAttachment::StateDeleted, TAttachment::StateDeleted},
+    };
+    for (const Case &c : cases) {
+        for (size_t s = 0; s < std::size(setters); ++s) {
+            TAttachment a;
+            a.SetState(c.from);
+            setters[s](a);
+            EXPECT_EQ(a.State(), c.to) << "state " << int(c.from) << ", setter " << s;
+        }
+    }
+    TAttachment loaded;
+    loaded.SetState(TAttachment::StateUnchanged);
+    loaded.SetIcon("icon");
+    EXPECT_EQ(loaded.State(), TAttachment::StateUnchanged);
+    loaded.MarkDeleted();
+    EXPECT_EQ(loaded.State(), TAttachment::StateDeleted);
+}
+
+TEST(Attachment, DisplayNames)
+{
+    struct Case
+    {
+        quint8 kind;
+        const char *name, *shown;
+    } cases[] = {
+        {TAttachment::KindFile, "/home/ann/plans/report.pdf", "report.pdf"},
+        {TAttachment::KindFile, "C:\\Docs\\old.doc", "old.doc"},
+        {TAttachment::KindFile, "stored.txt", "stored.txt"},
+        {TAttachment::KindLink, "https://example.org/a/b", "https://example.org/a/b"},
+        {TAttachment::KindLink, "/srv/share/file.txt", "/srv/share/file.txt"},
+    };
+    for (const Case &c : cases) {
+        TAttachment a;
+        a.SetKindFlag(c.kind);
+        a.SetName(QString::fromUtf8(c.name));
+        EXPECT_EQ(a.DisplayName(), QString::fromUtf8(c.shown)) << c.name;
+    }
+}
+
+TEST(AttachmentList, InsertPositionsAndVisibleEntries)
+{
+    TAttachmentList list;
+    list.Append()->SetName(QStringLiteral("b"));
+    list.Insert(-5)->SetName(QStringLiteral("a"));
+    list.Insert(99)->SetName(QStringLiteral("d"));
+    list.Insert(2)->SetName(QStringLiteral("c"));
+    ASSERT_EQ(list.Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list.At(i)->Name(), QString(QLatin1Char(char('a' + i))));
+    EXPECT_EQ(list.At(4), nullptr);
+    EXPECT_EQ(list.At(-1), nullptr);
+
+    // b is stored: deleting it only marks it; c is new: it goes.
+    list.At(1)->SetState(TAttachment::StateUnchanged);
+    TAttachment *b = list.At(1);
+    list.Delete(1);
+    list.Delete(2);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(b->State(), TAttachment::StateDeleted);
+    EXPECT_EQ(list.VisibleCount(), 2);
+    EXPECT_EQ(list.Visible(0)->Name(), QStringLiteral("a"));
+    EXPECT_EQ(list.Visible(1)->Name(), QStringLiteral("d"));
+    EXPECT_EQ(list.Visible(2), nullptr);
+    EXPECT_EQ(list.VisibleIndexOf(b), -1);
+    EXPECT_EQ(list.VisibleIndexOf(list.At(2)), 1);
+    const TAttachment foreign;
+    EXPECT_EQ(list.VisibleIndexOf(&foreign), -1);
+    list.Delete(17); // nothing there
+    EXPECT_EQ(list.Count(), 3);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(AttachmentList, FileCheckLooksOnlyAtNewFiles)
+{
+    QTemporaryDir dir;
+    const QString there = makeFile(dir, QStringLiteral("there.txt"), 1);
+    const QString gone = dir.filePath(QStringLiteral("gone.txt"));
+    struct Case
+    {
+        quint8 kind;
+        TState state;
+        QString name;
+        bool ok;
+    } cases[] = {
+        {TAttachment::KindFile, TAttachment::StateNew, there, true},
+        {TAttachment::KindFile, TAttachment::StateNew, gone, false},
+        {TAttachment::KindFile, TAttachment::StateNew, dir.path(), false}, // a folder is no file
+        {TAttachment::KindFile, TAttachment::StateChanged, gone, true},    // stored already
+        {TAttachment::KindFile, TAttachment::StateUnchanged, gone, true},
+        {TAttachment::KindLink, TAttachment::StateNew, gone, true},
+    };
+    for (const Case &c : cases) {
+        TAttachmentList list;
+        list.Append()->SetName(there);
+        TAttachment *a = list.Append();
+        a->SetKindFlag(c.kind);
+        a->SetName(c.name);
+        a->SetState(c.state);
+        EXPECT_EQ(list.CheckFiles(), c.ok) << c.name.toStdString() << " state " << int(c.state);
+    }
+}
+
+TEST(AttachmentDataObject, DialogChecksInOrder)
+{
+    QTemporaryDir dir;
+    const qint64 limit = 1048576;
+    const QString exact = makeFile(dir, QStringLiteral("exact.bin"), limit);
+    const QString over = makeFile(dir, QStringLiteral("over.bin"), limit + 1);
+    using F = TAttachmentDataObject::TField;
+    struct Case
+    {
+        int type;
+        QString url;
+        bool locked;
+        const char *message;
+        F field;
+    } cases[] = {
+        {TAttachmentDataObject::TypeNone, QString(), false, "You need to fill 'Type'", F::Type},
+        {TAttachmentDataObject::TypeLink, QStringLiteral("  "), false, "You need to fill 'URL'", F::Url},
+        {TAttachmentDataObject::TypeFile, QString(), false, "You need to fill 'URL'", F::Url},
+        {TAttachmentDataObject::TypeFile, dir.filePath(QStringLiteral("none")), false, "File doesn't exist.",
+         F::Url},
+        {TAttachmentDataObject::TypeFile, over, false, "The size of file(over.bin) is bigger than 1 MB",
+         F::Url},
+        {TAttachmentDataObject::TypeFile, exact, false, "", F::None},
+        {TAttachmentDataObject::TypeLink, QStringLiteral("https://example.org"), false, "", F::None},
+        {TAttachmentDataObject::TypeLink, dir.filePath(QStringLiteral("none")), false, "", F::None},
+        {TAttachmentDataObject::TypeFile, over, true, "", F::None}, // a stored file: only the remark counts
+    };
+    for (const Case &c : cases) {
+        TAttachmentDataObject values;
+        values.type = c.type;
+        values.url = c.url;
+        const TAttachmentDataObject::TCheck check = values.Check(1, c.locked);
+        EXPECT_EQ(check.valid, *c.message == '\0') << c.url.toStdString();
+        EXPECT_EQ(check.message, QString::fromUtf8(c.message)) << c.url.toStdString();
+        EXPECT_EQ(check.field, c.field) << c.url.toStdString();
+    }
+}
+
+TEST(AttachmentListDataSource, ShowsAndEditsTheVisibleEntries)
+{
+    TAttachmentList list;
+    TAttachment *file = list.Append();
+    file->SetKindFlag(TAttachment::KindFile);
+    file->SetName(QStringLiteral("/tmp/a/plan.txt"));
+    file->SetId(11);
+    file->SetIcon("ico");
+    file->SetNote(QStringLiteral("first"));
+    file->SetState(TAttachment::StateUnchanged);
+    TAttachment *gone = list.Append();
+    gone->SetState(TAttachment::StateUnchanged);
+    gone->MarkDeleted();
+    TAttachment *link = list.Append();
+    link->SetName(QStringLiteral("https://example.org/x"));
+
+    TAttachmentListDataSource model(list);
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 5);
+    EXPECT_EQ(model.data(model.index(0, 0)).toLongLong(), 11);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("plan.txt"));
+    EXPECT_EQ(model.data(model.index(0, 2)).toInt(), 2);
+    EXPECT_EQ(model.data(model.index(0, 3)).toByteArray(), QByteArray("ico"));
+    EXPECT_EQ(model.data(model.index(0, 4)).toString(), QStringLiteral("first"));
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("https://example.org/x"));
+    EXPECT_EQ(model.data(model.index(1, 2)).toInt(), 1);
+    EXPECT_FALSE(model.flags(model.index(0, 3)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, 4)) & Qt::ItemIsEditable);
+
+    int changed = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+    EXPECT_TRUE(model.setData(model.index(0, 4), QStringLiteral("second")));
+    EXPECT_EQ(file->Note(), QStringLiteral("second"));
+    EXPECT_EQ(file->State(), TAttachment::StateChanged);
+    EXPECT_FALSE(model.setData(model.index(0, 3), QByteArray("other")));
+    EXPECT_FALSE(model.setData(model.index(1, 2), 3)); // no such kind
+    EXPECT_TRUE(model.setData(model.index(1, 2), 2));
+    EXPECT_TRUE(link->IsFile());
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("x"));
+    EXPECT_TRUE(model.setData(model.index(1, 0), 42));
+    EXPECT_EQ(link->Id(), 42);
+    EXPECT_TRUE(model.setData(model.index(1, 1), QStringLiteral("/srv/y.txt")));
+    EXPECT_EQ(link->Name(), QStringLiteral("/srv/y.txt"));
+    EXPECT_GE(changed, 4);
+
+    const int row = model.AppendRecord();
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.AttachmentAt(row), list.At(3));
+    EXPECT_EQ(model.RowOf(list.At(3)), 2);
+
+    // Deleting the stored file's row keeps it in the list for saving; the new row goes.
+    model.DeleteRecord(0);
+    EXPECT_EQ(file->State(), TAttachment::StateDeleted);
+    model.DeleteRecord(1);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(model.AttachmentAt(0), link);
+    EXPECT_EQ(model.AttachmentAt(5), nullptr);
+}
