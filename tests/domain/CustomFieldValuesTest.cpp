@@ -1,0 +1,188 @@
+#include "CustomFields.h"
+#include "OvCustomFieldValues.h"
+#include "OvError.h"
+#include "OvGTest.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+struct TLiteralCase
+{
+    quint8 kind;
+    QVariant value;
+    const char *literal;
+};
+
+class CustomFieldLiterals : public ::testing::TestWithParam<TLiteralCase>
+{
+};
+
+TEST_P(CustomFieldLiterals, AreLocaleFree)
+{
+    const TLiteralCase &c = GetParam();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // "," as decimal separator
+    const QString literal = CFTypes::ValueLiteral(c.kind, c.value);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(literal, QString::fromUtf8(c.literal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryType, CustomFieldLiterals,
+    ::testing::Values(TLiteralCase{cfkInteger, QVariant(-2147483647 - 1), "-2147483648"},
+                      TLiteralCase{cfkString, QVariant(QStringLiteral("O'Hara")), "'O''Hara'"},
+                      TLiteralCase{cfkString, QVariant(QStringLiteral("  kept blanks ")), "'  kept blanks '"},
+                      TLiteralCase{cfkString, QVariant(QString()), "''"},
+                      TLiteralCase{cfkDate, QVariant(QDate(2024, 3, 5)), "'2024-03-05'"},
+                      TLiteralCase{cfkDate, QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 0))),
+                                   "'2024-03-05'"},
+                      TLiteralCase{cfkTime, QVariant(QTime(7, 8, 9, 500)), "'07:08:09'"},
+                      TLiteralCase{cfkDateTime, QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))),
+                                   "'1999-12-31 23:59:59'"},
+                      TLiteralCase{cfkList, QVariant(10), "10"},
+                      TLiteralCase{cfkCurrency, QVariant(-1234.25), "-1234.25"},
+                      TLiteralCase{cfkCurrency, QVariant(0.1), "0.1"}));
+
+TEST(CustomFieldLiteral, RefusesNullAndKeepsStringsWithinTheColumn)
+{
+    EXPECT_THROW(CFTypes::ValueLiteral(cfkInteger, QVariant()), TOvError);
+    EXPECT_THROW(CFTypes::ValueLiteral(cfkInteger, QVariant(qint64(1) << 40)), TOvError);
+    EXPECT_THROW(CFTypes::ValueLiteral(cfkCurrency, QVariant(qInf())), TOvError);
+    EXPECT_THROW(CFTypes::ValueLiteral(9, QVariant(1)), TOvError);
+    // 200 two-byte characters: 400 bytes, cut to 127 characters (254 bytes) for VARCHAR(255).
+    const QString literal = CFTypes::ValueLiteral(cfkString, QString(200, QChar(0x00E9)));
+    EXPECT_EQ(literal, QLatin1Char('\'') + QString(127, QChar(0x00E9)) + QLatin1Char('\''));
+}
+
+// A manager with one field of each type, in a display order that differs from creation order.
+class CustomFieldValuesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TCFFieldUpdate bracket(manager);
+        const int follows[] = {6, 5, 4, 3, 2, 1, 0};
+        for (quint8 kind = 0; kind < CFTypes::KindCount; ++kind) {
+            TCFField &field = manager.AddField(kind, QString::number(100 + kind));
+            field.SetTitle(CFTypes::KindName(kind));
+            field.SetActive(true);
+            field.SetFollow(follows[kind]);
+        }
+        manager.FieldAt(cfkList)->AddListItem(QStringLiteral("3"), QStringLiteral("Three"));
+        bracket.Close();
+        built.emplace(manager);
+    }
+
+    TOvCustomFieldRow &row(quint8 kind)
+    {
+        return values().Row(values().IndexOfField(QString::number(100 + kind)));
+    }
+
+    TCFManager manager;
+    std::optional<TOvCustomFieldValues> built;
+    TOvCustomFieldValues &values() { return *built; }
+};
+
+TEST_F(CustomFieldValuesTest, RowsFollowTheDisplayOrder)
+{
+    ASSERT_EQ(values().RowCount(), 7);
+    EXPECT_EQ(values().Row(0).FieldId, QStringLiteral("106"));
+    EXPECT_EQ(values().Row(6).FieldId, QStringLiteral("100"));
+    EXPECT_EQ(values().Row(0).Caption(), QStringLiteral("Currency:"));
+}
+
+TEST_F(CustomFieldValuesTest, WritesAnUpsertPerValueAndClearsTheOthers)
+{
+    row(cfkInteger).SetFieldValue(42);
+    row(cfkString).SetFieldValue(QStringLiteral("O'Hara"));
+    row(cfkDate).SetFieldValue(QDate(2024, 3, 5));
+    row(cfkTime).SetFieldValue(QTime(8, 30));
+    row(cfkDateTime).DatePart = QDate(2024, 3, 5);
+    row(cfkDateTime).TimePart = QTime(17, 45, 10);
+    row(cfkList).SetFieldValue(3);
+    // currency left empty
+    EXPECT_EQ(values().BuildStatements(5001),
+              QStringList({
+                  QStringLiteral("update CF_CURRENCY set val=NULL where id_task=5001 and id_cf=106"),
+                  QStringLiteral("execute procedure CF_ARRAY_IU(5001,105,3)"),
+                  QStringLiteral("execute procedure CF_DATETIME_IU(5001,104,'2024-03-05 17:45:10')"),
+                  QStringLiteral("execute procedure CF_TIME_IU(5001,103,'08:30:00')"),
+                  QStringLiteral("execute procedure CF_DATE_IU(5001,102,'2024-03-05')"),
+                  QStringLiteral("execute procedure CF_STRING_IU(5001,101,'O''Hara')"),
+                  QStringLiteral("execute procedure CF_INTEGER_IU(5001,100,42)"),
+              }));
+}
+
+TEST_F(CustomFieldValuesTest, DateAndTimeNeedsTheDateAndTakesMidnightWithoutTime)
+{
+    TOvCustomFieldRow &dateTime = row(cfkDateTime);
+    dateTime.TimePart = QTime(10, 0);
+    EXPECT_FALSE(dateTime.HasValue());
+    EXPECT_FALSE(dateTime.FieldValue().isValid());
+    dateTime.DatePart = QDate(2024, 1, 2);
+    dateTime.TimePart = QVariant();
+    EXPECT_TRUE(dateTime.HasValue());
+    EXPECT_FALSE(dateTime.IsFilled());
+    EXPECT_EQ(dateTime.FieldValue(), QVariant(QDateTime(QDate(2024, 1, 2), QTime(0, 0))));
+    dateTime.SetFieldValue(QDateTime(QDate(2023, 5, 6), QTime(7, 8)));
+    EXPECT_EQ(dateTime.DatePart, QVariant(QDate(2023, 5, 6)));
+    EXPECT_EQ(dateTime.TimePart, QVariant(QTime(7, 8)));
+}
+
+TEST_F(CustomFieldValuesTest, OnlyActiveRequiredFieldsMustBeFilled)
+{
+    // Required and inactive: never blocks; required and active: the first in display order wins.
+    manager.FieldAt(cfkInteger)->SetRequared(true);
+    manager.FieldAt(cfkInteger)->SetActive(false);
+    manager.FieldAt(cfkDateTime)->SetRequared(true);
+    manager.FieldAt(cfkString)->SetRequared(true);
+    TOvCustomFieldValues fresh(manager);
+    QString message;
+    const int dateTimeRow = fresh.IndexOfField(QStringLiteral("104"));
+    const int stringRow = fresh.IndexOfField(QStringLiteral("101"));
+    EXPECT_EQ(fresh.Validate(&message), dateTimeRow);
+    EXPECT_EQ(message, QStringLiteral("You need to fill 'Date&Time'."));
+    fresh.Row(dateTimeRow).DatePart = QDate(2024, 1, 1);
+    EXPECT_EQ(fresh.Validate(&message), dateTimeRow); // the time editor is empty
+    fresh.Row(dateTimeRow).TimePart = QTime(1, 0);
+    EXPECT_EQ(fresh.Validate(&message), stringRow);
+    fresh.Row(stringRow).SetFieldValue(QString());
+    EXPECT_EQ(fresh.Validate(&message), -1) << "an empty text is a value";
+    EXPECT_TRUE(message.isEmpty());
+}
+
+TEST_F(CustomFieldValuesTest, NewTasksStartWithTheDefaults)
+{
+    manager.FieldAt(cfkString)->SetDefaultValue(QStringLiteral("abc"));
+    manager.FieldAt(cfkDateTime)->SetDefaultValue(QDateTime(QDate(2020, 2, 2), QTime(2, 2)));
+    TOvCustomFieldValues fresh(manager);
+    fresh.SetDefaults();
+    EXPECT_EQ(fresh.Row(fresh.IndexOfField(QStringLiteral("101"))).FieldValue(),
+              QVariant(QStringLiteral("abc")));
+    EXPECT_EQ(fresh.Row(fresh.IndexOfField(QStringLiteral("104"))).TimePart, QVariant(QTime(2, 2)));
+    EXPECT_FALSE(fresh.Row(fresh.IndexOfField(QStringLiteral("100"))).HasValue());
+}
+
+TEST_F(CustomFieldValuesTest, RowsOfFieldsDeletedMeanwhileAreNotWritten)
+{
+    row(cfkInteger).SetFieldValue(1);
+    manager.DeleteField(manager.IndexOfField(QStringLiteral("100")));
+    const QStringList statements = values().BuildStatements(7);
+    EXPECT_EQ(statements.size(), 6);
+    EXPECT_FALSE(statements.join(QLatin1Char('\n')).contains(QStringLiteral("CF_INTEGER")));
+    EXPECT_EQ(values().DisplayText(values().IndexOfField(QStringLiteral("100"))), QString());
+}
+
+TEST_F(CustomFieldValuesTest, FieldsWithoutADatabaseIdHaveNoRow)
+{
+    manager.OnNewId = []() { return QString(); };
+    manager.AddField(cfkInteger); // a GUID: created while not connected
+    TOvCustomFieldValues fresh(manager);
+    EXPECT_EQ(fresh.RowCount(), 7);
+}
+
+} // namespace
