@@ -1,8 +1,11 @@
 #include "Attachment.h"
 #include "AttachmentListDataSource.h"
+#include "OvFileIcon.h"
 #include "OvGTest.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -248,4 +251,28 @@ TEST(AttachmentListDataSource, ShowsAndEditsTheVisibleEntries)
     EXPECT_EQ(list.Count(), 3);
     EXPECT_EQ(model.AttachmentAt(0), link);
     EXPECT_EQ(model.AttachmentAt(5), nullptr);
+}
+
+TEST(FileIcon, TypeNamesAndIconFileFormat)
+{
+    QTemporaryDir dir;
+    const QString pdf = makeFile(dir, QStringLiteral("report.pdf"), 10);
+    const QStringList names = TOvFileIcon::IconNames(pdf);
+    EXPECT_EQ(names.value(0), QStringLiteral("application-pdf"))
+        << names.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(names.last(), QStringLiteral("text-x-generic"));
+    // Without a theme icon nothing is stored; with one it is a 16 x 16 .ico.
+    const QString themeBefore = QIcon::themeName();
+    const QStringList pathsBefore = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths(pathsBefore + QStringList{QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    const bool themed = QIcon::hasThemeIcon(QStringLiteral("text-x-generic"));
+    const QByteArray bytes = TOvFileIcon::IconBytes(makeFile(dir, QStringLiteral("notes.txt"), 3));
+    QIcon::setThemeName(themeBefore);
+    QIcon::setThemeSearchPaths(pathsBefore);
+    EXPECT_EQ(!bytes.isEmpty(), themed);
+    if (themed) {
+        EXPECT_TRUE(bytes.startsWith(QByteArray("\0\0\1\0", 4)));
+        EXPECT_EQ(QImage::fromData(bytes, "ico").size(), QSize(16, 16));
+    }
 }

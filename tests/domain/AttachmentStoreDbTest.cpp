@@ -1,0 +1,262 @@
+#include "Attachment.h"
+#include "OvAttachmentStore.h"
+#include "OvDialogs.h"
+#include "OvGTest.h"
+#include "OvTestDatabase.h"
+#include "dm_dm_u.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+// The item editor's side of attachments on a fresh database: one task, a folder for source files.
+class AttachmentStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testDb.detach();
+        dm.SetErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
+        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+                   QString::fromLatin1(TOvTestDatabase::Password));
+        dm.SetIconProvider([this](const QString &) {
+            ++iconsRead;
+            return QByteArray("ICON");
+        });
+        task = newTask();
+    }
+
+    qint64 newTask()
+    {
+        const qint64 id = dm.NextId();
+        TOvTestDatabase::execWrite(
+            dm.tr_w(),
+            QStringLiteral("insert into tasks (id, id_parent, name, task_type) values (:id, :p, "
+                           "'With attachments', 2)"),
+            {{"id", id}, {"p", dm.RootTaskId()}});
+        dm.tr_w().commit();
+        return id;
+    }
+
+    QString sourceFile(const QString &name, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(files.filePath(name)).path());
+        const QString path = files.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        return path;
+    }
+
+    // Saves the list in one write transaction, as the item editor does.
+    bool save(const TAttachmentList &list, qint64 taskId)
+    {
+        dm.tr_w().start();
+        const bool changed = store.Save(list, taskId, dm.tr_w());
+        dm.tr_w().commit();
+        return changed;
+    }
+
+    TAttachment *addFile(TAttachmentList &list, const QString &path, const QString &note = {})
+    {
+        TAttachment *a = list.Append();
+        a->SetKindFlag(TAttachment::KindFile);
+        a->SetName(path);
+        a->SetNote(note);
+        return a;
+    }
+
+    TAttachment *addLink(TAttachmentList &list, const QString &url)
+    {
+        TAttachment *a = list.Append();
+        a->SetName(url);
+        return a;
+    }
+
+    // id|name|kind|data|icon|note of every attachment of the task, in id order.
+    QStringList rows(qint64 taskId)
+    {
+        TFbTransaction tr(dm.database(), TFbTransaction::readParams());
+        tr.start();
+        TFbQuery q(tr);
+        q.execute(QStringLiteral(
+                      "select a.id, a.name, a.kind, a.data, a.icon, a.note from attachments a join "
+                      "task_attachments ta on ta.id_attachment = a.id where ta.id_task = :t order by a.id"),
+                  {{"t", taskId}});
+        QStringList out;
+        while (q.next())
+            out.append(
+                QStringLiteral("%1|%2|%3|%4|%5|%6")
+                    .arg(q.value(0).toLongLong())
+                    .arg(q.value(1).toString())
+                    .arg(q.value(2).toInt())
+                    .arg(q.isNull(3) ? QStringLiteral("null") : QString::fromLatin1(q.value(3).toByteArray()))
+                    .arg(q.isNull(4) ? QStringLiteral("null") : QString::fromLatin1(q.value(4).toByteArray()))
+                    .arg(q.value(5).toString()));
+        return out;
+    }
+
+    int count(const QString &table)
+    {
+        TFbTransaction tr(dm.database(), TFbTransaction::readParams());
+        tr.start();
+        return TFbQuery::scalar(tr, QStringLiteral("select count(*) from ") + table).toInt();
+    }
+
+    TOvTestDatabase testDb;
+    QTemporaryDir files;
+    TOvSilentDialogs dialogs;
+    TOvSession session;
+    Tdm_db dm{dialogs, session};
+    TOvAttachmentStore store{dm};
+    int iconsRead = 0;
+    qint64 task = 0;
+};
+} // namespace
+
+TEST_F(AttachmentStore, NewEntriesAreStoredAndLoadBackUnchanged)
+{
+    TAttachmentList list;
+    addFile(list, sourceFile(QStringLiteral("plan.txt"), "the plan"), QStringLiteral("read me"));
+    addLink(list, QStringLiteral("https://example.org/x"))->SetNote(QStringLiteral("site"));
+    EXPECT_TRUE(save(list, task));
+
+    TAttachmentList loaded;
+    loaded.Append(); // loading replaces what was there
+    store.Load(loaded, task);
+    ASSERT_EQ(loaded.Count(), 2);
+    const TAttachment *file = loaded.At(0)->IsFile() ? loaded.At(0) : loaded.At(1);
+    const TAttachment *link = loaded.At(0)->IsFile() ? loaded.At(1) : loaded.At(0);
+    EXPECT_EQ(file->Name(), QStringLiteral("plan.txt"));
+    EXPECT_EQ(file->Icon(), QByteArray("ICON"));
+    EXPECT_EQ(file->Note(), QStringLiteral("read me"));
+    EXPECT_GT(file->Id(), 0);
+    EXPECT_EQ(link->Name(), QStringLiteral("https://example.org/x"));
+    EXPECT_EQ(link->KindFlag(), TAttachment::KindLink);
+    EXPECT_TRUE(link->Icon().isEmpty());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(loaded.At(i)->State(), TAttachment::StateUnchanged);
+    // Nothing changed: nothing is written.
+    const QStringList before = rows(task);
+    EXPECT_FALSE(save(loaded, task));
+    EXPECT_EQ(rows(task), before);
+}
+
+TEST_F(AttachmentStore, EditingTheRemarkOfAStoredFileOnlyUpdatesTheNote)
+{
+    const QString source = sourceFile(QStringLiteral("plan.txt"), "the plan");
+    TAttachmentList list;
+    addFile(list, source);
+    save(list, task);
+    QFile::remove(source); // the file is not read again
+    const int iconsBefore = iconsRead;
+
+    store.Load(list, task);
+    list.At(0)->SetNote(QStringLiteral("new remark"));
+    EXPECT_TRUE(save(list, task));
+    const QStringList stored = rows(task);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].endsWith(QStringLiteral("|plan.txt|2|the plan|ICON|new remark")))
+        << stored[0].toStdString();
+    EXPECT_EQ(iconsRead, iconsBefore);
+}
+
+TEST_F(AttachmentStore, ChangingAStoredLinkRewritesTheWholeRow)
+{
+    // A row that was a file before: rewritten as a link, it keeps no bytes and no icon.
+    TAttachmentList list;
+    addFile(list, sourceFile(QStringLiteral("plan.txt"), "the plan"));
+    save(list, task);
+    store.Load(list, task);
+    TAttachment *a = list.At(0);
+    a->SetKindFlag(TAttachment::KindLink);
+    a->SetName(QStringLiteral("https://example.org/new"));
+    ASSERT_EQ(a->State(), TAttachment::StateChanged);
+    save(list, task);
+    const QStringList stored = rows(task);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0], QStringLiteral("%1|https://example.org/new|1|null|null|").arg(a->Id()));
+}
+
+TEST_F(AttachmentStore, AddingAndDeletingBeforeSavingWritesNothing)
+{
+    TAttachmentList list;
+    addFile(list, sourceFile(QStringLiteral("plan.txt"), "x"));
+    addLink(list, QStringLiteral("https://example.org"));
+    list.Delete(1);
+    list.Delete(0);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(save(list, task));
+    EXPECT_EQ(count(QStringLiteral("attachments")), 0);
+}
+
+TEST_F(AttachmentStore, DeletingAStoredOneRemovesBothRows)
+{
+    TAttachmentList list;
+    addLink(list, QStringLiteral("https://example.org/a"));
+    addLink(list, QStringLiteral("https://example.org/b"));
+    save(list, task);
+    store.Load(list, task);
+    ASSERT_EQ(count(QStringLiteral("task_attachments")), 2);
+    list.Delete(0);
+    EXPECT_TRUE(save(list, task));
+    EXPECT_EQ(count(QStringLiteral("attachments")), 1);
+    EXPECT_EQ(count(QStringLiteral("task_attachments")), 1);
+}
+
+TEST_F(AttachmentStore, AMissingOrTooLargeNewFileIsSkipped)
+{
+    dm.SetMaxAttachmentMb(1);
+    TAttachmentList list;
+    addFile(list, files.filePath(QStringLiteral("gone.txt")));
+    addFile(list, sourceFile(QStringLiteral("big.bin"), QByteArray(1048577, 'b')));
+    addFile(list, sourceFile(QStringLiteral("exact.bin"), QByteArray(1048576, 'e')));
+    EXPECT_FALSE(list.CheckFiles());
+    save(list, task);
+    const QStringList stored = rows(task);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].contains(QStringLiteral("|exact.bin|2|")));
+}
+
+TEST_F(AttachmentStore, ACopyStoresEveryFileAgainUnderNewIds)
+{
+    // Two stored files of the same name (from different folders) and a link.
+    TAttachmentList list;
+    addFile(list, sourceFile(QStringLiteral("a/report.txt"), "first report"));
+    addFile(list, sourceFile(QStringLiteral("b/report.txt"), "second report"));
+    addLink(list, QStringLiteral("https://example.org/c"));
+    addLink(list, QStringLiteral("https://example.org/deleted"));
+    save(list, task);
+    const QStringList original = rows(task);
+    ASSERT_EQ(original.size(), 4);
+
+    store.Load(list, task);
+    list.Delete(3); // deleted in the editor before copying: the copy must not bring it back
+    QTemporaryDir temp;
+    store.MakeNew(list, temp.path());
+    ASSERT_EQ(list.Count(), 3);
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(list.At(i)->Id(), -1);
+        EXPECT_EQ(list.At(i)->State(), TAttachment::StateNew);
+    }
+    EXPECT_TRUE(list.CheckFiles());
+    EXPECT_TRUE(list.At(0)->Name().startsWith(temp.path()));
+
+    const qint64 copy = newTask();
+    save(list, copy);
+    const QStringList copied = rows(copy);
+    ASSERT_EQ(copied.size(), 3);
+    QStringList contents;
+    for (const QString &row : copied) {
+        EXPECT_FALSE(original.contains(row)); // new ids
+        contents.append(row.section(QLatin1Char('|'), 1, 3));
+    }
+    contents.sort();
+    EXPECT_EQ(contents, (QStringList{QStringLiteral("https://example.org/c|1|null"),
+                                     QStringLiteral("report.txt|2|first report"),
+                                     QStringLiteral("report.txt|2|second report")}));
+    EXPECT_EQ(rows(task), original);
+}
