@@ -1,0 +1,265 @@
+#include "NotifyDbTestSupport.h"
+#include "NotifyLogCtrl.h"
+#include "OvChangeStatus.h"
+#include "OvDateTime.h"
+#include "OvDefaultStatusImages.h"
+#include "OvEvents.h"
+#include "OvGTest.h"
+#include "OvNotifyLogSource.h"
+#include "OvWorkflow.h"
+#include "RecurrenceManager.h"
+
+#include <QDomDocument>
+
+#include <memory>
+
+namespace {
+
+class TRecordingDialogs : public TOvSilentDialogs
+{
+public:
+    void information(const QString &text) override { infos.append(text); }
+    QStringList infos;
+};
+
+// The seeded workflow of a new database, the status cache over it and the change-status run
+// with a change-log writer and a recorded bus.
+class WorkflowDb : public TNotifyDbFixture
+{
+protected:
+    void SetUp() override
+    {
+        TNotifyDbFixture::SetUp();
+        statuses.Load();
+        listener.OnEnd = [this](TOvEventListener &) { deliveries.append(current), current.clear(); };
+        listener.OnEvent = [this](TOvEventListener &, const TOvEvent &e) {
+            current.append(QStringLiteral("%1:%2").arg(e.Code).arg(e.Value));
+        };
+        bus.Attach(listener);
+        changeLog.SetStatusLookup([this](qint64 id) { return statuses.StatusNames(id); });
+        run.SetEvents(&bus);
+        run.SetChangeLog(&changeLog);
+    }
+
+    qint64 status(const char *name)
+    {
+        for (int i = 0; i < statuses.StatusCount(); ++i) {
+            if (statuses.StatusAt(i)->Name == QLatin1String(name))
+                return statuses.StatusAt(i)->Id;
+        }
+        return -1;
+    }
+
+    qint64 task(const QString &name, const QString &statusName, int complete)
+    {
+        const qint64 id = addTask(name, Admin, statusName);
+        exec(QStringLiteral("update tasks set complete=:c where id=:id"), {{"c", complete}, {"id", id}});
+        return id;
+    }
+
+    QVariant column(qint64 taskId, const char *name)
+    {
+        dm.tr_r().commit();
+        return scalar(QStringLiteral("select %1 from tasks where id=:id").arg(QLatin1String(name)),
+                      {{"id", taskId}});
+    }
+
+    qint64 count(const QString &sql, const QVariantMap &params = {})
+    {
+        dm.tr_r().commit();
+        return scalar(sql, params).toLongLong();
+    }
+
+    QString event(quint8 code, qint64 id) const { return QStringLiteral("%1:%2").arg(code).arg(id); }
+
+    TRecordingDialogs messages;
+    TOvStatusManager statuses{&dm.tr_r()};
+    TOvNotifyLogDbSource source{dm, session};
+    TNotifyLogCtrl changeLog{source};
+    TOvEventManager bus;
+    TOvEventListener listener;
+    QStringList current;
+    QList<QStringList> deliveries;
+    TOvChangeStatusRun run{dm, Admin, messages};
+};
+
+TEST_F(WorkflowDb, TheCacheHoldsTheSeededWorkflow)
+{
+    ASSERT_EQ(statuses.GroupCount(), 1);
+    EXPECT_EQ(statuses.GroupAt(0)->Name, QStringLiteral("Default"));
+    EXPECT_TRUE(statuses.GroupAt(0)->IsActive);
+    ASSERT_EQ(statuses.StatusCount(), 6);
+    QStringList names;
+    for (int i = 0; i < statuses.GroupAt(0)->StatusCount(); ++i)
+        names.append(statuses.GroupAt(0)->StatusAt(i)->Name);
+    EXPECT_EQ(names, QStringList({"Draft", "Created", "In Progress", "Cancelled", "Completed", "Verified"}));
+    const TOvStatusGroup *group = statuses.GroupAt(0);
+    EXPECT_EQ(statuses.StatusForComplete(0, group)->Name, QStringLiteral("Created"));
+    EXPECT_EQ(statuses.StatusForComplete(42, group)->Name, QStringLiteral("In Progress"));
+    EXPECT_EQ(statuses.StatusForComplete(100, group)->Name, QStringLiteral("Completed"));
+    const TOvStatusData *draft = statuses.FindStatus(status("Draft"));
+    EXPECT_TRUE(draft->IsDraftMode);
+    EXPECT_FALSE(draft->IsCompleteRelated);
+    EXPECT_EQ(draft->Color, TOvStatusData::NoColor);
+    EXPECT_EQ(statuses.ImageIndexOf(draft->Id), -1);
+}
+
+TEST_F(WorkflowDb, DefaultPicturesAndColoursReachTheCache)
+{
+    dm.EnsureDefaultStatusImages(OvDefaultStatusImages::Bitmaps());
+    exec(QStringLiteral("update statuses set color=:c where id=:id"),
+         {{"c", int(TOvStatusData::WindowTextColor)}, {"id", status("Verified")}});
+    statuses.Load();
+    ASSERT_EQ(statuses.Images().size(), 6);
+    EXPECT_EQ(statuses.ImageIndexOf(status("Draft")), 0);
+    EXPECT_EQ(statuses.ImageIndexOf(status("Verified")), 5);
+    EXPECT_EQ(statuses.FindStatus(status("Verified"))->Color, TOvStatusData::WindowTextColor);
+    EXPECT_EQ(statuses.FindStatus(status("Completed"))->Bitmap.size(), QSize(16, 16));
+}
+
+TEST_F(WorkflowDb, ChangingToCompletedFinishesTasksAndSwitchesRemindersOff)
+{
+    const qint64 fresh = task(QStringLiteral("Fresh"), QStringLiteral("Created"), 0);
+    const qint64 busy = task(QStringLiteral("Busy"), QStringLiteral("In Progress"), 40);
+    exec(QStringLiteral(
+             "insert into task_reminder_resource (id_task, id_resource, reminder_time, is_active) values "
+             "(:t, 2, current_timestamp, 1)"),
+         {{"t", busy}});
+
+    const TOvChangeStatusRun::TResult result = run.Run(status("Completed"), {fresh, busy, fresh});
+    EXPECT_TRUE(result.Committed);
+    EXPECT_EQ(result.Changed, QList<qint64>({fresh, busy}));
+    EXPECT_TRUE(result.Skipped.isEmpty());
+    for (qint64 id : {fresh, busy}) {
+        EXPECT_EQ(column(id, "id_status").toLongLong(), status("Completed"));
+        EXPECT_EQ(column(id, "complete").toInt(), 100);
+    }
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from task_reminder_resource where id_task=:t and is_active=1"),
+              {{"t", busy}}),
+        0);
+    // History: the status and the completion of each task.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from task_log_s S join task_log L on L.id=S.id_task_log "
+                                   "where L.id_task=:t and S.field_name in ('id_status','complete')"),
+                    {{"t", busy}}),
+              2);
+    EXPECT_EQ(deliveries, QList<QStringList>({{event(9, fresh), event(9, busy)}}));
+    EXPECT_TRUE(messages.infos.isEmpty());
+    EXPECT_FALSE(dm.tr_w().isActive());
+}
+
+TEST_F(WorkflowDb, ANotTiedStatusKeepsTheCompletionAndItsLogHasNoCompletion)
+{
+    const qint64 id = task(QStringLiteral("Busy"), QStringLiteral("In Progress"), 40);
+    run.Run(status("Cancelled"), {id});
+    EXPECT_EQ(column(id, "complete").toInt(), 40);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from task_log_s S join task_log L on L.id=S.id_task_log "
+                                   "where L.id_task=:t and S.field_name='complete'"),
+                    {{"t", id}}),
+              0);
+}
+
+TEST_F(WorkflowDb, NothingChangedCommitsAndAnnouncesNothing)
+{
+    const qint64 id = task(QStringLiteral("Done"), QStringLiteral("Completed"), 100);
+    const qint64 folder = dm.NextId();
+    exec(QStringLiteral("insert into tasks (id, id_parent, name, task_type) values (:id, :p, 'Folder', 1)"),
+         {{"id", folder}, {"p", dm.RootTaskId()}});
+    const TOvChangeStatusRun::TResult result = run.Run(status("Completed"), {id, folder});
+    EXPECT_FALSE(result.Committed);
+    EXPECT_TRUE(result.Changed.isEmpty());
+    EXPECT_TRUE(deliveries.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from task_log where id_task=:t"), {{"t", id}}), 0);
+    EXPECT_FALSE(dm.tr_w().isActive());
+}
+
+TEST_F(WorkflowDb, TasksTheUserMayNotEditAreSkippedAndReported)
+{
+    const qint64 user = addUser(QStringLiteral("Clerk"));
+    const qint64 open = task(QStringLiteral("Open"), QStringLiteral("Created"), 0);
+    const qint64 locked = task(QStringLiteral("Locked"), QStringLiteral("Created"), 0);
+    exec(QStringLiteral("insert into task_ag (id_task, id_ag, access_type, is_data) values (:t, 3, 2, 0)"),
+         {{"t", locked}});
+    dm.tr_r().commit();
+    ASSERT_TRUE(dm.CheckEditable(open, user));
+    ASSERT_FALSE(dm.CheckEditable(locked, user));
+
+    TOvChangeStatusRun clerk(dm, user, messages);
+    clerk.SetEvents(&bus);
+    const TOvChangeStatusRun::TResult result = clerk.Run(status("In Progress"), {open, locked});
+    EXPECT_EQ(result.Changed, QList<qint64>({open}));
+    EXPECT_EQ(result.Skipped, QList<qint64>({locked}));
+    EXPECT_EQ(column(open, "complete").toInt(), 1);
+    EXPECT_EQ(column(locked, "id_status").toLongLong(), status("Created"));
+    EXPECT_EQ(messages.infos, QStringList({TOvChangeStatusRun::SkippedText}));
+
+    // Only refused tasks: nothing changed, nothing to report.
+    messages.infos.clear();
+    clerk.Run(status("Completed"), {locked});
+    EXPECT_TRUE(messages.infos.isEmpty());
+}
+
+TEST_F(WorkflowDb, AFailingStatementRollsEverythingBack)
+{
+    const qint64 first = task(QStringLiteral("First"), QStringLiteral("Created"), 0);
+    const qint64 second = task(QStringLiteral("Second"), QStringLiteral("Created"), 0);
+    // The second task's recurrence fails: the first task's change must not stay either.
+    exec(QStringLiteral("update tasks set is_recurrence=1, recurrence=:r where id=:id"),
+         {{"r", QByteArray("not a pattern")}, {"id", second}});
+    EXPECT_THROW(run.Run(status("Completed"), {first, second}), TOvError);
+    EXPECT_EQ(column(first, "id_status").toLongLong(), status("Created"));
+    EXPECT_EQ(column(first, "complete").toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from task_log where id_task=:t"), {{"t", first}}), 0);
+    EXPECT_TRUE(deliveries.isEmpty());
+    EXPECT_FALSE(dm.tr_w().isActive());
+    EXPECT_EQ(bus.LockCount(), 0);
+}
+
+TEST_F(WorkflowDb, ARecurringTaskRollsToItsNextOccurrence)
+{
+    const QDate start(2024, 3, 5);
+    auto document = std::make_shared<QDomDocument>();
+    TRecurrenceManager rule(start, QLocale(QLocale::English, QLocale::UnitedStates));
+    rule.SetXMLDoc(document);
+    rule.Range().SetKind(trrEndAfterNOccurrences);
+    rule.Range().SetCount(3); // daily: 5, 6 and 7 March
+    const qint64 id = task(QStringLiteral("Daily report"), QStringLiteral("In Progress"), 50);
+    exec(QStringLiteral(
+             "update tasks set is_recurrence=1, recurrence=:r, begin_date=:b, end_date=:e where id=:id"),
+         {{"r", rule.SaveToBytes()},
+          {"b", QDateTime(start, QTime(9, 0))},
+          {"e", QDateTime(start, QTime(12, 0))},
+          {"id", id}});
+
+    const TOvChangeStatusRun::TResult result = run.Run(status("Completed"), {id});
+    ASSERT_EQ(result.Created.size(), 1);
+    const qint64 next = result.Created.first();
+    EXPECT_EQ(column(next, "begin_date").toDateTime(), QDateTime(QDate(2024, 3, 6), QTime(9, 0)));
+    EXPECT_EQ(column(next, "end_date").toDateTime(), QDateTime(QDate(2024, 3, 6), QTime(12, 0)));
+    EXPECT_EQ(column(next, "complete").toInt(), 0);
+    EXPECT_EQ(column(id, "is_recurrence").toInt(), 0);
+    EXPECT_EQ(deliveries, QList<QStringList>({{event(9, id), event(7, next)}}));
+}
+
+TEST_F(WorkflowDb, LongBatchesShowTheBusyMessage)
+{
+    class TBusyDialogs : public TOvSilentDialogs
+    {
+    public:
+        void showBusy(const QString &text) override { shown.append(QStringLiteral("show ") + text); }
+        void updateBusy(const QString &text) override { shown.append(QStringLiteral("update ") + text); }
+        void hideBusy(bool) override { shown.append(QStringLiteral("hide")); }
+        QStringList shown;
+    } busy;
+    QList<qint64> ids;
+    for (int i = 0; i < 8; ++i)
+        ids.append(task(QStringLiteral("T%1").arg(i), QStringLiteral("Created"), 0));
+    TOvChangeStatusRun quiet(dm, Admin, busy);
+    quiet.SetChangeLog(&changeLog);
+    quiet.Run(status("Completed"), ids);
+    ASSERT_FALSE(busy.shown.isEmpty());
+    EXPECT_EQ(busy.shown.first(), QStringLiteral("show Processing request to database server(0 %)"));
+    EXPECT_EQ(busy.shown.last(), QStringLiteral("hide"));
+}
+
+} // namespace
