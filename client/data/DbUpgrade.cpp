@@ -15,23 +15,27 @@
 #include <QTimer>
 
 namespace {
-const QString NewerText = QStringLiteral(
-    "The Database has newer version than client application.\nYou need to update you application to the newest "
-    "version.");
-const QString OlderQuestion = QStringLiteral(
-    "Database has older version than client application \nDo you want to update database now?(WARNING!!! You should "
-    "close the application on all other computers in your local network.)");
-const QString MoreConnectionsText = QStringLiteral(
-    "There is more than one connection to this database.\nBefore updating other users heve to close applications.");
-const QString BackupErrorText = QStringLiteral("Error while backuping database.\n") + QString(27, QLatin1Char('-')) +
-                                QLatin1Char('\n');
-const QString UpdateErrorText = QStringLiteral("Error while updating database.\n") + QString(34, QLatin1Char('-')) +
-                                QLatin1Char('\n');
+const QString NewerText = QStringLiteral("The Database has newer version than client application.\nYou need "
+                                         "to update you application to the newest "
+                                         "version.");
+const QString OlderQuestion =
+    QStringLiteral("Database has older version than client application \nDo you want to update database "
+                   "now?(WARNING!!! You should "
+                   "close the application on all other computers in your local network.)");
+const QString MoreConnectionsText =
+    QStringLiteral("There is more than one connection to this database.\nBefore updating other users heve to "
+                   "close applications.");
+const QString BackupErrorText =
+    QStringLiteral("Error while backuping database.\n") + QString(27, QLatin1Char('-')) + QLatin1Char('\n');
+const QString UpdateErrorText =
+    QStringLiteral("Error while updating database.\n") + QString(34, QLatin1Char('-')) + QLatin1Char('\n');
 const QString BackingUpText = QStringLiteral("Backing up database...");
 const QString UpdatingText = QStringLiteral("Updating database...");
 const QString ConvertTitle = QStringLiteral("Convert database data");
 const QString ConvertText = QStringLiteral("The database is being updated...");
-constexpr int ConversionVersion = 19;
+const QString StepMarker = QStringLiteral("meta_upgrade_step");
+const QString ModDateTrigger = QStringLiteral("TASKS_AU0_MOD_DATE");
+static_assert(TOvDbUpgrader::ClientVersion == DbScripts::ClientVersion);
 
 // Lets the event loop run while waiting, so the window stays painted.
 void pause(int milliseconds)
@@ -47,18 +51,11 @@ QString sqlString(QString text)
 {
     return text.replace(QLatin1Char('\''), QLatin1String("''"));
 }
-} // namespace
 
-TOvDbUpgrader::TOvDbUpgrader(Tdm_db &dm, TOvDialogs &dialogs, TOvProgress *progress)
-    : m_dm(dm), m_dialogs(dialogs), m_progress(progress)
+// The schema version as stored; throws when it is missing or no version number.
+int storedVersion(TFbTransaction &transaction)
 {
-}
-
-int TOvDbUpgrader::DatabaseVersion()
-{
-    if (!m_dm.IsConnected() || !m_dm.tr_r().isActive())
-        return 0;
-    TFbQuery query(m_dm.tr_r());
+    TFbQuery query(transaction);
     query.execute(QStringLiteral("select data from db_prop where name='meta_version'"));
     if (!query.next())
         throw TOvError(QStringLiteral("The database holds no schema version ('meta_version' is missing from "
@@ -67,8 +64,104 @@ int TOvDbUpgrader::DatabaseVersion()
     bool ok = false;
     const int version = text.toInt(&ok);
     if (!ok || version < 1)
-        throw TOvError(QStringLiteral("The schema version of the database ('%1') is not a version number").arg(text));
+        throw TOvError(
+            QStringLiteral("The schema version of the database ('%1') is not a version number").arg(text));
     return version;
+}
+
+// How far an interrupted run of this step got: the running number of its last committed
+// statement, 0 when it has not started.
+int resumePoint(const QString &connection, const QString &user, const QString &password, int version)
+{
+    TFbDatabase db;
+    db.attach(connection, user, password);
+    TFbTransaction transaction(db, TFbTransaction::readParams());
+    transaction.start();
+    const QString marker =
+        TFbQuery::scalar(transaction, QStringLiteral("select data from db_prop where name=:name"),
+                         {{"name", StepMarker}})
+            .toString();
+    transaction.commit();
+    db.detach();
+    const QStringList parts = marker.split(QLatin1Char(':'));
+    if (parts.size() != 2 || parts.at(0).toInt() != version)
+        return 0;
+    return std::max(0, parts.at(1).toInt());
+}
+
+// A step is complete when the database carries its version; then its marker goes.
+void finishStep(const QString &connection, const QString &user, const QString &password, int version)
+{
+    TFbDatabase db;
+    db.attach(connection, user, password);
+    TFbTransaction transaction(db, TFbTransaction::writeParams());
+    transaction.start();
+    const int reached = storedVersion(transaction);
+    if (reached != version)
+        throw TOvError(QStringLiteral("The step to schema version %1 ended with the database at version %2")
+                           .arg(version)
+                           .arg(reached));
+    TFbQuery query(transaction);
+    query.execute(QStringLiteral("delete from db_prop where name=:name"), {{"name", StepMarker}});
+    transaction.commit();
+    db.detach();
+}
+
+void runStepScript(const QString &connection, const QString &user, const QString &password, int version,
+                   const QStringList &lines)
+{
+    QStringList script = lines;
+    script.prepend(QStringLiteral("CONNECT '%1' USER '%2' PASSWORD '%3';")
+                       .arg(sqlString(connection), sqlString(user), sqlString(password)));
+    TFbScriptRunner runner;
+    // Another attachment's lock fails the step at once instead of leaving the upgrade waiting.
+    runner.setTransactionParams(
+        {QStringLiteral("write"), QStringLiteral("concurrency"), QStringLiteral("nowait")});
+    runner.setResumeAfter(resumePoint(connection, user, password, version));
+    runner.setCommitHandler([version](TFbTransaction &transaction, int lastStatement) {
+        TFbQuery query(transaction);
+        query.execute(
+            QStringLiteral(
+                "update or insert into db_prop (name, data) values (:name, :data) matching (name)"),
+            {{"name", StepMarker}, {"data", QStringLiteral("%1:%2").arg(version).arg(lastStatement)}});
+    });
+    runner.run(script.join(QLatin1Char('\n')));
+}
+
+// True for bytes that already are a complete zlib stream (written by a client that compresses).
+bool isCompressed(const QByteArray &bytes)
+{
+    if (bytes.size() < 2)
+        return false;
+    try {
+        FbBlob::inflate(bytes);
+        return true;
+    } catch (const TOvError &) {
+        return false;
+    }
+}
+
+void setTriggerActive(TFbDatabase &database, const QString &trigger, bool active)
+{
+    TFbTransaction transaction(database, TFbTransaction::writeParams());
+    transaction.start();
+    TFbQuery query(transaction);
+    query.execute(QStringLiteral("ALTER TRIGGER %1 %2")
+                      .arg(trigger, active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+    transaction.commit();
+}
+} // namespace
+
+TOvDbUpgrader::TOvDbUpgrader(Tdm_db &dm, TOvDialogs &dialogs, TOvProgress *progress)
+    : m_dm(dm), m_dialogs(dialogs), m_progress(progress), m_clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+int TOvDbUpgrader::DatabaseVersion()
+{
+    if (!m_dm.IsConnected() || !m_dm.tr_r().isActive())
+        return 0;
+    return storedVersion(m_dm.tr_r());
 }
 
 bool TOvDbUpgrader::CheckVersion(const std::function<void()> &onSaveSettings)
@@ -104,7 +197,8 @@ bool TOvDbUpgrader::CheckVersion(const std::function<void()> &onSaveSettings)
 
 QString TOvDbUpgrader::BackupFileName(const QString &databaseFile, const QDateTime &now)
 {
-    const qsizetype slash = std::max(databaseFile.lastIndexOf(QLatin1Char('/')), databaseFile.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(databaseFile.lastIndexOf(QLatin1Char('/')), databaseFile.lastIndexOf(QLatin1Char('\\')));
     return databaseFile.left(slash + 1) + QStringLiteral("backup_") +
            now.toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss")) + QStringLiteral(".gbk");
 }
@@ -113,7 +207,11 @@ QString TOvDbUpgrader::Backup()
 {
     TFbDatabase &db = m_dm.database();
     const QString databaseFile = db.databaseFileName();
-    const QString backupFile = BackupFileName(databaseFile, QDateTime::currentDateTime());
+    if (databaseFile.isEmpty())
+        throw TOvError(QStringLiteral("The server did not tell the database's file name"));
+    const QString backupFile = BackupFileName(databaseFile, m_clock());
+    // The host as the connection reads it, so a server path such as "host:/db/x.gdb" backs up
+    // on that server.
     const QString host = TFbConnectionString::hostOf(db.connectionString());
     TFbService service(host, db.user(), db.password());
     service.backup(databaseFile, backupFile);
@@ -123,6 +221,7 @@ QString TOvDbUpgrader::Backup()
 bool TOvDbUpgrader::Upgrade(int from)
 {
     m_lastError.clear();
+    m_lastBackupFile.clear();
     while (!m_dm.IsSoleConnection()) {
         if (m_dialogs.retry(MoreConnectionsText) == TOvDialogs::TRetryAnswer::Abort) {
             m_lastError = MoreConnectionsText;
@@ -132,7 +231,7 @@ bool TOvDbUpgrader::Upgrade(int from)
 
     m_dialogs.showBusy(BackingUpText);
     try {
-        Backup();
+        m_lastBackupFile = Backup();
         m_dialogs.hideBusy(false);
     } catch (const TOvError &error) {
         m_dialogs.hideBusy(false);
@@ -148,7 +247,7 @@ bool TOvDbUpgrader::Upgrade(int from)
     bool ok = true;
     try {
         m_dm.Disconnect();
-        runSteps(from);
+        RunSteps(url, user, password, from, ClientVersion, m_progress, m_beforeStep);
     } catch (const TOvError &error) {
         ok = false;
         m_lastError = UpdateErrorText + error.message();
@@ -167,26 +266,23 @@ bool TOvDbUpgrader::Upgrade(int from)
     return ok;
 }
 
-void TOvDbUpgrader::runSteps(int from)
+void TOvDbUpgrader::RunSteps(const QString &connection, const QString &user, const QString &password,
+                             int from, int to, TOvProgress *progress,
+                             const std::function<void(int version)> &beforeStep)
 {
-    const QString connect = QStringLiteral("CONNECT '%1' USER '%2' PASSWORD '%3';");
-    for (int version = from + 1; version <= ClientVersion; ++version) {
-        if (m_beforeStep)
-            m_beforeStep(version);
+    for (int version = from + 1; version <= to; ++version) {
+        if (beforeStep)
+            beforeStep(version);
         QStringList lines;
-        if (DbScripts::LoadScript(version, lines)) {
-            // The step's own attachment, opened through the CONNECT line.
-            const TFbDatabase &db = m_dm.database();
-            lines.prepend(connect.arg(sqlString(db.connectionString()), sqlString(db.user()), sqlString(db.password())));
-            TFbScriptRunner runner;
-            runner.run(lines.join(QLatin1Char('\n')));
-        }
+        if (DbScripts::LoadScript(version, lines))
+            runStepScript(connection, user, password, version, lines);
         if (version == ConversionVersion) {
             TFbDatabase raw;
-            raw.attach(m_dm.database().connectionString(), m_dm.database().user(), m_dm.database().password());
-            ConvertVersion19(raw, m_progress);
+            raw.attach(connection, user, password);
+            ConvertVersion19(raw, progress);
             raw.detach();
         }
+        finishStep(connection, user, password, version);
     }
 }
 
@@ -194,40 +290,68 @@ void TOvDbUpgrader::ConvertVersion19(TFbDatabase &database, TOvProgress *progres
 {
     // The values are still plain bytes: read and write them without the transparent compression.
     database.setBlobCompression(false);
+    // Rewriting a note is no change of its task: the change date stays as it is.
+    setTriggerActive(database, ModDateTrigger, false);
     TFbTransaction read(database, TFbTransaction::readParams());
     TFbTransaction write(database, TFbTransaction::writeParams());
-    read.start();
-    const QString commentsFrom = QStringLiteral(
-        " from task_comments c join task_log_s s on s.id = c.id_task_log_s join task_log l on l.id = s.id_task_log "
-        "join tasks t on t.id = l.id_task where c.comment_text is not null");
-    const int total =
-        TFbQuery::scalar(read, QStringLiteral("select count(*) from tasks where note is not null")).toInt() +
-        TFbQuery::scalar(read, QStringLiteral("select count(*)") + commentsFrom).toInt();
-    if (progress)
-        progress->start(ConvertTitle, ConvertText, total);
+    const QString notesFrom = QStringLiteral(" from tasks where note is not null or note_plain is not null");
+    const QString commentsFrom =
+        QStringLiteral(" from task_comments c join task_log_s s on s.id = c.id_task_log_s join task_log l on "
+                       "l.id = s.id_task_log "
+                       "join tasks t on t.id = l.id_task where c.comment_text is not null");
+    bool started = false;
     try {
+        read.start();
+        const int total = TFbQuery::scalar(read, QStringLiteral("select count(*)") + notesFrom).toInt() +
+                          TFbQuery::scalar(read, QStringLiteral("select count(*)") + commentsFrom).toInt();
+        if (progress)
+            progress->start(ConvertTitle, ConvertText, total);
+        started = true;
         write.start();
         TFbQuery notes(read);
-        notes.execute(QStringLiteral("select id,note,note_plain from tasks where note is not null"));
+        notes.execute(QStringLiteral("select id, note, note_plain") + notesFrom);
         TFbQuery updateNote(write);
-        updateNote.prepare(QStringLiteral("update tasks set note=:note, note_plain=:note_plain where id=:id"));
+        updateNote.prepare(
+            QStringLiteral("update tasks set note=:note, note_plain=:note_plain where id=:id"));
         while (notes.next()) {
             if (progress)
                 progress->step();
-            const QByteArray note = notes.value(1).toByteArray();
-            updateNote.setParam(QStringLiteral("note"), FbBlob::compress(note));
-            updateNote.setParam(QStringLiteral("note_plain"), FbBlob::compress(RtfToPlainText(note).toUtf8()));
+            const QVariant note = notes.value(1);
+            const QVariant plain = notes.value(2);
+            QVariant newNote = note;
+            QVariant newPlain = plain;
+            if (note.isValid()) {
+                // A value already compressed (by a client that compresses) is left as it is.
+                const QByteArray bytes = note.toByteArray();
+                const bool noteDone = isCompressed(bytes);
+                const QByteArray rtf = noteDone ? FbBlob::inflate(bytes) : bytes;
+                if (!noteDone)
+                    newNote = FbBlob::compress(bytes);
+                if (!(noteDone && plain.isValid() && isCompressed(plain.toByteArray())))
+                    newPlain = FbBlob::compress(RtfToPlainText(rtf).toUtf8());
+            } else if (!isCompressed(plain.toByteArray())) {
+                // A plain note without rich text (imported checklists) is kept as it is.
+                newPlain = FbBlob::compress(plain.toByteArray());
+            }
+            if (newNote == note && newPlain == plain)
+                continue;
+            updateNote.setParam(QStringLiteral("note"), newNote);
+            updateNote.setParam(QStringLiteral("note_plain"), newPlain);
             updateNote.setParam(QStringLiteral("id"), notes.value(0));
             updateNote.execute();
         }
         TFbQuery comments(read);
         comments.execute(QStringLiteral("select c.id, c.comment_text") + commentsFrom);
         TFbQuery updateComment(write);
-        updateComment.prepare(QStringLiteral("update task_comments set comment_text=:comment_text where id=:id"));
+        updateComment.prepare(
+            QStringLiteral("update task_comments set comment_text=:comment_text where id=:id"));
         while (comments.next()) {
             if (progress)
                 progress->step();
-            updateComment.setParam(QStringLiteral("comment_text"), FbBlob::compress(comments.value(1).toByteArray()));
+            const QByteArray text = comments.value(1).toByteArray();
+            if (isCompressed(text))
+                continue;
+            updateComment.setParam(QStringLiteral("comment_text"), FbBlob::compress(text));
             updateComment.setParam(QStringLiteral("id"), comments.value(0));
             updateComment.execute();
         }
@@ -236,11 +360,18 @@ void TOvDbUpgrader::ConvertVersion19(TFbDatabase &database, TOvProgress *progres
         write.commit();
     } catch (const TOvError &) {
         write.forceRollback();
-        if (progress)
+        read.forceRollback();
+        if (progress && started)
             progress->finish();
+        try {
+            setTriggerActive(database, ModDateTrigger, true);
+        } catch (const TOvError &) {
+            // The step to version 20 switches it on again; the conversion's error is the one to tell.
+        }
         throw;
     }
     if (progress)
         progress->finish();
     read.commit();
+    setTriggerActive(database, ModDateTrigger, true);
 }

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class TFbDatabase;
 class TOvDialogs;
@@ -22,10 +21,16 @@ public:
 
 // Checks the schema version of a connected database against the client's and brings an older
 // database up to date: single-connection check, backup, then one committed step per version.
+//
+// A step script commits as it goes (DDL cannot wait for the end of a step), so every commit
+// also records in DB_PROP ('meta_upgrade_step' = "version:statement") how far the step got. A
+// step that failed half-way then carries on after its last committed statement the next time,
+// instead of failing on what it already did; the marker goes when the step is complete.
 class TOvDbUpgrader
 {
 public:
     static constexpr int ClientVersion = 22;
+    static constexpr int ConversionVersion = 19;
 
     TOvDbUpgrader(Tdm_db &dm, TOvDialogs &dialogs, TOvProgress *progress = nullptr);
 
@@ -38,8 +43,8 @@ public:
     // after a successful check.
     bool CheckVersion(const std::function<void()> &onSaveSettings = {});
 
-    // Upgrades from version `from` to ClientVersion. Shows the Part's messages; false when the
-    // upgrade was refused or failed (the database then has the last completed version).
+    // Upgrades from version `from` to ClientVersion. Shows the messages of the failures; false
+    // when the upgrade was refused or failed (the database then has the last completed version).
     bool Upgrade(int from);
 
     // The backup of the connected database, to "backup_yyyy_mm_dd_hh_nn_ss.gbk" in the folder of
@@ -47,23 +52,32 @@ public:
     QString Backup();
     static QString BackupFileName(const QString &databaseFile, const QDateTime &now);
 
+    // Runs the steps from version `from` + 1 up to `to` on a database nobody else changes, each
+    // on its own attachment, and reports each version before its step (tools, tests).
+    static void RunSteps(const QString &connection, const QString &user, const QString &password, int from,
+                         int to, TOvProgress *progress = nullptr,
+                         const std::function<void(int version)> &beforeStep = {});
+
     // The data conversion of version 19 on a raw (uncompressed) connection.
     static void ConvertVersion19(TFbDatabase &database, TOvProgress *progress);
 
-    // Runs before each step's script (tests use it to disturb the upgrade).
+    // Runs before each step (tests use it to disturb the upgrade; tools to report progress).
     void SetBeforeStepHook(std::function<void(int version)> hook) { m_beforeStep = std::move(hook); }
     // Replaces the 500 ms pause after announcing the upgrade (tests).
     void SetAnnouncePause(int milliseconds) { m_announcePauseMs = milliseconds; }
+    // Replaces the clock that names the backup file (tests).
+    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     const QString &lastError() const { return m_lastError; }
+    const QString &lastBackupFile() const { return m_lastBackupFile; }
 
 private:
-    void runSteps(int from);
-
     Tdm_db &m_dm;
     TOvDialogs &m_dialogs;
     TOvProgress *m_progress;
     std::function<void(int)> m_beforeStep;
+    std::function<QDateTime()> m_clock;
     int m_announcePauseMs = 500;
     QString m_lastError;
+    QString m_lastBackupFile;
 };

@@ -151,8 +151,7 @@ TFbTransaction &TFbScriptRunner::transaction()
 {
     TFbDatabase &db = database();
     if (!m_transaction || &m_transaction->database() != &db)
-        m_transaction = std::make_unique<TFbTransaction>(
-            db, QStringList{QStringLiteral("write"), QStringLiteral("concurrency"), QStringLiteral("wait")});
+        m_transaction = std::make_unique<TFbTransaction>(db, m_transactionParams);
     if (!m_transaction->isActive())
         m_transaction->start();
     return *m_transaction;
@@ -160,8 +159,11 @@ TFbTransaction &TFbScriptRunner::transaction()
 
 void TFbScriptRunner::commit()
 {
-    if (m_transaction && m_transaction->isActive())
+    if (m_transaction && m_transaction->isActive()) {
+        if (m_onCommit)
+            m_onCommit(*m_transaction, m_number);
         m_transaction->commit();
+    }
 }
 
 void TFbScriptRunner::connect(const QString &statement)
@@ -184,8 +186,10 @@ void TFbScriptRunner::connect(const QString &statement)
             throw TOvError(QStringLiteral("CONNECT has an option the script runner does not know"));
         }
         pos = match.capturedEnd();
-        if (pos >= statement.size() || (statement.at(pos) != QLatin1Char('\'') && statement.at(pos) != QLatin1Char('"')))
-            throw TOvError(QStringLiteral("CONNECT option %1 needs a value in quotes").arg(match.captured(1)));
+        if (pos >= statement.size() ||
+            (statement.at(pos) != QLatin1Char('\'') && statement.at(pos) != QLatin1Char('"')))
+            throw TOvError(
+                QStringLiteral("CONNECT option %1 needs a value in quotes").arg(match.captured(1)));
         const QString value = readQuoted(statement, pos);
         const QString key = match.captured(1).toUpper();
         if (key == QLatin1String("USER"))
@@ -224,12 +228,10 @@ bool TFbScriptRunner::runCommand(const QString &statement)
     }
     if ((first == QLatin1String("COMMIT") || first == QLatin1String("ROLLBACK")) &&
         (tokens.size() == 1 || (tokens.size() == 2 && second == QLatin1String("WORK")))) {
-        if (m_transaction && m_transaction->isActive()) {
-            if (first == QLatin1String("COMMIT"))
-                m_transaction->commit();
-            else
-                m_transaction->rollback();
-        }
+        if (first == QLatin1String("COMMIT"))
+            commit();
+        else if (m_transaction && m_transaction->isActive())
+            m_transaction->rollback();
         return true;
     }
     if (first != QLatin1String("SET"))
@@ -259,6 +261,8 @@ void TFbScriptRunner::execute(const QString &statement)
 {
     if (runCommand(statement))
         return;
+    if (m_number <= m_resumeAfter)
+        return;
     TFbQuery query(transaction());
     query.setNamedParams(false);
     query.prepare(statement);
@@ -270,9 +274,9 @@ void TFbScriptRunner::execute(const QString &statement)
 void TFbScriptRunner::run(const QString &script)
 {
     const QStringList statements = split(script);
-    int number = 0;
+    m_number = 0;
     for (const QString &statement : statements) {
-        ++number;
+        const int number = ++m_number;
         if (m_onStatement)
             m_onStatement(number, statement);
         try {

@@ -24,9 +24,19 @@ public:
     TFbScriptRunner();
     ~TFbScriptRunner();
 
+    // Called in the script's transaction just before each commit, with the running number of
+    // the last statement the commit makes durable (e.g. to record how far a script got).
+    using CommitHandler = std::function<void(TFbTransaction &transaction, int lastStatement)>;
+
     // The database used until the script CONNECTs (optional).
     void setDatabase(TFbDatabase *database) { m_external = database; }
     void setStatementHandler(StatementHandler handler) { m_onStatement = std::move(handler); }
+    void setCommitHandler(CommitHandler handler) { m_onCommit = std::move(handler); }
+    // Parameters of the script's transactions; by default write, concurrency, wait.
+    void setTransactionParams(QStringList params) { m_transactionParams = std::move(params); }
+    // Statements up to this running number are known to be done and are not sent to the server
+    // again; the runner's own commands (CONNECT, SET ...) still take effect.
+    void setResumeAfter(int statementNumber) { m_resumeAfter = statementNumber; }
 
     // Runs the whole script; what was done before a failing statement stays as committed.
     void run(const QString &script);
@@ -49,6 +59,11 @@ private:
     std::unique_ptr<TFbDatabase> m_own;
     std::unique_ptr<TFbTransaction> m_transaction;
     StatementHandler m_onStatement;
+    CommitHandler m_onCommit;
+    QStringList m_transactionParams{QStringLiteral("write"), QStringLiteral("concurrency"),
+                                    QStringLiteral("wait")};
+    int m_resumeAfter = 0;
+    int m_number = 0;
     bool m_autoDdl = true;
     QString m_connectDatabase;
     QString m_connectUser;

@@ -1,0 +1,15 @@
+/* Orvan Planner: schema step to version 11. Deleting a status group deletes its statuses. */
+/* The upgrading client puts its CONNECT statement before the first line. */
+SET SQL DIALECT 3;
+SET NAMES NONE;
+SET AUTODDL ON;
+
+ALTER TABLE STATUSES DROP CONSTRAINT FK_STATUSES_1;
+COMMIT;
+
+ALTER TABLE STATUSES ADD CONSTRAINT FK_STATUSES_1 FOREIGN KEY (ID_STATUS_GROUP) REFERENCES STATUS_GROUPS (ID) ON DELETE CASCADE;
+
+COMMIT;
+
+UPDATE DB_PROP SET DATA = '11' WHERE NAME = 'meta_version';
+COMMIT;

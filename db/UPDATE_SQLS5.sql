@@ -1,0 +1,25 @@
+/* Orvan Planner: schema step to version 5. Per-user filter document; the Unlimited group gets its name right. */
+/* The upgrading client puts its CONNECT statement before the first line. */
+SET SQL DIALECT 3;
+SET NAMES NONE;
+SET AUTODDL ON;
+
+SET TERM ^ ;
+
+CREATE PROCEDURE FILTERS_IU_2 (ID_RESOURCE BIGINT, NAME VARCHAR(255), DATA BLOB SUB_TYPE 0 SEGMENT SIZE 80)
+AS
+BEGIN
+  UPDATE FILTERS F SET F.DATA = :DATA WHERE F.ID_RESOURCE = :ID_RESOURCE AND F.VIEW_CODE = 1000;
+  IF (ROW_COUNT = 0) THEN
+    INSERT INTO FILTERS (ID_RESOURCE, NAME, VIEW_CODE, DATA, IS_ACTIVE, IS_WORK)
+      VALUES (:ID_RESOURCE, :NAME, 1000, :DATA, 0, 0);
+END^
+
+SET TERM ; ^
+COMMIT;
+
+UPDATE ACCESS_GROUPS SET NAME = 'Unlimited' WHERE ID = 3;
+COMMIT;
+
+UPDATE DB_PROP SET DATA = '5' WHERE NAME = 'meta_version';
+COMMIT;
