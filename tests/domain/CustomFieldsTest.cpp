@@ -1,4 +1,5 @@
 #include "CustomFields.h"
+#include "CFFilterFieldSource.h"
 #include "OvBitmap.h"
 #include "OvError.h"
 #include "OvGTest.h"
@@ -451,7 +452,8 @@ TEST_P(CustomFieldDisplayText, FollowsTheType)
     field.AddListItem(QStringLiteral("x"), QStringLiteral("Not a number"));
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     // Locale data differ in the kind of blank before AM/PM.
-    EXPECT_EQ(field.DisplayText(c.value, locale).replace(QChar(0x202f), QLatin1Char(' ')), QString::fromUtf8(c.text));
+    EXPECT_EQ(field.DisplayText(c.value, locale).replace(QChar(0x202f), QLatin1Char(' ')),
+              QString::fromUtf8(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -465,3 +467,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    "3/5/24 9:30 AM"},
                       TDisplayCase{cfkList, QVariant(3), "'Three'"}, TDisplayCase{cfkList, QVariant(0), ""},
                       TDisplayCase{cfkCurrency, QVariant(1234.5), "$1,234.50"}));
+
+TEST(CustomFieldFilterSource, OffersTheFieldsThatCanHoldValues)
+{
+    TCFManager manager;
+    TCFField &date = manager.AddField(cfkDate, QStringLiteral("12"));
+    date.SetFiltering(true);
+    manager.AddField(cfkList, QStringLiteral("{GUID-1}"));
+    const TCFFilterFieldSource source(manager);
+    const QList<TOvFilterCustomField> fields = source.Fields();
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields.first().Id, QStringLiteral("12"));
+    EXPECT_EQ(fields.first().Kind, int(cfkDate));
+    EXPECT_TRUE(fields.first().Filtering);
+    EXPECT_FALSE(fields.first().Active);
+    EXPECT_TRUE(source.FindField(QStringLiteral("12")).has_value());
+}
