@@ -883,6 +883,8 @@ COMMIT;
 /* it. The propagation procedures below evaluate that rule set-based over whole */
 /* subtrees (one MERGE each) instead of one procedure call per item, with the   */
 /* same result as SP_UPDATE_ACCESS_RESOURCE_RTA applied to every triple.         */
+/* Their sources carry fixed plans: the optimizer may otherwise start from the   */
+/* settings and walk every closure row below the root.                          */
 /* ---------------------------------------------------------------------------- */
 SET TERM ^ ;
 
@@ -1017,7 +1019,8 @@ BEGIN
       FROM (SELECT DISTINCT C.ID_SLAVE AS ID_TASK, S.ACCESS_TYPE
               FROM TASK_AG S
               JOIN TASK_TREE_CNT C ON C.ID_PARENT = S.ID_TASK
-             WHERE S.ID_AG = :ID_AG) X) SRC
+             WHERE S.ID_AG = :ID_AG
+             PLAN SORT (JOIN (S INDEX (FK_TASK_AG_2), C INDEX (FK_TASK_TREE_CNT_1)))) X) SRC
   ON (TAR.ID_TASK = SRC.ID_TASK AND TAR.ID_RESOURCE = :ID_RESOURCE AND TAR.ACCESS_TYPE = SRC.ACCESS_TYPE)
   WHEN MATCHED AND NOT (:KEEP_ALL = 1 OR (:KEEP_GRANTS = 1 AND SRC.IS_DATA = 1)) THEN
     DELETE
@@ -1057,7 +1060,8 @@ BEGIN
               FROM RESOURCE_AG RG
               JOIN TASK_AG S ON S.ID_AG = RG.ID_AG
               JOIN TASK_TREE_CNT C ON C.ID_PARENT = S.ID_TASK
-             WHERE RG.ID_RESOURCE = :ID_RESOURCE) X) SRC
+             WHERE RG.ID_RESOURCE = :ID_RESOURCE
+             PLAN SORT (JOIN (RG INDEX (FK_RESOURCE_AG_1), S INDEX (FK_TASK_AG_2), C INDEX (FK_TASK_TREE_CNT_1)))) X) SRC
   ON (TAR.ID_TASK = SRC.ID_TASK AND TAR.ID_RESOURCE = :ID_RESOURCE AND TAR.ACCESS_TYPE = SRC.ACCESS_TYPE)
   WHEN MATCHED AND NOT (:KEEP_ALL = 1 OR (:KEEP_GRANTS = 1 AND SRC.IS_DATA = 1)) THEN
     DELETE
@@ -1070,9 +1074,9 @@ END^
 
 /* Re-resolves the rights of the subtree of ID_TASK after it was inserted or
    moved: every item of the subtree, for each setting on the item or on any of
-   its ancestors with each member of the setting's group, and for every
-   effective right already stored for the item (a grant inherited from the old
-   ancestors must be withdrawn when the new ones do not give it). */
+   its ancestors with each member of the setting's group, and for every grant
+   already stored for the item (one inherited from old ancestors must be
+   withdrawn when the new ones do not give it). */
 CREATE PROCEDURE SP_UPDATE_ACCESS_RESOURCE_T (ID_TASK BIGINT, IS_CLEAR SMALLINT)
 AS
 DECLARE KEEP_ALL SMALLINT;
@@ -1102,11 +1106,14 @@ BEGIN
               JOIN TASK_AG S ON S.ID_TASK = A.ID_PARENT
               JOIN RESOURCE_AG RG ON RG.ID_AG = S.ID_AG
              WHERE C.ID_PARENT = :ID_TASK
+            PLAN JOIN (C INDEX (FK_TASK_TREE_CNT_1), A INDEX (FK_TASK_TREE_CNT_2), S INDEX (FK_TASK_AG_1),
+                       RG INDEX (FK_RESOURCE_AG_2))
             UNION
             SELECT E.ID_TASK, E.ID_RESOURCE, E.ACCESS_TYPE
               FROM TASK_TREE_CNT C
               JOIN TASK_ACCESS_RESOURCE E ON E.ID_TASK = C.ID_SLAVE
-             WHERE C.ID_PARENT = :ID_TASK) X) SRC
+             WHERE C.ID_PARENT = :ID_TASK AND E.IS_DATA = 1
+            PLAN JOIN (C INDEX (FK_TASK_TREE_CNT_1), E INDEX (FK_TASK_ACCESS_RESOURCE_1))) X) SRC
   ON (TAR.ID_TASK = SRC.ID_TASK AND TAR.ID_RESOURCE = SRC.ID_RESOURCE AND TAR.ACCESS_TYPE = SRC.ACCESS_TYPE)
   WHEN MATCHED AND NOT (:KEEP_ALL = 1 OR (:KEEP_GRANTS = 1 AND SRC.IS_DATA = 1)) THEN
     DELETE
@@ -2239,16 +2246,32 @@ BEGIN
   END
 END^
 
-/* Closure and effective rights of an inserted or moved item and its subtree. */
+/* Closure and effective rights of an inserted or moved item and its subtree.
+   After a move only the rights that settings above the item decide can change,
+   in the old ancestry (still that of the old parent) or the new one: those
+   are re-resolved for every member of such a setting's group over the subtree. */
 CREATE TRIGGER TASKS_AIU_TREE_CNT FOR TASKS
 ACTIVE AFTER INSERT OR UPDATE POSITION 0
 AS
+DECLARE R BIGINT;
+DECLARE RIGHT_TYPE SMALLINT;
 BEGIN
-  IF (INSERTING OR (OLD.ID_PARENT IS NOT NULL AND NEW.ID_PARENT IS NOT NULL
-                    AND OLD.ID_PARENT <> NEW.ID_PARENT)) THEN
+  IF (INSERTING) THEN
   BEGIN
     EXECUTE PROCEDURE SP_MAKE_INSERT_TASK_TREE_CNT_R(NEW.ID_PARENT, NEW.ID);
     EXECUTE PROCEDURE SP_UPDATE_ACCESS_RESOURCE_T(NEW.ID, 0);
+  END
+  ELSE IF (OLD.ID_PARENT IS NOT NULL AND NEW.ID_PARENT IS NOT NULL AND OLD.ID_PARENT <> NEW.ID_PARENT) THEN
+  BEGIN
+    EXECUTE PROCEDURE SP_MAKE_INSERT_TASK_TREE_CNT_R(NEW.ID_PARENT, NEW.ID);
+    FOR SELECT DISTINCT RG.ID_RESOURCE, S.ACCESS_TYPE
+          FROM TASK_TREE_CNT A
+          JOIN TASK_AG S ON S.ID_TASK = A.ID_PARENT
+          JOIN RESOURCE_AG RG ON RG.ID_AG = S.ID_AG
+         WHERE A.ID_SLAVE = OLD.ID_PARENT OR A.ID_SLAVE = NEW.ID_PARENT
+          INTO :R, :RIGHT_TYPE
+    DO
+      EXECUTE PROCEDURE SP_UPDATE_ACCESS_RESOURCE(NEW.ID, :R, :RIGHT_TYPE, 0);
   END
 END^
 
