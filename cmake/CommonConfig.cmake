@@ -26,8 +26,10 @@ target_compile_definitions(ov_common INTERFACE
 # Adds a static library for one source folder: ov_add_library(name SOURCES ... LINKS ...)
 function(ov_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-  list(FILTER ARG_SOURCES INCLUDE REGEX "\\.cpp$")
-  if(ARG_SOURCES)
+  # Headers stay in the list so that AUTOMOC sees their Q_OBJECT classes.
+  set(cpp_sources ${ARG_SOURCES})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  if(cpp_sources)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ov_common ${ARG_LINKS})

@@ -3,6 +3,7 @@
 #include "ApplicationPropertiesManager.h"
 #include "DbCreator.h"
 #include "Main.h"
+#include "OvSignalNotifier.h"
 #include "OvUiDialogs.h"
 #include "PasswordHash.h"
 #include "dm_dm_u.h"
@@ -32,6 +33,9 @@ int OvRunClient(QApplication &app)
     app.setApplicationDisplayName(QStringLiteral("Orvan Planner Professional"));
 
     TOvAppPropertiesMng settings(TOvAppFolders(TOvAppFolders::ProcessEnvironment()), OvCreateSecretStore());
+    // The embedded database engine takes over SIGTERM; end the program cleanly on it ourselves.
+    TOvSignalNotifier signalNotifier;
+    QObject::connect(&signalNotifier, &TOvSignalNotifier::terminate, &app, &QApplication::quit);
     TFrmMain window;
     TOvUiDialogs dialogs(&window);
     TOvSession session;

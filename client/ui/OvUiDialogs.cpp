@@ -15,6 +15,7 @@ TOvUiDialogs::~TOvUiDialogs()
 
 void TOvUiDialogs::error(const QString &text)
 {
+    qWarning("%s", qUtf8Printable(text));
     QMessageBox::critical(m_parent, QApplication::applicationDisplayName(), text);
 }
 

@@ -50,8 +50,9 @@ TEST(DbCreator, CreatesTheSchemaAndReportsProgress)
     EXPECT_TRUE(dialogs.errors.isEmpty());
     ASSERT_FALSE(dialogs.busy.isEmpty());
     EXPECT_EQ(dialogs.busy.first(), QStringLiteral("Creating Database..."));
-    if (dialogs.busy.size() > 1)
+    if (dialogs.busy.size() > 1) {
         EXPECT_EQ(dialogs.busy.at(1), QStringLiteral("Executing command... (10)"));
+    }
     EXPECT_EQ(dialogs.hidden, 1);
 
     TFbDatabase db;
