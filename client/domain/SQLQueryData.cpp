@@ -324,10 +324,9 @@ void TSQLBuilder::SetValue(const QString &column, const QVariant &value)
         const qlonglong number = value.toLongLong(&ok);
         const bool unsignedOverflow = value.metaType().id() == QMetaType::ULongLong &&
                                       value.toULongLong() > quint64(std::numeric_limits<qint64>::max());
-        if (!ok || unsignedOverflow || number < std::numeric_limits<qint32>::min() ||
-            number > std::numeric_limits<qint32>::max())
+        if (!ok || unsignedOverflow)
             throw TOvError(conversionError(value.toString()));
-        SetInteger(column, qint32(number));
+        SetInteger(column, number);
         break;
     }
     case QMetaType::Double:
@@ -344,7 +343,7 @@ void TSQLBuilder::SetString(const QString &column, const QString &text)
     SetLiteral(column, StringLiteral(text));
 }
 
-void TSQLBuilder::SetInteger(const QString &column, qint32 value)
+void TSQLBuilder::SetInteger(const QString &column, qint64 value)
 {
     SetLiteral(column, QString::number(value));
 }

@@ -110,7 +110,7 @@ public:
     // kinds add nothing.
     void SetValue(const QString &column, const QVariant &value);
     void SetString(const QString &column, const QString &text);
-    void SetInteger(const QString &column, qint32 value);
+    void SetInteger(const QString &column, qint64 value);
     // value: days since 1899-12-30, the time as the fraction.
     void SetDateTime(const QString &column, double value, TDateMode mode);
     void SetDateTime(const QString &column, const QDateTime &value, TDateMode mode);

@@ -166,15 +166,19 @@ TEST_F(SqlLiteralTest, SetValueDispatchesOnTheKindOfValue)
         EXPECT_EQ(literalOf(value), QString::fromUtf8(expected)) << value.typeName();
 }
 
-TEST(SqlBuilderTest, IntegersBeyond32BitsAndFlagsAreConversionErrors)
+TEST(SqlBuilderTest, IdentifiersTakeAll64BitsAndFlagsAreConversionErrors)
 {
     TSQLBuilder builder;
-    EXPECT_THROW(builder.SetValue(QStringLiteral("c"), QVariant(qint64(1) << 40)), TOvError);
-    EXPECT_THROW(builder.SetValue(QStringLiteral("c"), QVariant(quint64(3000000000u))), TOvError);
+    EXPECT_THROW(builder.SetValue(QStringLiteral("c"), QVariant(quint64(1) << 63)), TOvError);
     EXPECT_THROW(builder.SetValue(QStringLiteral("c"), QVariant(true)), TOvError);
     EXPECT_EQ(builder.ColumnCount(), 0);
     builder.SetValue(QStringLiteral("c"), QVariant(qint64(std::numeric_limits<qint32>::min())));
     EXPECT_EQ(builder.LiteralAt(0), QStringLiteral("-2147483648"));
+    // Identifiers are BIGINT: one beyond 32 bits is written as it is.
+    builder.SetValue(QStringLiteral("id"), QVariant(qint64(1) << 40));
+    EXPECT_EQ(builder.LiteralAt(1), QStringLiteral("1099511627776"));
+    builder.SetValue(QStringLiteral("u"), QVariant(quint64(3000000000u)));
+    EXPECT_EQ(builder.LiteralAt(2), QStringLiteral("3000000000"));
 }
 
 TEST(SqlBuilderTest, SettingAColumnAgainKeepsItsPositionAndTakesTheLastValue)
