@@ -106,7 +106,7 @@ public:
     void ClearValues();
 
     // Dispatches on the kind of value: text, date/time (automatic mode), integers, floating
-    // numbers, null. A boolean or an integer beyond 32 bits raises a conversion error; other
+    // numbers, null. A boolean raises a conversion error (flags are passed as 0 or 1); other
     // kinds add nothing.
     void SetValue(const QString &column, const QVariant &value);
     void SetString(const QString &column, const QString &text);
