@@ -287,3 +287,12 @@ TEST(OcxmlReader, LimitsAcceptWhatFits)
     EXPECT_EQ(times.estimatedTime, 0);
     EXPECT_EQ(times.actualTime, 0);
 }
+
+TEST(OcxmlReader, FilesInAWindowsCodePageReadTheirTexts)
+{
+    const TOvOcxmlContent content =
+        readBytes("<?xml version=\"1.0\" encoding=\"windows-1252\"?><OCXML><Body><ResourceManager><Resources>"
+                  "<Resource><id>r</id><name>Ren\xe9 "
+                  "\x80</name></Resource></Resources></ResourceManager></Body></OCXML>");
+    EXPECT_EQ(content.resources[0].name, QStringLiteral("Ren\u00e9 \u20ac"));
+}
