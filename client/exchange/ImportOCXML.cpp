@@ -259,6 +259,9 @@ TImportOCXMLResult TImportOCXML::Import(const QString &fileName, qint64 parentId
         m_queryWrite->close();
         transaction.forceRollback();
         return refuse(QStringLiteral("The database refused the import: %1").arg(error.message()));
+    } catch (...) {
+        transaction.forceRollback();
+        throw;
     }
     result.imported = true;
 
