@@ -12,7 +12,6 @@
 #include <limits>
 
 namespace {
-const QString FillText = QStringLiteral("You need to fill '%1'");
 const QString UniqueText = QStringLiteral("Value must be unique.");
 const QString ImageSizeText = QStringLiteral("The image size should be 16*16.");
 
@@ -36,11 +35,6 @@ void update(TCFField &field, const TCustomFieldsDataObjectItem &item)
     field.SetListItems(toFieldItems(item.ListItems));
 }
 } // namespace
-
-TCFCheck TCFCheck::Fill(const QString &label)
-{
-    return TCFCheck{FillText.arg(label), label};
-}
 
 // ---------------------------------------------------------------------------------------------
 // TCustomFieldsDataObjectItem

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CFTypes.h"
+#include "OvCheck.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,16 +18,8 @@ class TCFField;
 class TCFManager;
 struct TOvSession;
 
-// The outcome of a dialog's check: the message to show (empty when all is well) and the name of
-// the control that gets the focus ("Title", "Type", "Value", "Image").
-struct TCFCheck
-{
-    QString Message;
-    QString Control;
-
-    bool Ok() const { return Message.isEmpty(); }
-    static TCFCheck Fill(const QString &label); // "You need to fill '<label>'", focus on label
-};
+// The checks of the definition dialogs focus "Title", "Type", "Value" or "Image".
+using TCFCheck = TOvCheck;
 
 // Editable copy of one list item.
 class TCustomFieldsDataObjectArrayItem

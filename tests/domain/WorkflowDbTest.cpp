@@ -6,6 +6,7 @@
 #include "OvEvents.h"
 #include "OvGTest.h"
 #include "OvNotifyLogSource.h"
+#include "OvStatusEdit.h"
 #include "OvWorkflow.h"
 #include "RecurrenceManager.h"
 
@@ -260,6 +261,76 @@ TEST_F(WorkflowDb, LongBatchesShowTheBusyMessage)
     ASSERT_FALSE(busy.shown.isEmpty());
     EXPECT_EQ(busy.shown.first(), QStringLiteral("show Processing request to database server(0 %)"));
     EXPECT_EQ(busy.shown.last(), QStringLiteral("hide"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorkflowDb, TheOnlyActiveWorkflowCannotBeSwitchedOffButAnotherCan)
+{
+    const qint64 defaults = statuses.GroupAt(0)->Id;
+    TOvWorkflowEditData data;
+    data.Name = QStringLiteral("Default");
+    data.IsActive = false;
+    const TOvCheck refused = data.Validate(dm.tr_r(), defaults);
+    EXPECT_EQ(refused.Message, TOvWorkflowEditData::KeepOneActiveText);
+    EXPECT_EQ(refused.Control, QStringLiteral("eActive"));
+    EXPECT_TRUE(data.Validate(dm.tr_r(), -1).Ok()); // a new inactive workflow
+
+    const qint64 second = dm.NextId();
+    exec(QStringLiteral("insert into status_groups (id, name, is_active) values (:id, 'Second', 1)"),
+         {{"id", second}});
+    dm.tr_r().commit();
+    EXPECT_TRUE(data.Validate(dm.tr_r(), defaults).Ok());
+    data.Name.clear();
+    EXPECT_EQ(data.Validate(dm.tr_r(), defaults).Message, QStringLiteral("You need to fill 'Name'"));
+}
+
+TEST_F(WorkflowDb, StatusesAndWorkflowsInUseAreNotDeleted)
+{
+    const qint64 second = dm.NextId();
+    exec(QStringLiteral("insert into status_groups (id, name, is_active) values (:id, 'Second', 1)"),
+         {{"id", second}});
+    const qint64 spare = dm.NextId();
+    exec(QStringLiteral("insert into statuses (id, name, id_status_group) values (:id, 'Spare', :g)"),
+         {{"id", spare}, {"g", second}});
+    task(QStringLiteral("Busy"), QStringLiteral("In Progress"), 10);
+    dm.tr_r().commit();
+    bool dropped = false;
+    EXPECT_EQ(TOvWorkflowDeleteCheck::DeletableStatuses(dm.tr_r(), {status("In Progress"), spare}, &dropped),
+              QList<qint64>({spare}));
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(TOvWorkflowDeleteCheck::DeletableStatuses(dm.tr_r(), {spare}, &dropped),
+              QList<qint64>({spare}));
+    EXPECT_FALSE(dropped);
+    const qint64 defaults = statuses.GroupAt(0)->Id;
+    EXPECT_EQ(TOvWorkflowDeleteCheck::DeletableWorkflows(dm.tr_r(), {defaults, second}, &dropped),
+              QList<qint64>({second}));
+    EXPECT_TRUE(dropped);
+}
+
+TEST_F(WorkflowDb, AStatusIsLoadedAndItsPictureStored)
+{
+    const qint64 id = status("In Progress");
+    TOvStatusEditData data = TOvStatusEditData::Load(dm.tr_r(), id);
+    EXPECT_EQ(data.Name, QStringLiteral("In Progress"));
+    EXPECT_FALSE(data.StrongValueChosen);
+    EXPECT_EQ(data.RangeMin, 1);
+    EXPECT_EQ(data.RangeMax, 99);
+    EXPECT_EQ(data.OcxmlStatus, 1);
+    EXPECT_THROW(TOvStatusEditData::Load(dm.tr_r(), 424242), TOvError);
+
+    dm.tr_w().start();
+    TOvStatusEditData::SaveBitmap(dm.tr_w(), id, OvDefaultStatusImages::Images().at(2));
+    dm.tr_w().commit();
+    dm.tr_r().commit();
+    EXPECT_EQ(TOvStatusEditData::Load(dm.tr_r(), id).Bitmap.size(), QSize(16, 16));
+    dm.tr_w().start();
+    TOvStatusEditData::SaveBitmap(dm.tr_w(), id, QImage());
+    dm.tr_w().commit();
+    dm.tr_r().commit();
+    EXPECT_TRUE(TOvStatusEditData::Load(dm.tr_r(), id).Bitmap.isNull());
 }
 
 } // namespace
