@@ -1,6 +1,7 @@
 // The filter model: BuildWhere of a work filter with every condition kind, beside the same SQL
 // text put together by plain string concatenation; saving and loading a filter document with
 // 50 presets, beside serialising and parsing a document of the same size with QDomDocument.
+#include "OvBenchRatio.h"
 #include "OvClock.h"
 #include "OvFilter.h"
 #include "OvFilterConditions.h"
@@ -11,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -187,39 +186,6 @@ BENCHMARK(BM_SaveDocument50_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadDocument50_Model)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadDocument50_Baseline)->Unit(benchmark::kMicrosecond);
 
-// Prints every model figure beside its baseline of the same run as a ratio.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-32s %10s %12s %12s\n", "model / baseline", "ratio", "model us", "baseline us");
-        for (const auto &[figure, time] : m_times) {
-            const std::string suffix = "_Model";
-            if (figure.size() < suffix.size() ||
-                figure.compare(figure.size() - suffix.size(), suffix.size(), suffix))
-                continue;
-            const std::string stem = figure.substr(0, figure.size() - suffix.size());
-            const auto baseline = m_times.find(stem + "_Baseline");
-            if (baseline == m_times.end() || baseline->second <= 0)
-                continue;
-            std::printf("%-32s %10.2f %12.2f %12.2f\n", stem.c_str(), time / baseline->second, time,
-                        baseline->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 
@@ -228,9 +194,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // The date kinds are computed from a fixed day so that the hand-written text matches.
     TOvFixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    TOvRatioReporter reporter;
+    return OvRunBenchmarks(argc, argv, reporter);
 }

@@ -4,11 +4,12 @@
 #include "FbDatabase.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
+#include "OvBenchRatio.h"
 #include "OvDialogs.h"
 #include "OvTestDatabase.h"
 #include "dm_dm_u.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,7 +19,7 @@ namespace {
 const QString User = QStringLiteral("SYSDBA");
 const QString Password = QStringLiteral("masterkey");
 
-void BM_CreateEmptyDatabase(benchmark::State &state)
+void BM_CreateDatabase_Baseline(benchmark::State &state)
 {
     QTemporaryDir dir;
     int n = 0;
@@ -29,9 +30,9 @@ void BM_CreateEmptyDatabase(benchmark::State &state)
         db.drop();
     }
 }
-BENCHMARK(BM_CreateEmptyDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CreateDatabase_Baseline)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_CreateDatabaseFromScript(benchmark::State &state)
+void BM_CreateDatabase_Model(benchmark::State &state)
 {
     QTemporaryDir dir;
     TOvSilentDialogs dialogs;
@@ -46,18 +47,18 @@ void BM_CreateDatabaseFromScript(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CreateDatabaseFromScript)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CreateDatabase_Model)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_SelectOneFromRdbDatabase(benchmark::State &state)
+void BM_RoundTrip_Baseline(benchmark::State &state)
 {
     TOvTestDatabase testDb;
     TFbTransaction &tr = testDb.read();
     for (auto _ : state)
         benchmark::DoNotOptimize(TFbQuery::scalar(tr, QStringLiteral("select 1 from rdb$database")));
 }
-BENCHMARK(BM_SelectOneFromRdbDatabase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundTrip_Baseline)->Unit(benchmark::kMicrosecond);
 
-void BM_NextId(benchmark::State &state)
+void BM_RoundTrip_Model(benchmark::State &state)
 {
     TOvTestDatabase testDb;
     testDb.detach();
@@ -68,14 +69,14 @@ void BM_NextId(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(dm.NextId());
 }
-BENCHMARK(BM_NextId)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundTrip_Model)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QCoreApplication app(argc, argv);
+    // Creating from the schema script beside a bare CREATE DATABASE; NextId beside the
+    // cheapest round trip.
+    TOvRatioReporter reporter;
+    return OvRunBenchmarks(argc, argv, reporter);
 }

@@ -5,6 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 OV_BUILD_TYPE=Release OV_BUILD_DIR=${OV_BUILD_DIR:-$root/build-release} "$root/scripts/build.sh"
 build=${OV_BUILD_DIR:-$root/build-release}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 source "$root/scripts/test-server.sh"
 ov_server_start
 trap ov_server_stop EXIT
