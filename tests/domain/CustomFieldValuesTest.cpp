@@ -11,6 +11,12 @@
 
 namespace {
 
+// "Integer_0", "DateTime_4" ...: the type's name as a test name.
+inline std::string KindTestName(quint8 kind, size_t index)
+{
+    return CFTypes::KindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
+}
+
 struct TLiteralCase
 {
     quint8 kind;
@@ -45,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "'1999-12-31 23:59:59'"},
                       TLiteralCase{cfkList, QVariant(10), "10"},
                       TLiteralCase{cfkCurrency, QVariant(-1234.25), "-1234.25"},
-                      TLiteralCase{cfkCurrency, QVariant(0.1), "0.1"}));
+                      TLiteralCase{cfkCurrency, QVariant(0.1), "0.1"}),
+    [](const auto &info) { return KindTestName(info.param.kind, info.index); });
 
 TEST(CustomFieldLiteral, RefusesNullAndKeepsStringsWithinTheColumn)
 {

@@ -11,6 +11,12 @@
 
 namespace {
 
+// "Integer_0", "DateTime_4" ...: the type's name as a test name.
+inline std::string KindTestName(quint8 kind, size_t index)
+{
+    return CFTypes::KindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
+}
+
 class TRecordingDialogs : public TOvSilentDialogs
 {
 public:
@@ -67,9 +73,9 @@ TEST_F(CustomFieldsDb, DefinitionsAreStoredLoadedAndAnnouncedOncePerBracket)
         scalar(QStringLiteral("select name from custom_fields where id=:id"), {{"id", size.NumericId()}}),
         QVariant(QStringLiteral("Size")));
     // The database keeps a kind of change for each field.
-    EXPECT_EQ(
-        rowCount(QStringLiteral("select count(*) from event_types where task_log_fn=:k"), {{"k", QVariant(QStringLiteral("CF") + a)}}),
-        1);
+    EXPECT_EQ(rowCount(QStringLiteral("select count(*) from event_types where task_log_fn=:k"),
+                       {{"k", QVariant(QStringLiteral("CF") + a)}}),
+              1);
 
     TOvCustomFiledsCtrl other(dm, nullptr);
     other.LoadDefinitions();
@@ -202,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TValueCase{cfkDate, QVariant(QDate(2024, 2, 29))},
                       TValueCase{cfkTime, QVariant(QTime(23, 59, 58))},
                       TValueCase{cfkDateTime, QVariant(QDateTime(QDate(2024, 3, 5), QTime(17, 45, 10)))},
-                      TValueCase{cfkList, QVariant(3)}, TValueCase{cfkCurrency, QVariant(-1234.25)}));
+                      TValueCase{cfkList, QVariant(3)}, TValueCase{cfkCurrency, QVariant(-1234.25)}),
+    [](const auto &info) { return KindTestName(info.param.kind, info.index); });
 
 TEST_F(CustomFieldsDb, AnUnknownTaskReadsAsNoValues)
 {

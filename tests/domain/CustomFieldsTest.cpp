@@ -14,6 +14,12 @@
 
 namespace {
 
+// "Integer_0", "DateTime_4" ...: the type's name as a test name.
+inline std::string KindTestName(quint8 kind, size_t index)
+{
+    return CFTypes::KindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
+}
+
 // A manager whose storage is a map id -> document, with a record of every call.
 class TStoredManager
 {
@@ -194,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TDefaultCase{cfkDateTime, QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58))),
                                    "2024-02-29 23:59:58"},
                       TDefaultCase{cfkList, QVariant(3), "3"},
-                      TDefaultCase{cfkCurrency, QVariant(1234.5), "1234.5"}));
+                      TDefaultCase{cfkCurrency, QVariant(1234.5), "1234.5"}),
+    [](const auto &info) { return KindTestName(info.param.kind, info.index); });
 
 TEST(CustomFieldDocument, RoundTripKeepsEveryValueAndPicture)
 {
@@ -466,7 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TDisplayCase{cfkDateTime, QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 30))),
                                    "3/5/24 9:30 AM"},
                       TDisplayCase{cfkList, QVariant(3), "'Three'"}, TDisplayCase{cfkList, QVariant(0), ""},
-                      TDisplayCase{cfkCurrency, QVariant(1234.5), "$1,234.50"}));
+                      TDisplayCase{cfkCurrency, QVariant(1234.5), "$1,234.50"}),
+    [](const auto &info) { return KindTestName(info.param.kind, info.index); });
 
 TEST(CustomFieldFilterSource, OffersTheFieldsThatCanHoldValues)
 {
