@@ -36,17 +36,29 @@ public:
     {
     }
 
+    // The name without the run options that the library appends ("/iterations:5").
+    static std::string figureName(const Run &run)
+    {
+        std::string name = run.benchmark_name();
+        for (const char *option : {"/iterations:", "/repeats:", "/min_time:", "/real_time", "/manual_time"}) {
+            const size_t at = name.find(option);
+            if (at != std::string::npos)
+                name.erase(at);
+        }
+        return name;
+    }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
             if (m_metric == Time) {
-                m_values[run.benchmark_name()] = run.GetAdjustedRealTime();
+                m_values[figureName(run)] = run.GetAdjustedRealTime();
             } else {
                 const auto rate = run.counters.find("items_per_second");
                 if (rate != run.counters.end())
-                    m_values[run.benchmark_name()] = double(rate->second);
+                    m_values[figureName(run)] = double(rate->second);
             }
         }
         ConsoleReporter::ReportRuns(runs);
