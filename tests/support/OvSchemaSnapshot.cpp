@@ -23,13 +23,13 @@ QString text(const QVariant &value)
 }
 
 // The type columns field_type, sub_type, length, scale, precision, segment length and character
-// length, read from the query starting at column `first`.
+// length, read from the query starting at column `first`. A restore writes 0 where the server
+// left an attribute that does not apply NULL, so both read as 0.
 QString typeText(const TFbQuery &query, int first)
 {
+    auto number = [&](int column) { return QString::number(query.value(first + column).toInt()); };
     return QStringLiteral("type=%1/%2 len=%3 scale=%4 prec=%5 seg=%6 chars=%7")
-        .arg(text(query.value(first)), text(query.value(first + 1)), text(query.value(first + 2)),
-             text(query.value(first + 3)), text(query.value(first + 4)), text(query.value(first + 5)),
-             text(query.value(first + 6)));
+        .arg(number(0), number(1), number(2), number(3), number(4), number(5), number(6));
 }
 
 const QString TypeColumns = QStringLiteral(
@@ -245,11 +245,14 @@ QStringList metadata(TFbDatabase &database)
     forEachRow(
         transaction,
         QStringLiteral("select p.rdb$privilege, p.rdb$grant_option, p.rdb$relation_name, p.rdb$field_name, "
-                       "p.rdb$object_type from rdb$user_privileges p where p.rdb$user = 'PUBLIC'"),
+                       "p.rdb$object_type from rdb$user_privileges p where p.rdb$user = 'PUBLIC' "
+                       "and p.rdb$relation_name not starting with 'RDB$' and p.rdb$relation_name not "
+                       "starting with 'MON$' "
+                       "and p.rdb$relation_name not starting with 'SEC$'"),
         [&](const TFbQuery &q) {
             lines << QStringLiteral("GRANT %1 ON %2 %3.%4 TO PUBLIC option=%5")
                          .arg(text(q.value(0)), text(q.value(4)), text(q.value(2)), text(q.value(3)),
-                              text(q.value(1)));
+                              QString::number(q.value(1).toInt()));
         });
 
     transaction.commit();
@@ -294,6 +297,18 @@ QStringList data(TFbDatabase &database, const QStringList &skipTables)
                        tables << name;
                });
     QStringList lines;
+    QStringList generators;
+    forEachRow(transaction,
+               QStringLiteral("select trim(g.rdb$generator_name) from rdb$generators g "
+                              "where coalesce(g.rdb$system_flag, 0) = 0"),
+               [&](const TFbQuery &q) { generators << text(q.value(0)); });
+    for (const QString &generator : generators) {
+        lines << QStringLiteral("GENERATOR %1 = %2")
+                     .arg(generator,
+                          text(TFbQuery::scalar(
+                              transaction,
+                              QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(generator))));
+    }
     for (const QString &table : tables) {
         forEachRow(transaction, QStringLiteral("select * from %1").arg(table), [&](const TFbQuery &q) {
             QStringList values;
