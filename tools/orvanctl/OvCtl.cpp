@@ -52,6 +52,12 @@ QString TOvCtl::usage()
         "      the administrator RESOURCE_ID. Objects already imported (same GUID) are skipped.\n"
         "      Prints what was created and skipped; a file that is not imported writes nothing\n"
         "      and exits with 1 and the reason.\n"
+        "  upgrade DATABASE [--user USER] [--password-file FILE]\n"
+        "      Backs the database up beside its file, then brings it to this program's schema\n"
+        "      version, one step after the other. Refuses while another attachment exists.\n"
+        "  backup DATABASE FILE [--user USER] [--password-file FILE]\n"
+        "      Backs the database up into FILE (a path on the database's machine) with the\n"
+        "      services manager; the backup restores with gbak -c.\n"
         "\n"
         "Passwords are never taken from the command line: --password-file reads the first line of\n"
         "FILE, or of standard input when FILE is '-'. A local database needs no password.\n"
@@ -119,6 +125,10 @@ int TOvCtl::run(const QStringList &arguments)
             return info(rest);
         if (command == QLatin1String("import"))
             return importFile(rest);
+        if (command == QLatin1String("upgrade"))
+            return upgrade(rest);
+        if (command == QLatin1String("backup"))
+            return backup(rest);
     } catch (const TOvError &error) {
         m_err << "orvanctl " << command << ": " << error.message() << Qt::endl;
         return ExitFailure;

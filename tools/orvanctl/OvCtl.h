@@ -33,6 +33,8 @@ private:
     int create(const QStringList &args);
     int info(const QStringList &args);
     int importFile(const QStringList &args);
+    int upgrade(const QStringList &args);
+    int backup(const QStringList &args);
     // Reads --user and --password-file; false (with a message) when they are unusable.
     bool readConnection(const QString &database, QStringList &args, TConnection &connection);
     QString takeOption(QStringList &args, const QString &name, bool *present = nullptr);

@@ -1,0 +1,134 @@
+// The commands upgrade and backup of orvanctl.
+
+#include "OvCtl.h"
+
+#include "DbUpgrade.h"
+#include "FbConnectionString.h"
+#include "FbDatabase.h"
+#include "FbService.h"
+#include "OvDialogs.h"
+#include "OvError.h"
+#include "OvSession.h"
+#include "dm_dm_u.h"
+
+#include <QFileInfo>
+
+namespace {
+// The command line is the administrator's consent: nothing is asked. Another attachment is not
+// waited for (Abort), and what the upgrade reports goes to the terminal.
+class TUpgradeConsole : public TOvDialogs, public TOvProgress
+{
+public:
+    TUpgradeConsole(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+
+    void error(const QString &text) override { m_err << text << Qt::endl; }
+    void information(const QString &text) override { m_out << text << Qt::endl; }
+    bool confirm(const QString &) override { return true; }
+    TRetryAnswer retry(const QString &) override { return TRetryAnswer::Abort; }
+    void showBusy(const QString &text) override { m_out << text << Qt::endl; }
+    void updateBusy(const QString &text) override { m_out << text << Qt::endl; }
+    void hideBusy(bool) override {}
+
+    void start(const QString &, const QString &text, int maximum) override
+    {
+        m_out << "  " << text << " (" << maximum << " notes and comments)" << Qt::endl;
+    }
+    void step() override {}
+    void finish() override {}
+
+private:
+    QTextStream &m_out;
+    QTextStream &m_err;
+};
+} // namespace
+
+int TOvCtl::upgrade(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
+        m_err << "upgrade: DATABASE is missing.\n\n" << usage();
+        return ExitUsage;
+    }
+    const QString database = args.takeFirst();
+    TConnection connection;
+    if (!readConnection(database, args, connection))
+        return ExitUsage;
+    if (!args.isEmpty()) {
+        m_err << "upgrade: unexpected argument '" << args.first() << "'.\n\n" << usage();
+        return ExitUsage;
+    }
+
+    TUpgradeConsole console(m_out, m_err);
+    TOvSession session;
+    Tdm_db dm(console, session);
+    dm.Connect(connection.database, connection.user, connection.password);
+    TOvDbUpgrader upgrader(dm, console, &console);
+    const int version = upgrader.DatabaseVersion(); // throws for a missing or unreadable version
+    constexpr int client = TOvDbUpgrader::ClientVersion;
+    if (version == client) {
+        m_out << "The database is at schema version " << client
+              << ", the version of this program: nothing to do." << Qt::endl;
+        return ExitOk;
+    }
+    if (version > client) {
+        m_err << "orvanctl upgrade: the database has schema version " << version
+              << ", newer than this program's " << client << ". Use a newer program." << Qt::endl;
+        return ExitFailure;
+    }
+    m_out << "Upgrading " << database << " from schema version " << version << " to " << client << '.'
+          << Qt::endl;
+    if (version > 1)
+        dm.PostEvent(
+            QStringLiteral("db_update")); // the clients' signal; the procedure exists from version 2 on
+    upgrader.SetBeforeStepHook([this](int step) { m_out << "  Step to version " << step << Qt::endl; });
+    if (!upgrader.Upgrade(version)) {
+        // The reason went to the error stream already, except for the refusal of other attachments.
+        if (upgrader.lastBackupFile().isEmpty() &&
+            !upgrader.lastError().startsWith(QLatin1String("Error while")))
+            m_err << "orvanctl upgrade: " << upgrader.lastError() << Qt::endl;
+        if (!upgrader.lastBackupFile().isEmpty()) {
+            m_err << "The database stays at schema version " << upgrader.DatabaseVersion()
+                  << "; the next upgrade carries on from there.\n"
+                  << "The backup of the state before the upgrade is " << upgrader.lastBackupFile() << '.'
+                  << Qt::endl;
+        }
+        return ExitFailure;
+    }
+    m_out << "Backup before the upgrade: " << upgrader.lastBackupFile() << '\n'
+          << "The database is at schema version " << upgrader.DatabaseVersion() << '.' << Qt::endl;
+    return ExitOk;
+}
+
+int TOvCtl::backup(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    if (args.size() < 2 || args.at(0).startsWith(QLatin1String("--")) ||
+        args.at(1).startsWith(QLatin1String("--"))) {
+        m_err << "backup: DATABASE and FILE are required.\n\n" << usage();
+        return ExitUsage;
+    }
+    const QString database = args.takeFirst();
+    const QString file = args.takeFirst();
+    TConnection connection;
+    if (!readConnection(database, args, connection))
+        return ExitUsage;
+    if (!args.isEmpty()) {
+        m_err << "backup: unexpected argument '" << args.first() << "'.\n\n" << usage();
+        return ExitUsage;
+    }
+    const QString host = TFbConnectionString::hostOf(connection.database);
+    // A local backup never replaces a file; on a server the services manager decides.
+    if (host.isEmpty() && QFileInfo::exists(file)) {
+        m_err << "orvanctl backup: " << file << " exists already; give the name of a new file." << Qt::endl;
+        return ExitFailure;
+    }
+    // The file name as the server knows it, so that aliases and relative paths back up the right file.
+    TFbDatabase db;
+    db.attach(connection.database, connection.user, connection.password);
+    const QString databaseFile = db.databaseFileName();
+    db.detach();
+    TFbService service(host, connection.user, connection.password);
+    service.backup(databaseFile, file);
+    m_out << "Backed up " << database << " to " << file << '.' << Qt::endl;
+    return ExitOk;
+}
