@@ -36,6 +36,13 @@ public:
     {
     }
 
+    // Also prints the ratio of a user counter of the pairs (such as a peak memory figure).
+    TOvRatioReporter &withCounter(std::string counter)
+    {
+        m_counters.push_back(std::move(counter));
+        return *this;
+    }
+
     // The name without the run options that the library appends ("/iterations:5").
     static std::string figureName(const Run &run)
     {
@@ -53,12 +60,13 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
-            if (m_metric == Time) {
-                m_values[figureName(run)] = run.GetAdjustedRealTime();
-            } else {
-                const auto rate = run.counters.find("items_per_second");
-                if (rate != run.counters.end())
-                    m_values[figureName(run)] = double(rate->second);
+            const std::string name = figureName(run);
+            if (m_metric == Time)
+                m_values[MainMetric][name] = run.GetAdjustedRealTime();
+            for (const std::string &counter : counterNames()) {
+                const auto value = run.counters.find(counter);
+                if (value != run.counters.end())
+                    m_values[counter][name] = double(value->second);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -67,33 +75,61 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::vector<TPair> pairs = m_pairs;
-        if (pairs.empty()) {
-            for (const auto &[name, value] : m_values) {
-                if (name.size() <= m_modelSuffix.size() ||
-                    name.compare(name.size() - m_modelSuffix.size(), m_modelSuffix.size(), m_modelSuffix))
-                    continue;
-                const std::string stem = name.substr(0, name.size() - m_modelSuffix.size());
-                pairs.push_back({name, stem + m_baselineSuffix, stem});
-            }
+        const std::vector<TPair> pairs = resolvedPairs();
+        printTable(m_metric == Time ? "time" : "items per second", m_values[MainMetric], pairs);
+        for (const std::string &counter : m_counters)
+            printTable(counter, m_values[counter], pairs);
+    }
+
+private:
+    static constexpr const char *MainMetric = "";
+
+    std::vector<std::string> counterNames() const
+    {
+        std::vector<std::string> names = m_counters;
+        if (m_metric == ItemsPerSecond)
+            names.insert(names.begin(), "items_per_second");
+        return names;
+    }
+
+    std::vector<TPair> resolvedPairs()
+    {
+        if (!m_pairs.empty())
+            return m_pairs;
+        std::vector<TPair> pairs;
+        const std::map<std::string, double> &values =
+            m_metric == Time ? m_values[MainMetric] : m_values["items_per_second"];
+        for (const auto &[name, value] : values) {
+            if (name.size() <= m_modelSuffix.size() ||
+                name.compare(name.size() - m_modelSuffix.size(), m_modelSuffix.size(), m_modelSuffix))
+                continue;
+            const std::string stem = name.substr(0, name.size() - m_modelSuffix.size());
+            pairs.push_back({name, stem + m_baselineSuffix, stem});
         }
-        std::printf("\n%-56s %12s %14s %14s\n", "figure / baseline", "ratio", "figure", "baseline");
+        return pairs;
+    }
+
+    static void printTable(const std::string &metric, const std::map<std::string, double> &values,
+                           const std::vector<TPair> &pairs)
+    {
+        std::printf("\n%-56s %12s %14s %14s   (%s)\n", "figure / baseline", "ratio", "figure", "baseline",
+                    metric.c_str());
         for (const TPair &pair : pairs) {
-            const auto figure = m_values.find(pair.figure);
-            const auto baseline = m_values.find(pair.baseline);
-            if (figure == m_values.end() || baseline == m_values.end() || baseline->second <= 0)
+            const auto figure = values.find(pair.figure);
+            const auto baseline = values.find(pair.baseline);
+            if (figure == values.end() || baseline == values.end() || baseline->second <= 0)
                 continue;
             std::printf("%-56s %12.4f %14.2f %14.2f\n", pair.label.c_str(), figure->second / baseline->second,
                         figure->second, baseline->second);
         }
     }
 
-private:
     std::vector<TPair> m_pairs;
     std::string m_modelSuffix;
     std::string m_baselineSuffix;
     TMetric m_metric;
-    std::map<std::string, double> m_values;
+    std::vector<std::string> m_counters;
+    std::map<std::string, std::map<std::string, double>> m_values;
 };
 
 // Runs the registered benchmarks with the reporter.

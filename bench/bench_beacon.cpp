@@ -2,6 +2,7 @@
 // databases, beside a UDP echo server on the same socket setup (a QUdpSocket bound to
 // 127.0.0.1 on a listener thread), both asked one request at a time over loopback by a plain
 // socket client.
+#include "OvBenchRatio.h"
 #include "OvBeaconService.h"
 #include "SrvProp.h"
 
@@ -152,50 +153,13 @@ void BM_Echo(benchmark::State &state)
 BENCHMARK(BM_Daemon_GetData100)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_Echo)->UseRealTime()->MinTime(1.0);
 
-// Prints the daemon's rate beside the echo's of the same run.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_rates[run.benchmark_name()] = run.counters.at("items_per_second");
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double daemon = Rate("BM_Daemon_GetData100");
-        const double echo = Rate("BM_Echo");
-        if (daemon <= 0 || echo <= 0)
-            return;
-        std::printf("\n%-40s %10s %14s %14s\n", "GET_DATA (100 databases) / UDP echo", "ratio", "requests/s",
-                    "echo/s");
-        std::printf("%-40s %10.3f %14.0f %14.0f\n", "", daemon / echo, daemon, echo);
-    }
-
-private:
-    double Rate(const std::string &benchmark) const
-    {
-        for (const auto &[name, rate] : m_rates)
-            if (name.rfind(benchmark + "/", 0) == 0 || name == benchmark)
-                return rate;
-        return 0;
-    }
-
-    std::map<std::string, double> m_rates;
-};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    TOvRatioReporter reporter({{"BM_Daemon_GetData100", "BM_Echo", "GET_DATA (100 databases) / UDP echo"}},
+                              TOvRatioReporter::ItemsPerSecond);
+    return OvRunBenchmarks(argc, argv, reporter);
 }

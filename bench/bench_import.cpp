@@ -1,6 +1,7 @@
 // The checklist import of a large file (10,000 tasks in 500 categories, 200 resources, 20,000
 // assignments) beside inserting the same rows with plain prepared INSERT statements in one
 // transaction. Each figure is time and the peak memory of the process during the run.
+#include "OvBenchRatio.h"
 #include "../tests/exchange/OcxmlTestSupport.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
@@ -305,47 +306,12 @@ void BM_PlainInserts(benchmark::State &state)
 }
 BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Prints the import beside the plain inserts of the same run as ratios.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            const auto peak = run.counters.find("peak_MB");
-            m_figures[run.benchmark_name()] = {run.GetAdjustedRealTime(),
-                                               peak == run.counters.end() ? 0.0 : double(peak->second)};
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto import = m_figures.find("BM_ImportChecklist/iterations:3");
-        const auto plain = m_figures.find("BM_PlainInserts/iterations:3");
-        if (import == m_figures.end() || plain == m_figures.end())
-            return;
-        std::printf("\n%-36s %10s %10s %10s\n", "import / plain inserts", "ratio", "import", "inserts");
-        std::printf("%-36s %10.2f %8.0fms %8.0fms\n", "time", import->second.first / plain->second.first,
-                    import->second.first, plain->second.first);
-        std::printf("%-36s %10.2f %8.1fMB %8.1fMB\n", "peak memory",
-                    import->second.second / plain->second.second, import->second.second,
-                    plain->second.second);
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> m_figures;
-};
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    TOvRatioReporter reporter({{"BM_ImportChecklist", "BM_PlainInserts", "import / plain inserts"}});
+    reporter.withCounter("peak_MB");
+    return OvRunBenchmarks(argc, argv, reporter);
 }

@@ -1,6 +1,7 @@
 // LastOccurrence and MinInterval of every rule kind, for a series of 9,999 occurrences and for one
 // that ends 50 years ahead, beside the plain walk that steps one day at a time and asks the rule
 // whether each day is an occurrence.
+#include "OvBenchRatio.h"
 #include "RecurrenceManager.h"
 
 #include <QCoreApplication>
@@ -199,39 +200,6 @@ void registerAll()
     }
 }
 
-// Prints every engine figure beside the day-by-day walk of the same run as a ratio.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-62s %10s %12s %12s\n", "engine / day-by-day walk", "ratio", "engine us", "walk us");
-        for (const auto &[figure, time] : m_times) {
-            const std::string suffix = "/engine";
-            if (figure.size() < suffix.size() ||
-                figure.compare(figure.size() - suffix.size(), suffix.size(), suffix))
-                continue;
-            const std::string stem = figure.substr(0, figure.size() - suffix.size());
-            const auto baseline = m_times.find(stem + "/daybyday");
-            if (baseline == m_times.end() || baseline->second <= 0)
-                continue;
-            std::printf("%-62s %10.5f %12.2f %12.2f\n", stem.c_str(), time / baseline->second, time,
-                        baseline->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 
@@ -239,9 +207,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     registerAll();
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    TOvRatioReporter reporter("/engine", "/daybyday");
+    return OvRunBenchmarks(argc, argv, reporter);
 }

@@ -1,5 +1,6 @@
 // Reading and writing a 1 MB RTF note beside QTextDocument's own HTML import and export of the
 // same content, and plain-text extraction beside loading the document and asking it for its text.
+#include "OvBenchRatio.h"
 #include "OvRtf.h"
 
 #include <QColor>
@@ -144,40 +145,6 @@ void BM_RtfReadThenPlainText(benchmark::State &state)
 }
 BENCHMARK(BM_RtfReadThenPlainText)->Unit(benchmark::kMillisecond);
 
-// Prints every figure beside its baseline of the same run as a ratio.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nRTF size %.2f MB\n", sample().rtf.size() / (1024.0 * 1024.0));
-        ratio("BM_RtfRead", "BM_HtmlSet", "read RTF / setHtml");
-        ratio("BM_RtfWrite", "BM_HtmlGet", "write RTF / toHtml");
-        ratio("BM_RtfPlainText", "BM_RtfReadThenPlainText", "RtfToPlainText / read + toPlainText");
-    }
-
-private:
-    void ratio(const std::string &figure, const std::string &baseline, const char *label) const
-    {
-        const auto f = m_times.find(figure);
-        const auto b = m_times.find(baseline);
-        if (f == m_times.end() || b == m_times.end() || b->second <= 0)
-            return;
-        std::printf("%-40s %8.3f  (%.1f ms beside %.1f ms)\n", label, f->second / b->second, f->second,
-                    b->second);
-    }
-
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 
@@ -186,9 +153,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    TOvRatioReporter reporter({{"BM_RtfRead", "BM_HtmlSet", "read RTF / setHtml"},
+                               {"BM_RtfWrite", "BM_HtmlGet", "write RTF / toHtml"},
+                               {"BM_RtfPlainText", "BM_RtfReadThenPlainText", "RtfToPlainText / read + toPlainText"}});
+    return OvRunBenchmarks(argc, argv, reporter);
 }
