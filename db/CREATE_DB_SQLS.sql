@@ -2249,7 +2249,8 @@ END^
 /* Closure and effective rights of an inserted or moved item and its subtree.
    After a move only the rights that settings above the item decide can change,
    in the old ancestry (still that of the old parent) or the new one: those
-   are re-resolved for every member of such a setting's group over the subtree. */
+   are re-resolved for every member of such a setting's group over the subtree,
+   in clearing mode (grants stored, everything else removed). */
 CREATE TRIGGER TASKS_AIU_TREE_CNT FOR TASKS
 ACTIVE AFTER INSERT OR UPDATE POSITION 0
 AS
@@ -2271,7 +2272,7 @@ BEGIN
          WHERE A.ID_SLAVE = OLD.ID_PARENT OR A.ID_SLAVE = NEW.ID_PARENT
           INTO :R, :RIGHT_TYPE
     DO
-      EXECUTE PROCEDURE SP_UPDATE_ACCESS_RESOURCE(NEW.ID, :R, :RIGHT_TYPE, 0);
+      EXECUTE PROCEDURE SP_UPDATE_ACCESS_RESOURCE(NEW.ID, :R, :RIGHT_TYPE, 1);
   END
 END^
 

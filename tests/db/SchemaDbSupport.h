@@ -128,7 +128,11 @@ inline QVariantMap TSchemaDb::row(const QString &sql, const QVariantMap &params)
 inline TOvError TSchemaDb::failure(const QString &sql, const QVariantMap &params)
 {
     try {
-        exec(sql, params);
+        TFbQuery query(tr());
+        query.execute(sql, params);
+        if (query.isSelect())
+            while (query.next()) {
+            }
     } catch (const TOvError &error) {
         return error;
     }
