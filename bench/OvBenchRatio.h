@@ -76,7 +76,10 @@ public:
     {
         ConsoleReporter::Finalize();
         const std::vector<TPair> pairs = resolvedPairs();
-        printTable(m_metric == Time ? "time" : "items per second", m_values[MainMetric], pairs);
+        if (m_metric == Time)
+            printTable("time", m_values[MainMetric], pairs);
+        else
+            printTable("items per second", m_values["items_per_second"], pairs);
         for (const std::string &counter : m_counters)
             printTable(counter, m_values[counter], pairs);
     }
