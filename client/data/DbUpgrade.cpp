@@ -169,6 +169,8 @@ bool TOvDbUpgrader::CheckVersion(const std::function<void()> &onSaveSettings)
     m_lastError.clear();
     try {
         const int version = DatabaseVersion();
+        if (version == 0) // never "upgraded" from nothing
+            throw TOvError(QStringLiteral("The schema version cannot be read: the database is not connected"));
         if (version > ClientVersion) {
             m_lastError = NewerText;
             m_dialogs.error(NewerText);
@@ -222,6 +224,11 @@ bool TOvDbUpgrader::Upgrade(int from)
 {
     m_lastError.clear();
     m_lastBackupFile.clear();
+    if (from < 1 || from >= ClientVersion) {
+        m_lastError = QStringLiteral("There is no upgrade from schema version %1").arg(from);
+        m_dialogs.error(m_lastError);
+        return false;
+    }
     while (!m_dm.IsSoleConnection()) {
         if (m_dialogs.retry(MoreConnectionsText) == TOvDialogs::TRetryAnswer::Abort) {
             m_lastError = MoreConnectionsText;

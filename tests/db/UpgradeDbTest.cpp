@@ -325,6 +325,15 @@ TEST_F(UpgradeDb, CurrentDatabaseGoesOnAndDeclinedUpgradeChangesNothing)
     EXPECT_EQ(schema(), before);
 }
 
+TEST_F(UpgradeDb, WithoutAConnectionNothingIsAskedOrUpgraded)
+{
+    EXPECT_FALSE(upgrader().CheckVersion());
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_FALSE(upgrader().Upgrade(0));
+    EXPECT_TRUE(steps.isEmpty());
+}
+
 // A version that is missing or no number is refused before anything is asked or changed.
 class UpgradeBadVersion : public UpgradeDb, public ::testing::WithParamInterface<const char *>
 {
