@@ -26,6 +26,12 @@ public:
 // also records in DB_PROP ('meta_upgrade_step' = "version:statement") how far the step got. A
 // step that failed half-way then carries on after its last committed statement the next time,
 // instead of failing on what it already did; the marker goes when the step is complete.
+//
+// Nothing keeps other clients out while the steps run (the upgrade itself is detached then).
+// The steps' transactions do not wait: another attachment's lock on rows a step changes, or its
+// use of an object a step drops, fails that step at once with the server's message. The
+// database keeps the last complete version, and the next upgrade carries on; no row changes
+// half-way, since every statement either commits with its progress marker or not at all.
 class TOvDbUpgrader
 {
 public:
