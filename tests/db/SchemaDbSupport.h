@@ -11,10 +11,15 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
 #include <vector>
+
+// All rows of a select in the transaction.
+std::vector<QVariantList> rowsOf(TFbTransaction &transaction, const QString &sql,
+                                 const QVariantMap &params = {});
 
 // A new database from the creation script and short ways to work in it. Everything runs in
 // the client's write transaction, so reads see the uncommitted changes of the test.
@@ -69,7 +74,9 @@ public:
     using TClosureRow = std::tuple<qint64, qint64, int>; // ancestor, item, distance
     using TGrant = std::tuple<qint64, qint64, int>;      // item, resource, right
 
+    using TRowsReader = std::function<std::vector<QVariantList>(const QString &sql)>;
     explicit TSchemaOracle(TSchemaDb &db);
+    explicit TSchemaOracle(const TRowsReader &rows);
 
     std::multiset<TClosureRow> expectedClosure() const;
     std::multiset<TClosureRow> storedClosure() const { return m_closure; }
@@ -101,7 +108,13 @@ inline QVariant TSchemaDb::scalar(const QString &sql, const QVariantMap &params)
 
 inline std::vector<QVariantList> TSchemaDb::rows(const QString &sql, const QVariantMap &params)
 {
-    TFbQuery query(tr());
+    return rowsOf(tr(), sql, params);
+}
+
+inline std::vector<QVariantList> rowsOf(TFbTransaction &transaction, const QString &sql,
+                                        const QVariantMap &params)
+{
+    TFbQuery query(transaction);
     query.execute(sql, params);
     std::vector<QVariantList> result;
     while (query.next()) {
@@ -237,23 +250,28 @@ inline QString errMessage(const TOvError &error)
 }
 
 inline TSchemaOracle::TSchemaOracle(TSchemaDb &db)
+    : TSchemaOracle([&db](const QString &sql) { return db.rows(sql); })
+{
+}
+
+inline TSchemaOracle::TSchemaOracle(const TRowsReader &db)
 {
     for (const QVariantList &r :
-         db.rows(QStringLiteral("select id, id_parent, id_owner, id_fl_owner from tasks"))) {
+         db(QStringLiteral("select id, id_parent, id_owner, id_fl_owner from tasks"))) {
         const qint64 id = r.at(0).toLongLong();
         m_parent[id] = r.at(1).isValid() ? r.at(1).toLongLong() : 0;
         m_owner[id] = r.at(2);
         m_flOwner[id] = r.at(3);
     }
     for (const QVariantList &r :
-         db.rows(QStringLiteral("select id_task, id_ag, access_type, is_data from task_ag")))
+         db(QStringLiteral("select id_task, id_ag, access_type, is_data from task_ag")))
         m_settings[{r.at(0).toLongLong(), r.at(1).toLongLong(), r.at(2).toInt()}] = r.at(3).toInt() == 1;
-    for (const QVariantList &r : db.rows(QStringLiteral("select id_resource, id_ag from resource_ag")))
+    for (const QVariantList &r : db(QStringLiteral("select id_resource, id_ag from resource_ag")))
         m_groupsOf.emplace(r.at(0).toLongLong(), r.at(1).toLongLong());
     for (const QVariantList &r :
-         db.rows(QStringLiteral("select id_parent, id_slave, distance from task_tree_cnt")))
+         db(QStringLiteral("select id_parent, id_slave, distance from task_tree_cnt")))
         m_closure.insert({r.at(0).toLongLong(), r.at(1).toLongLong(), r.at(2).toInt()});
-    for (const QVariantList &r : db.rows(QStringLiteral(
+    for (const QVariantList &r : db(QStringLiteral(
              "select id_task, id_resource, access_type from task_access_resource where is_data = 1")))
         m_grants.insert({r.at(0).toLongLong(), r.at(1).toLongLong(), r.at(2).toInt()});
 }
