@@ -541,3 +541,39 @@ TEST_F(UpgradeDb, AnotherConnectionAsksToRetryOrAbort)
     EXPECT_EQ(dialogs.retries, QStringList{MoreConnections});
     EXPECT_EQ(upgrader().DatabaseVersion(), 22);
 }
+
+TEST_F(UpgradeDb, StrayStatementOnAViewAStepDropsStopsTheStep)
+{
+    // Another client has the status list open while step 10 replaces it.
+    TFbDatabase stray;
+    std::unique_ptr<TFbTransaction> strayRead;
+    std::unique_ptr<TFbQuery> strayQuery;
+    bool opened = false;
+    beforeStep = [&](int version) {
+        if (version == 10 && !opened) {
+            opened = true;
+            stray.attach(path, User, Password);
+            strayRead = std::make_unique<TFbTransaction>(stray, TFbTransaction::readParams());
+            strayRead->start();
+            strayQuery = std::make_unique<TFbQuery>(*strayRead);
+            strayQuery->execute(QStringLiteral("select * from mv_statuses"));
+        }
+    };
+    dm.Connect(path, User, Password);
+    EXPECT_FALSE(upgrader().CheckVersion());
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains(QLatin1String("is in use")))
+        << dialogs.errors.first().toStdString();
+    EXPECT_TRUE(dialogs.errors.first().endsWith(QLatin1String("\n'DROP VIEW MV_STATUSES'")));
+    EXPECT_EQ(upgrader().DatabaseVersion(), 9);
+    dm.Disconnect();
+
+    strayQuery.reset();
+    strayRead.reset();
+    stray.detach();
+    dialogs.errors.clear();
+    dm.Connect(path, User, Password);
+    EXPECT_TRUE(upgrader().CheckVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    dm.Disconnect();
+    expectSchemaOfANewDatabase(schema(), freshSchema());
+}
