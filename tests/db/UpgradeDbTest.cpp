@@ -58,10 +58,13 @@ void expectSameLines(const QStringList &actual, const QStringList &expected)
     }
 }
 
+// The schema of a new database, read from a copy: the shared template itself is never attached,
+// since an embedded attachment locks the file against the other test processes.
 QStringList freshSchema()
 {
+    QTemporaryDir scratch;
     TFbDatabase fresh;
-    fresh.attach(TOvTestDatabase::templatePath(), User, Password);
+    fresh.attach(TOvTestDatabase::copyTemplate(scratch.path(), QStringLiteral("fresh.gdb")), User, Password);
     return OvSchemaSnapshot::metadata(fresh);
 }
 
