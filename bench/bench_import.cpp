@@ -125,7 +125,6 @@ struct TFixture
         path = TOvTestDatabase::copyTemplate(dir.path());
         db.attach(path, QString::fromLatin1(TOvTestDatabase::User),
                   QString::fromLatin1(TOvTestDatabase::Password));
-        EnsureOcxmlProcedures(db);
     }
     QTemporaryDir dir;
     QString path;

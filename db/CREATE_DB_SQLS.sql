@@ -2460,6 +2460,122 @@ END^
 SET TERM ; ^
 COMMIT;
 /* ---------------------------------------------------------------------------- */
+/* Checklist import: each procedure creates one object of a checklist file and  */
+/* returns its new id, or NULL when the object was not created (its GUID is     */
+/* empty or already known, or it cannot be placed). GUIDs make a second import  */
+/* of the same file create nothing.                                             */
+/* ---------------------------------------------------------------------------- */
+/* Every import procedure looks items up by GUID. */
+CREATE INDEX TASKS_GUID ON TASKS (GUID);
+COMMIT;
+
+SET TERM ^ ;
+
+/* A folder under ID_PARENT. A category that exists already returns NULL, so the
+   caller skips its sub-categories as well. */
+CREATE PROCEDURE SP_OCXML_CATEGORY (GUID VARCHAR(40), NAME VARCHAR(255), ID_PARENT BIGINT, ID_OWNER BIGINT)
+RETURNS (ID BIGINT)
+AS
+BEGIN
+  ID = NULL;
+  IF (COALESCE(GUID, '') = '') THEN
+    EXIT;
+  IF (EXISTS(SELECT 1 FROM TASKS T WHERE T.GUID = :GUID)) THEN
+    EXIT;
+  ID = GEN_ID(GEN_MAIN_ID, 1);
+  INSERT INTO TASKS (ID, NAME, ID_PARENT, GUID, ID_OWNER, TASK_TYPE)
+    VALUES (:ID, COALESCE(:NAME, ''), :ID_PARENT, :GUID, :ID_OWNER, 1);
+END^
+
+/* A task in the folder whose GUID is CATEGORY_GUID, with the first status (by
+   FOLLOW) of the given checklist status code, else the first status of all;
+   a non-empty URL becomes a link attachment of the task. */
+CREATE PROCEDURE SP_OCXML_TASK (GUID VARCHAR(40), NAME VARCHAR(255), PRIORITY SMALLINT, DUE_DATE TIMESTAMP,
+                                CATEGORY_GUID VARCHAR(40), COMPLETE SMALLINT, OCXML_STATUS SMALLINT,
+                                URL VARCHAR(1024), ESTIMATED_TIME DOUBLE PRECISION,
+                                ACTUAL_TIME DOUBLE PRECISION, NOTE BLOB SUB_TYPE -15 SEGMENT SIZE 80,
+                                NOTE_PLAIN BLOB SUB_TYPE -15 SEGMENT SIZE 80, ID_OWNER BIGINT)
+RETURNS (ID BIGINT)
+AS
+DECLARE ID_STATUS BIGINT;
+DECLARE ID_FOLDER BIGINT;
+DECLARE ID_ATTACHMENT BIGINT;
+BEGIN
+  ID = NULL;
+  IF (COALESCE(GUID, '') = '' OR COALESCE(CATEGORY_GUID, '') = '') THEN
+    EXIT;
+  ID_STATUS = NULL;
+  SELECT FIRST 1 S.ID FROM STATUSES S WHERE S.OCXML_STATUS = :OCXML_STATUS ORDER BY S.FOLLOW INTO :ID_STATUS;
+  IF (ID_STATUS IS NULL) THEN
+    SELECT FIRST 1 S.ID FROM STATUSES S ORDER BY S.FOLLOW INTO :ID_STATUS;
+  ID_FOLDER = NULL;
+  SELECT FIRST 1 T.ID FROM TASKS T WHERE T.GUID = :CATEGORY_GUID AND T.TASK_TYPE = 1 INTO :ID_FOLDER;
+  IF (ID_FOLDER IS NULL OR ID_STATUS IS NULL) THEN
+    EXIT;
+  IF (EXISTS(SELECT 1 FROM TASKS T WHERE T.GUID = :GUID)) THEN
+    EXIT;
+  ID = GEN_ID(GEN_MAIN_ID, 1);
+  INSERT INTO TASKS (ID, ID_PARENT, NAME, DUE_DATE, COMPLETE, NOTE, NOTE_PLAIN, ID_OWNER, ID_STATUS, TASK_TYPE,
+                     IS_HAVE_DUEDATE, IS_ALL_DAY_TASK, IS_HAVE_DATETIME, PRIORITY, IS_HAVEREMINDER,
+                     ESTIMATED_TIME, ACTUAL_TIME, GUID)
+    VALUES (:ID, :ID_FOLDER, COALESCE(:NAME, ''), :DUE_DATE, :COMPLETE, :NOTE, :NOTE_PLAIN, :ID_OWNER,
+            :ID_STATUS, 2, IIF(:DUE_DATE IS NULL, 0, 1), 0, 0, :PRIORITY, 0, :ESTIMATED_TIME, :ACTUAL_TIME,
+            :GUID);
+  IF (COALESCE(URL, '') <> '') THEN
+  BEGIN
+    ID_ATTACHMENT = GEN_ID(GEN_MAIN_ID, 1);
+    INSERT INTO ATTACHMENTS (ID, NAME, KIND) VALUES (:ID_ATTACHMENT, :URL, 1);
+    INSERT INTO TASK_ATTACHMENTS (ID_TASK, ID_ATTACHMENT) VALUES (:ID, :ID_ATTACHMENT);
+  END
+END^
+
+/* A resource that can be assigned but cannot log in; its personal access group
+   comes from the resource triggers. */
+CREATE PROCEDURE SP_OCXML_RESOURCE (GUID VARCHAR(40), NAME VARCHAR(255), DEPARTMENT VARCHAR(255),
+                                    EMAIL VARCHAR(255), ADDRESS VARCHAR(512), PHONE VARCHAR(32),
+                                    JOBTITLE VARCHAR(255))
+RETURNS (ID BIGINT)
+AS
+BEGIN
+  ID = NULL;
+  IF (COALESCE(GUID, '') = '') THEN
+    EXIT;
+  IF (EXISTS(SELECT 1 FROM RESOURCES R WHERE R.GUID = :GUID)) THEN
+    EXIT;
+  ID = GEN_ID(GEN_MAIN_ID, 1);
+  INSERT INTO RESOURCES (ID, NAME, EMAIL, IS_USER, IS_RESOURCE, IS_ADMIN, ADDRESS, DEPARTMENT, JOBTITLE, PHONE,
+                         GUID)
+    VALUES (:ID, COALESCE(:NAME, ''), COALESCE(:EMAIL, ''), 0, 1, 0, COALESCE(:ADDRESS, ''),
+            COALESCE(:DEPARTMENT, ''), COALESCE(:JOBTITLE, ''), COALESCE(:PHONE, ''), :GUID);
+END^
+
+/* Assigns the resource to the item when both exist and the pair is not assigned
+   yet (the assignment triggers drop the placeholder resource 1). The drawn id
+   comes back whenever both exist, also for a pair that was assigned already. */
+CREATE PROCEDURE SP_OCXML_ASSIGNMENT (GUID_RESOURCE VARCHAR(40), GUID_TASK VARCHAR(40))
+RETURNS (ID BIGINT)
+AS
+DECLARE ID_TASK BIGINT;
+DECLARE ID_RESOURCE BIGINT;
+BEGIN
+  ID = NULL;
+  IF (COALESCE(GUID_RESOURCE, '') = '' OR COALESCE(GUID_TASK, '') = '') THEN
+    EXIT;
+  ID_TASK = NULL;
+  SELECT FIRST 1 T.ID FROM TASKS T WHERE T.GUID = :GUID_TASK INTO :ID_TASK;
+  ID_RESOURCE = NULL;
+  SELECT FIRST 1 R.ID FROM RESOURCES R WHERE R.GUID = :GUID_RESOURCE INTO :ID_RESOURCE;
+  IF (ID_TASK IS NULL OR ID_RESOURCE IS NULL) THEN
+    EXIT;
+  ID = GEN_ID(GEN_MAIN_ID, 1);
+  IF (NOT EXISTS(SELECT 1 FROM ASSIGNMENTS A WHERE A.ID_TASK = :ID_TASK AND A.ID_RESOURCE = :ID_RESOURCE)) THEN
+    INSERT INTO ASSIGNMENTS (ID, ID_TASK, ID_RESOURCE) VALUES (:ID, :ID_TASK, :ID_RESOURCE);
+END^
+
+SET TERM ; ^
+COMMIT;
+COMMIT;
+/* ---------------------------------------------------------------------------- */
 /* Views                                                                        */
 /* ---------------------------------------------------------------------------- */
 CREATE VIEW MV_TASKS (ID, ID_PARENT, NAME, PRIORITY, DUE_DATE, DUE_DATE_VAL, DONE, COMPLETE, NOTE, ID_OWNER,

@@ -304,6 +304,8 @@ TEST(SchemaObjects, KeysUniqueConstraintsAndIndexes)
             QStringLiteral("CALENDAR_RESOURCE_ORDER_IDX1 CALENDAR_RESOURCE_ORDER ID_USER,ID_RESOURCE 1 0"),
             QStringLiteral("EVENTS_RESOURCES_IDX1 EVENTS_RESOURCES ID_RESOURCE,IS_READING,IS_NEW 0 0"),
             QStringLiteral("RESOURCES_GUID RESOURCES GUID 0 0"),
+            // The checklist import finds items by GUID.
+            QStringLiteral("TASKS_GUID TASKS GUID 0 0"),
             QStringLiteral("TASKS_IDX1 TASKS IS_DELETE,TASK_TYPE,ID_STATUS 0 1"),
             QStringLiteral("TASKS_LOG_IDX1 TASKS_LOG ID_TASK,MODIFIED_STAMP 0 0"),
         }));
@@ -511,6 +513,12 @@ TEST(SchemaObjects, ProceduresWithTheirParametersInOrder)
         QStringLiteral("SP_MARK_RESOURCE_AS_DELETE(ID)"),
         QStringLiteral("SP_MARK_TASK_AS_DELETE(ID)"),
         QStringLiteral("SP_NEXTID( -> ID)"),
+        // The checklist import.
+        QStringLiteral("SP_OCXML_ASSIGNMENT(GUID_RESOURCE,GUID_TASK -> ID)"),
+        QStringLiteral("SP_OCXML_CATEGORY(GUID,NAME,ID_PARENT,ID_OWNER -> ID)"),
+        QStringLiteral("SP_OCXML_RESOURCE(GUID,NAME,DEPARTMENT,EMAIL,ADDRESS,PHONE,JOBTITLE -> ID)"),
+        QStringLiteral("SP_OCXML_TASK(GUID,NAME,PRIORITY,DUE_DATE,CATEGORY_GUID,COMPLETE,OCXML_STATUS,URL,"
+                       "ESTIMATED_TIME,ACTUAL_TIME,NOTE,NOTE_PLAIN,ID_OWNER -> ID)"),
         QStringLiteral("SP_POST_IB_EVENT(EVENT_TEXT)"),
         QStringLiteral("SP_PROCESS_ASSIGNE_RESOURCE(ID_TASK,ID_RESOURCE,IS_ASSIGNE)"),
         QStringLiteral("SP_PROCESS_LINK_RR(ID_RESOURCE,ID_AG,IS_LINK)"),

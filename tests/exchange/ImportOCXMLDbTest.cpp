@@ -28,7 +28,6 @@ class ImportOCXML : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureOcxmlProcedures(testDb.db());
         testDb.detach();
         dm.SetErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
         dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),

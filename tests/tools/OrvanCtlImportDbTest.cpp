@@ -39,7 +39,6 @@ protected:
         TFbDatabase db;
         db.attach(path, QString::fromLatin1(TOvTestDatabase::User),
                   QString::fromLatin1(TOvTestDatabase::Password));
-        EnsureOcxmlProcedures(db);
     }
 
     TRun import(const QString &file, const QString &as = QStringLiteral("2"))
