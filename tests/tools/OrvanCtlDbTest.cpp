@@ -59,7 +59,7 @@ TEST(OrvanCtl, BadArgumentsGiveUsageAndExitCodes)
         {{}, 2, "Usage: orvanctl"},
         {{QStringLiteral("frobnicate")}, 2, "Unknown command 'frobnicate'"},
         {{QStringLiteral("create"), QStringLiteral("/tmp/never.gdb")}, 2, "--name NAME is required"},
-        {{QStringLiteral("create"), QStringLiteral("--name"), QStringLiteral("X")}, 2, "DATABASE is missing"},
+        {{QStringLiteral("create"), QStringLiteral("--name"), QStringLiteral("X")}, 2, "DATABASE is required"},
         {{QStringLiteral("create"), QStringLiteral("srv:/db/x.gdb"), QStringLiteral("--name"), QStringLiteral("X")},
          2,
          "needs a password"},

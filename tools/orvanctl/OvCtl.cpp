@@ -109,6 +109,28 @@ bool TOvCtl::readConnection(const QString &database, QStringList &args, TConnect
     return true;
 }
 
+bool TOvCtl::takeArguments(const QString &command, QStringList &args, const QStringList &names,
+                           QStringList &values, TConnection &connection)
+{
+    values.clear();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
+            m_err << command << ": " << names.join(QStringLiteral(" and "))
+                  << (names.size() > 1 ? " are" : " is") << " required.\n\n"
+                  << usage();
+            return false;
+        }
+        values.append(args.takeFirst());
+    }
+    if (!readConnection(values.first(), args, connection))
+        return false;
+    if (!args.isEmpty()) {
+        m_err << command << ": unexpected argument '" << args.first() << "'.\n\n" << usage();
+        return false;
+    }
+    return true;
+}
+
 int TOvCtl::run(const QStringList &arguments)
 {
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
@@ -144,18 +166,11 @@ int TOvCtl::create(const QStringList &arguments)
     const QString name = takeOption(args, QStringLiteral("--name"), &hasName);
     bool hasAdminFile = false;
     const QString adminFile = takeOption(args, QStringLiteral("--admin-password-file"), &hasAdminFile);
-    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
-        m_err << "create: DATABASE is missing.\n\n" << usage();
-        return ExitUsage;
-    }
-    const QString database = args.takeFirst();
+    QStringList values;
     TConnection connection;
-    if (!readConnection(database, args, connection))
+    if (!takeArguments(QStringLiteral("create"), args, {QStringLiteral("DATABASE")}, values, connection))
         return ExitUsage;
-    if (!args.isEmpty()) {
-        m_err << "create: unexpected argument '" << args.first() << "'.\n\n" << usage();
-        return ExitUsage;
-    }
+    const QString database = values.first();
     if (!hasName || name.trimmed().isEmpty()) {
         m_err << "create: --name NAME is required (it becomes the name of the root folder)." << Qt::endl;
         return ExitUsage;
@@ -181,18 +196,11 @@ int TOvCtl::create(const QStringList &arguments)
 int TOvCtl::info(const QStringList &arguments)
 {
     QStringList args = arguments;
-    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
-        m_err << "info: DATABASE is missing.\n\n" << usage();
-        return ExitUsage;
-    }
-    const QString database = args.takeFirst();
+    QStringList values;
     TConnection connection;
-    if (!readConnection(database, args, connection))
+    if (!takeArguments(QStringLiteral("info"), args, {QStringLiteral("DATABASE")}, values, connection))
         return ExitUsage;
-    if (!args.isEmpty()) {
-        m_err << "info: unexpected argument '" << args.first() << "'.\n\n" << usage();
-        return ExitUsage;
-    }
+    const QString database = values.first();
     TFbDatabase db;
     db.attach(connection.database, connection.user, connection.password);
     TFbTransaction tr(db, TFbTransaction::readParams());
@@ -217,20 +225,13 @@ int TOvCtl::importFile(const QStringList &arguments)
     QStringList args = arguments;
     bool hasAs = false;
     const QString as = takeOption(args, QStringLiteral("--as"), &hasAs);
-    if (args.size() < 2 || args.at(0).startsWith(QLatin1String("--")) ||
-        args.at(1).startsWith(QLatin1String("--"))) {
-        m_err << "import: DATABASE and FILE are required.\n\n" << usage();
-        return ExitUsage;
-    }
-    const QString database = args.takeFirst();
-    const QString fileName = args.takeFirst();
+    QStringList values;
     TConnection connection;
-    if (!readConnection(database, args, connection))
+    if (!takeArguments(QStringLiteral("import"), args, {QStringLiteral("DATABASE"), QStringLiteral("FILE")},
+                       values, connection))
         return ExitUsage;
-    if (!args.isEmpty()) {
-        m_err << "import: unexpected argument '" << args.first() << "'.\n\n" << usage();
-        return ExitUsage;
-    }
+    const QString database = values.at(0);
+    const QString fileName = values.at(1);
     if (!hasAs) {
         m_err << "import: --as RESOURCE_ID is required (the administrator who owns the imported items)."
               << Qt::endl;

@@ -37,6 +37,11 @@ private:
     int backup(const QStringList &args);
     // Reads --user and --password-file; false (with a message) when they are unusable.
     bool readConnection(const QString &database, QStringList &args, TConnection &connection);
+    // Takes the positional arguments named in `names` (DATABASE first) and the connection
+    // options, after the command's own options were taken; prints the usage error and returns
+    // false when one is missing or something is left over.
+    bool takeArguments(const QString &command, QStringList &args, const QStringList &names,
+                       QStringList &values, TConnection &connection);
     QString takeOption(QStringList &args, const QString &name, bool *present = nullptr);
 
     QTextStream &m_out;

@@ -45,18 +45,10 @@ private:
 int TOvCtl::upgrade(const QStringList &arguments)
 {
     QStringList args = arguments;
-    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
-        m_err << "upgrade: DATABASE is missing.\n\n" << usage();
-        return ExitUsage;
-    }
-    const QString database = args.takeFirst();
+    QStringList values;
     TConnection connection;
-    if (!readConnection(database, args, connection))
+    if (!takeArguments(QStringLiteral("upgrade"), args, {QStringLiteral("DATABASE")}, values, connection))
         return ExitUsage;
-    if (!args.isEmpty()) {
-        m_err << "upgrade: unexpected argument '" << args.first() << "'.\n\n" << usage();
-        return ExitUsage;
-    }
 
     TUpgradeConsole console(m_out, m_err);
     TOvSession session;
@@ -75,8 +67,8 @@ int TOvCtl::upgrade(const QStringList &arguments)
               << ", newer than this program's " << client << ". Use a newer program." << Qt::endl;
         return ExitFailure;
     }
-    m_out << "Upgrading " << database << " from schema version " << version << " to " << client << '.'
-          << Qt::endl;
+    m_out << "Upgrading " << connection.database << " from schema version " << version << " to " << client
+          << '.' << Qt::endl;
     if (version > 1)
         dm.PostEvent(
             QStringLiteral("db_update")); // the clients' signal; the procedure exists from version 2 on
@@ -102,20 +94,13 @@ int TOvCtl::upgrade(const QStringList &arguments)
 int TOvCtl::backup(const QStringList &arguments)
 {
     QStringList args = arguments;
-    if (args.size() < 2 || args.at(0).startsWith(QLatin1String("--")) ||
-        args.at(1).startsWith(QLatin1String("--"))) {
-        m_err << "backup: DATABASE and FILE are required.\n\n" << usage();
-        return ExitUsage;
-    }
-    const QString database = args.takeFirst();
-    const QString file = args.takeFirst();
+    QStringList values;
     TConnection connection;
-    if (!readConnection(database, args, connection))
+    if (!takeArguments(QStringLiteral("backup"), args, {QStringLiteral("DATABASE"), QStringLiteral("FILE")},
+                       values, connection))
         return ExitUsage;
-    if (!args.isEmpty()) {
-        m_err << "backup: unexpected argument '" << args.first() << "'.\n\n" << usage();
-        return ExitUsage;
-    }
+    const QString database = values.at(0);
+    const QString file = values.at(1);
     const QString host = TFbConnectionString::hostOf(connection.database);
     // A local backup never replaces a file; on a server the services manager decides.
     if (host.isEmpty() && QFileInfo::exists(file)) {
