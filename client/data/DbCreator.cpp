@@ -87,7 +87,11 @@ bool TOvDbCreator::CreateDatabaseFromScript(const TParams &params, const QString
             if (number % 10 == 0)
                 m_dialogs.updateBusy(ExecutingText.arg(number));
         });
+        // Each DDL statement commits; without forced writes while the schema is built that costs
+        // no disk flush. The database is switched back before anyone else uses it.
+        TFbDatabase::setForcedWrites(params.path, params.user, params.password, false);
         runner.run(PrepareScript(lines, params));
+        TFbDatabase::setForcedWrites(params.path, params.user, params.password, true);
     } catch (const TOvError &error) {
         m_lastError = error.message();
         try {

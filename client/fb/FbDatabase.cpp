@@ -48,6 +48,22 @@ void TFbDatabase::attach(const QString &connection, const QString &user, const Q
     remember(connection, user, password);
 }
 
+void TFbDatabase::setForcedWrites(const QString &connection, const QString &user, const QString &password, bool on)
+{
+    TFbParameterBlock dpb(isc_dpb_version1);
+    dpb.addString(isc_dpb_user_name, user);
+    dpb.addString(isc_dpb_password, password);
+    dpb.addByte(isc_dpb_utf8_filename, 1);
+    dpb.addByte(isc_dpb_force_write, on ? 1 : 0);
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    const QByteArray name = connection.toUtf8();
+    isc_attach_database(status, 0, name.constData(), &handle, dpb.size(), dpb.data());
+    FbStatus::check(status);
+    isc_detach_database(status, &handle);
+    FbStatus::check(status);
+}
+
 void TFbDatabase::detach()
 {
     if (!m_handle)

@@ -71,6 +71,8 @@ TEST(DbCreator, CreatesTheSchemaAndReportsProgress)
     ASSERT_TRUE(isql.waitForFinished(60000));
     const QString output = QString::fromUtf8(isql.readAllStandardOutput());
     EXPECT_TRUE(output.contains(QStringLiteral("PAGE_SIZE 16384"))) << output.toStdString();
+    // The schema is built without forced writes; the finished database has them again.
+    EXPECT_TRUE(output.contains(QStringLiteral("Forced Writes are ON"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("Default Character set: NONE"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("database SQL dialect is: 3"))) << output.toStdString();
 }
