@@ -3,6 +3,7 @@
 #include "OvFileIcon.h"
 #include "OvGTest.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -209,6 +210,8 @@ TEST(AttachmentListDataSource, ShowsAndEditsTheVisibleEntries)
     link->SetName(QStringLiteral("https://example.org/x"));
 
     TAttachmentListDataSource model(list);
+    // Checks the model's contract after every change below; a breach aborts the test.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(model.rowCount(), 2);
     ASSERT_EQ(model.columnCount(), 5);
     EXPECT_EQ(model.data(model.index(0, 0)).toLongLong(), 11);
