@@ -2,8 +2,8 @@
 // databases, beside a UDP echo server on the same socket setup (a QUdpSocket bound to
 // 127.0.0.1 on a listener thread), both asked one request at a time over loopback by a plain
 // socket client.
-#include "OvBenchRatio.h"
 #include "OvBeaconService.h"
+#include "OvBenchRatio.h"
 #include "SrvProp.h"
 
 #include <QCoreApplication>
@@ -152,7 +152,6 @@ void BM_Echo(benchmark::State &state)
 
 BENCHMARK(BM_Daemon_GetData100)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_Echo)->UseRealTime()->MinTime(1.0);
-
 
 } // namespace
 

@@ -186,7 +186,6 @@ BENCHMARK(BM_SaveDocument50_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadDocument50_Model)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadDocument50_Baseline)->Unit(benchmark::kMicrosecond);
 
-
 } // namespace
 
 int main(int argc, char **argv)

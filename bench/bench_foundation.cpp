@@ -40,7 +40,8 @@ void BM_CreateDatabase_Model(benchmark::State &state)
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("full%1.gdb").arg(n++));
         TOvDbCreator creator(dialogs);
-        if (!creator.CreateDatabase({path, User, Password, QStringLiteral("Bench"), QStringLiteral("1")}, false))
+        if (!creator.CreateDatabase({path, User, Password, QStringLiteral("Bench"), QStringLiteral("1")},
+                                    false))
             state.SkipWithError(creator.lastError().toUtf8().constData());
         state.PauseTiming();
         QFile::remove(path);

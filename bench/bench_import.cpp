@@ -1,11 +1,11 @@
 // The checklist import of a large file (10,000 tasks in 500 categories, 200 resources, 20,000
 // assignments) beside inserting the same rows with plain prepared INSERT statements in one
 // transaction. Each figure is time and the peak memory of the process during the run.
-#include "OvBenchRatio.h"
 #include "../tests/exchange/OcxmlTestSupport.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
 #include "ImportOCXML.h"
+#include "OvBenchRatio.h"
 #include "OvTestDatabase.h"
 
 #include <QApplication>

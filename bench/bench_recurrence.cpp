@@ -200,7 +200,6 @@ void registerAll()
     }
 }
 
-
 } // namespace
 
 int main(int argc, char **argv)

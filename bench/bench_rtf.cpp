@@ -145,7 +145,6 @@ void BM_RtfReadThenPlainText(benchmark::State &state)
 }
 BENCHMARK(BM_RtfReadThenPlainText)->Unit(benchmark::kMillisecond);
 
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -153,8 +152,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    TOvRatioReporter reporter({{"BM_RtfRead", "BM_HtmlSet", "read RTF / setHtml"},
-                               {"BM_RtfWrite", "BM_HtmlGet", "write RTF / toHtml"},
-                               {"BM_RtfPlainText", "BM_RtfReadThenPlainText", "RtfToPlainText / read + toPlainText"}});
+    TOvRatioReporter reporter(
+        {{"BM_RtfRead", "BM_HtmlSet", "read RTF / setHtml"},
+         {"BM_RtfWrite", "BM_HtmlGet", "write RTF / toHtml"},
+         {"BM_RtfPlainText", "BM_RtfReadThenPlainText", "RtfToPlainText / read + toPlainText"}});
     return OvRunBenchmarks(argc, argv, reporter);
 }

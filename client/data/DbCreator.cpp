@@ -36,8 +36,9 @@ private:
 QString TOvDbCreator::PrepareScript(const QStringList &scriptLines, const TParams &params)
 {
     QStringList lines = scriptLines;
-    const QString connect = QStringLiteral("CONNECT '%1' USER '%2' PASSWORD '%3';")
-                                .arg(sqlString(params.path), sqlString(params.user), sqlString(params.password));
+    const QString connect =
+        QStringLiteral("CONNECT '%1' USER '%2' PASSWORD '%3';")
+            .arg(sqlString(params.path), sqlString(params.user), sqlString(params.password));
     lines.insert(std::min<qsizetype>(ConnectLineIndex, lines.size()), connect);
     const QString text = lines.join(QLatin1Char('\n'));
 
@@ -50,7 +51,7 @@ QString TOvDbCreator::PrepareScript(const QStringList &scriptLines, const TParam
         const QRegularExpressionMatch match = it.next();
         result += QStringView(text).mid(last, match.capturedStart() - last);
         result += sqlString(match.captured(1) == QLatin1String("DBNAME") ? params.databaseName
-                                                                          : params.adminPasswordHash);
+                                                                         : params.adminPasswordHash);
         last = match.capturedEnd();
     }
     result += QStringView(text).mid(last);

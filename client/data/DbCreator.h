@@ -10,10 +10,10 @@ class TOvDbCreator
 public:
     struct TParams
     {
-        QString path;         // connection string "host:file" or a local file
+        QString path; // connection string "host:file" or a local file
         QString user;
         QString password;
-        QString databaseName; // becomes the name of the root task
+        QString databaseName;      // becomes the name of the root task
         QString adminPasswordHash; // stored form of the initial administrator password
     };
 

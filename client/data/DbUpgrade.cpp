@@ -170,7 +170,8 @@ bool TOvDbUpgrader::CheckVersion(const std::function<void()> &onSaveSettings)
     try {
         const int version = DatabaseVersion();
         if (version == 0) // never "upgraded" from nothing
-            throw TOvError(QStringLiteral("The schema version cannot be read: the database is not connected"));
+            throw TOvError(
+                QStringLiteral("The schema version cannot be read: the database is not connected"));
         if (version > ClientVersion) {
             m_lastError = NewerText;
             m_dialogs.error(NewerText);

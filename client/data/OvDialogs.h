@@ -7,7 +7,11 @@
 class TOvDialogs
 {
 public:
-    enum class TRetryAnswer { Retry, Abort };
+    enum class TRetryAnswer
+    {
+        Retry,
+        Abort
+    };
 
     virtual ~TOvDialogs() = default;
 

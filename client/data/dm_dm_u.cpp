@@ -176,7 +176,8 @@ void Tdm_db::PostEvent(const QString &eventName)
         return;
     TOwnTransaction transaction(*m_trW);
     TFbQuery query(*m_trW);
-    query.execute(QStringLiteral("execute procedure SP_POST_IB_EVENT(:event_text)"), {{"event_text", eventName}});
+    query.execute(QStringLiteral("execute procedure SP_POST_IB_EVENT(:event_text)"),
+                  {{"event_text", eventName}});
     transaction.commit();
 }
 
@@ -191,24 +192,27 @@ bool Tdm_db::runCheck(const QString &sql, qint64 first, qint64 second)
 
 bool Tdm_db::CheckCreate(qint64 taskId, qint64 resourceId)
 {
-    return runCheck(QStringLiteral("select result from SP_CHECK_CREATE(:first, :second)"), taskId, resourceId);
+    return runCheck(QStringLiteral("select result from SP_CHECK_CREATE(:first, :second)"), taskId,
+                    resourceId);
 }
 
 bool Tdm_db::CheckEditable(qint64 taskId, qint64 resourceId)
 {
-    return runCheck(QStringLiteral("select result from SP_CHECK_EDITABLE(:first, :second)"), taskId, resourceId);
+    return runCheck(QStringLiteral("select result from SP_CHECK_EDITABLE(:first, :second)"), taskId,
+                    resourceId);
 }
 
 bool Tdm_db::CheckDelete(qint64 taskId, qint64 resourceId)
 {
-    return runCheck(QStringLiteral("select result from SP_CHECK_DELETE(:first, :second)"), taskId, resourceId);
+    return runCheck(QStringLiteral("select result from SP_CHECK_DELETE(:first, :second)"), taskId,
+                    resourceId);
 }
 
 bool Tdm_db::CheckTaskVisibility(qint64 taskId, qint64 resourceId)
 {
     // This procedure takes the resource first.
-    return runCheck(QStringLiteral("select result from SP_CHECK_TASK_VISIBILITY(:first, :second)"), resourceId,
-                    taskId);
+    return runCheck(QStringLiteral("select result from SP_CHECK_TASK_VISIBILITY(:first, :second)"),
+                    resourceId, taskId);
 }
 
 bool Tdm_db::CheckParentForTask(qint64 taskId, qint64 parentId)
@@ -254,7 +258,9 @@ void Tdm_db::AddTaskComment(const QByteArray &richText, const QString &plainText
     TFbQuery query(tr);
     query.execute(QStringLiteral("execute procedure SP_TASK_COMMENT_ADD(:id_task, :id_task_log, :field_name, "
                                  ":comment_text)"),
-                  {{"id_task", taskId}, {"id_task_log", QVariant()}, {"field_name", QStringLiteral("comment")},
+                  {{"id_task", taskId},
+                   {"id_task_log", QVariant()},
+                   {"field_name", QStringLiteral("comment")},
                    {"comment_text", richText}});
     own.commit();
 }
@@ -276,7 +282,8 @@ void Tdm_db::EnsureDefaultStatusImages(const QList<QByteArray> &images)
         try {
             TOwnTransaction own(*m_trW);
             TFbQuery update(*m_trW);
-            update.execute(QStringLiteral("update statuses set bitmap = :bm where id=") + QString::number(ids[i]),
+            update.execute(QStringLiteral("update statuses set bitmap = :bm where id=") +
+                               QString::number(ids[i]),
                            {{"bm", images[i]}});
             own.commit();
         } catch (const TOvSilentAbort &) {
@@ -287,8 +294,8 @@ void Tdm_db::EnsureDefaultStatusImages(const QList<QByteArray> &images)
     }
 }
 
-bool Tdm_db::StoreAttachment(qint64 attachmentId, qint64 taskId, TFbTransaction &transaction, const QString &note,
-                             const QString &source, int kind)
+bool Tdm_db::StoreAttachment(qint64 attachmentId, qint64 taskId, TFbTransaction &transaction,
+                             const QString &note, const QString &source, int kind)
 {
     QString name = source;
     QVariant data;
@@ -309,15 +316,16 @@ bool Tdm_db::StoreAttachment(qint64 attachmentId, qint64 taskId, TFbTransaction 
         }
     }
     TFbQuery query(transaction);
-    query.execute(QStringLiteral("execute procedure SP_ATTACHMENTS_IU(:id_task, :id, :name, :kind, :data, :icon, "
-                                 ":note)"),
-                  {{"id_task", taskId},
-                   {"id", attachmentId},
-                   {"name", name},
-                   {"kind", kind},
-                   {"data", data},
-                   {"icon", icon},
-                   {"note", note}});
+    query.execute(
+        QStringLiteral("execute procedure SP_ATTACHMENTS_IU(:id_task, :id, :name, :kind, :data, :icon, "
+                       ":note)"),
+        {{"id_task", taskId},
+         {"id", attachmentId},
+         {"name", name},
+         {"kind", kind},
+         {"data", data},
+         {"icon", icon},
+         {"note", note}});
     return true;
 }
 
@@ -361,7 +369,8 @@ QString Tdm_db::SaveAttachment(qint64 attachmentId, const QString &folder)
 QString Tdm_db::OpenAttachment(qint64 attachmentId)
 {
     TFbQuery query(*m_trR);
-    query.execute(QStringLiteral("select name,data,kind from attachments where id=:id"), {{"id", attachmentId}});
+    query.execute(QStringLiteral("select name,data,kind from attachments where id=:id"),
+                  {{"id", attachmentId}});
     if (!query.next())
         return {};
     const QString name = query.value(0).toString();

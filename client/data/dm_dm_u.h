@@ -92,7 +92,11 @@ public:
     void EnsureDefaultStatusImages(const QList<QByteArray> &images);
 
     // Attachments (kind 1 link, 2 stored file) -----------------------------------------------
-    enum TAttachmentKind { AttachmentLink = 1, AttachmentFile = 2 };
+    enum TAttachmentKind
+    {
+        AttachmentLink = 1,
+        AttachmentFile = 2
+    };
     using TIconProvider = std::function<QByteArray(const QString &filePath)>;
     void SetIconProvider(TIconProvider provider) { m_iconProvider = std::move(provider); }
     void SetMaxAttachmentMb(int megabytes) { m_maxAttachmentMb = megabytes; }

@@ -3,8 +3,9 @@
 const TOvValueList &Tdm_service::PriorityList()
 {
     static const TOvValueList list = {
-        {1000, QStringLiteral("Urgent"), 5}, {900, QStringLiteral("Highest"), 4}, {700, QStringLiteral("High"), 3},
-        {500, QStringLiteral("Normal"), 2},  {300, QStringLiteral("Low"), 1},     {100, QStringLiteral("Lowest"), 0},
+        {1000, QStringLiteral("Urgent"), 5}, {900, QStringLiteral("Highest"), 4},
+        {700, QStringLiteral("High"), 3},    {500, QStringLiteral("Normal"), 2},
+        {300, QStringLiteral("Low"), 1},     {100, QStringLiteral("Lowest"), 0},
     };
     return list;
 }
@@ -29,8 +30,8 @@ const TOvValueList &Tdm_service::GrantResultList()
 const TOvValueList &Tdm_service::ChecklistStatusList()
 {
     static const TOvValueList list = {
-        {-1, QStringLiteral("None"), 0},    {0, QStringLiteral("Created"), 0},
-        {1, QStringLiteral("Open"), -1},    {2, QStringLiteral("Waiting"), -1},
+        {-1, QStringLiteral("None"), 0},        {0, QStringLiteral("Created"), 0},
+        {1, QStringLiteral("Open"), -1},        {2, QStringLiteral("Waiting"), -1},
         {3, QStringLiteral("Put On Hold"), -1}, {4, QStringLiteral("Cancelled"), -1},
         {5, QStringLiteral("Ok"), -1},
     };

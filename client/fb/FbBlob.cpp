@@ -64,8 +64,8 @@ QByteArray compress(const QByteArray &bytes)
     uLongf capacity = compressBound(static_cast<uLong>(bytes.size()));
     QByteArray out(static_cast<qsizetype>(capacity), Qt::Uninitialized);
     const int rc = compress2(reinterpret_cast<Bytef *>(out.data()), &capacity,
-                             reinterpret_cast<const Bytef *>(bytes.constData()), static_cast<uLong>(bytes.size()),
-                             Z_DEFAULT_COMPRESSION);
+                             reinterpret_cast<const Bytef *>(bytes.constData()),
+                             static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION);
     if (rc != Z_OK)
         throw TOvError(QStringLiteral("Could not compress the data (zlib error %1)").arg(rc));
     out.resize(static_cast<qsizetype>(capacity));
@@ -95,7 +95,8 @@ QByteArray inflate(const QByteArray &bytes)
     } while (rc != Z_STREAM_END && (stream.avail_in > 0 || stream.avail_out == 0));
     inflateEnd(&stream);
     if (rc != Z_STREAM_END)
-        throw TOvError(QStringLiteral("The compressed data is damaged and cannot be read (zlib error %1)").arg(rc));
+        throw TOvError(
+            QStringLiteral("The compressed data is damaged and cannot be read (zlib error %1)").arg(rc));
     return out;
 }
 

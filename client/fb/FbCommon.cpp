@@ -44,8 +44,8 @@ bool isLockConflict(const TOvError &error)
 
 bool isLostConnection(const TOvError &error)
 {
-    static const qint64 lost[] = {isc_network_error, isc_net_read_err,  isc_net_write_err,
-                                  isc_lost_db_connection, isc_conn_lost, isc_shutdown,
+    static const qint64 lost[] = {isc_network_error,      isc_net_read_err, isc_net_write_err,
+                                  isc_lost_db_connection, isc_conn_lost,    isc_shutdown,
                                   isc_att_shutdown};
     for (qint64 code : lost) {
         if (error.hasCode(code))

@@ -8,8 +8,8 @@
 
 // Well-known Firebird status codes the client reacts to.
 namespace FbCode {
-constexpr qint64 LockConflict = 335544345;  // lock conflict on no wait transaction
-constexpr qint64 IoError = 335544344;       // I/O error during a file operation
+constexpr qint64 LockConflict = 335544345; // lock conflict on no wait transaction
+constexpr qint64 IoError = 335544344;      // I/O error during a file operation
 constexpr qint64 UpdateConflict = 335544451;
 constexpr qint64 Deadlock = 335544336;
 constexpr qint64 UserException = 335544517; // exception raised by a procedure or trigger

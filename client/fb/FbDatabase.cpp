@@ -48,7 +48,8 @@ void TFbDatabase::attach(const QString &connection, const QString &user, const Q
     remember(connection, user, password);
 }
 
-void TFbDatabase::setForcedWrites(const QString &connection, const QString &user, const QString &password, bool on)
+void TFbDatabase::setForcedWrites(const QString &connection, const QString &user, const QString &password,
+                                  bool on)
 {
     TFbParameterBlock dpb(isc_dpb_version1);
     dpb.addString(isc_dpb_user_name, user);
@@ -103,7 +104,8 @@ void TFbDatabase::createWithStatement(const QString &createStatement)
 
 void TFbDatabase::create(const QString &connection, const QString &user, const QString &password)
 {
-    createWithStatement(QString::fromLatin1(CreateTemplate).arg(quoted(connection), quoted(user), quoted(password)));
+    createWithStatement(
+        QString::fromLatin1(CreateTemplate).arg(quoted(connection), quoted(user), quoted(password)));
     remember(connection, user, password);
 }
 

@@ -36,7 +36,8 @@ public:
     void drop();
     // Switches forced (synchronous) writes of a database file on or off; an attachment of its own
     // sets the flag, which stays with the database.
-    static void setForcedWrites(const QString &connection, const QString &user, const QString &password, bool on);
+    static void setForcedWrites(const QString &connection, const QString &user, const QString &password,
+                                bool on);
 
     const QString &connectionString() const { return m_connection; }
     const QString &user() const { return m_user; }

@@ -60,7 +60,8 @@ TFbNamedParams TFbNamedParams::parse(const QString &statement)
             out += statement.mid(i, j - i);
             i = j;
         } else if (c == QLatin1Char(':') && i + 1 < n && isNameStart(statement.at(i + 1)) &&
-                   (i == 0 || (!isNameChar(statement.at(i - 1)) && statement.at(i - 1) != QLatin1Char(':')))) {
+                   (i == 0 ||
+                    (!isNameChar(statement.at(i - 1)) && statement.at(i - 1) != QLatin1Char(':')))) {
             qsizetype j = i + 1;
             while (j < n && isNameChar(statement.at(j)))
                 ++j;

@@ -260,8 +260,8 @@ void TFbQuery::bindInput()
         };
 
         if (param.describedType == SQL_BLOB) {
-            QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                                        : value.toString().toUtf8();
+            QByteArray bytes =
+                value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
             if (param.describedSubType == CompressedBlobSubType && compressionOn())
                 bytes = FbBlob::compress(bytes);
             const ISC_QUAD id = FbBlob::write(m_transaction, bytes);
@@ -338,10 +338,10 @@ void TFbQuery::executeStatement()
         throw TOvError(QStringLiteral("The transaction of the statement is not active: %1").arg(m_sql));
     for (size_t i = 0; i < m_params.size(); ++i) {
         if (!m_params[i].assigned)
-            throw TOvError(QStringLiteral("Parameter '%1' has no value in: %2")
-                               .arg(i < size_t(m_paramNames.size()) ? m_paramNames.at(qsizetype(i))
-                                                                    : QString::number(i),
-                                    m_sql));
+            throw TOvError(
+                QStringLiteral("Parameter '%1' has no value in: %2")
+                    .arg(i < size_t(m_paramNames.size()) ? m_paramNames.at(qsizetype(i)) : QString::number(i),
+                         m_sql));
     }
     ISC_STATUS_ARRAY status;
     if (m_cursorOpen) {
@@ -487,7 +487,9 @@ QVariant TFbQuery::decode(Field &field)
     case SQL_NULL:
         return {};
     default:
-        throw TOvError(QStringLiteral("Column %1 has a type the client does not read (%2)").arg(field.name).arg(field.type));
+        throw TOvError(QStringLiteral("Column %1 has a type the client does not read (%2)")
+                           .arg(field.name)
+                           .arg(field.type));
     }
 }
 
@@ -514,7 +516,8 @@ short TFbQuery::fieldSubType(int index) const
 QVariant TFbQuery::value(int index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_row.size())
-        throw TOvError(QStringLiteral("Column %1 does not exist in the current row of: %2").arg(index).arg(m_sql));
+        throw TOvError(
+            QStringLiteral("Column %1 does not exist in the current row of: %2").arg(index).arg(m_sql));
     return m_row[static_cast<size_t>(index)];
 }
 

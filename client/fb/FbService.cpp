@@ -55,7 +55,8 @@ void TFbService::run(const QByteArray &request, const LineHandler &onLine)
     spb.addString(isc_spb_user_name, m_user);
     spb.addString(isc_spb_password, m_password);
 
-    const QByteArray name = (m_host.isEmpty() ? QStringLiteral("service_mgr") : m_host + QStringLiteral(":service_mgr")).toUtf8();
+    const QByteArray name =
+        (m_host.isEmpty() ? QStringLiteral("service_mgr") : m_host + QStringLiteral(":service_mgr")).toUtf8();
     TServiceHandle service;
     ISC_STATUS_ARRAY status;
     isc_service_attach(status, 0, name.constData(), &service.handle, static_cast<unsigned short>(spb.size()),

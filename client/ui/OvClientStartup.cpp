@@ -44,7 +44,8 @@ int OvRunClient(QApplication &app)
     dm.SetMaxAttachmentMb(settings.MaxFileSize());
 
     window.show();
-    if (EnsureDefaultDatabase(settings, dialogs) && dm.OpenStored(settings.URL(), settings.User(), settings.Password()))
+    if (EnsureDefaultDatabase(settings, dialogs) &&
+        dm.OpenStored(settings.URL(), settings.User(), settings.Password()))
         window.ShowSession(session.userName, settings.URL());
     dm.SetStartupComplete(true);
     dm.SetConnectionLostHandler([&] {

@@ -35,8 +35,15 @@ TOvDbCreator::TParams paramsFor(const QString &path)
 
 QStringList header()
 {
-    return {QStringLiteral("SET SQL DIALECT 3;"), QStringLiteral("SET NAMES NONE;"), QStringLiteral("SET AUTODDL ON;"),
-            QString(), QString(), QString(), QString(), QString(), QString()};
+    return {QStringLiteral("SET SQL DIALECT 3;"),
+            QStringLiteral("SET NAMES NONE;"),
+            QStringLiteral("SET AUTODDL ON;"),
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            QString()};
 }
 } // namespace
 
@@ -58,14 +65,16 @@ TEST(DbCreator, CreatesTheSchemaAndReportsProgress)
     TFbDatabase db;
     db.attach(path, QStringLiteral("SYSDBA"), QStringLiteral("x"));
     TFbTransaction tr(db, TFbTransaction::readParams());
-    EXPECT_EQ(TFbQuery::scalar(tr, QStringLiteral("select data from db_prop where name='meta_version'")).toString(),
-              QString::number(DbScripts::ClientVersion));
+    EXPECT_EQ(
+        TFbQuery::scalar(tr, QStringLiteral("select data from db_prop where name='meta_version'")).toString(),
+        QString::number(DbScripts::ClientVersion));
     tr.commit();
     db.detach();
 
     // Another program sees the project's parameters.
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
     isql.write("show database; show sql dialect;\n");
     isql.closeWriteChannel();
     ASSERT_TRUE(isql.waitForFinished(60000));
@@ -90,7 +99,8 @@ TEST(DbCreator, ExistingFileIsReportedAndLeftUntouched)
     TOvDbCreator creator(dialogs);
     EXPECT_FALSE(creator.CreateDatabase(paramsFor(path), true));
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(dialogs.errors.first(), QStringLiteral("Error while creating database:\nDatabase '%1' already exists").arg(path));
+    EXPECT_EQ(dialogs.errors.first(),
+              QStringLiteral("Error while creating database:\nDatabase '%1' already exists").arg(path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("not a database"));
@@ -101,7 +111,8 @@ TEST(DbCreator, FailingStatementDropsTheHalfBuiltDatabase)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("half.gdb"));
     QStringList script = header();
-    script << QStringLiteral("create table t (a integer);") << QStringLiteral("insert into nowhere values (1);");
+    script << QStringLiteral("create table t (a integer);")
+           << QStringLiteral("insert into nowhere values (1);");
     TRecordingDialogs dialogs;
     TOvDbCreator creator(dialogs);
     EXPECT_FALSE(creator.CreateDatabaseFromScript(paramsFor(path), script, true));

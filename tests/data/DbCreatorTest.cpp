@@ -15,8 +15,8 @@ QStringList scriptOfLines(int count)
 
 TEST(DbCreatorScript, ConnectLineIsTheTenthLine)
 {
-    TOvDbCreator::TParams params{QStringLiteral("srv:/db/x.gdb"), QStringLiteral("sysdba"), QStringLiteral("pw"),
-                                 QStringLiteral("X"), QStringLiteral("1")};
+    TOvDbCreator::TParams params{QStringLiteral("srv:/db/x.gdb"), QStringLiteral("sysdba"),
+                                 QStringLiteral("pw"), QStringLiteral("X"), QStringLiteral("1")};
     const QStringList lines = TOvDbCreator::PrepareScript(scriptOfLines(20), params).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 21);
     EXPECT_EQ(lines.at(9), QStringLiteral("CONNECT 'srv:/db/x.gdb' USER 'sysdba' PASSWORD 'pw';"));

@@ -44,9 +44,10 @@ protected:
     qint64 insertTask(const QString &name, qint64 parent)
     {
         const qint64 id = dm.NextId();
-        TOvTestDatabase::execWrite(dm.tr_w(),
-                                   QStringLiteral("insert into tasks (id, id_parent, name, task_type) values (:id, :p, :n, 2)"),
-                                   {{"id", id}, {"p", parent}, {"n", name}});
+        TOvTestDatabase::execWrite(
+            dm.tr_w(),
+            QStringLiteral("insert into tasks (id, id_parent, name, task_type) values (:id, :p, :n, 2)"),
+            {{"id", id}, {"p", parent}, {"n", name}});
         dm.tr_w().commit();
         return id;
     }
@@ -84,14 +85,16 @@ TEST_F(DbModule, TaskStateAssigneesAndComments)
 {
     const qint64 task = insertTask(QStringLiteral("Write the report"), dm.RootTaskId());
     EXPECT_FALSE(dm.IsTaskDeleted(task));
-    TOvTestDatabase::execWrite(dm.tr_w(), QStringLiteral("insert into assignments (id_task, id_resource) values (:t, 2)"),
-                               {{"t", task}});
+    TOvTestDatabase::execWrite(
+        dm.tr_w(), QStringLiteral("insert into assignments (id_task, id_resource) values (:t, 2)"),
+        {{"t", task}});
     dm.tr_w().commit();
     const QMap<qint64, QString> assignees = dm.GetTaskAssignees(task);
     EXPECT_EQ(assignees.keys(), QList<qint64>{2});
 
-    const QString countSql = QStringLiteral("select count(*) from task_comments c join task_log_s s on s.id = "
-                                            "c.id_task_log_s join task_log l on l.id = s.id_task_log where l.id_task = :t");
+    const QString countSql =
+        QStringLiteral("select count(*) from task_comments c join task_log_s s on s.id = "
+                       "c.id_task_log_s join task_log l on l.id = s.id_task_log where l.id_task = :t");
     dm.AddTaskComment(QByteArray(), QString(), task);
     dm.AddTaskComment(QByteArray("{\\rtf1 }"), QStringLiteral(""), task);
     dm.tr_r().commit();
@@ -99,12 +102,16 @@ TEST_F(DbModule, TaskStateAssigneesAndComments)
     EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), countSql, {{"t", task}}).toInt(), 0);
     // A comment belongs to the 'comment' line of the newest history row of the item.
     const qint64 log = dm.NextId();
-    TOvTestDatabase::execWrite(dm.tr_w(), QStringLiteral("insert into task_log (id, date_modified, id_resource, id_task) "
-                                                        "values (:id, current_timestamp, 2, :t)"),
-                               {{"id", log}, {"t", task}});
-    TOvTestDatabase::execWrite(dm.tr_w(), QStringLiteral("insert into task_log_s (id, id_task_log, field_name, description) "
-                                                        "values (:id, :log, 'comment', 'Comment')"),
-                               {{"id", dm.NextId()}, {"log", log}});
+    TOvTestDatabase::execWrite(
+        dm.tr_w(),
+        QStringLiteral("insert into task_log (id, date_modified, id_resource, id_task) "
+                       "values (:id, current_timestamp, 2, :t)"),
+        {{"id", log}, {"t", task}});
+    TOvTestDatabase::execWrite(
+        dm.tr_w(),
+        QStringLiteral("insert into task_log_s (id, id_task_log, field_name, description) "
+                       "values (:id, :log, 'comment', 'Comment')"),
+        {{"id", dm.NextId()}, {"log", log}});
     dm.tr_w().commit();
     const QByteArray rtf("{\\rtf1\\ansi Looks good}");
     dm.AddTaskComment(rtf, QStringLiteral("Looks good"), task);
@@ -140,13 +147,15 @@ TEST_F(DbModule, LockConflictIsShownLoggedAndRaised)
     } catch (const TOvError &error) {
         EXPECT_TRUE(FbStatus::isLockConflict(error)) << error.what();
     }
-    EXPECT_EQ(dialogs.infos, QStringList{QStringLiteral(
-                                 "You can't edit this record now. Another user is editing this record at the moment.")});
+    EXPECT_EQ(dialogs.infos,
+              QStringList{QStringLiteral(
+                  "You can't edit this record now. Another user is editing this record at the moment.")});
     QFile log(dm.errorLog().filePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral(" -=SQL-Error=-\nSender.ClassName - TFbQuery\nSQL: select id from tasks where "
-                                             "id=101 for update with lock\nError Message: ")))
+    EXPECT_TRUE(text.contains(
+        QStringLiteral(" -=SQL-Error=-\nSender.ClassName - TFbQuery\nSQL: select id from tasks where "
+                       "id=101 for update with lock\nError Message: ")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
 }
@@ -160,8 +169,9 @@ TEST_F(DbModule, LostConnectionIsHandledOnceAndEndsTheOperationSilently)
         TFbDatabase killer;
         killer.attach(testDb.path(), QStringLiteral("SYSDBA"), QStringLiteral("x"));
         TFbTransaction tr(killer, TFbTransaction::writeParams());
-        TOvTestDatabase::execWrite(tr, QStringLiteral("delete from mon$attachments where mon$attachment_id <> "
-                                                      "current_connection"));
+        TOvTestDatabase::execWrite(tr,
+                                   QStringLiteral("delete from mon$attachments where mon$attachment_id <> "
+                                                  "current_connection"));
         tr.commit();
     }
     EXPECT_THROW(dm.NextId(), TOvSilentAbort);
@@ -182,11 +192,12 @@ TEST_F(DbModule, AttachmentsAreStoredSavedAndOpenedSafely)
     }
     const qint64 fileId = dm.NextId();
     const qint64 linkId = dm.NextId();
-    ASSERT_TRUE(dm.StoreAttachment(fileId, task, dm.tr_w(), QStringLiteral("note"), source, Tdm_db::AttachmentFile));
-    ASSERT_TRUE(dm.StoreAttachment(linkId, task, dm.tr_w(), QString(), QStringLiteral("https://example.org/spec"),
-                                   Tdm_db::AttachmentLink));
-    EXPECT_FALSE(dm.StoreAttachment(dm.NextId(), task, dm.tr_w(), QString(), files.filePath(QStringLiteral("missing")),
-                                    Tdm_db::AttachmentFile));
+    ASSERT_TRUE(
+        dm.StoreAttachment(fileId, task, dm.tr_w(), QStringLiteral("note"), source, Tdm_db::AttachmentFile));
+    ASSERT_TRUE(dm.StoreAttachment(linkId, task, dm.tr_w(), QString(),
+                                   QStringLiteral("https://example.org/spec"), Tdm_db::AttachmentLink));
+    EXPECT_FALSE(dm.StoreAttachment(dm.NextId(), task, dm.tr_w(), QString(),
+                                    files.filePath(QStringLiteral("missing")), Tdm_db::AttachmentFile));
     dm.SetMaxAttachmentMb(0);
     EXPECT_FALSE(dm.StoreAttachment(dm.NextId(), task, dm.tr_w(), QString(), source, Tdm_db::AttachmentFile));
     dm.tr_w().commit();
@@ -224,8 +235,8 @@ TEST(DbModuleNames, StoredNamesCannotLeaveTheTargetFolder)
     {
         const char *stored, *safe;
     } cases[] = {
-        {"report.pdf", "report.pdf"},   {"../../etc/passwd", "passwd"}, {"..\\..\\boot.ini", "boot.ini"},
-        {"/abs/path/x.doc", "x.doc"},   {"..", "attachment"},            {"", "attachment"},
+        {"report.pdf", "report.pdf"}, {"../../etc/passwd", "passwd"}, {"..\\..\\boot.ini", "boot.ini"},
+        {"/abs/path/x.doc", "x.doc"}, {"..", "attachment"},           {"", "attachment"},
         {"dir/", "attachment"},
     };
     for (const Case &c : cases)
@@ -252,7 +263,8 @@ TEST(DbModuleConnect, LocalPathOpensWithoutProbeAndUnreachableHostShowsTheMessag
     EXPECT_FALSE(unreachable.OpenStored(host + QStringLiteral(":/nowhere.gdb"), QStringLiteral("SYSDBA"),
                                         QStringLiteral("x")));
     EXPECT_FALSE(unreachable.IsConnected());
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Error while connecting to SQL server on host '%1'").arg(host)});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QStringLiteral("Error while connecting to SQL server on host '%1'").arg(host)});
 }
 
 TEST(DbModuleConnect, ProbeUsesThePortAfterTheSlash)
@@ -270,8 +282,9 @@ TEST_F(DbModule, DefaultStatusImagesGoToTheFirstGroupOnce)
     dm.tr_r().commit();
     dm.tr_r().start();
     TFbQuery statuses(dm.tr_r());
-    statuses.execute(QStringLiteral("select S.id, S.bitmap from statuses S where S.id_status_group = (select first 1 "
-                                    "SG.id from status_groups SG order by SG.follow) order by S.follow"));
+    statuses.execute(
+        QStringLiteral("select S.id, S.bitmap from statuses S where S.id_status_group = (select first 1 "
+                       "SG.id from status_groups SG order by SG.follow) order by S.follow"));
     QList<QByteArray> stored;
     QList<qint64> ids;
     while (statuses.next()) {
@@ -286,7 +299,8 @@ TEST_F(DbModule, DefaultStatusImagesGoToTheFirstGroupOnce)
     dm.EnsureDefaultStatusImages({QByteArray("other")});
     dm.tr_r().commit();
     dm.tr_r().start();
-    EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), QStringLiteral("select bitmap from statuses where id = :id"), {{"id", ids.first()}})
+    EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), QStringLiteral("select bitmap from statuses where id = :id"),
+                               {{"id", ids.first()}})
                   .toByteArray(),
               images.first());
 }

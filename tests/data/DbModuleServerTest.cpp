@@ -44,8 +44,9 @@ TEST_F(ServerDatabase, SecondProcessMakesTheConnectionShared)
 
     // isql-fb in another process holds an attachment while it waits for its input.
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), TOvTestServer::user(),
-                                           QStringLiteral("-password"), TOvTestServer::password(), connection});
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), TOvTestServer::user(),
+                QStringLiteral("-password"), TOvTestServer::password(), connection});
     ASSERT_TRUE(isql.waitForStarted(10000));
     isql.write("select 'attached' from rdb$database;\n");
     ASSERT_TRUE(isql.waitForReadyRead(20000));

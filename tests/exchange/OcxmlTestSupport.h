@@ -16,4 +16,3 @@ inline QString OcxmlFixture(const QString &name)
 {
     return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("fixtures/") + name);
 }
-

@@ -30,8 +30,9 @@ TEST(FbDatabase, CreatedDatabaseHasTheProjectParameters)
     EXPECT_TRUE(e.db.databaseFileName().endsWith(QStringLiteral("empty.gdb")));
     EXPECT_EQ(e.db.attachedUserCount(), 1);
     TFbTransaction tr(e.db, TFbTransaction::readParams());
-    EXPECT_EQ(TFbQuery::scalar(tr, QStringLiteral("select rdb$character_set_name from rdb$database")).toString(),
-              QStringLiteral("NONE"));
+    EXPECT_EQ(
+        TFbQuery::scalar(tr, QStringLiteral("select rdb$character_set_name from rdb$database")).toString(),
+        QStringLiteral("NONE"));
 }
 
 TEST(FbDatabase, CreatingOverAnExistingFileReportsIoErrorAndKeepsTheFile)
@@ -59,18 +60,29 @@ TEST(FbQuery, TypedValuesRoundTrip)
 {
     TFbEmptyDatabase e;
     TFbTransaction tr(e.db, TFbTransaction::writeParams());
-    exec(tr, QStringLiteral("create table v (i integer, s smallint, b bigint, d double precision, n numeric(15,2), "
-                            "ts timestamp, dt date, tm time, vc varchar(40), c char(5), bl blob sub_type 0, "
-                            "tx blob sub_type 1, bo boolean)"));
+    exec(tr, QStringLiteral(
+                 "create table v (i integer, s smallint, b bigint, d double precision, n numeric(15,2), "
+                 "ts timestamp, dt date, tm time, vc varchar(40), c char(5), bl blob sub_type 0, "
+                 "tx blob sub_type 1, bo boolean)"));
     tr.commit();
     const QDateTime stamp(QDate(2024, 3, 5), QTime(13, 45, 10, 250));
     const QString text = QStringLiteral("Größe ✓");
     const QByteArray binary("\x00\x01\xff", 3);
     exec(tr,
          QStringLiteral("insert into v values (:i, :s, :b, :d, :n, :ts, :dt, :tm, :vc, :c, :bl, :tx, :bo)"),
-         {{"i", -42}, {"s", 7}, {"b", qint64(1) << 40}, {"d", 2.5}, {"n", 12.34}, {"ts", stamp},
-          {"dt", QDate(1899, 12, 30)}, {"tm", QTime(23, 59, 59)}, {"vc", text}, {"c", QStringLiteral("ab")},
-          {"bl", binary}, {"tx", text}, {"bo", true}});
+         {{"i", -42},
+          {"s", 7},
+          {"b", qint64(1) << 40},
+          {"d", 2.5},
+          {"n", 12.34},
+          {"ts", stamp},
+          {"dt", QDate(1899, 12, 30)},
+          {"tm", QTime(23, 59, 59)},
+          {"vc", text},
+          {"c", QStringLiteral("ab")},
+          {"bl", binary},
+          {"tx", text},
+          {"bo", true}});
     exec(tr, QStringLiteral("insert into v (i) values (null)"));
     tr.commit();
 
@@ -144,11 +156,12 @@ TEST(FbQuery, SelectableAndExecutableProcedures)
     TFbEmptyDatabase e;
     TFbScriptRunner runner;
     runner.setDatabase(&e.db);
-    runner.run(QStringLiteral("SET TERM ^ ;\n"
-                              "create procedure twice (x integer) returns (y integer) as begin y = x * 2; end^\n"
-                              "create procedure upto (n integer) returns (i integer) as begin i = 0;\n"
-                              "  while (i < n) do begin i = i + 1; suspend; end end^\n"
-                              "SET TERM ; ^\n"));
+    runner.run(
+        QStringLiteral("SET TERM ^ ;\n"
+                       "create procedure twice (x integer) returns (y integer) as begin y = x * 2; end^\n"
+                       "create procedure upto (n integer) returns (i integer) as begin i = 0;\n"
+                       "  while (i < n) do begin i = i + 1; suspend; end end^\n"
+                       "SET TERM ; ^\n"));
     TFbTransaction tr(e.db, TFbTransaction::writeParams());
     TFbQuery exec(tr);
     exec.execute(QStringLiteral("execute procedure twice(:x)"), {{"x", 21}});
@@ -215,7 +228,8 @@ TEST(FbScriptRunnerDb, RunsCommandsAndStopsAtTheFailingStatement)
         runner.run(script);
         FAIL() << "script ran past a failing statement";
     } catch (const TOvError &error) {
-        EXPECT_TRUE(error.message().endsWith(QStringLiteral("\n'insert into missing values (1)'"))) << error.what();
+        EXPECT_TRUE(error.message().endsWith(QStringLiteral("\n'insert into missing values (1)'")))
+            << error.what();
         EXPECT_FALSE(error.message().contains(QStringLiteral("secret")));
     }
     EXPECT_EQ(numbers.last(), 12);
@@ -261,14 +275,15 @@ TEST(FbService, BackupRestoresWithGbakIntoTheSameData)
 
     const QString restored = e.dir.path() + QStringLiteral("/r.gdb");
     QProcess gbak;
-    gbak.start(QStringLiteral("gbak"), {QStringLiteral("-c"), backup, restored, QStringLiteral("-user"),
-                                        QStringLiteral("SYSDBA")});
+    gbak.start(QStringLiteral("gbak"),
+               {QStringLiteral("-c"), backup, restored, QStringLiteral("-user"), QStringLiteral("SYSDBA")});
     ASSERT_TRUE(gbak.waitForFinished(60000));
     ASSERT_EQ(gbak.exitCode(), 0) << gbak.readAllStandardError().toStdString();
     TFbDatabase db;
     db.attach(restored, QStringLiteral("SYSDBA"), QStringLiteral("x"));
     TFbTransaction tr(db, TFbTransaction::readParams());
-    EXPECT_EQ(TFbQuery::scalar(tr, QStringLiteral("select s from t where a = 7")).toString(), QStringLiteral("seven"));
+    EXPECT_EQ(TFbQuery::scalar(tr, QStringLiteral("select s from t where a = 7")).toString(),
+              QStringLiteral("seven"));
 }
 
 TEST(FbService, BackupToAnUnwritablePathFails)

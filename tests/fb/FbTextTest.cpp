@@ -44,9 +44,13 @@ TEST(FbNamedParams, ReplacesNamesOutsideLiteralsAndComments)
         {"update t set a=:A, b=:b where id=:a", "update t set a=?, b=? where id=?", {"A", "B", "A"}},
         {"select ':x' from t where n=:n", "select ':x' from t where n=?", {"N"}},
         {"select 'it''s :x' from t", "select 'it''s :x' from t", {}},
-        {"select \":q\" from t /* :c */ -- :d\n where x=:x", "select \":q\" from t /* :c */ -- :d\n where x=?", {"X"}},
+        {"select \":q\" from t /* :c */ -- :d\n where x=:x",
+         "select \":q\" from t /* :c */ -- :d\n where x=?",
+         {"X"}},
         {"select a::int from t", "select a::int from t", {}},
-        {"create procedure p as declare x int; begin x = :y; end", "create procedure p as declare x int; begin x = :y; end", {}},
+        {"create procedure p as declare x int; begin x = :y; end",
+         "create procedure p as declare x int; begin x = :y; end",
+         {}},
         {"execute block as begin :x = 1; end", "execute block as begin :x = 1; end", {}},
         {"select x from t where d = :d_1$", "select x from t where d = ?", {"D_1$"}},
     };
@@ -104,8 +108,9 @@ TEST(FbScriptRunner, UnterminatedTextNamesTheStatement)
 
 TEST(FbScriptRunner, MasksPasswords)
 {
-    EXPECT_EQ(TFbScriptRunner::maskPasswords(QStringLiteral("CONNECT 'x.gdb' USER 'SYSDBA' PASSWORD 'se''cret'")),
-              QStringLiteral("CONNECT 'x.gdb' USER 'SYSDBA' PASSWORD '****'"));
+    EXPECT_EQ(
+        TFbScriptRunner::maskPasswords(QStringLiteral("CONNECT 'x.gdb' USER 'SYSDBA' PASSWORD 'se''cret'")),
+        QStringLiteral("CONNECT 'x.gdb' USER 'SYSDBA' PASSWORD '****'"));
     EXPECT_EQ(TFbScriptRunner::maskPasswords(QStringLiteral("create user u password 'p1'")),
               QStringLiteral("create user u password '****'"));
 }

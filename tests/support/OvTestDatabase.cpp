@@ -17,7 +17,9 @@ QString scriptDigest()
     QStringList lines;
     DbScripts::LoadScript(0, lines);
     return QString::fromLatin1(
-        QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+        QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16));
 }
 } // namespace
 
@@ -55,7 +57,8 @@ QString TOvTestDatabase::copyTemplate(const QString &dir, const QString &fileNam
     QFile::remove(target);
     if (!QFile::copy(templatePath(), target))
         throw TOvError(QStringLiteral("Cannot copy the test template to %1").arg(target));
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    QFile::setPermissions(target,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     return target;
 }
 

@@ -4,8 +4,8 @@
 #include "FbTransaction.h"
 
 #include <QString>
-#include <QVariantMap>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <memory>
 

@@ -32,7 +32,8 @@ TEST(OrvanCtl, CreateThenInfo)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.gdb"));
-    const TRun created = runCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
+    const TRun created =
+        runCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
     ASSERT_EQ(created.code, 0) << created.err.toStdString();
     EXPECT_TRUE(created.out.contains(QStringLiteral("Created database")));
 
@@ -43,9 +44,11 @@ TEST(OrvanCtl, CreateThenInfo)
     EXPECT_TRUE(info.out.contains(QStringLiteral("Tasks:           1"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Resources:       2"))) << info.out.toStdString();
 
-    const TRun again = runCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
+    const TRun again =
+        runCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
     EXPECT_EQ(again.code, 1);
-    EXPECT_TRUE(again.err.contains(QStringLiteral("Database '%1' already exists").arg(path))) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("Database '%1' already exists").arg(path)))
+        << again.err.toStdString();
 }
 
 TEST(OrvanCtl, BadArgumentsGiveUsageAndExitCodes)
@@ -59,12 +62,17 @@ TEST(OrvanCtl, BadArgumentsGiveUsageAndExitCodes)
         {{}, 2, "Usage: orvanctl"},
         {{QStringLiteral("frobnicate")}, 2, "Unknown command 'frobnicate'"},
         {{QStringLiteral("create"), QStringLiteral("/tmp/never.gdb")}, 2, "--name NAME is required"},
-        {{QStringLiteral("create"), QStringLiteral("--name"), QStringLiteral("X")}, 2, "DATABASE is required"},
-        {{QStringLiteral("create"), QStringLiteral("srv:/db/x.gdb"), QStringLiteral("--name"), QStringLiteral("X")},
+        {{QStringLiteral("create"), QStringLiteral("--name"), QStringLiteral("X")},
+         2,
+         "DATABASE is required"},
+        {{QStringLiteral("create"), QStringLiteral("srv:/db/x.gdb"), QStringLiteral("--name"),
+          QStringLiteral("X")},
          2,
          "needs a password"},
         {{QStringLiteral("info"), QStringLiteral("/nonexistent/dir/none.gdb")}, 1, "orvanctl info:"},
-        {{QStringLiteral("info"), QStringLiteral("/x.gdb"), QStringLiteral("--password-file")}, 1, "needs a value"},
+        {{QStringLiteral("info"), QStringLiteral("/x.gdb"), QStringLiteral("--password-file")},
+         1,
+         "needs a value"},
     };
     for (const Case &c : cases) {
         const TRun run = runCtl(c.args);
@@ -88,8 +96,9 @@ TEST(OrvanCtl, PasswordComesFromAFileOrStandardInput)
                       QStringLiteral("--password-file"), pwFile})
                   .code,
               0);
-    const TRun info = runCtl({QStringLiteral("info"), path, QStringLiteral("--password-file"), QStringLiteral("-")},
-                             QStringLiteral("masterkey\n"));
+    const TRun info =
+        runCtl({QStringLiteral("info"), path, QStringLiteral("--password-file"), QStringLiteral("-")},
+               QStringLiteral("masterkey\n"));
     EXPECT_EQ(info.code, 0) << info.err.toStdString();
     EXPECT_FALSE(info.out.contains(QStringLiteral("masterkey")));
 }
