@@ -73,7 +73,9 @@ bool TOvDbCreator::CreateDatabaseFromScript(const TParams &params, const QString
         database.create(params.path, params.user, params.password);
         database.detach();
     } catch (const TOvError &error) {
-        m_lastError = error.hasCode(FbCode::IoError) ? AlreadyExistsText.arg(params.path) : error.message();
+        // The user knows the database by the name entered for it (the file itself for a custom one).
+        m_lastError =
+            error.hasCode(FbCode::IoError) ? AlreadyExistsText.arg(params.databaseName) : error.message();
         if (showErrors)
             m_dialogs.error(CreateErrorText + m_lastError);
         return false;

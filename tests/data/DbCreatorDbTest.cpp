@@ -100,7 +100,7 @@ TEST(DbCreator, ExistingFileIsReportedAndLeftUntouched)
     EXPECT_FALSE(creator.CreateDatabase(paramsFor(path), true));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(dialogs.errors.first(),
-              QStringLiteral("Error while creating database:\nDatabase '%1' already exists").arg(path));
+              QStringLiteral("Error while creating database:\nDatabase 'Team' already exists"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("not a database"));

@@ -47,8 +47,7 @@ TEST(OrvanCtl, CreateThenInfo)
     const TRun again =
         runCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
     EXPECT_EQ(again.code, 1);
-    EXPECT_TRUE(again.err.contains(QStringLiteral("Database '%1' already exists").arg(path)))
-        << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("Database 'X' already exists"))) << again.err.toStdString();
 }
 
 TEST(OrvanCtl, BadArgumentsGiveUsageAndExitCodes)
