@@ -42,6 +42,39 @@ void RestrictPermissions(const QString &path)
         throw TOvError(QStringLiteral("Cannot set the permissions of '%1': %2").arg(path, SystemError()));
 }
 
+// The text of the key's line after "=", up to a comment, as it was written. The last line of
+// the key counts, as for QSettings.
+QString RawText(const QString &filePath, const QString &key)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString section;
+    QString text;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        QString name = line.left(equals).trimmed();
+        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const bool root = section.isEmpty() || section == QLatin1String("General");
+        if ((root ? name : section + QLatin1Char('/') + name) != key)
+            continue;
+        text = line.mid(equals + 1);
+        if (const qsizetype comment = text.indexOf(QLatin1Char(';')); comment >= 0)
+            text.truncate(comment);
+        text = text.trimmed();
+    }
+    return text;
+}
+
 } // namespace
 
 TOvRegistrationStore::TOvRegistrationStore(QString filePath) : m_filePath(std::move(filePath))
@@ -67,7 +100,12 @@ QString TOvRegistrationStore::ReadString(const QString &group, const QString &na
     if (!QFileInfo::exists(m_filePath))
         return {};
     QSettings settings(m_filePath, QSettings::IniFormat);
-    return settings.value(Key(group, name)).toString();
+    const QVariant value = settings.value(Key(group, name));
+    // Texts written by hand may hold an unquoted comma, which makes an INI value a list (and
+    // toString() of a list empty): such a text is read as it stands in the file.
+    if (value.typeId() == QMetaType::QStringList)
+        return RawText(m_filePath, Key(group, name));
+    return value.toString();
 }
 
 std::optional<QByteArray> TOvRegistrationStore::ReadBinary(const QString &group, const QString &name) const

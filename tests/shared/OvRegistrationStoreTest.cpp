@@ -106,3 +106,38 @@ TEST_F(OvRegistrationStoreTest, SystemStoreIsFoundThroughXdgConfigDirs)
         GTEST_SKIP() << "the system paths were read before this test in this process";
     EXPECT_EQ(path, StorePath());
 }
+
+// The installation defaults and the demonstration database are written by hand; an unquoted
+// comma makes an INI value a list, which must still read as the text that was written.
+TEST_F(OvRegistrationStoreTest, HandWrittenTextsWithCommasReadAsWritten)
+{
+    QDir().mkpath(QFileInfo(StorePath()).absolutePath());
+    QFile file(StorePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; installed by hand\n"
+               "[Default]\n"
+               "UserName=SYSDBA\n"
+               "Password=pa,ss\n"
+               "DBPath=/srv/a, b/\n"
+               "AppPath=\"/opt/x,y\"\n"
+               "Trailing=one,\n"
+               "[SvcProp]\n"
+               "Demo\\Name=Demo, training ; shown to every client\n"
+               "Demo\\Host=localhost\n");
+    file.close();
+
+    TSrvProperties props(StorePath());
+    props.LoadDefaults();
+    EXPECT_EQ(props.UserName(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(props.Password(), QStringLiteral("pa,ss"));
+    EXPECT_EQ(props.DBPath(), QStringLiteral("/srv/a, b/"));
+
+    const TOvRegistrationStore store(StorePath());
+    const QString defaults = QStringLiteral("Default");
+    EXPECT_EQ(store.ReadString(defaults, QStringLiteral("AppPath")), QStringLiteral("/opt/x,y"));
+    EXPECT_EQ(store.ReadString(defaults, QStringLiteral("Trailing")), QStringLiteral("one,"));
+    EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
+              QStringLiteral("Demo, training"));
+    EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Host")),
+              QStringLiteral("localhost"));
+}
