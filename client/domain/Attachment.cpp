@@ -146,7 +146,7 @@ TAttachmentDataObject::TCheck TAttachmentDataObject::Check(int maxFileMb, bool t
         if (!info.isFile())
             return {false, NoFileText, TField::Url};
         if (info.size() > qint64(maxFileMb) * MegaByte)
-            return {false, TooBigText.arg(info.fileName()).arg(maxFileMb), TField::Url};
+            return {false, TooBigText.arg(info.fileName(), QString::number(maxFileMb)), TField::Url};
     }
     return {};
 }

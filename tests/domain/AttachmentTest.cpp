@@ -161,6 +161,8 @@ TEST(AttachmentDataObject, DialogChecksInOrder)
     const qint64 limit = 1048576;
     const QString exact = makeFile(dir, QStringLiteral("exact.bin"), limit);
     const QString over = makeFile(dir, QStringLiteral("over.bin"), limit + 1);
+    // A file name is shown as it is, even when it looks like a placeholder of the message.
+    const QString percent = makeFile(dir, QStringLiteral("report %2 %1.bin"), limit + 1);
     using F = TAttachmentDataObject::TField;
     struct Case
     {
@@ -177,6 +179,8 @@ TEST(AttachmentDataObject, DialogChecksInOrder)
          F::Url},
         {TAttachmentDataObject::TypeFile, over, false, "The size of file(over.bin) is bigger than 1 MB",
          F::Url},
+        {TAttachmentDataObject::TypeFile, percent, false,
+         "The size of file(report %2 %1.bin) is bigger than 1 MB", F::Url},
         {TAttachmentDataObject::TypeFile, exact, false, "", F::None},
         {TAttachmentDataObject::TypeLink, QStringLiteral("https://example.org"), false, "", F::None},
         {TAttachmentDataObject::TypeLink, dir.filePath(QStringLiteral("none")), false, "", F::None},
