@@ -516,10 +516,16 @@ void TOvFilterManager::EndUpdate()
         return;
     if (--m_updateCount > 0)
         return;
-    if (m_changeCount > 0)
+    // Changed() may apply the filter, and a hook that touches a condition while the WHERE is
+    // built opens (and so resets) a bracket of its own: take the pending marks first.
+    const bool changes = m_changeCount > 0;
+    const bool itemsChanged = m_itemsChangedPending;
+    if (changes)
         Changed();
-    if (m_itemsChangedPending)
+    if (itemsChanged || m_itemsChangedPending) {
+        m_itemsChangedPending = true;
         ItemsChanged();
+    }
 }
 
 void TOvFilterManager::Changed()

@@ -101,6 +101,25 @@ TEST_F(FilterManagerTest, ApplyRunsOnlyWhileModified)
     EXPECT_EQ(applied, 3);
 }
 
+// Leaving a bracket applies the filter first; a hook that touches a condition while the WHERE is
+// built opens a bracket of its own, and the presets' change must still be announced.
+TEST_F(FilterManagerTest, AHookChangeWhileApplyingKeepsThePendingPresetsChange)
+{
+    manager.SetRealTimeUpdateQuery(true);
+    auto *number = Add<TOvFilterCondition_Integer>(QStringLiteral("N"));
+    auto *other = Add<TOvFilterCondition_Integer>(QStringLiteral("O"));
+    manager.OnBeforeBuildWhere = [&](TOvFilterItem &) { other->SetActive(false); };
+    ResetCounters();
+    manager.BeginUpdate();
+    number->SetIsNull(false);
+    ASSERT_EQ(manager.AddPreset(QStringLiteral("P")), 0);
+    manager.EndUpdate();
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(lastApplied, QStringLiteral("(F=0)"));
+    EXPECT_EQ(itemsChanged, 1);
+}
+
 TEST_F(FilterManagerTest, ChangesMadeWhileBuildingDoNotReenterApply)
 {
     manager.SetRealTimeUpdateQuery(true);

@@ -324,6 +324,25 @@ TEST_F(FilterStandardTest, StorageIsPerLoggedInUser)
     EXPECT_EQ(manager.WorkItem().ConditionCount(), 1); // nothing loaded: an empty filter
 }
 
+// Loading switches off the condition of an inactive custom field while it applies the filter;
+// the presets read from the document are still announced, so the preset list shows them.
+TEST_F(FilterStandardTest, LoadingAnnouncesThePresetsWhenACustomFieldConditionIsSwitchedOff)
+{
+    customFields.fields[5].Active = true;
+    manager.SetRealTimeUpdateQuery(true);
+    auto *text = Create<TOvFilterCondition_String>(QStringLiteral("Condition_CFID_16"));
+    text->SetStrValue(QStringLiteral("x"));
+    ASSERT_EQ(manager.AddPreset(QStringLiteral("P")), 0);
+    manager.SaveToXml();
+    customFields.fields[5].Active = false; // switched off before the next start
+    ResetCounters();
+    manager.LoadFromXml();
+    EXPECT_EQ(manager.PresetCount(), 1);
+    EXPECT_FALSE(manager.WorkItem().FindCondition(QStringLiteral("Condition_CFID_16"))->Active());
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(itemsChanged, 1);
+}
+
 TEST_F(FilterStandardTest, AStorageErrorReachesTheCallerAndKeepsTheFilter)
 {
     auto *name = Create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
