@@ -27,12 +27,15 @@ public:
     virtual void updateBusy(const QString &text) = 0;
     virtual void hideBusy(bool force = false) = 0;
 
-    // A save-file dialog; an empty text when the user cancels.
-    virtual QString saveFileName(const QString &title, const QString &proposedName, const QString &filter)
+    // A save-file dialog; an empty text when the user cancels. defaultSuffix (without its dot) is
+    // appended to a typed name that has none.
+    virtual QString saveFileName(const QString &title, const QString &proposedName, const QString &filter,
+                                 const QString &defaultSuffix)
     {
         Q_UNUSED(title);
         Q_UNUSED(proposedName);
         Q_UNUSED(filter);
+        Q_UNUSED(defaultSuffix);
         return {};
     }
 };

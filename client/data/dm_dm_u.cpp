@@ -350,7 +350,8 @@ QString Tdm_db::SaveAttachment(qint64 attachmentId, const QString &folder)
     if (!folder.isEmpty()) {
         target = QDir(folder).filePath(name);
     } else {
-        target = m_dialogs.saveFileName(SaveAttachmentTitle, name, SaveAttachmentFilter);
+        target =
+            m_dialogs.saveFileName(SaveAttachmentTitle, name, SaveAttachmentFilter, QFileInfo(name).suffix());
         if (target.isEmpty())
             return {};
     }

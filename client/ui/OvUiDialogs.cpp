@@ -94,7 +94,14 @@ void TOvUiDialogs::hideBusy(bool force)
     QApplication::processEvents();
 }
 
-QString TOvUiDialogs::saveFileName(const QString &title, const QString &proposedName, const QString &filter)
+QString TOvUiDialogs::saveFileName(const QString &title, const QString &proposedName, const QString &filter,
+                                   const QString &defaultSuffix)
 {
-    return QFileDialog::getSaveFileName(m_parent, title, proposedName, filter);
+    QFileDialog dialog(m_parent, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
 }

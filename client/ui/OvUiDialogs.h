@@ -22,7 +22,8 @@ public:
     void showBusy(const QString &text) override;
     void updateBusy(const QString &text) override;
     void hideBusy(bool force = false) override;
-    QString saveFileName(const QString &title, const QString &proposedName, const QString &filter) override;
+    QString saveFileName(const QString &title, const QString &proposedName, const QString &filter,
+                         const QString &defaultSuffix) override;
 
 private:
     void showText(const QString &text);

@@ -18,14 +18,17 @@ class TRecordingDialogs : public TOvSilentDialogs
 public:
     void error(const QString &text) override { errors.append(text); }
     void information(const QString &text) override { infos.append(text); }
-    QString saveFileName(const QString &, const QString &proposed, const QString &) override
+    QString saveFileName(const QString &, const QString &proposed, const QString &,
+                         const QString &suffix) override
     {
         proposedNames.append(proposed);
+        suffixes.append(suffix);
         return nextSaveName;
     }
     QStringList errors;
     QStringList infos;
     QStringList proposedNames;
+    QStringList suffixes;
     QString nextSaveName;
 };
 
@@ -216,6 +219,7 @@ TEST_F(DbModule, AttachmentsAreStoredSavedAndOpenedSafely)
     // Without a folder the user is asked; cancelling writes nothing.
     EXPECT_TRUE(dm.SaveAttachment(fileId).isEmpty());
     EXPECT_EQ(dialogs.proposedNames, QStringList{QStringLiteral("plan.txt")});
+    EXPECT_EQ(dialogs.suffixes, QStringList{QStringLiteral("txt")});
 
     QStringList opened;
     dm.SetUrlOpener([&](const QString &url) {
