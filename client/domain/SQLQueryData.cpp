@@ -297,14 +297,24 @@ void TSQLBuilder::SetValue(const QString &column, const QVariant &value)
     case QMetaType::QString:
         SetString(column, value.toString());
         break;
+    // A date or time that is not set would otherwise render as day 0 ('00:00:00').
     case QMetaType::QDateTime:
-        SetDateTime(column, value.toDateTime(), Automatic);
+        if (value.toDateTime().isValid())
+            SetDateTime(column, value.toDateTime(), Automatic);
+        else
+            SetNull(column);
         break;
     case QMetaType::QDate:
-        SetDateTime(column, TOvDateTime::fromDate(value.toDate()).value(), Automatic);
+        if (value.toDate().isValid())
+            SetDateTime(column, TOvDateTime::fromDate(value.toDate()).value(), Automatic);
+        else
+            SetNull(column);
         break;
     case QMetaType::QTime:
-        SetDateTime(column, TOvDateTime::fromTime(value.toTime()), Automatic);
+        if (value.toTime().isValid())
+            SetDateTime(column, TOvDateTime::fromTime(value.toTime()), Automatic);
+        else
+            SetNull(column);
         break;
     case QMetaType::Bool:
         // A flag is no integer: the caller must pass 0 or 1.

@@ -106,8 +106,8 @@ public:
     void ClearValues();
 
     // Dispatches on the kind of value: text, date/time (automatic mode), integers, floating
-    // numbers, null. A boolean raises a conversion error (flags are passed as 0 or 1); other
-    // kinds add nothing.
+    // numbers, null (also a date or time that is not set). A boolean raises a conversion error
+    // (flags are passed as 0 or 1); other kinds add nothing.
     void SetValue(const QString &column, const QVariant &value);
     void SetString(const QString &column, const QString &text);
     void SetInteger(const QString &column, qint64 value);

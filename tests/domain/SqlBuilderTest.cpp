@@ -157,6 +157,10 @@ TEST_F(SqlLiteralTest, SetValueDispatchesOnTheKindOfValue)
         {QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30))), "'2024-03-05 14:30:00'"},
         {QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "'2024-03-05'"},
         {QVariant(QTime(12, 0)), "'12:00:00'"},
+        // A date or time that is not set is no midnight of 1899: it is stored as NULL.
+        {QVariant(QDateTime()), "NULL"},
+        {QVariant(QDate()), "NULL"},
+        {QVariant(QTime()), "NULL"},
         {QVariant(), "NULL"},
         {QVariant::fromValue(nullptr), "NULL"},
         {QVariant(QByteArray("raw")), "<nothing>"},
