@@ -106,6 +106,16 @@ TEST(MvTasks, AssignedNamesAndDepartments)
                   .toString()
                   .size(),
               512);
+    // A full list takes no later entry, however short: it stays the assignees in order, cut at the end.
+    const qint64 late = db.addResource(QStringLiteral("E"));
+    db.exec(QStringLiteral("update resources set department = 'Y' where id = %1").arg(late));
+    db.exec(QStringLiteral("execute procedure sp_process_assigne_resource(%1, %2, 1)").arg(task).arg(late));
+    const QVariantMap full =
+        db.row(QStringLiteral("select assigned_str, department_str from mv_tasks where id = %1").arg(task));
+    const QString firstFour = QStringLiteral("A,B,") + QString(200, QLatin1Char('a')) + QLatin1Char(',') +
+                              QString(200, QLatin1Char('b'));
+    EXPECT_EQ(full.value(QStringLiteral("ASSIGNED_STR")).toString(), firstFour);
+    EXPECT_EQ(full.value(QStringLiteral("DEPARTMENT_STR")).toString(), QStringLiteral("X,,,,,,Y"));
 }
 
 TEST(MvStatuses, CompleteRangeText)
