@@ -208,6 +208,11 @@ BEGIN
     INSERT INTO TASK_WATCH (ID_TASK, ID_RESOURCE_WATCH)
       SELECT :ID_TASK_NEW, W.ID_RESOURCE_WATCH FROM TASK_WATCH W WHERE W.ID_TASK = :ID_TASK;
 
+    /* The rights settings come before the notification: its delivery asks who may see
+       the copy, and some may see it only through a setting of the item itself. */
+    INSERT INTO TASK_AG (ID_TASK, ID_AG, ACCESS_TYPE, IS_DATA)
+      SELECT :ID_TASK_NEW, G.ID_AG, G.ACCESS_TYPE, G.IS_DATA FROM TASK_AG G WHERE G.ID_TASK = :ID_TASK;
+
     /* Notification title as the client writes it: "[ number ] name", the name
        trimmed and cut to 197 characters plus "..." (never inside a UTF-8 sequence). */
     SELECT T.TASK_NUMBER, TRIM(T.NAME) FROM TASKS T WHERE T.ID = :ID_TASK_NEW INTO :NUM, :NM;
@@ -225,9 +230,6 @@ BEGIN
     SELECT ID_EVENT_TYPE FROM SP_W_EVENTS_EVENT_TYPES(:EV, '_global_') INTO :DUMMY;
     FOR SELECT DISTINCT F.ID_RESOURCE FROM GET_RESOURCE_FOR_NOTIFY(:ID_TASK, :ID_USER) F INTO :RES DO
       EXECUTE PROCEDURE SP_W_EVENTS_RESOURCES(:EV, :RES, IIF(:RES = :ID_USER, 1, 0));
-
-    INSERT INTO TASK_AG (ID_TASK, ID_AG, ACCESS_TYPE, IS_DATA)
-      SELECT :ID_TASK_NEW, G.ID_AG, G.ACCESS_TYPE, G.IS_DATA FROM TASK_AG G WHERE G.ID_TASK = :ID_TASK;
   END
 
   UPDATE TASKS T SET T.IS_RECURRENCE = 0, T.RECURRENCE = NULL WHERE T.ID = :ID_TASK;

@@ -661,6 +661,37 @@ TEST(RecurringCopy, CopiesTheTaskWithEverythingThatHangsOnIt)
     expectConsistent(db);
 }
 
+TEST(RecurringCopy, NotifiesThoseWhoSeeTheItemThroughItsOwnSettings)
+{
+    // A private task: only its own setting lets the assignee see it. The copy carries the same
+    // setting, so the assignee sees the next occurrence and must be told of it.
+    TSchemaDb db;
+    const qint64 bob = db.addResource(QStringLiteral("Bob"));
+    const qint64 task = db.addTask(TSchemaDb::Root, 2, TSchemaDb::Admin, QStringLiteral("Private"));
+    db.exec(QStringLiteral("update tasks set is_recurrence = 1 where id = %1").arg(task));
+    db.setRight(task, db.personalGroup(bob), 5, true);
+    db.exec(QStringLiteral("execute procedure sp_process_assigne_resource(%1, %2, 1)").arg(task).arg(bob));
+    db.exec(QStringLiteral("insert into resources_event_types (id_resource, id_event_type) "
+                           "select %1, id from event_types where task_log_fn = '_global_'")
+                .arg(bob));
+    ASSERT_TRUE(db.visible(task, bob));
+
+    const qint64 copy = db.count(
+        QStringLiteral("select id_task_new from sp_duplicate_recurrence_task(%1, '2024-02-01 09:00', "
+                       "'2024-02-01 10:00', null, 1, null, null, null, %2)")
+            .arg(task)
+            .arg(TSchemaDb::Admin));
+    ASSERT_GT(copy, 1000);
+    EXPECT_TRUE(db.visible(copy, bob));
+    EXPECT_EQ(db.scalar(QStringLiteral("select list(r.is_reading || ':' || r.is_new) from events_resources r "
+                                       "join events e on e.id = r.id_event where e.id_task = %1 and "
+                                       "r.id_resource = %2")
+                            .arg(copy)
+                            .arg(bob))
+                  .toString(),
+              QStringLiteral("0:1"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Scale: deep trees and large subtrees keep the same results.
 
