@@ -22,6 +22,18 @@ QString doubledApostrophes(const QString &text)
     return result;
 }
 
+// Upper case as the database's Upper() gives it on the stored UTF-8 bytes (character set
+// NONE): only the ASCII letters change.
+QString asciiUpper(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return result;
+}
+
 // A plain decimal number, as the ids and codes of unquoted list values are.
 bool isPlainNumber(QStringView text)
 {
@@ -155,7 +167,7 @@ QString TOvFilterCondition_String::BuildSQL() const
     if (column.isEmpty())
         return {};
     return QStringLiteral("Upper(") % column % QStringLiteral(") like '%") %
-           doubledApostrophes(m_strValue.toUpper()) % QStringLiteral("%'");
+           doubledApostrophes(asciiUpper(m_strValue)) % QStringLiteral("%'");
 }
 
 void TOvFilterCondition_String::AssignData(const TOvFilterCondition &source)

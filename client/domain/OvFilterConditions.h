@@ -29,7 +29,7 @@ private:
     bool m_isNull = true;
 };
 
-// A case-insensitive "contains".
+// A "contains" that ignores the case of ASCII letters (as the database's Upper() does).
 class TOvFilterCondition_String : public TOvFilterCondition
 {
 public:

@@ -109,6 +109,10 @@ TEST_F(TFilterFixture, ScalarKinds)
     auto *text = Add<TOvFilterCondition_String>(QStringLiteral("S"), QStringLiteral("name"));
     text->SetStrValue(QStringLiteral("o'neil"));
     EXPECT_EQ(text->GetSQL(), QStringLiteral("Upper(name) like '%O''NEIL%'"));
+    // The database's Upper() changes only ASCII letters of the stored UTF-8 bytes, so the
+    // pattern must change the same ones, or "müller" would never find "Müller".
+    text->SetStrValue(QStringLiteral("müller straße"));
+    EXPECT_EQ(text->GetSQL(), QStringLiteral("Upper(name) like '%MüLLER STRAßE%'"));
 
     auto *time = Add<TOvFilterCondition_Time>(QStringLiteral("T"));
     time->SetTimeValue(QTime(8, 30, 15, 900));

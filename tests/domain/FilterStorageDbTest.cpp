@@ -181,4 +181,42 @@ TEST_F(FilterStorageDbTest, EveryConditionKindIsValidSqlForTheTaskQuery)
     EXPECT_GE(rows, 1);
 }
 
+// A name search finds names with letters beyond ASCII, written as the editors write them.
+TEST_F(FilterStorageDbTest, ANameSearchFindsNamesBeyondAscii)
+{
+    TOvFilterConditionFactory_Concrete factory;
+    TOvFilterManager manager;
+    manager.SetFactory(&factory);
+    TOvFilterStandardConfig config;
+    config.Install(manager);
+    config.SetConnectedView(QStringLiteral("mv_tasks"));
+    auto *name = dynamic_cast<TOvFilterCondition_String *>(
+        manager.WorkItem().CreateCondition(QStringLiteral("TaskName")));
+    ASSERT_TRUE(name);
+
+    TSQLBuilder insert;
+    insert.SetTableName(QStringLiteral("tasks"));
+    insert.SetInteger(QStringLiteral("id_parent"), 101);
+    insert.SetString(QStringLiteral("name"), QStringLiteral("Müller Straße"));
+    insert.SetInteger(QStringLiteral("task_type"), 2);
+    TOvTestDatabase::execWrite(database.write(), insert.BuildInsert());
+    database.write().commit();
+
+    const struct
+    {
+        const char *search;
+        int tasks;
+    } cases[] = {{"müller", 1}, {"MüLLER STRAßE", 1}, {"straße", 1}, {"Mueller", 0}};
+    for (const auto &c : cases) {
+        name->SetStrValue(QString::fromUtf8(c.search));
+        TFbTransaction read(database.db(), TFbTransaction::readParams());
+        read.start();
+        const int found =
+            TFbQuery::scalar(read, QStringLiteral("select count(*) from mv_tasks where task_type = 2 and ") +
+                                       manager.GetWhere())
+                .toInt();
+        EXPECT_EQ(found, c.tasks) << c.search;
+    }
+}
+
 } // namespace
