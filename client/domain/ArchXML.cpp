@@ -7,10 +7,34 @@
 #include <QDomText>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 const QString TimeFormat = QStringLiteral("HH:mm:ss");
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// XML cannot hold control characters or U+FFFE/U+FFFF, not even escaped: one of them would make
+// the whole stored document unreadable, so they are left out. A lone surrogate becomes U+FFFD.
+QString xmlSafe(const QString &text)
+{
+    const auto codes = text.toUcs4();
+    if (std::all_of(codes.begin(), codes.end(), isXmlChar))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (const char32_t c : codes) {
+        if (isXmlChar(c))
+            result += QString::fromUcs4(&c, 1);
+    }
+    return result;
+}
 } // namespace
 
 QDomElement TArchXML::addChild(const QString &name)
@@ -57,9 +81,10 @@ void TArchXML::WriteFloat(const QString &name, double value)
     writePlain(name, QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
-void TArchXML::WriteText(const QString &name, const QString &value)
+void TArchXML::WriteText(const QString &name, const QString &text)
 {
     QDomElement child = addChild(name);
+    const QString value = xmlSafe(text);
     // A CDATA section cannot hold "]]>": such a text is split between two sections after "]]".
     const QString terminator = QStringLiteral("]]>");
     qsizetype from = 0;

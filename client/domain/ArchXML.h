@@ -10,8 +10,9 @@
 // child element named after the value; its text is the value in a fixed, locale-free form:
 // flags "1"/"0", integers in decimal, dates yyyy-MM-dd, times HH:mm:ss, date-times
 // "yyyy-MM-dd HH:mm:ss", floating-point numbers with "." as the decimal separator. Texts are
-// held in one CDATA section so that any characters survive (a text containing "]]>" takes one
-// section more at each of them).
+// held in one CDATA section so that markup characters survive (a text containing "]]>" takes one
+// section more at each of them); characters that XML cannot hold at all (control characters
+// other than tab and line ends) are left out so the document stays readable.
 class TArchXML
 {
 public:

@@ -73,6 +73,21 @@ TEST_F(ArchXMLTest, ReadsBackWhatItWrote)
     EXPECT_EQ(values.ReadText(QStringLiteral("Text")), QStringLiteral("line 1\nline 2 ]]> end"));
 }
 
+TEST_F(ArchXMLTest, TextWithCharactersXmlCannotHoldStaysReadable)
+{
+    // A vertical tab pasted from a word processor, other control characters, a lone surrogate,
+    // and a "]]>" that only appears once the control character between its parts is gone.
+    const QString text = QStringLiteral("a\x01"
+                                        "b\x0B") +
+                         QChar(0xFFFF) + QStringLiteral("c]]\x02>d\te") + QChar(0xD800) + QStringLiteral("f");
+    TArchXML(m_root).WriteText(QStringLiteral("Text"), text);
+    QDomDocument reread;
+    QString message;
+    ASSERT_TRUE(reread.setContent(m_doc.toByteArray(2), &message)) << message.toStdString();
+    EXPECT_EQ(TArchXML(reread.documentElement()).ReadText(QStringLiteral("Text")),
+              QStringLiteral("abc]]>d\te") + QChar(0xFFFD) + QStringLiteral("f"));
+}
+
 TEST_F(ArchXMLTest, LenientReadsOfFlagsIntegersAndTexts)
 {
     const TArchXML values = Parsed("<Two>2</Two><True>true</True><Word>abc</Word><Big>12x</Big>"
