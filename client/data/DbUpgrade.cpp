@@ -172,25 +172,27 @@ bool TOvDbUpgrader::CheckVersion(const std::function<void()> &onSaveSettings)
         if (version == 0) // never "upgraded" from nothing
             throw TOvError(
                 QStringLiteral("The schema version cannot be read: the database is not connected"));
+        bool accepted = true;
         if (version > ClientVersion) {
             m_lastError = NewerText;
             m_dialogs.error(NewerText);
-            return false;
-        }
-        if (version < ClientVersion) {
+            accepted = false;
+        } else if (version < ClientVersion) {
             if (!m_dialogs.confirm(OlderQuestion)) {
                 m_lastError = QStringLiteral("The upgrade was declined");
-                return false;
+                accepted = false;
+            } else {
+                if (version > 1)
+                    m_dm.PostEvent(QStringLiteral("db_update")); // the procedure exists from version 2 on
+                pause(m_announcePauseMs);
+                accepted = Upgrade(version);
             }
-            if (version > 1)
-                m_dm.PostEvent(QStringLiteral("db_update")); // the procedure exists from version 2 on
-            pause(m_announcePauseMs);
-            if (!Upgrade(version))
-                return false;
         }
+        // A refusal is an answer, not an error: the settings (such as a database just chosen in
+        // the wizard) are kept either way; only an error skips them.
         if (onSaveSettings)
             onSaveSettings();
-        return true;
+        return accepted;
     } catch (const TOvError &error) {
         m_lastError = error.message();
         m_dialogs.error(error.message());

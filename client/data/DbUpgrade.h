@@ -46,7 +46,7 @@ public:
 
     // The check at connect. True when the client may go on with the database: the versions are
     // equal, or an older database was upgraded with the user's consent. onSaveSettings runs
-    // after a successful check.
+    // once the check has come to an answer (also a refusal), not after an error.
     bool CheckVersion(const std::function<void()> &onSaveSettings = {});
 
     // Upgrades from version `from` to ClientVersion. Shows the messages of the failures; false

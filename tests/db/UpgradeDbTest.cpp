@@ -297,7 +297,7 @@ TEST_F(UpgradeDb, NewerDatabaseIsRefusedUnchanged)
     TOvDbUpgrader &up = upgrader();
     bool saved = false;
     EXPECT_FALSE(up.CheckVersion([&] { saved = true; }));
-    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saved) << "a refusal still keeps the settings";
     EXPECT_EQ(dialogs.errors, QStringList{NewerError});
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(up.DatabaseVersion(), 23);
@@ -320,7 +320,7 @@ TEST_F(UpgradeDb, CurrentDatabaseGoesOnAndDeclinedUpgradeChangesNothing)
     dialogs.confirmAnswer = false;
     saved = false;
     EXPECT_FALSE(upgrader().CheckVersion([&] { saved = true; }));
-    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saved) << "declining still keeps the settings";
     EXPECT_EQ(dialogs.questions, QStringList{OlderQuestion});
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_TRUE(backups().isEmpty());
@@ -353,7 +353,9 @@ TEST_P(UpgradeBadVersion, IsRefusedWithAClearMessage)
     detach();
     const QStringList before = schema();
     dm.Connect(path, User, Password);
-    EXPECT_FALSE(upgrader().CheckVersion());
+    bool saved = false;
+    EXPECT_FALSE(upgrader().CheckVersion([&] { saved = true; }));
+    EXPECT_FALSE(saved) << "an error skips saving the settings";
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().contains(QLatin1String("schema version")))
         << dialogs.errors.first().toStdString();
@@ -379,7 +381,9 @@ TEST_F(UpgradeDb, FailingStepLeavesTheEarlierStepsAndTheNextStartContinues)
         }
     };
     dm.Connect(path, User, Password);
-    EXPECT_FALSE(upgrader().CheckVersion());
+    bool saved = false;
+    EXPECT_FALSE(upgrader().CheckVersion([&] { saved = true; }));
+    EXPECT_TRUE(saved) << "a failed upgrade was reported, not thrown: the settings are kept";
     ASSERT_EQ(dialogs.errors.size(), 1);
     const QString error = dialogs.errors.first();
     EXPECT_TRUE(error.startsWith(UpdateErrorHead)) << error.toStdString();
