@@ -2,7 +2,9 @@
 
 #include "ApplicationPropertiesManager.h"
 #include "DbCreator.h"
+#include "DbUpgrade.h"
 #include "Main.h"
+#include "OvProgressWindow.h"
 #include "OvSignalNotifier.h"
 #include "OvUiDialogs.h"
 #include "PasswordHash.h"
@@ -45,8 +47,15 @@ int OvRunClient(QApplication &app)
 
     window.show();
     if (EnsureDefaultDatabase(settings, dialogs) &&
-        dm.OpenStored(settings.URL(), settings.User(), settings.Password()))
+        dm.OpenStored(settings.URL(), settings.User(), settings.Password())) {
+        // The client works only on a database of its own schema version: an older one is
+        // upgraded when the user agrees, a newer one refused.
+        TOvProgressWindow progress(&window);
+        TOvDbUpgrader upgrader(dm, dialogs, &progress);
+        if (!upgrader.CheckVersion([&] { settings.Save(); }))
+            return 1;
         window.ShowSession(session.userName, settings.URL());
+    }
     dm.SetStartupComplete(true);
     dm.SetConnectionLostHandler([&] {
         dialogs.error(QStringLiteral("Connection lost. Application will be closed!"));
