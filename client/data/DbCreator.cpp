@@ -2,10 +2,12 @@
 
 #include "DbScripts.h"
 #include "FbCommon.h"
+#include "FbConnectionString.h"
 #include "FbDatabase.h"
 #include "FbScriptRunner.h"
 #include "OvDialogs.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -74,8 +76,10 @@ bool TOvDbCreator::CreateDatabaseFromScript(const TParams &params, const QString
         database.detach();
     } catch (const TOvError &error) {
         // The user knows the database by the name entered for it (the file itself for a custom one).
-        m_lastError =
-            error.hasCode(FbCode::IoError) ? AlreadyExistsText.arg(params.databaseName) : error.message();
+        // Other I/O errors, such as a missing folder, keep the server's own words.
+        const bool exists =
+            error.hasCode(FbCode::IoError) && error.message().contains(QLatin1String("File exists"));
+        m_lastError = exists ? AlreadyExistsText.arg(params.databaseName) : error.message();
         if (showErrors)
             m_dialogs.error(CreateErrorText + m_lastError);
         return false;

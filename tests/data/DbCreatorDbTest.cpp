@@ -106,6 +106,20 @@ TEST(DbCreator, ExistingFileIsReportedAndLeftUntouched)
     EXPECT_EQ(file.readAll(), QByteArray("not a database"));
 }
 
+TEST(DbCreator, MissingFolderIsReportedInTheServersWords)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no/such/folder/x.gdb"));
+    TRecordingDialogs dialogs;
+    TOvDbCreator creator(dialogs);
+    EXPECT_FALSE(creator.CreateDatabase(paramsFor(path), true));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_FALSE(dialogs.errors.first().contains(QStringLiteral("already exists")))
+        << dialogs.errors.first().toStdString();
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("No such file or directory")))
+        << dialogs.errors.first().toStdString();
+}
+
 TEST(DbCreator, FailingStatementDropsTheHalfBuiltDatabase)
 {
     QTemporaryDir dir;
