@@ -7,21 +7,6 @@
 #include "dm_dm_u.h"
 
 namespace {
-// A write transaction of its own: committed by commit(), rolled back when left otherwise.
-class TStorageTransaction
-{
-public:
-    explicit TStorageTransaction(Tdm_db &db) : m_transaction(db.database(), TFbTransaction::writeParams())
-    {
-        m_transaction.start();
-    }
-    TFbTransaction &transaction() { return m_transaction; }
-    void commit() { m_transaction.commit(); }
-
-private:
-    TFbTransaction m_transaction;
-};
-
 qint64 numericId(const QString &id)
 {
     bool ok = false;
@@ -90,8 +75,10 @@ void TOvCustomFiledsCtrl::saveField(const QString &id, const QByteArray &documen
     const TCFField *field = m_manager.FindField(id);
     // NAME is a column of 255 bytes; a long title in a multi-byte script is cut between characters.
     const QString name = OvTruncateToBytes(field ? field->Title() : QString(), CFTypes::NameMaxBytes);
-    TStorageTransaction storage(m_db);
-    TFbQuery query(storage.transaction());
+    // A transaction of its own; one left by an exception rolls back.
+    TFbTransaction storage(m_db.database(), TFbTransaction::writeParams());
+    storage.start();
+    TFbQuery query(storage);
     query.execute(QStringLiteral("execute procedure CUSTOM_FIELDS_IU(:id, :name, :data)"),
                   {{"id", numericId(id)}, {"name", name}, {"data", document}});
     storage.commit();
@@ -99,8 +86,9 @@ void TOvCustomFiledsCtrl::saveField(const QString &id, const QByteArray &documen
 
 void TOvCustomFiledsCtrl::deleteFields(const QStringList &ids)
 {
-    TStorageTransaction storage(m_db);
-    TFbQuery query(storage.transaction());
+    TFbTransaction storage(m_db.database(), TFbTransaction::writeParams());
+    storage.start();
+    TFbQuery query(storage);
     query.prepare(QStringLiteral("execute procedure CUSTOM_FIELDS_D(:id)"));
     for (const QString &id : ids) {
         query.setParam(QStringLiteral("id"), numericId(id));
