@@ -5,6 +5,7 @@
 #include "FbTransaction.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 
@@ -97,11 +98,25 @@ void TOvCustomFieldValues::Load(TFbTransaction &transaction, qint64 taskId)
     if (!transaction.isActive())
         transaction.start();
     TFbQuery query(transaction);
-    for (TOvCustomFieldRow &row : m_rows) {
-        query.execute(QStringLiteral("select val from %1 where id_task=:id_task and id_cf=:id_cf")
-                          .arg(CFTypes::ValueTable(row.Kind)),
-                      {{"id_task", taskId}, {"id_cf", row.FieldId.toLongLong()}});
-        row.SetFieldValue(query.next() ? query.value(0) : QVariant());
+    // One query per value table that the rows use, not one per field.
+    for (int kind = 0; kind < CFTypes::KindCount; ++kind) {
+        QHash<qint64, TOvCustomFieldRow *> rows;
+        for (TOvCustomFieldRow &row : m_rows) {
+            if (row.Kind != kind)
+                continue;
+            row.SetFieldValue(QVariant());
+            rows.insert(row.FieldId.toLongLong(), &row);
+        }
+        if (rows.isEmpty())
+            continue;
+        query.execute(
+            QStringLiteral("select id_cf, val from %1 where id_task=:id_task").arg(CFTypes::ValueTable(kind)),
+            {{"id_task", taskId}});
+        while (query.next()) {
+            // Nothing keeps a pair from being stored twice; the first row read counts.
+            if (TOvCustomFieldRow *row = rows.take(query.value(0).toLongLong()))
+                row->SetFieldValue(query.value(1));
+        }
         query.close();
     }
 }

@@ -211,6 +211,36 @@ INSTANTIATE_TEST_SUITE_P(
                       TValueCase{cfkList, QVariant(3)}, TValueCase{cfkCurrency, QVariant(-1234.25)}),
     [](const auto &info) { return KindTestName(info.param.kind, info.index); });
 
+TEST_F(CustomFieldsDb, EachRowReadsItsOwnFieldAndTask)
+{
+    TCFManager &manager = ctrl.Manager();
+    TCFField &first = manager.AddField(cfkInteger);
+    TCFField &second = manager.AddField(cfkInteger);
+    TCFField &text = manager.AddField(cfkString);
+    TCFField &empty = manager.AddField(cfkInteger);
+    const qint64 task = addTask(QStringLiteral("T"), Admin);
+    const qint64 other = addTask(QStringLiteral("U"), Admin);
+
+    TOvCustomFieldValues values(manager);
+    values.Row(values.IndexOfField(first.Id())).SetFieldValue(11);
+    values.Row(values.IndexOfField(second.Id())).SetFieldValue(22);
+    values.Row(values.IndexOfField(text.Id())).SetFieldValue(QStringLiteral("here"));
+    runBatch(values.BuildStatements(task));
+    TOvCustomFieldValues elsewhere(manager);
+    for (int i = 0; i < elsewhere.RowCount(); ++i)
+        elsewhere.Row(i).SetFieldValue(elsewhere.Row(i).Kind == cfkString ? QVariant(QStringLiteral("there"))
+                                                                          : QVariant(99));
+    runBatch(elsewhere.BuildStatements(other));
+
+    TOvCustomFieldValues read(manager);
+    read.Row(read.IndexOfField(empty.Id())).SetFieldValue(5); // Load replaces what the row held
+    read.Load(dm.tr_r(), task);
+    EXPECT_EQ(read.Row(read.IndexOfField(first.Id())).FieldValue(), QVariant(11));
+    EXPECT_EQ(read.Row(read.IndexOfField(second.Id())).FieldValue(), QVariant(22));
+    EXPECT_EQ(read.Row(read.IndexOfField(text.Id())).FieldValue(), QVariant(QStringLiteral("here")));
+    EXPECT_FALSE(read.Row(read.IndexOfField(empty.Id())).HasValue());
+}
+
 TEST_F(CustomFieldsDb, AnUnknownTaskReadsAsNoValues)
 {
     ctrl.Manager().AddField(cfkInteger);
