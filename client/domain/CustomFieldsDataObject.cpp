@@ -15,14 +15,6 @@ namespace {
 const QString UniqueText = QStringLiteral("Value must be unique.");
 const QString ImageSizeText = QStringLiteral("The image size should be 16*16.");
 
-QList<TCFFieldArrayItem> toFieldItems(const QList<TCustomFieldsDataObjectArrayItem> &items)
-{
-    QList<TCFFieldArrayItem> result;
-    for (const TCustomFieldsDataObjectArrayItem &item : items)
-        result.append(TCFFieldArrayItem(item.Value, item.Title, item.Bitmap));
-    return result;
-}
-
 void update(TCFField &field, const TCustomFieldsDataObjectItem &item)
 {
     field.SetTitle(item.Title);
@@ -32,7 +24,7 @@ void update(TCFField &field, const TCustomFieldsDataObjectItem &item)
     field.SetGrouping(item.Grouping);
     field.SetActive(item.Active);
     field.SetDefaultValue(item.DefaultValue);
-    field.SetListItems(toFieldItems(item.ListItems));
+    field.SetListItems(item.ListItems);
 }
 } // namespace
 
@@ -51,9 +43,7 @@ TCustomFieldsDataObjectItem TCustomFieldsDataObjectItem::FromField(const TCFFiel
     item.Active = field.Active();
     item.Follow = field.Follow();
     item.DefaultValue = field.DefaultValue();
-    for (const TCFFieldArrayItem &listItem : field.ListItems())
-        item.ListItems.append(
-            TCustomFieldsDataObjectArrayItem{listItem.Value, listItem.Title, listItem.Bitmap});
+    item.ListItems = field.ListItems();
     return item;
 }
 

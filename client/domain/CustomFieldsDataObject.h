@@ -21,16 +21,8 @@ struct TOvSession;
 // The checks of the definition dialogs focus "Title", "Type", "Value" or "Image".
 using TCFCheck = TOvCheck;
 
-// Editable copy of one list item.
-class TCustomFieldsDataObjectArrayItem
-{
-public:
-    QString Value;
-    QString Title;
-    QImage Bitmap;
-
-    bool operator==(const TCustomFieldsDataObjectArrayItem &) const = default;
-};
+// Editable copy of one list item: a plain value, like the field's own items.
+using TCustomFieldsDataObjectArrayItem = TCFFieldArrayItem;
 
 // Editable copy of one field definition. A new copy (no id) has all four flags set, type
 // Integer, position 0 and no default.
