@@ -23,16 +23,15 @@ int bytesAt(const QString &text, qsizetype i)
         return 2;
     return 3;
 }
+} // namespace
 
-// The first `chars` code points.
-QString leftChars(const QString &text, int chars)
+QString OvLeftChars(const QString &text, int maxChars)
 {
     qsizetype i = 0;
-    for (int n = 0; n < chars && i < text.size(); ++n)
+    for (int n = 0; n < maxChars && i < text.size(); ++n)
         i += unitsAt(text, i);
     return text.left(i);
 }
-} // namespace
 
 int OvCharCount(const QString &text)
 {
@@ -68,7 +67,7 @@ QString OvAbbreviate(const QString &text, int maxChars)
 {
     const QString trimmed = text.trimmed();
     if (maxChars > 3 && OvCharCount(trimmed) > maxChars - 3)
-        return leftChars(trimmed, maxChars - 3) + Ellipsis;
+        return OvLeftChars(trimmed, maxChars - 3) + Ellipsis;
     return trimmed;
 }
 

@@ -18,6 +18,9 @@ QString OvAbbreviateToBytes(const QString &text, int maxBytes);
 // The longest beginning of the text whose UTF-8 form fits into maxBytes, cut between characters.
 QString OvTruncateToBytes(const QString &text, int maxBytes);
 
+// The first maxChars code points of the text (a character outside the basic plane is never split).
+QString OvLeftChars(const QString &text, int maxChars);
+
 // The number of code points of the text.
 int OvCharCount(const QString &text);
 // The length of the text's UTF-8 form.

@@ -45,15 +45,6 @@ std::optional<int> toInt32(const QVariant &value)
     return int(number);
 }
 
-// The first `count` characters, never splitting a character outside the basic plane.
-QString leftChars(const QString &text, int count)
-{
-    qsizetype at = 0;
-    for (int n = 0; n < count && at < text.size(); ++n)
-        at += (text.at(at).isHighSurrogate() && at + 1 < text.size()) ? 2 : 1;
-    return text.left(at);
-}
-
 QString quoted(const QString &text)
 {
     QString body = text;
@@ -93,7 +84,7 @@ QVariant Normalize(int kind, const QVariant &value)
         if (!value.canConvert<QString>())
             return {};
         const QString text = value.toString();
-        return leftChars(text, StringMaxLength);
+        return OvLeftChars(text, StringMaxLength);
     }
     case cfkDate: {
         QDate date;

@@ -63,6 +63,9 @@ TEST(CustomFieldLiteral, RefusesNullAndKeepsStringsWithinTheColumn)
     // 200 two-byte characters: 400 bytes, cut to 127 characters (254 bytes) for VARCHAR(255).
     const QString literal = CFTypes::ValueLiteral(cfkString, QString(200, QChar(0x00E9)));
     EXPECT_EQ(literal, QLatin1Char('\'') + QString(127, QChar(0x00E9)) + QLatin1Char('\''));
+    // A value holds 255 characters; one outside the basic plane is not split.
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(CFTypes::Normalize(cfkString, smile.repeated(300)).toString(), smile.repeated(255));
 }
 
 // A manager with one field of each type, in a display order that differs from creation order.

@@ -92,6 +92,9 @@ TEST(OvTextTest, TruncateAndLengths)
     EXPECT_EQ(OvTruncateToBytes(text, 5), QString::fromUtf8("aä"));
     EXPECT_EQ(OvTruncateToBytes(text, 10), text);
     EXPECT_EQ(OvTruncateToBytes(text, 1), QStringLiteral("a"));
+    EXPECT_EQ(OvLeftChars(text, 4), text);
+    EXPECT_EQ(OvLeftChars(Smile + Smile + Smile, 2), Smile + Smile);
+    EXPECT_EQ(OvLeftChars(text, 0), QString());
 }
 
 } // namespace
