@@ -4,8 +4,6 @@
 #include <QString>
 #include <QThread>
 
-#include <memory>
-
 class TOvBeaconServer;
 
 // Runs a TOvBeaconServer on a listener thread of its own, so that datagrams are answered while
