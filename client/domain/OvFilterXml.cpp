@@ -1,34 +1,12 @@
 #include "OvFilterXml.h"
 
+#include "ArchXML.h"
 #include "OvClock.h"
 #include "OvError.h"
 
-#include <QDomCDATASection>
 #include <QDomDocument>
-#include <QDomText>
 
 namespace OvFilterXml {
-
-namespace {
-
-bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-QString xmlSafe(const QString &text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        if (isXmlChar(c))
-            result += QString::fromUcs4(&c, 1);
-    }
-    return result;
-}
-
-} // namespace
 
 QDomElement AddChild(QDomElement &parent, const QString &name)
 {
@@ -45,12 +23,12 @@ void WritePlain(QDomElement &parent, const QString &name, const QString &text)
 
 void WriteBool(QDomElement &parent, const QString &name, bool value)
 {
-    WritePlain(parent, name, value ? QStringLiteral("1") : QStringLiteral("0"));
+    TArchXML(parent).WriteBool(name, value);
 }
 
 void WriteInteger(QDomElement &parent, const QString &name, qint64 value)
 {
-    WritePlain(parent, name, QString::number(value));
+    TArchXML(parent).WriteInteger(name, value);
 }
 
 void WriteDateTime(QDomElement &parent, const QString &name, const QDateTime &value)
@@ -62,42 +40,27 @@ void WriteDateTime(QDomElement &parent, const QString &name, const QDateTime &va
 
 void WriteText(QDomElement &parent, const QString &name, const QString &text)
 {
-    QDomElement child = AddChild(parent, name);
-    const QString safe = xmlSafe(text);
-    // A section cannot hold its own end marker: "a]]>b" becomes "a]]" and ">b".
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype marker = safe.indexOf(QLatin1String("]]>"), start);
-        if (marker < 0) {
-            child.appendChild(parent.ownerDocument().createCDATASection(safe.mid(start)));
-            break;
-        }
-        child.appendChild(parent.ownerDocument().createCDATASection(safe.mid(start, marker + 2 - start)));
-        start = marker + 2;
-    }
+    TArchXML(parent).WriteText(name, text);
 }
 
 bool Has(const QDomElement &parent, const QString &name)
 {
-    return !parent.firstChildElement(name).isNull();
+    return TArchXML(parent).HasValue(name);
 }
 
 QString ReadText(const QDomElement &parent, const QString &name)
 {
-    const QDomElement child = parent.firstChildElement(name);
-    return child.isNull() ? QString() : child.text();
+    return TArchXML(parent).ReadText(name);
 }
 
 bool ReadBool(const QDomElement &parent, const QString &name)
 {
-    return ReadText(parent, name) == QLatin1String("1");
+    return TArchXML(parent).ReadBool(name);
 }
 
 qint64 ReadInteger(const QDomElement &parent, const QString &name)
 {
-    bool ok = false;
-    const qint64 value = ReadText(parent, name).trimmed().toLongLong(&ok);
-    return ok ? value : 0;
+    return TArchXML(parent).ReadInteger(name);
 }
 
 QDateTime ReadDate(const QDomElement &parent, const QString &name)

@@ -5,7 +5,8 @@
 #include <QString>
 
 // Value elements of the stored filter document: flags "1"/"0", decimal integers, dates
-// "yyyy-mm-dd hh:nn:ss", texts in CDATA sections.
+// "yyyy-mm-dd hh:nn:ss", texts in CDATA sections. Flags, integers and texts are TArchXML's
+// forms; the filter's own reading of dates differs.
 namespace OvFilterXml {
 
 QDomElement AddChild(QDomElement &parent, const QString &name);
