@@ -1,6 +1,7 @@
 #include "RecurrenceManager.h"
 
 #include "ArchXML.h"
+#include "FbBlob.h"
 #include "OvDateTime.h"
 #include "OvError.h"
 
@@ -134,20 +135,6 @@ QString prefixWord(TROrderPrefixKind prefix)
 QString everyMonths(int n)
 {
     return n < 2 ? QStringLiteral("month") : QStringLiteral("%1 months").arg(n);
-}
-
-QByteArray deflateData(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    const int rc = compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                             reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()),
-                             Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK)
-        throw TOvError(QStringLiteral("The recurrence pattern cannot be compressed (%1).")
-                           .arg(QString::fromLatin1(zError(rc))));
-    out.resize(qsizetype(size));
-    return out;
 }
 
 [[noreturn]] void inflateFailed(const QString &reason)
@@ -1077,7 +1064,7 @@ bool TRecurrenceManager::SaveToStream(QIODevice *stream)
         GetRule(TRecurrenceRuleKind(kind)).SaveToNode(ruleElement);
     }
 
-    const QByteArray compressed = deflateData(doc.toByteArray(2));
+    const QByteArray compressed = FbBlob::compress(doc.toByteArray(2));
     if (stream->write(compressed) != compressed.size())
         throw TOvError(
             QStringLiteral("The recurrence pattern cannot be written: %1").arg(stream->errorString()));
