@@ -201,9 +201,6 @@ void TFbScriptRunner::connect(const QString &statement)
     m_transaction.reset();
     m_own = std::make_unique<TFbDatabase>();
     m_own->attach(database, user, password);
-    m_connectDatabase = database;
-    m_connectUser = user;
-    m_connectPassword = password;
 }
 
 bool TFbScriptRunner::runCommand(const QString &statement)
@@ -218,12 +215,16 @@ bool TFbScriptRunner::runCommand(const QString &statement)
         return true;
     }
     if (first == QLatin1String("RECONNECT") && tokens.size() == 1) {
-        if (m_connectDatabase.isEmpty())
+        if (!m_own || m_own->connectionString().isEmpty())
             throw TOvError(QStringLiteral("RECONNECT without an earlier CONNECT"));
         commit();
         m_transaction.reset();
+        // The attachment remembers what CONNECT gave it.
+        const QString database = m_own->connectionString();
+        const QString user = m_own->user();
+        const QString password = m_own->password();
         m_own->detach();
-        m_own->attach(m_connectDatabase, m_connectUser, m_connectPassword);
+        m_own->attach(database, user, password);
         return true;
     }
     if ((first == QLatin1String("COMMIT") || first == QLatin1String("ROLLBACK")) &&

@@ -65,7 +65,4 @@ private:
     int m_resumeAfter = 0;
     int m_number = 0;
     bool m_autoDdl = true;
-    QString m_connectDatabase;
-    QString m_connectUser;
-    QString m_connectPassword;
 };
