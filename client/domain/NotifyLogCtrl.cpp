@@ -37,10 +37,7 @@ void setId(TSQLBuilder &builder, const QString &column, qint64 id)
 
 QString joinNames(const TOvResourceNames &resources)
 {
-    QStringList names;
-    for (const QString &name : resources)
-        names.append(name);
-    return names.join(QLatin1Char(','));
+    return resources.values().join(QLatin1Char(','));
 }
 
 } // namespace
