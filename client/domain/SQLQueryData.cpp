@@ -124,10 +124,9 @@ QString TSQLQueryData::Text() const
 {
     QString text =
         QStringLiteral("select ") % SelectList() % QStringLiteral(" from ") % m_view % QLatin1Char(' ');
-    for (int i = 0; i < m_joins.Count(); ++i) {
-        if (!m_joins.ValueAt(i).isEmpty())
-            text += QLatin1Char(' ') % m_joins.ValueAt(i);
-    }
+    // The list holds no empty texts: SetJoin with one removes the join.
+    for (int i = 0; i < m_joins.Count(); ++i)
+        text += QLatin1Char(' ') % m_joins.ValueAt(i);
     const QString where = Where();
     const QString hardWhere = HardWhere();
     if (!where.isEmpty() && !hardWhere.isEmpty())
