@@ -2,7 +2,6 @@
 
 #include "FbCommon.h"
 #include "FbDatabase.h"
-#include "FbParameterBlock.h"
 
 #include <QHash>
 
@@ -43,9 +42,8 @@ QStringList TFbTransaction::writeParams()
 }
 
 TFbTransaction::TFbTransaction(TFbDatabase &database, QStringList params)
-    : m_database(database), m_params(std::move(params))
+    : m_database(database), m_params(std::move(params)), m_tpb(buildTpb(m_params))
 {
-    buildTpb(m_params); // reject unknown parameters at once
 }
 
 TFbTransaction::~TFbTransaction()
@@ -59,10 +57,9 @@ void TFbTransaction::start()
         return;
     if (!m_database.isConnected())
         throw TOvError(QStringLiteral("Not connected to a database"));
-    const TFbParameterBlock tpb = buildTpb(m_params);
     ISC_STATUS_ARRAY status;
-    isc_start_transaction(status, &m_handle, 1, m_database.handle(), static_cast<unsigned short>(tpb.size()),
-                          tpb.data());
+    isc_start_transaction(status, &m_handle, 1, m_database.handle(),
+                          static_cast<unsigned short>(m_tpb.size()), m_tpb.data());
     if (status[0] == 1 && status[1]) {
         m_handle = 0;
         FbStatus::check(status);

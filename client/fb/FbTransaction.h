@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FbParameterBlock.h"
+
 #include <ibase.h>
 
 #include <QStringList>
@@ -37,5 +39,6 @@ public:
 private:
     TFbDatabase &m_database;
     QStringList m_params;
+    TFbParameterBlock m_tpb; // built once: unknown parameters fail at construction
     isc_tr_handle m_handle = 0;
 };
