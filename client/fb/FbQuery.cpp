@@ -343,14 +343,10 @@ void TFbQuery::executeStatement()
                     .arg(i < size_t(m_paramNames.size()) ? m_paramNames.at(qsizetype(i)) : QString::number(i),
                          m_sql));
     }
-    ISC_STATUS_ARRAY status;
-    if (m_cursorOpen) {
-        isc_dsql_free_statement(status, &m_handle, DSQL_close);
-        m_cursorOpen = false;
-    }
-    m_pendingRow = false;
+    close();
     m_row.clear();
     bindInput();
+    ISC_STATUS_ARRAY status;
     XSQLDA *in = m_in->sqld > 0 ? m_in.get() : nullptr;
 
     if (m_statementType == isc_info_sql_stmt_exec_procedure && m_out->sqld > 0) {
