@@ -161,20 +161,21 @@ QString TFbDatabase::databaseFileName()
     return QString::fromUtf8(p + 5, nameLength);
 }
 
-int TFbDatabase::pageSize()
+int TFbDatabase::intInfoItem(char item)
 {
-    const QByteArray buffer = infoItem(isc_info_page_size);
-    if (buffer.at(0) != isc_info_page_size)
+    const QByteArray buffer = infoItem(item);
+    if (buffer.at(0) != item)
         return 0;
     const int length = isc_vax_integer(buffer.constData() + 1, 2);
     return isc_vax_integer(buffer.constData() + 3, static_cast<short>(length));
 }
 
+int TFbDatabase::pageSize()
+{
+    return intInfoItem(isc_info_page_size);
+}
+
 int TFbDatabase::sqlDialect()
 {
-    const QByteArray buffer = infoItem(isc_info_db_sql_dialect);
-    if (buffer.at(0) != isc_info_db_sql_dialect)
-        return 0;
-    const int length = isc_vax_integer(buffer.constData() + 1, 2);
-    return isc_vax_integer(buffer.constData() + 3, static_cast<short>(length));
+    return intInfoItem(isc_info_db_sql_dialect);
 }

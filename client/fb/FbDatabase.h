@@ -67,6 +67,8 @@ public:
 
 private:
     QByteArray infoItem(char item);
+    // The value of an item that holds one integer; 0 when the server does not give it.
+    int intInfoItem(char item);
     void remember(const QString &connection, const QString &user, const QString &password);
 
     isc_db_handle m_handle = 0;
