@@ -101,18 +101,18 @@ int storedInt(const TArchXML &values, const QString &name)
                                   std::numeric_limits<int>::max()));
 }
 
+// Takes the wide value, so a stored number beyond int cannot wrap into the range.
+void checkMonth(qint64 month)
+{
+    if (month < 1 || month > 12)
+        throw TOvError(QStringLiteral("Range check error: month %1 is not between 1 and 12").arg(month));
+}
+
 TRMonthKind storedMonth(const TArchXML &values)
 {
     const qint64 month = values.ReadInteger(QStringLiteral("Month"));
-    if (month < 1 || month > 12)
-        throw TOvError(QStringLiteral("Range check error: month %1 is not between 1 and 12").arg(month));
+    checkMonth(month);
     return TRMonthKind(month);
-}
-
-void checkMonth(TRMonthKind month)
-{
-    if (month < 1 || month > 12)
-        throw TOvError(QStringLiteral("Range check error: month %1 is not between 1 and 12").arg(month));
 }
 
 QString prefixWord(TROrderPrefixKind prefix)
