@@ -73,13 +73,7 @@ void Tdm_db::handleError(const TOvError &error, const QString &sql)
     if (FbStatus::isLostConnection(error) && m_startupComplete) {
         if (!m_handlingLostConnection) {
             m_handlingLostConnection = true;
-            m_query->close();
-            m_sp->close();
-            m_queryW->close();
-            m_spW->close();
-            m_trR->forceRollback();
-            m_trW->forceRollback();
-            m_db.forceDetach();
+            Disconnect();
             if (m_onConnectionLost)
                 m_onConnectionLost();
         }
