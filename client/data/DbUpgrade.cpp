@@ -14,6 +14,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 const QString NewerText = QStringLiteral("The Database has newer version than client application.\nYou need "
                                          "to update you application to the newest "
@@ -35,7 +37,6 @@ const QString ConvertTitle = QStringLiteral("Convert database data");
 const QString ConvertText = QStringLiteral("The database is being updated...");
 const QString StepMarker = QStringLiteral("meta_upgrade_step");
 const QString ModDateTrigger = QStringLiteral("TASKS_AU0_MOD_DATE");
-static_assert(TOvDbUpgrader::ClientVersion == DbScripts::ClientVersion);
 
 // Lets the event loop run while waiting, so the window stays painted.
 void pause(int milliseconds)
@@ -128,17 +129,22 @@ void runStepScript(const QString &connection, const QString &user, const QString
     runner.run(script.join(QLatin1Char('\n')));
 }
 
-// True for bytes that already are a complete zlib stream (written by a client that compresses).
-bool isCompressed(const QByteArray &bytes)
+// The inflated bytes of a complete zlib stream (written by a client that compresses); nothing for
+// bytes that are none.
+std::optional<QByteArray> inflated(const QByteArray &bytes)
 {
     if (bytes.size() < 2)
-        return false;
+        return std::nullopt;
     try {
-        FbBlob::inflate(bytes);
-        return true;
+        return FbBlob::inflate(bytes);
     } catch (const TOvError &) {
-        return false;
+        return std::nullopt;
     }
+}
+
+bool isCompressed(const QByteArray &bytes)
+{
+    return inflated(bytes).has_value();
 }
 
 void setTriggerActive(TFbDatabase &database, const QString &trigger, bool active)
@@ -333,8 +339,9 @@ void TOvDbUpgrader::ConvertVersion19(TFbDatabase &database, TOvProgress *progres
             if (note.isValid()) {
                 // A value already compressed (by a client that compresses) is left as it is.
                 const QByteArray bytes = note.toByteArray();
-                const bool noteDone = isCompressed(bytes);
-                const QByteArray rtf = noteDone ? FbBlob::inflate(bytes) : bytes;
+                const std::optional<QByteArray> done = inflated(bytes);
+                const bool noteDone = done.has_value();
+                const QByteArray rtf = noteDone ? *done : bytes;
                 if (!noteDone)
                     newNote = FbBlob::compress(bytes);
                 if (!(noteDone && plain.isValid() && isCompressed(plain.toByteArray())))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbScripts.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -35,7 +37,7 @@ public:
 class TOvDbUpgrader
 {
 public:
-    static constexpr int ClientVersion = 22;
+    static constexpr int ClientVersion = DbScripts::ClientVersion;
     static constexpr int ConversionVersion = 19;
 
     TOvDbUpgrader(Tdm_db &dm, TOvDialogs &dialogs, TOvProgress *progress = nullptr);
