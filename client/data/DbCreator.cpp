@@ -38,10 +38,8 @@ private:
 QString TOvDbCreator::PrepareScript(const QStringList &scriptLines, const TParams &params)
 {
     QStringList lines = scriptLines;
-    const QString connect =
-        QStringLiteral("CONNECT '%1' USER '%2' PASSWORD '%3';")
-            .arg(sqlString(params.path), sqlString(params.user), sqlString(params.password));
-    lines.insert(std::min<qsizetype>(ConnectLineIndex, lines.size()), connect);
+    lines.insert(std::min<qsizetype>(ConnectLineIndex, lines.size()),
+                 TFbScriptRunner::connectStatement(params.path, params.user, params.password));
     const QString text = lines.join(QLatin1Char('\n'));
 
     // One pass over the text, so a name that itself holds a placeholder stays as typed.

@@ -48,11 +48,6 @@ void pause(int milliseconds)
     loop.exec();
 }
 
-QString sqlString(QString text)
-{
-    return text.replace(QLatin1Char('\''), QLatin1String("''"));
-}
-
 // The schema version as stored; throws when it is missing or no version number.
 int storedVersion(TFbTransaction &transaction)
 {
@@ -112,8 +107,7 @@ void runStepScript(const QString &connection, const QString &user, const QString
                    const QStringList &lines)
 {
     QStringList script = lines;
-    script.prepend(QStringLiteral("CONNECT '%1' USER '%2' PASSWORD '%3';")
-                       .arg(sqlString(connection), sqlString(user), sqlString(password)));
+    script.prepend(TFbScriptRunner::connectStatement(connection, user, password));
     TFbScriptRunner runner;
     // Another attachment's lock fails the step at once instead of leaving the upgrade waiting.
     runner.setTransactionParams(

@@ -69,6 +69,14 @@ QString TFbScriptRunner::maskPasswords(const QString &statement)
     return masked;
 }
 
+QString TFbScriptRunner::connectStatement(const QString &database, const QString &user,
+                                          const QString &password)
+{
+    auto quoted = [](QString text) { return text.replace(QLatin1Char('\''), QLatin1String("''")); };
+    return QStringLiteral("CONNECT '%1' USER '%2' PASSWORD '%3';")
+        .arg(quoted(database), quoted(user), quoted(password));
+}
+
 QStringList TFbScriptRunner::split(const QString &script)
 {
     QStringList statements;

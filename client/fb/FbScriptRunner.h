@@ -46,6 +46,8 @@ public:
     static QStringList split(const QString &script);
     // The statement text with every PASSWORD '...' replaced by PASSWORD '****'.
     static QString maskPasswords(const QString &statement);
+    // The CONNECT command (with its terminator ";") for a database, its values quoted for SQL.
+    static QString connectStatement(const QString &database, const QString &user, const QString &password);
 
 private:
     void execute(const QString &statement);
