@@ -91,14 +91,12 @@ TSrvProperties::~TSrvProperties() = default;
 
 void TSrvProperties::SetUserName(const QString &value)
 {
-    if (m_userName != value)
-        m_userName = value;
+    m_userName = value;
 }
 
 void TSrvProperties::SetPassword(const QString &value)
 {
-    if (m_password != value)
-        m_password = value;
+    m_password = value;
 }
 
 void TSrvProperties::SetDBPath(const QString &value)
