@@ -53,11 +53,15 @@ int TOvNotifyCheck::CheckNow()
 {
     if (!m_db.IsConnected())
         return 0;
-    if (!m_db.tr_r().isActive())
-        m_db.tr_r().start();
     const qint64 userId = m_session.currentUserId;
+    // One snapshot for counting and marking: a delivery that arrives in between is neither
+    // counted nor marked, so the next check announces it. A transaction of its own, so that a
+    // write the user has in progress is not committed here.
+    TFbTransaction transaction(
+        m_db.database(), {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("concurrency")});
+    transaction.start();
     const int count =
-        TFbQuery::scalar(m_db.tr_r(),
+        TFbQuery::scalar(transaction,
                          QStringLiteral("select count(*) from events_resources where id_resource = "
                                         ":idr and is_new=1 and is_reading=0"),
                          {{QStringLiteral("idr"), userId}})
@@ -82,9 +86,6 @@ int TOvNotifyCheck::CheckNow()
     }
     m_presenter.ShowNewNotifications(news);
 
-    // A transaction of its own, so that a write the user has in progress is not committed here.
-    TFbTransaction transaction(m_db.database(), TFbTransaction::writeParams());
-    transaction.start();
     TFbQuery query(transaction);
     query.execute(QStringLiteral("update events_resources set is_new=0 where is_new=1 and id_resource = %1")
                       .arg(userId));

@@ -22,8 +22,15 @@ struct TDelivery
 class TRecordingPresenter : public TOvNotifyPresenter
 {
 public:
-    void ShowNewNotifications(const TOvNewNotifications &news) override { shown.append(news); }
+    void ShowNewNotifications(const TOvNewNotifications &news) override
+    {
+        shown.append(news);
+        if (whileShowing)
+            std::exchange(whileShowing, {})();
+    }
     QList<TOvNewNotifications> shown;
+    // Runs once while the balloon is up, between counting and marking.
+    std::function<void()> whileShowing;
 };
 
 class NotifyLogCtrlDb : public TNotifyDbFixture
@@ -278,6 +285,37 @@ TEST_F(NotifyLogCtrlDb, TheCheckAnnouncesNewDeliveriesOnceAndMarksThem)
         count(QStringLiteral("select count(*) from events_resources where id_resource=:r and is_reading=0"),
               {{"r", ann}}),
         0);
+}
+
+TEST_F(NotifyLogCtrlDb, ADeliveryArrivingDuringTheCheckIsAnnouncedByTheNextOne)
+{
+    const qint64 task = addTask(QStringLiteral("Ship"), ann);
+    TOvEventManager events;
+    TRecordingPresenter presenter;
+    TOvNotifyCheck check(dm, session, events, presenter, {});
+    auto change = [&](const QString &from, const QString &to) {
+        ctrl.ClearChanges();
+        ctrl.CompareName(from, to);
+        QStringList batch;
+        ctrl.WriteChangeLog(task, batch, 0);
+        runBatch(batch);
+    };
+    change(QStringLiteral("Ship"), QStringLiteral("Ship it"));
+
+    session.currentUserId = ann;
+    presenter.whileShowing = [&] {
+        session.currentUserId = Admin;
+        change(QStringLiteral("Ship it"), QStringLiteral("Ship it now"));
+        session.currentUserId = ann;
+    };
+    EXPECT_EQ(check.CheckNow(), 1);
+    // The later delivery was neither counted nor marked: the next check announces it.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from events_resources where id_resource=:r and is_new=1"),
+                    {{"r", ann}}),
+              1);
+    EXPECT_EQ(check.CheckNow(), 1);
+    ASSERT_EQ(presenter.shown.size(), 2);
+    EXPECT_EQ(presenter.shown[1].Text, QStringLiteral("You have a new notification(1)"));
 }
 
 TEST_F(NotifyLogCtrlDb, TheCheckTimerRunsOnlyWhenStarted)
