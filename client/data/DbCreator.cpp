@@ -5,6 +5,7 @@
 #include "FbConnectionString.h"
 #include "FbDatabase.h"
 #include "FbScriptRunner.h"
+#include "FbSqlText.h"
 #include "OvDialogs.h"
 
 #include <QFileInfo>
@@ -16,12 +17,6 @@ const QString ExecutingText = QStringLiteral("Executing command... (%1)");
 const QString CreateErrorText = QStringLiteral("Error while creating database:\n");
 const QString AlreadyExistsText = QStringLiteral("Database '%1' already exists");
 constexpr int ConnectLineIndex = 9;
-
-// Text placed inside a quoted SQL string.
-QString sqlString(QString text)
-{
-    return text.replace(QLatin1Char('\''), QLatin1String("''"));
-}
 
 // Closes the busy window however the creation ends.
 class TBusyGuard
@@ -50,8 +45,8 @@ QString TOvDbCreator::PrepareScript(const QStringList &scriptLines, const TParam
     for (auto it = placeholder.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         result += QStringView(text).mid(last, match.capturedStart() - last);
-        result += sqlString(match.captured(1) == QLatin1String("DBNAME") ? params.databaseName
-                                                                         : params.adminPasswordHash);
+        result += FbEscapeString(match.captured(1) == QLatin1String("DBNAME") ? params.databaseName
+                                                                              : params.adminPasswordHash);
         last = match.capturedEnd();
     }
     result += QStringView(text).mid(last);

@@ -1,4 +1,5 @@
 #include "CFTypes.h"
+#include "FbSqlText.h"
 
 #include "ArchXML.h"
 #include "OvError.h"
@@ -45,12 +46,6 @@ std::optional<int> toInt32(const QVariant &value)
     return int(number);
 }
 
-QString quoted(const QString &text)
-{
-    QString body = text;
-    body.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') % body % QLatin1Char('\'');
-}
 } // namespace
 
 namespace CFTypes {
@@ -148,13 +143,13 @@ QString ValueLiteral(int kind, const QVariant &value)
         return QString::number(v.toInt());
     case cfkString:
         // The column counts bytes: a long text in a multi-byte script is cut between characters.
-        return quoted(OvTruncateToBytes(v.toString(), StringMaxLength));
+        return FbStringLiteral(OvTruncateToBytes(v.toString(), StringMaxLength));
     case cfkDate:
-        return quoted(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return FbStringLiteral(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     case cfkTime:
-        return quoted(v.toTime().toString(QStringLiteral("HH:mm:ss")));
+        return FbStringLiteral(v.toTime().toString(QStringLiteral("HH:mm:ss")));
     case cfkDateTime:
-        return quoted(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return FbStringLiteral(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     case cfkCurrency:
         return TSQLBuilder::FloatLiteral(v.toDouble());
     default:

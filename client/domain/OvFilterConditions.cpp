@@ -1,4 +1,5 @@
 #include "OvFilterConditions.h"
+#include "FbSqlText.h"
 
 #include "OvClock.h"
 #include "OvFilterXml.h"
@@ -14,13 +15,6 @@
 using namespace OvFilterXml;
 
 namespace {
-
-QString doubledApostrophes(const QString &text)
-{
-    QString result = text;
-    result.replace(QLatin1Char('\''), QLatin1String("''"));
-    return result;
-}
 
 // Upper case as the database's Upper() gives it on the stored UTF-8 bytes (character set
 // NONE): only the ASCII letters change.
@@ -167,7 +161,7 @@ QString TOvFilterCondition_String::BuildSQL() const
     if (column.isEmpty())
         return {};
     return QStringLiteral("Upper(") % column % QStringLiteral(") like '%") %
-           doubledApostrophes(asciiUpper(m_strValue)) % QStringLiteral("%'");
+           FbEscapeString(asciiUpper(m_strValue)) % QStringLiteral("%'");
 }
 
 void TOvFilterCondition_String::AssignData(const TOvFilterCondition &source)
@@ -220,7 +214,7 @@ QString TOvFilterCondition_Array::BuildSQL() const
     for (const QString &value : m_values) {
         if (m_quoteValues) {
             // A quoted value always has its apostrophes doubled, or it could end the literal.
-            rendered.append(QLatin1Char('\'') % doubledApostrophes(value) % QLatin1Char('\''));
+            rendered.append(QLatin1Char('\'') % FbEscapeString(value) % QLatin1Char('\''));
         } else {
             const QString number = value.trimmed();
             if (!isPlainNumber(number)) {

@@ -2,15 +2,11 @@
 
 #include "FbCommon.h"
 #include "FbParameterBlock.h"
+#include "FbSqlText.h"
 
 namespace {
 constexpr char CreateTemplate[] = "CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 16384 "
                                   "DEFAULT CHARACTER SET NONE";
-
-QString quoted(QString text)
-{
-    return text.replace(QLatin1Char('\''), QLatin1String("''"));
-}
 } // namespace
 
 TFbDatabase::~TFbDatabase()
@@ -104,8 +100,8 @@ void TFbDatabase::createWithStatement(const QString &createStatement)
 
 void TFbDatabase::create(const QString &connection, const QString &user, const QString &password)
 {
-    createWithStatement(
-        QString::fromLatin1(CreateTemplate).arg(quoted(connection), quoted(user), quoted(password)));
+    createWithStatement(QString::fromLatin1(CreateTemplate)
+                            .arg(FbEscapeString(connection), FbEscapeString(user), FbEscapeString(password)));
     remember(connection, user, password);
 }
 

@@ -3,6 +3,7 @@
 #include "FbCommon.h"
 #include "FbDatabase.h"
 #include "FbQuery.h"
+#include "FbSqlText.h"
 #include "FbTransaction.h"
 
 #include <QRegularExpression>
@@ -72,9 +73,8 @@ QString TFbScriptRunner::maskPasswords(const QString &statement)
 QString TFbScriptRunner::connectStatement(const QString &database, const QString &user,
                                           const QString &password)
 {
-    auto quoted = [](QString text) { return text.replace(QLatin1Char('\''), QLatin1String("''")); };
     return QStringLiteral("CONNECT '%1' USER '%2' PASSWORD '%3';")
-        .arg(quoted(database), quoted(user), quoted(password));
+        .arg(FbEscapeString(database), FbEscapeString(user), FbEscapeString(password));
 }
 
 QStringList TFbScriptRunner::split(const QString &script)
