@@ -1,11 +1,12 @@
 #include "Attachment.h"
 
+#include "dm_dm_u.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
-constexpr qint64 MegaByte = 1048576;
 const QString FillText = QStringLiteral("You need to fill '%1'");
 const QString TypeCaption = QStringLiteral("Type");
 const QString UrlCaption = QStringLiteral("URL");
@@ -145,7 +146,7 @@ TAttachmentDataObject::TCheck TAttachmentDataObject::Check(int maxFileMb, bool t
         const QFileInfo info(url);
         if (!info.isFile())
             return {false, NoFileText, TField::Url};
-        if (info.size() > qint64(maxFileMb) * MegaByte)
+        if (info.size() > qint64(maxFileMb) * Tdm_db::MegaByte)
             return {false, TooBigText.arg(info.fileName(), QString::number(maxFileMb)), TField::Url};
     }
     return {};

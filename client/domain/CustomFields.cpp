@@ -149,7 +149,7 @@ void TCFField::SetDefaultValue(const QVariant &value)
 int TCFField::AddListItem(const QString &value, const QString &title, const QImage &bitmap)
 {
     if (!OvBitmap::IsSmall(bitmap))
-        throw TOvError(QStringLiteral("The image size should be 16*16."));
+        throw TOvError(OvBitmap::SizeMessage());
     m_items.append(TCFFieldArrayItem(value, title, bitmap));
     changed();
     return int(m_items.size()) - 1;
@@ -167,7 +167,7 @@ void TCFField::SetListItems(const QList<TCFFieldArrayItem> &items)
 {
     for (const TCFFieldArrayItem &item : items) {
         if (!OvBitmap::IsSmall(item.Bitmap))
-            throw TOvError(QStringLiteral("The image size should be 16*16."));
+            throw TOvError(OvBitmap::SizeMessage());
     }
     if (m_items == items)
         return;

@@ -13,7 +13,6 @@
 
 namespace {
 const QString UniqueText = QStringLiteral("Value must be unique.");
-const QString ImageSizeText = QStringLiteral("The image size should be 16*16.");
 
 void update(TCFField &field, const TCustomFieldsDataObjectItem &item)
 {
@@ -81,7 +80,7 @@ TCFCheck TCustomFieldsDataObjectItem::ValidateListItem(int index, const QString 
     if (title.trimmed().isEmpty())
         return TCFCheck::Fill(QStringLiteral("Title"));
     if (!OvBitmap::IsSmall(bitmap))
-        return TCFCheck{ImageSizeText, QStringLiteral("Image")};
+        return TCFCheck{OvBitmap::SizeMessage(), QStringLiteral("Image")};
     return {};
 }
 
@@ -145,7 +144,7 @@ void TCustomFieldsDataObject::ApplyTo(TCFManager &manager) const
     for (const TCustomFieldsDataObjectItem &item : Items) {
         for (const TCustomFieldsDataObjectArrayItem &listItem : item.ListItems) {
             if (!OvBitmap::IsSmall(listItem.Bitmap))
-                throw TOvError(ImageSizeText);
+                throw TOvError(OvBitmap::SizeMessage());
         }
     }
     const auto inCopy = [this](const QString &id) {

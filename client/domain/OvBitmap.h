@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 // The small pictures of list items and statuses: stored as BMP bytes, at most 16 x 16 pixels,
 // drawn with the colour of their bottom-left pixel as the transparent colour when they have no
@@ -9,6 +10,12 @@
 namespace OvBitmap {
 
 constexpr int SmallSide = 16;
+
+// The message shown when a chosen picture is larger than that.
+inline QString SizeMessage()
+{
+    return QStringLiteral("The image size should be 16*16.");
+}
 
 // True for a null image and for one of at most 16 x 16 pixels.
 bool IsSmall(const QImage &image);

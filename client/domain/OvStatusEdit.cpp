@@ -10,7 +10,6 @@
 namespace {
 const QString InvalidValueText = QStringLiteral("Invalid value");
 const QString InvalidRangeText = QStringLiteral("Invalid range");
-const QString ImageSizeText = QStringLiteral("The image size should be 16*16.");
 
 QVariant column(const QVariantMap &row, const char *name)
 {
@@ -116,7 +115,7 @@ TOvCheck TOvStatusEditData::Validate() const
             return TOvCheck{InvalidRangeText, QStringLiteral("eRangeMin")};
     }
     if (!OvBitmap::IsSmall(Bitmap))
-        return TOvCheck{ImageSizeText, QStringLiteral("eBitmap")};
+        return TOvCheck{OvBitmap::SizeMessage(), QStringLiteral("eBitmap")};
     return {};
 }
 
