@@ -11,55 +11,60 @@
 #include <QFile>
 #include <QLockFile>
 
-namespace {
-QString scriptDigest()
+QString TOvTestDatabase::templateFor(const QString &prefix, const QStringList &script)
 {
-    QStringList lines;
-    DbScripts::LoadScript(0, lines);
-    return QString::fromLatin1(
-        QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1)
-            .toHex()
-            .left(16));
+    const QByteArray text = script.join(QLatin1Char('\n')).toUtf8();
+    const QString dir = QDir::tempPath() + QStringLiteral("/orvan-test-templates");
+    QDir().mkpath(dir);
+    const QString file =
+        dir + QLatin1Char('/') + prefix +
+        QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16)) +
+        QStringLiteral(".gdb");
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        throw TOvError(QStringLiteral("Cannot lock the test template %1").arg(file));
+    if (!QFile::exists(file)) {
+        const QString building = file + QStringLiteral(".building");
+        QFile::remove(building);
+        TOvSilentDialogs dialogs;
+        TOvDbCreator creator(dialogs);
+        const TOvDbCreator::TParams params{building, QString::fromLatin1(User), QString::fromLatin1(Password),
+                                           QString::fromLatin1(DatabaseName),
+                                           QString::fromLatin1(AdminPasswordHash)};
+        if (!creator.CreateDatabaseFromScript(params, script, false))
+            throw TOvError(
+                QStringLiteral("Cannot build the test template %1: %2").arg(file, creator.lastError()));
+        if (!QFile::rename(building, file))
+            throw TOvError(QStringLiteral("Cannot move the test template into place"));
+    }
+    return file;
 }
-} // namespace
+
+QString TOvTestDatabase::copyOf(const QString &templateFile, const QString &dir, const QString &fileName)
+{
+    const QString target = dir + QLatin1Char('/') + fileName;
+    QFile::remove(target);
+    if (!QFile::copy(templateFile, target))
+        throw TOvError(QStringLiteral("Cannot copy the test template to %1").arg(target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                      QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    return target;
+}
 
 QString TOvTestDatabase::templatePath()
 {
     static const QString path = [] {
-        const QString dir = QDir::tempPath() + QStringLiteral("/orvan-test-templates");
-        QDir().mkpath(dir);
-        const QString file = dir + QStringLiteral("/template-") + scriptDigest() + QStringLiteral(".gdb");
-        QLockFile lock(file + QStringLiteral(".lock"));
-        lock.setStaleLockTime(0);
-        if (!lock.lock())
-            throw TOvError(QStringLiteral("Cannot lock the test template %1").arg(file));
-        if (!QFile::exists(file)) {
-            const QString building = file + QStringLiteral(".building");
-            QFile::remove(building);
-            TOvSilentDialogs dialogs;
-            TOvDbCreator creator(dialogs);
-            TOvDbCreator::TParams params{building, QString::fromLatin1(User), QString::fromLatin1(Password),
-                                         QString::fromLatin1(DatabaseName),
-                                         QString::fromLatin1(AdminPasswordHash)};
-            if (!creator.CreateDatabase(params, false))
-                throw TOvError(QStringLiteral("Cannot build the test template: ") + creator.lastError());
-            if (!QFile::rename(building, file))
-                throw TOvError(QStringLiteral("Cannot move the test template into place"));
-        }
-        return file;
+        QStringList script;
+        DbScripts::LoadScript(0, script);
+        return templateFor(QStringLiteral("template-"), script);
     }();
     return path;
 }
 
 QString TOvTestDatabase::copyTemplate(const QString &dir, const QString &fileName)
 {
-    const QString target = dir + QLatin1Char('/') + fileName;
-    QFile::remove(target);
-    if (!QFile::copy(templatePath(), target))
-        throw TOvError(QStringLiteral("Cannot copy the test template to %1").arg(target));
-    QFile::setPermissions(target,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-    return target;
+    return copyOf(templatePath(), dir, fileName);
 }
 
 TOvTestDatabase::TOvTestDatabase()

@@ -36,6 +36,12 @@ public:
     // Prepares and runs one statement in the transaction.
     static void execWrite(TFbTransaction &transaction, const QString &sql, const QVariantMap &params = {});
 
+    // A database made from the script with the creation code, once per script text (its file is
+    // named after the script's digest), built under a lock so that parallel tests wait for it.
+    static QString templateFor(const QString &prefix, const QStringList &script);
+    // A fresh, unattached copy of a template file, which the test server may open too.
+    static QString copyOf(const QString &templateFile, const QString &dir, const QString &fileName);
+
     // Path of the template file, building it when needed.
     static QString templatePath();
     // A fresh, unattached copy of the template at a path inside dir.

@@ -5,10 +5,7 @@
 #include "OvError.h"
 #include "OvTestDatabase.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QLockFile>
 
 namespace OvUpgradeFixture {
 
@@ -39,40 +36,13 @@ void createVersion1(const QString &connection, const QString &user, const QStrin
 
 QString version1TemplatePath()
 {
-    static const QString path = [] {
-        const QByteArray script = version1Script().join(QLatin1Char('\n')).toUtf8();
-        const QString dir = QDir::tempPath() + QStringLiteral("/orvan-test-templates");
-        QDir().mkpath(dir);
-        const QString file =
-            dir + QStringLiteral("/v1-") +
-            QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Sha1).toHex().left(16)) +
-            QStringLiteral(".gdb");
-        QLockFile lock(file + QStringLiteral(".lock"));
-        lock.setStaleLockTime(0);
-        if (!lock.lock())
-            throw TOvError(QStringLiteral("Cannot lock the test template %1").arg(file));
-        if (!QFile::exists(file)) {
-            const QString building = file + QStringLiteral(".building");
-            QFile::remove(building);
-            createVersion1(building, QString::fromLatin1(TOvTestDatabase::User),
-                           QString::fromLatin1(TOvTestDatabase::Password));
-            if (!QFile::rename(building, file))
-                throw TOvError(QStringLiteral("Cannot move the test template into place"));
-        }
-        return file;
-    }();
+    static const QString path = TOvTestDatabase::templateFor(QStringLiteral("v1-"), version1Script());
     return path;
 }
 
 QString copyVersion1(const QString &dir, const QString &fileName)
 {
-    const QString target = dir + QLatin1Char('/') + fileName;
-    QFile::remove(target);
-    if (!QFile::copy(version1TemplatePath(), target))
-        throw TOvError(QStringLiteral("Cannot copy the version-1 template to %1").arg(target));
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                      QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
-    return target;
+    return TOvTestDatabase::copyOf(version1TemplatePath(), dir, fileName);
 }
 
 } // namespace OvUpgradeFixture
