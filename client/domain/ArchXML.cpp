@@ -159,3 +159,18 @@ double TArchXML::ReadFloat(const QString &name) const
         throw TOvError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return value;
 }
+
+QDomElement TArchXML::NewDocument(QDomDocument &doc, const QString &rootName)
+{
+    doc = QDomDocument();
+    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                    QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
+    QDomElement root = doc.createElement(rootName);
+    doc.appendChild(root);
+    QDomElement header = doc.createElement(QStringLiteral("Header"));
+    root.appendChild(header);
+    TArchXML(header).WriteInteger(QStringLiteral("Version"), 1);
+    QDomElement body = doc.createElement(QStringLiteral("Body"));
+    root.appendChild(body);
+    return body;
+}

@@ -18,6 +18,10 @@ class TArchXML
 public:
     explicit TArchXML(QDomElement element) : m_element(std::move(element)) {}
 
+    // Starts a stored document anew: the XML declaration, the root element, its Header with
+    // Version 1, and the Body, which is returned for the document's values.
+    static QDomElement NewDocument(QDomDocument &doc, const QString &rootName);
+
     const QDomElement &element() const { return m_element; }
 
     void WriteBool(const QString &name, bool value);

@@ -384,15 +384,7 @@ void TCFManager::ClearFieldList()
 QByteArray TCFManager::DefinitionDocument(const QList<const TCFField *> &fields)
 {
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
-    QDomElement root = doc.createElement(RootName);
-    doc.appendChild(root);
-    QDomElement header = doc.createElement(QStringLiteral("Header"));
-    root.appendChild(header);
-    TArchXML(header).WriteInteger(QStringLiteral("Version"), 1);
-    QDomElement body = doc.createElement(QStringLiteral("Body"));
-    root.appendChild(body);
+    QDomElement body = TArchXML::NewDocument(doc, RootName);
     QDomElement manager = doc.createElement(QStringLiteral("CFManager"));
     body.appendChild(manager);
     QDomElement list = doc.createElement(QStringLiteral("Fields"));

@@ -1,5 +1,7 @@
 #include "OvFilter.h"
 
+#include "ArchXML.h"
+
 #include "OvError.h"
 #include "OvEvents.h"
 #include "OvFilterConditions.h"
@@ -657,14 +659,7 @@ void TOvFilterManager::SaveStream()
 
 void TOvFilterManager::SaveToXml()
 {
-    m_document.clear();
-    m_document.appendChild(m_document.createProcessingInstruction(
-        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
-    QDomElement root = m_document.createElement(RootName);
-    m_document.appendChild(root);
-    QDomElement header = AddChild(root, QStringLiteral("Header"));
-    WritePlain(header, QStringLiteral("Version"), QStringLiteral("1"));
-    QDomElement body = AddChild(root, QStringLiteral("Body"));
+    QDomElement body = TArchXML::NewDocument(m_document, RootName);
     QDomElement managerElement = AddChild(body, QStringLiteral("FilterManager"));
     WriteBool(managerElement, QStringLiteral("RealTimeUpdateQuery"), m_realTimeUpdateQuery);
     QDomElement items = AddChild(managerElement, QStringLiteral("Items"));

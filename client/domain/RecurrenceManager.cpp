@@ -1031,16 +1031,7 @@ bool TRecurrenceManager::SaveToStream(QIODevice *stream)
     if (!stream || !document)
         return false;
     QDomDocument &doc = *document;
-    doc = QDomDocument();
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
-    QDomElement root = doc.createElement(QStringLiteral("Recurrence"));
-    doc.appendChild(root);
-    QDomElement header = doc.createElement(QStringLiteral("Header"));
-    root.appendChild(header);
-    TArchXML(header).WriteInteger(QStringLiteral("Version"), 1);
-    QDomElement body = doc.createElement(QStringLiteral("Body"));
-    root.appendChild(body);
+    QDomElement body = TArchXML::NewDocument(doc, QStringLiteral("Recurrence"));
     QDomElement managerElement = doc.createElement(QStringLiteral("RecurrenceManager"));
     body.appendChild(managerElement);
 
