@@ -1,4 +1,4 @@
-#include "OvCtl.h"
+#include "OrvanCtlTestSupport.h"
 #include "OvGTest.h"
 
 #include <QFile>
@@ -6,46 +6,24 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-struct TRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-TRun runCtl(const QStringList &args, QString input = {})
-{
-    TRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    QTextStream in(&input);
-    TOvCtl ctl(out, err, in);
-    run.code = ctl.run(args);
-    out.flush();
-    err.flush();
-    return run;
-}
-} // namespace
-
 TEST(OrvanCtl, CreateThenInfo)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.gdb"));
-    const TRun created =
-        runCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
+    const TOrvanCtlRun created =
+        RunOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
     ASSERT_EQ(created.code, 0) << created.err.toStdString();
     EXPECT_TRUE(created.out.contains(QStringLiteral("Created database")));
 
-    const TRun info = runCtl({QStringLiteral("info"), path});
+    const TOrvanCtlRun info = RunOrvanCtl({QStringLiteral("info"), path});
     ASSERT_EQ(info.code, 0) << info.err.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Schema version:  22"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Page size:       16384")));
     EXPECT_TRUE(info.out.contains(QStringLiteral("Tasks:           1"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Resources:       2"))) << info.out.toStdString();
 
-    const TRun again =
-        runCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
+    const TOrvanCtlRun again =
+        RunOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
     EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("Database 'X' already exists"))) << again.err.toStdString();
 }
@@ -74,12 +52,12 @@ TEST(OrvanCtl, BadArgumentsGiveUsageAndExitCodes)
          "needs a value"},
     };
     for (const Case &c : cases) {
-        const TRun run = runCtl(c.args);
+        const TOrvanCtlRun run = RunOrvanCtl(c.args);
         EXPECT_EQ(run.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message)))
             << c.args.join(QLatin1Char(' ')).toStdString() << ": " << run.err.toStdString();
     }
-    EXPECT_EQ(runCtl({QStringLiteral("--help")}).code, 0);
+    EXPECT_EQ(RunOrvanCtl({QStringLiteral("--help")}).code, 0);
 }
 
 TEST(OrvanCtl, PasswordComesFromAFileOrStandardInput)
@@ -91,13 +69,13 @@ TEST(OrvanCtl, PasswordComesFromAFileOrStandardInput)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("masterkey\n");
     f.close();
-    EXPECT_EQ(runCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("P"),
-                      QStringLiteral("--password-file"), pwFile})
+    EXPECT_EQ(RunOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("P"),
+                           QStringLiteral("--password-file"), pwFile})
                   .code,
               0);
-    const TRun info =
-        runCtl({QStringLiteral("info"), path, QStringLiteral("--password-file"), QStringLiteral("-")},
-               QStringLiteral("masterkey\n"));
+    const TOrvanCtlRun info =
+        RunOrvanCtl({QStringLiteral("info"), path, QStringLiteral("--password-file"), QStringLiteral("-")},
+                    QStringLiteral("masterkey\n"));
     EXPECT_EQ(info.code, 0) << info.err.toStdString();
     EXPECT_FALSE(info.out.contains(QStringLiteral("masterkey")));
 }

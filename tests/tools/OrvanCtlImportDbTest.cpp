@@ -1,5 +1,5 @@
 #include "../exchange/OcxmlTestSupport.h"
-#include "OvCtl.h"
+#include "OrvanCtlTestSupport.h"
 #include "OvGTest.h"
 #include "OvTestDatabase.h"
 
@@ -8,27 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct TRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-TRun runCtl(const QStringList &args)
-{
-    TRun run;
-    QString input;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    QTextStream in(&input);
-    TOvCtl ctl(out, err, in);
-    run.code = ctl.run(args);
-    out.flush();
-    err.flush();
-    return run;
-}
-
 // A local database with the import procedures, not attached (orvanctl opens it itself).
 class OrvanCtlImport : public ::testing::Test
 {
@@ -41,9 +20,9 @@ protected:
                   QString::fromLatin1(TOvTestDatabase::Password));
     }
 
-    TRun import(const QString &file, const QString &as = QStringLiteral("2"))
+    TOrvanCtlRun import(const QString &file, const QString &as = QStringLiteral("2"))
     {
-        return runCtl({QStringLiteral("import"), path, file, QStringLiteral("--as"), as});
+        return RunOrvanCtl({QStringLiteral("import"), path, file, QStringLiteral("--as"), as});
     }
 
     int taskCount()
@@ -63,7 +42,7 @@ protected:
 
 TEST_F(OrvanCtlImport, PrintsWhatItCreatedAndSkipped)
 {
-    const TRun first = import(OcxmlFixture(QStringLiteral("full.ocxml")));
+    const TOrvanCtlRun first = import(OcxmlFixture(QStringLiteral("full.ocxml")));
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.contains(QStringLiteral("categories   created 3, skipped 0")))
         << first.out.toStdString();
@@ -72,7 +51,7 @@ TEST_F(OrvanCtlImport, PrintsWhatItCreatedAndSkipped)
     EXPECT_TRUE(first.out.contains(QStringLiteral("assignments  created 2, skipped 1")));
     EXPECT_EQ(taskCount(), 1 + 3 + 2);
 
-    const TRun again = import(OcxmlFixture(QStringLiteral("full.ocxml")));
+    const TOrvanCtlRun again = import(OcxmlFixture(QStringLiteral("full.ocxml")));
     ASSERT_EQ(again.code, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.contains(QStringLiteral("tasks        created 0, skipped 3")))
         << again.out.toStdString();
@@ -114,7 +93,7 @@ TEST_F(OrvanCtlImport, FailsWithTheReason)
          "unexpected argument 'extra'"},
     };
     for (const Case &c : cases) {
-        const TRun run = runCtl(QStringList{QStringLiteral("import"), path} + c.args);
+        const TOrvanCtlRun run = RunOrvanCtl(QStringList{QStringLiteral("import"), path} + c.args);
         EXPECT_EQ(run.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message)))
             << c.args.join(QLatin1Char(' ')).toStdString() << ": " << run.err.toStdString();

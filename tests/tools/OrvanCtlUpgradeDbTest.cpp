@@ -1,7 +1,7 @@
 #include "FbDatabase.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
-#include "OvCtl.h"
+#include "OrvanCtlTestSupport.h"
 #include "OvGTest.h"
 #include "OvTestDatabase.h"
 #include "OvUpgradeFixture.h"
@@ -13,27 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct TRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-TRun runCtl(const QStringList &args)
-{
-    TRun run;
-    QString input;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    QTextStream in(&input);
-    TOvCtl ctl(out, err, in);
-    run.code = ctl.run(args);
-    out.flush();
-    err.flush();
-    return run;
-}
-
 void setVersion(const QString &path, const QString &version)
 {
     TFbDatabase db;
@@ -56,7 +35,7 @@ TEST(OrvanCtlUpgrade, BacksUpThenUpgradesStepByStepAndThenHasNothingToDo)
 {
     QTemporaryDir dir;
     const QString path = OvUpgradeFixture::copyVersion1(dir.path());
-    const TRun run = runCtl({QStringLiteral("upgrade"), path});
+    const TOrvanCtlRun run = RunOrvanCtl({QStringLiteral("upgrade"), path});
     ASSERT_EQ(run.code, 0) << run.err.toStdString() << run.out.toStdString();
     for (int version = 2; version <= 22; ++version)
         EXPECT_TRUE(run.out.contains(QStringLiteral("  Step to version %1\n").arg(version))) << version;
@@ -65,7 +44,7 @@ TEST(OrvanCtlUpgrade, BacksUpThenUpgradesStepByStepAndThenHasNothingToDo)
     EXPECT_TRUE(run.out.contains(QLatin1String("The database is at schema version 22.")));
     EXPECT_EQ(backupsIn(dir.path()).size(), 1);
 
-    const TRun again = runCtl({QStringLiteral("upgrade"), path});
+    const TOrvanCtlRun again = RunOrvanCtl({QStringLiteral("upgrade"), path});
     EXPECT_EQ(again.code, 0);
     EXPECT_TRUE(again.out.contains(QLatin1String("nothing to do"))) << again.out.toStdString();
     EXPECT_EQ(backupsIn(dir.path()).size(), 1) << "a current database is not backed up again";
@@ -86,7 +65,7 @@ TEST(OrvanCtlUpgrade, RefusesWithTheReason)
         QTemporaryDir dir;
         const QString path = OvUpgradeFixture::copyVersion1(dir.path());
         setVersion(path, QString::fromLatin1(c.version));
-        const TRun run = runCtl({QStringLiteral("upgrade"), path});
+        const TOrvanCtlRun run = RunOrvanCtl({QStringLiteral("upgrade"), path});
         EXPECT_EQ(run.code, 1) << c.version;
         EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
         EXPECT_TRUE(backupsIn(dir.path()).isEmpty()) << c.version;
@@ -100,7 +79,7 @@ TEST(OrvanCtlUpgrade, RefusesWhileAnotherAttachmentExists)
     TFbDatabase other;
     other.attach(path, QString::fromLatin1(TOvTestDatabase::User),
                  QString::fromLatin1(TOvTestDatabase::Password));
-    const TRun run = runCtl({QStringLiteral("upgrade"), path});
+    const TOrvanCtlRun run = RunOrvanCtl({QStringLiteral("upgrade"), path});
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains(QLatin1String("There is more than one connection to this database.")))
         << run.err.toStdString();
@@ -117,16 +96,16 @@ TEST(OrvanCtlBackup, WritesABackupAndNeverReplacesAFile)
     QTemporaryDir dir;
     const QString path = OvUpgradeFixture::copyVersion1(dir.path());
     const QString file = dir.filePath(QStringLiteral("saved.gbk"));
-    const TRun run = runCtl({QStringLiteral("backup"), path, file});
+    const TOrvanCtlRun run = RunOrvanCtl({QStringLiteral("backup"), path, file});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_GT(QFileInfo(file).size(), 0);
     EXPECT_TRUE(run.out.contains(QStringLiteral("Backed up %1 to %2.").arg(path, file)));
 
-    const TRun again = runCtl({QStringLiteral("backup"), path, file});
+    const TOrvanCtlRun again = RunOrvanCtl({QStringLiteral("backup"), path, file});
     EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(again.err.contains(QLatin1String("exists already"))) << again.err.toStdString();
 
-    const TRun missing = runCtl({QStringLiteral("backup"), path});
+    const TOrvanCtlRun missing = RunOrvanCtl({QStringLiteral("backup"), path});
     EXPECT_EQ(missing.code, 2);
     EXPECT_TRUE(missing.err.contains(QLatin1String("backup: DATABASE and FILE are required.")));
 }
