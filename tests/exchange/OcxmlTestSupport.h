@@ -11,8 +11,9 @@
 #include <QFileInfo>
 #include <QString>
 
-// Checklist files written by hand for the tests.
+// Checklist files written by hand for the tests. The folder comes from the build, not from
+// __FILE__, which ccache may rewrite to a relative path.
 inline QString OcxmlFixture(const QString &name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("fixtures/") + name);
+    return QDir(QStringLiteral(OV_TEST_EXCHANGE_FIXTURES_DIR)).filePath(name);
 }
