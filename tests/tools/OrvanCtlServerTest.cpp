@@ -5,8 +5,10 @@
 #include "OvGTest.h"
 #include "OvTestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,4 +107,101 @@ TEST_F(OrvanCtlOnServer, CreateOnAnExistingDatabaseNamesItsPath)
     EXPECT_TRUE(again.err.contains(QStringLiteral("Database '%1' already exists").arg(connection)))
         << again.err.toStdString();
     EXPECT_EQ(rootName(file), QStringLiteral("C"));
+}
+
+namespace {
+// A checklist of one category with `tasks` tasks and as many resources.
+QByteArray bigChecklist(int tasks)
+{
+    QByteArray xml = "<OCXML><Body><CategoryManager><CategoryRoot><SubCategories><Category>"
+                     "<id>{C-BIG}</id><name>Big</name></Category></SubCategories></CategoryRoot>"
+                     "</CategoryManager><TaskManager><Tasks>";
+    for (int i = 0; i < tasks; ++i)
+        xml += "<Task><Id>{T-" + QByteArray::number(i) + "}</Id><Name>Task " + QByteArray::number(i) +
+               "</Name><CategoryId>{C-BIG}</CategoryId></Task>";
+    xml += "</Tasks></TaskManager><ResourceManager><Resources>";
+    for (int i = 0; i < tasks; ++i)
+        xml += "<Resource><id>{R-" + QByteArray::number(i) + "}</id><name>Person " + QByteArray::number(i) +
+               "</name></Resource>";
+    xml += "</Resources></ResourceManager></Body></OCXML>";
+    return xml;
+}
+} // namespace
+
+// Two imports of one file at the same time, in two processes through the server: the second
+// one either finds the first one's objects and skips them, or fails with its reason having
+// written nothing. No object is ever created twice.
+TEST_F(OrvanCtlOnServer, ConcurrentImportsOfOneFileCreateNothingTwice)
+{
+    constexpr int Tasks = 5000;
+    const QString file = TOvTestDatabase::copyTemplate(dir.path(), QStringLiteral("shared.fdb"));
+    const QString connection = TOvTestServer::connection(file);
+    const QString checklist = dir.filePath(QStringLiteral("big.ocxml"));
+    {
+        QFile out(checklist);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bigChecklist(Tasks));
+    }
+
+    auto start = [&](QProcess &process) {
+        process.start(QStringLiteral(OV_ORVANCTL_BINARY),
+                      {QStringLiteral("import"), connection, checklist, QStringLiteral("--as"),
+                       QStringLiteral("2"), QStringLiteral("--password-file"), QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        process.write(TOvTestServer::password().toUtf8() + '\n');
+        ASSERT_TRUE(process.waitForBytesWritten(10000));
+        process.closeWriteChannel();
+    };
+
+    TFbDatabase watcher;
+    watcher.attach(connection, TOvTestServer::user(), TOvTestServer::password());
+    // True once another attachment is writing the tasks of its import.
+    auto importWriting = [&] {
+        TFbTransaction tr(watcher, TFbTransaction::readParams());
+        tr.start();
+        return TFbQuery::scalar(tr,
+                                QStringLiteral("select count(*) from mon$statements s join "
+                                               "mon$attachments a on a.mon$attachment_id=s.mon$attachment_id "
+                                               "where a.mon$attachment_id<>current_connection and "
+                                               "s.mon$sql_text containing 'SP_OCXML_TASK'"))
+                   .toInt() > 0;
+    };
+
+    QProcess first;
+    start(first);
+    QElapsedTimer waited;
+    waited.start();
+    while (!importWriting() && !first.waitForFinished(5) && waited.elapsed() < 120000) {
+    }
+    QProcess second;
+    start(second);
+    ASSERT_TRUE(first.waitForFinished(300000));
+    ASSERT_TRUE(second.waitForFinished(300000));
+    const QString firstOut = QString::fromUtf8(first.readAllStandardOutput());
+    const QString secondOut = QString::fromUtf8(second.readAllStandardOutput());
+    const QString secondErr = QString::fromUtf8(second.readAllStandardError());
+
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    EXPECT_TRUE(firstOut.contains(QStringLiteral("tasks        created %1, skipped 0").arg(Tasks)))
+        << firstOut.toStdString();
+    if (second.exitCode() == 0)
+        EXPECT_TRUE(secondOut.contains(QStringLiteral("tasks        created 0, skipped %1").arg(Tasks)))
+            << secondOut.toStdString();
+    else
+        EXPECT_TRUE(secondErr.contains(QLatin1String("Another import is being written to this database")))
+            << secondErr.toStdString();
+
+    TFbTransaction tr(watcher, TFbTransaction::readParams());
+    tr.start();
+    for (const char *table : {"tasks", "resources"}) {
+        const QString twice =
+            QStringLiteral("select count(*) from (select guid from %1 where guid is not null "
+                           "group by guid having count(*)>1)")
+                .arg(QLatin1String(table));
+        EXPECT_EQ(TFbQuery::scalar(tr, twice).toInt(), 0) << table;
+    }
+    EXPECT_EQ(
+        TFbQuery::scalar(tr, QStringLiteral("select count(*) from tasks where guid starting with '{T-'"))
+            .toInt(),
+        Tasks);
 }
