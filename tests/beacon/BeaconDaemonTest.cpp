@@ -159,7 +159,8 @@ TEST_F(BeaconDaemonTest, HangupRereadsTheStoreAndTermStopsCleanly)
 TEST_F(BeaconDaemonTest, RegistrationIsStoredForTheNextStart)
 {
     TPlainUdpClient client(m_port);
-    EXPECT_EQ(client.Ask(Str("REG_DB") + Str("New") + Str("127.0.0.1") + Str("/new.gdb")),
+    const QString file = beacontest::DatabaseFile(m_dir.path(), QStringLiteral("new.gdb"));
+    EXPECT_EQ(client.Ask(Str("REG_DB") + Str("New") + Str("127.0.0.1") + Str(file.toUtf8())),
               QByteArray("REG_DB_OK"));
     TSrvProperties stored(StorePath());
     stored.Load();
