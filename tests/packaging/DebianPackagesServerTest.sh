@@ -189,7 +189,7 @@ for program in /usr/bin/orvanplan /usr/bin/orvanctl /usr/bin/orvandb "$daemon"; 
 done
 /usr/bin/orvanctl --help >/dev/null || fail "the installed orvanctl does not run"
 gid=$(getent group orvan | cut -d: -f3) || fail "the group orvan was not created"
-[ "$gid" -lt 1000 ] || fail "orvan is no system group (gid $gid)"
+[ "$group_existed" = 1 ] || [ "$gid" -lt 1000 ] || fail "orvan was not created as a system group (gid $gid)"
 [ "$(store_state)" = "640 root orvan" ] || fail "the new store is $(store_state)"
 cmp "$store" /usr/share/orvan-beacon/orvanbeacon-store.ini || fail "the new store is not the empty one"
 [ -L "/etc/systemd/system/multi-user.target.wants/$unit" ] || fail "$unit was not enabled"
