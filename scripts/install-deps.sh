@@ -12,6 +12,8 @@ packages=(
   # run
   firebird3.0-server-core firebird3.0-utils firebird3.0-server
   qt6-qpa-plugins procps dbus-daemon
+  # packaging: icons rendered from SVG, Depends computed from the shared libraries, entry checks
+  librsvg2-bin dpkg-dev file desktop-file-utils
 )
 
 missing=()
