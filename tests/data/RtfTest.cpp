@@ -1,4 +1,4 @@
-#include "OvRtf.h"
+#include "data/rtf/OvRtf.h"
 
 #include <QFont>
 #include <QHash>
@@ -297,9 +297,9 @@ TEST(RtfReader, PlainTextMatchesTheDocumentsText)
 {
     for (const QByteArray &rtf : {kWordPad, kLibreOffice}) {
         EXPECT_EQ(TOvRtfReader::plainText(rtf), readPlain(rtf));
-        EXPECT_EQ(RtfToPlainText(rtf), readPlain(rtf));
+        EXPECT_EQ(rtfToPlainText(rtf), readPlain(rtf));
     }
-    EXPECT_EQ(RtfToPlainText(kWordPad), kWordPadText);
+    EXPECT_EQ(rtfToPlainText(kWordPad), kWordPadText);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -319,7 +319,7 @@ class RtfText : public ::testing::TestWithParam<TTextCase>
 TEST_P(RtfText, DecodesToTheExpectedText)
 {
     const TTextCase &c = GetParam();
-    EXPECT_EQ(RtfToPlainText(c.rtf), c.text);
+    EXPECT_EQ(rtfToPlainText(c.rtf), c.text);
     EXPECT_EQ(readPlain(c.rtf), c.text);
 }
 
@@ -399,21 +399,21 @@ TEST(RtfReader, TextWithoutRtfHeaderIsPlainText)
     };
     for (const auto &c : cases) {
         EXPECT_FALSE(TOvRtfReader::isRtf(c.bytes)) << c.bytes.toStdString();
-        EXPECT_EQ(RtfToPlainText(c.bytes), c.text);
+        EXPECT_EQ(rtfToPlainText(c.bytes), c.text);
         EXPECT_EQ(readPlain(c.bytes), c.text);
     }
     EXPECT_TRUE(TOvRtfReader::isRtf(QByteArrayLiteral("\xEF\xBB\xBF \r\n{\\rtf1 x}")));
-    EXPECT_EQ(RtfToPlainText(QByteArrayLiteral("\xEF\xBB\xBF \r\n{\\rtf1 x}")), QStringLiteral("x"));
+    EXPECT_EQ(rtfToPlainText(QByteArrayLiteral("\xEF\xBB\xBF \r\n{\\rtf1 x}")), QStringLiteral("x"));
 }
 
 TEST(RtfReader, TruncatedDocumentLoadsWhatPrecedesTheCut)
 {
     // Every cut keeps a prefix of the text: nothing invented from half a control word.
     for (const QByteArray &rtf : {kWordPad, kLibreOffice}) {
-        const QString full = RtfToPlainText(rtf);
+        const QString full = rtfToPlainText(rtf);
         for (qsizetype n = 5; n <= rtf.size(); ++n) { // from "{\\rtf" on
             const QByteArray cut = rtf.left(n);
-            const QString text = RtfToPlainText(cut);
+            const QString text = rtfToPlainText(cut);
             ASSERT_TRUE(full.startsWith(text)) << "cut at " << n << ": " << text.toStdString();
             if (n % 97 == 0) {
                 QTextDocument doc;
@@ -428,7 +428,7 @@ TEST(RtfReader, DeepNestingLoads)
 {
     const QByteArray thousand =
         "{\\rtf1 before " + QByteArray(1000, '{') + "\\b deep" + QByteArray(1000, '}') + " after\\par}";
-    EXPECT_EQ(RtfToPlainText(thousand), QStringLiteral("before deep after"));
+    EXPECT_EQ(rtfToPlainText(thousand), QStringLiteral("before deep after"));
     QTextDocument doc;
     TOvRtfReader::read(thousand, doc);
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("before deep after"));
@@ -438,9 +438,9 @@ TEST(RtfReader, DeepNestingLoads)
     // Far beyond any real document the content is dropped, and what follows still loads.
     const QByteArray extreme =
         "{\\rtf1 before " + QByteArray(200000, '{') + "lost" + QByteArray(200000, '}') + " after}";
-    EXPECT_EQ(RtfToPlainText(extreme), QStringLiteral("before  after"));
+    EXPECT_EQ(rtfToPlainText(extreme), QStringLiteral("before  after"));
     // Never closed at all.
-    EXPECT_EQ(RtfToPlainText("{\\rtf1 open " + QByteArray(50000, '{') + "x"), QStringLiteral("open "));
+    EXPECT_EQ(rtfToPlainText("{\\rtf1 open " + QByteArray(50000, '{') + "x"), QStringLiteral("open "));
 }
 
 TEST(RtfReader, UnknownControlWordsAreSkipped)
@@ -450,7 +450,7 @@ TEST(RtfReader, UnknownControlWordsAreSkipped)
         rtf += "\\madeup" + QByteArray::number(i) + " w" + QByteArray::number(i % 10) + ' ';
     rtf += "\\" + QByteArray(200, 'z') + "123456789012345678901234567890 tail";
     rtf += "\\-\\|\\:\\bin-5 \\bin999999999 xyz";
-    const QString text = RtfToPlainText(rtf);
+    const QString text = rtfToPlainText(rtf);
     EXPECT_TRUE(text.startsWith(QStringLiteral("w0 w1 w2 ")));
     EXPECT_EQ(text.count(QLatin1Char('w')), 20000);
     EXPECT_TRUE(text.endsWith(QStringLiteral("tail\u00ad")));
@@ -465,7 +465,7 @@ TEST(RtfReader, RandomDamageNeverFails)
         QByteArray rtf = "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset204 A;}}";
         for (int i = 0; i < 3000; ++i)
             rtf += alphabet[pick(random)];
-        const QString text = RtfToPlainText(rtf);
+        const QString text = rtfToPlainText(rtf);
         QTextDocument doc;
         TOvRtfReader::read(rtf, doc);
         ASSERT_EQ(doc.toPlainText(), text) << "round " << round;
@@ -623,7 +623,7 @@ TEST_P(RtfRoundTrip, WriteReadWriteGivesTheSameDocument)
     TOvRtfReader::read(first, read);
     EXPECT_EQ(describe(read), describe(doc));
     EXPECT_EQ(read.toPlainText(), doc.toPlainText());
-    EXPECT_EQ(RtfToPlainText(first), doc.toPlainText());
+    EXPECT_EQ(rtfToPlainText(first), doc.toPlainText());
     EXPECT_EQ(TOvRtfWriter::write(read).toStdString(), first.toStdString());
 }
 
@@ -711,9 +711,9 @@ TEST(RtfPlainText, ConvertsBothWays)
         {QStringLiteral("windows\r\nline ends\r"), QStringLiteral("windows\nline ends\n")},
     };
     for (const auto &c : cases) {
-        const QByteArray rtf = PlainTextToRtf(c.text);
+        const QByteArray rtf = plainTextToRtf(c.text);
         EXPECT_TRUE(isSevenBit(rtf));
-        EXPECT_EQ(RtfToPlainText(rtf), c.back) << rtf.toStdString();
+        EXPECT_EQ(rtfToPlainText(rtf), c.back) << rtf.toStdString();
 
         // The same bytes as the writer gives for the text in an editor with that font.
         QTextDocument doc;

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-// What the RTF reader and writer share; private to OvRtfReader.cpp and OvRtfWriter.cpp.
+// What the RTF reader and writer share; private to the RTF reader and writer.
 
 namespace OvRtfInternal {
 

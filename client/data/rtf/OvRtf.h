@@ -39,5 +39,5 @@ public:
 };
 
 // Short forms for the callers that only move between RTF bytes and plain text.
-QString RtfToPlainText(const QByteArray &rtf);
-QByteArray PlainTextToRtf(const QString &text);
+QString rtfToPlainText(const QByteArray &rtf);
+QByteArray plainTextToRtf(const QString &text);
