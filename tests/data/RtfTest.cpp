@@ -371,8 +371,30 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"BinaryDataIsSkipped", R"({\rtf1 a{\*\blob\bin4 {{}}}b})", QStringLiteral("ab")},
         TTextCase{"UnknownStarredDestinationIsSkipped", R"({\rtf1 a{\*\unheardof {nested} text}b})",
                   QStringLiteral("ab")},
+        // A table's cells are blocks of their own; a document cannot start with a table, so an
+        // empty block precedes it, and one follows a table that ends the document.
         TTextCase{"TableCells", R"({\rtf1\trowd\cellx1000\cellx2000 a\cell b\cell\row after\par})",
-                  QStringLiteral("a\tb\t\nafter")},
+                  QStringLiteral("\na\nb\nafter")},
+        TTextCase{"TableBetweenParagraphs",
+                  R"({\rtf1 before\par\trowd\cellx1000\cellx2000\pard\intbl a\par a2\cell b\cell\row)"
+                  R"(\pard after\par})",
+                  QStringLiteral("before\na\na2\nb\nafter")},
+        TTextCase{"TableEndsTheDocument", R"({\rtf1 x\par\trowd\cellx1000 a\cell\row})",
+                  QStringLiteral("x\na\n")},
+        TTextCase{"TwoTablesInARow",
+                  R"({\rtf1\trowd\cellx1000 a\cell\row\pard\par\trowd\cellx1000 b\cell\row\pard z\par})",
+                  QStringLiteral("\na\n\nb\nz")},
+        TTextCase{"MergedAndMissingCells",
+                  R"({\rtf1\trowd\cellx1000\cellx2000\cellx3000 a\cell b\cell c\cell\row)"
+                  R"(\trowd\clvmgf\cellx1000\cellx3000 d\cell e\cell\row)"
+                  R"(\trowd\clvmrg\cellx1000\cellx2000 gone\cell f\cell\row\pard end\par})",
+                  QStringLiteral("\na\nb\nc\nd\ne\nf\n\nend")},
+        TTextCase{"NestedTableCellsStayText",
+                  R"({\rtf1\trowd\cellx3000\pard\intbl\itap2 x\nestcell y\nestcell{\*\nesttableprops\trowd)"
+                  R"(\cellx1000\cellx2000\nestrow}{\nonesttables\par}\itap1 z\cell\row\pard\par})",
+                  QStringLiteral("\nx\ty\t\nz\n")},
+        TTextCase{"CellTextWithoutCellMark", R"({\rtf1\pard\intbl lost?\par\pard next\par})",
+                  QStringLiteral("lost?\nnext")},
         TTextCase{"TrailingParagraphMark", R"({\rtf1 one\par\par})", QStringLiteral("one\n")},
         TTextCase{"TextAfterTheDocumentIsIgnored", R"({\rtf1 inside} outside)", QStringLiteral("inside")},
         TTextCase{"EmptyDocument", R"({\rtf1})", QString()}),

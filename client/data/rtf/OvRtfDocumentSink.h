@@ -2,6 +2,7 @@
 
 #include "data/rtf/OvRtfSink.h"
 
+#include <QHash>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -10,32 +11,38 @@ class QTextList;
 
 namespace OvRtfInternal {
 
-// Builds a QTextDocument from the paragraphs the parser finds.
+struct TOvRtfCellDef;
+
+// Builds a QTextDocument from the paragraphs and tables the parser finds.
 class TOvRtfDocumentSink : public TOvRtfSink
 {
 public:
     TOvRtfDocumentSink(QTextDocument &doc, const TOvRtfTables &tables);
     ~TOvRtfDocumentSink() override { m_cursor.endEditBlock(); }
 
-    void paragraph(const std::vector<TOvRtfRun> &runs, const TOvRtfParaProps &para, const TOvRtfListRef &list,
-                   const TOvRtfCharProps &endProps) override;
+    void paragraph(const TOvRtfParagraph &paragraph) override;
+    void table(const TOvRtfTable &table) override;
 
 private:
     struct TOpenList
     {
         QTextList *list = nullptr;
         TOvListType type = TOvListType::None;
-        int key = 0;
     };
 
-    void addToList(const TOvRtfListRef &ref);
-    QTextBlockFormat blockFormat(const TOvRtfParaProps &p, bool inList) const;
+    // Fills the cursor's block when first, else a new block after it.
+    void insertParagraph(QTextCursor &cursor, const TOvRtfParagraph &paragraph, bool first);
+    void addToList(QTextCursor &cursor, const TOvRtfListRef &ref);
+    static void addToLevels(std::vector<TOpenList> &levels, QTextCursor &cursor, const TOvRtfListRef &ref);
+    QTextBlockFormat blockFormat(const TOvRtfParagraph &paragraph) const;
     QTextCharFormat charFormat(const TOvRtfCharProps &p);
+    QTextTableCellFormat cellFormat(const TOvRtfCellDef &def) const;
 
     QTextCursor m_cursor;
     const TOvRtfTables &m_tables;
-    bool m_first = true;
-    std::vector<TOpenList> m_lists; // the open list of each level
+    bool m_first = true;            // the cursor's block is still unused: at the start and after a table
+    std::vector<TOpenList> m_lists; // the open old-style list of each level
+    QHash<int, std::vector<TOpenList>> m_tableLists; // list-table lists by \ls: each level's list
     TOvRtfCharProps m_lastProps;
     QTextCharFormat m_lastFormat;
     bool m_hasLastFormat = false;

@@ -1,5 +1,7 @@
 #include "data/rtf/OvRtfParser.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -20,6 +22,39 @@ void appendSanitised(QStringView text, QString &out)
         else
             out += c;
     }
+}
+
+// What the associated properties make of the ordinary ones for one class of characters.
+TOvRtfCharProps withAssoc(const TOvRtfGroupState &st, TOvRtfCharClass cls)
+{
+    if (cls == TOvRtfCharClass::Latin)
+        return st.chr;
+    const TOvRtfAssocProps &a = cls == TOvRtfCharClass::EastAsian ? st.eastAsian : st.complex;
+    TOvRtfCharProps c = st.chr;
+    if (a.font != TOvRtfAssocProps::kNoFont)
+        c.font = a.font;
+    if (a.halfPoints > 0)
+        c.halfPoints = a.halfPoints;
+    if (a.bold >= 0)
+        c.bold = a.bold != 0;
+    if (a.italic >= 0)
+        c.italic = a.italic != 0;
+    return c;
+}
+
+// Which associated properties a character takes, as word processors decide it by script.
+TOvRtfCharClass charClass(char16_t c)
+{
+    if (c < 0x0590)
+        return TOvRtfCharClass::Latin;
+    if (c < 0x1000 || (c >= 0x1780 && c < 0x1800) || (c >= 0xFB1D && c < 0xFE00) ||
+        (c >= 0xFE70 && c < 0xFF00))
+        return TOvRtfCharClass::Complex; // Hebrew, Arabic, Syriac, Thaana, Indic, Thai, Lao, Tibetan, Khmer
+    if ((c >= 0x1100 && c < 0x1200) || (c >= 0x2E80 && c < 0xA4D0) || (c >= 0xA960 && c < 0xA980) ||
+        (c >= 0xAC00 && c < 0xD800) || (c >= 0xD840 && c < 0xD8C0) || (c >= 0xF900 && c < 0xFB00) ||
+        (c >= 0xFE30 && c < 0xFE50) || (c >= 0xFF00 && c < 0xFFF0))
+        return TOvRtfCharClass::EastAsian; // Hangul, CJK, kana, Yi, ideographs of planes 2 and 3
+    return TOvRtfCharClass::Latin;
 }
 
 } // namespace
@@ -87,6 +122,14 @@ void TOvRtfParser::openGroup()
         return;
     }
     m_stack.push_back(m_stack.back());
+    if (m_stack.back().dest == TOvRtfDest::StyleSheet && m_stack.size() == m_styleSheetDepth + 1) {
+        // Each style of the sheet is a group of its own.
+        commitStyle();
+        m_stylePending = true;
+        m_styleNumber = 0;
+        m_styleOutline = -1;
+        m_styleName.clear();
+    }
 }
 
 void TOvRtfParser::closeGroup()
@@ -106,17 +149,23 @@ void TOvRtfParser::closeGroup()
         m_done = true;
         return;
     }
-    const TOvRtfGroupState child = m_stack.back();
-    m_stack.pop_back();
-    TOvRtfGroupState &parent = m_stack.back();
+    const TOvRtfGroupState &child = m_stack.back();
+    TOvRtfGroupState &parent = m_stack[m_stack.size() - 2];
     if (child.inPn && !parent.inPn && parent.dest == TOvRtfDest::Text) {
         // \pn describes the paragraph it stands in, although it is a group of its own.
         parent.para.list.pnKind = child.para.list.pnKind;
         parent.para.list.pnNumbering = child.para.list.pnNumbering;
         parent.para.list.pnLevel = child.para.list.pnLevel;
     }
-    if (child.dest == TOvRtfDest::FontTable)
+    const TOvRtfDest dest = child.dest;
+    const TOvRtfDest parentDest = parent.dest;
+    m_stack.pop_back();
+    if (dest == TOvRtfDest::FontTable)
         commitFont();
+    else if (dest == TOvRtfDest::LevelText && parentDest != TOvRtfDest::LevelText)
+        commitLevelText();
+    else if (dest == TOvRtfDest::StyleSheet && m_stack.size() <= m_styleSheetDepth)
+        commitStyle();
 }
 
 void TOvRtfParser::textRun()
@@ -145,6 +194,17 @@ void TOvRtfParser::textRun()
             } else if (b >= 0x20) {
                 appendByte(c, b >= 0x80 && m_rawUtf8);
             }
+            break;
+        case TOvRtfDest::StyleSheet:
+            if (c == ';') {
+                flushBytes();
+                commitStyle();
+            } else if (b >= 0x20) {
+                appendByte(c, b >= 0x80 && m_rawUtf8);
+            }
+            break;
+        case TOvRtfDest::LevelText:
+            appendByte(c, b >= 0x80 && m_rawUtf8);
             break;
         case TOvRtfDest::ColorTable:
             if (c == ';')
@@ -237,7 +297,8 @@ void TOvRtfParser::controlSymbol(char c)
         if (m_overflow > 0)
             return;
         const TOvRtfDest dest = state().dest;
-        if (dest == TOvRtfDest::Text || dest == TOvRtfDest::FontTable) {
+        if (dest == TOvRtfDest::Text || dest == TOvRtfDest::FontTable || dest == TOvRtfDest::StyleSheet ||
+            dest == TOvRtfDest::LevelText) {
             if (!m_bytes.isEmpty() && m_bytesUtf8)
                 flushBytes();
             m_bytesUtf8 = false;
@@ -258,7 +319,8 @@ void TOvRtfParser::controlSymbol(char c)
     case '\\':
     case '{':
     case '}':
-        if (m_overflow == 0 && (state().dest == TOvRtfDest::Text || state().dest == TOvRtfDest::FontTable))
+        if (m_overflow == 0 && (state().dest == TOvRtfDest::Text || state().dest == TOvRtfDest::FontTable ||
+                                state().dest == TOvRtfDest::StyleSheet))
             appendByte(c, false);
         break;
     case '~':
@@ -327,6 +389,19 @@ void TOvRtfParser::word(TOvRtfWordInfo info, bool hasParam, int param)
     case W::ListOverrideTable:
         st.dest = TOvRtfDest::ListOverrideTable;
         return;
+    case W::StyleSheet:
+        st.dest = TOvRtfDest::StyleSheet;
+        m_styleSheetDepth = m_stack.size();
+        m_stylePending = false;
+        return;
+    case W::LevelText:
+        if (st.dest == TOvRtfDest::ListTable) {
+            st.dest = TOvRtfDest::LevelText;
+            m_levelText.clear();
+        } else {
+            st.dest = TOvRtfDest::Skip;
+        }
+        return;
     case W::Pn:
         if (st.dest == TOvRtfDest::Text) {
             st.dest = TOvRtfDest::Pn;
@@ -391,8 +466,17 @@ void TOvRtfParser::word(TOvRtfWordInfo info, bool hasParam, int param)
     case TOvRtfDest::ColorTable:
         colourTableWord(info, param);
         break;
+    case TOvRtfDest::StyleSheet:
+        styleSheetWord(info, hasParam, param);
+        break;
     case TOvRtfDest::ListTable:
         listTableWord(info, hasParam, param);
+        break;
+    case TOvRtfDest::LevelText:
+        if (info.word == W::U && hasParam) {
+            emitUnicode(param);
+            m_ucSkip = st.uc;
+        }
         break;
     case TOvRtfDest::ListOverrideTable:
         listOverrideWord(info, param);
@@ -418,8 +502,13 @@ void TOvRtfParser::textWord(TOvRtfGroupState &st, TOvRtfWordInfo info, bool hasP
         emitChar(QChar::LineSeparator);
         break;
     case W::Tab:
-    case W::Cell:
         emitChar('\t');
+        break;
+    case W::Cell:
+        endCell(st);
+        break;
+    case W::Row:
+        endRow(st);
         break;
     case W::Symbol:
         emitChar(info.extra);
@@ -432,6 +521,9 @@ void TOvRtfParser::textWord(TOvRtfGroupState &st, TOvRtfWordInfo info, bool hasP
         break;
     case W::Plain:
         c = TOvRtfCharProps();
+        st.eastAsian = TOvRtfAssocProps();
+        st.complex = TOvRtfAssocProps();
+        st.assocClass = TOvRtfCharClass::Latin;
         break;
     case W::Font:
         c.font = hasParam ? param : -1;
@@ -472,6 +564,19 @@ void TOvRtfParser::textWord(TOvRtfGroupState &st, TOvRtfWordInfo info, bool hasP
     case W::Hidden:
         c.hidden = flagOn(hasParam, param);
         break;
+    case W::Up:
+        c.raise = hasParam ? qBound(0, param, 3276) : 6;
+        break;
+    case W::Down:
+        c.raise = -(hasParam ? qBound(0, param, 3276) : 6);
+        break;
+    case W::CharClass:
+    case W::AssocBold:
+    case W::AssocItalic:
+    case W::AssocFontSize:
+    case W::AssocFont:
+        assocWord(st, info, hasParam, param);
+        break;
     case W::Pard:
         p = TOvRtfParaProps();
         break;
@@ -506,7 +611,35 @@ void TOvRtfParser::textWord(TOvRtfGroupState &st, TOvRtfWordInfo info, bool hasP
         p.list.ls = hasParam ? param : 0;
         break;
     case W::Ilvl:
-        p.list.ilvl = qBound(0, param, 8);
+        p.list.ilvl = qBound(0, param, kListLevels - 1);
+        break;
+    case W::Style:
+        p.style = hasParam ? param : 0;
+        break;
+    case W::OutlineLevel:
+        p.outlineLevel = qint8(hasParam && param >= 0 && param < kListLevels ? param : -1);
+        break;
+    case W::InTable:
+        p.inTable = true;
+        break;
+    case W::TableDepth:
+        p.inTable = hasParam && param > 0;
+        break;
+    case W::RowDefaults:
+    case W::RowGap:
+    case W::RowLeft:
+    case W::RowAlign:
+    case W::RowHeader:
+    case W::CellRight:
+    case W::CellBorder:
+    case W::OtherBorder:
+    case W::BorderStyle:
+    case W::BorderWidth:
+    case W::BorderColour:
+    case W::CellVerticalAlign:
+    case W::CellBackground:
+    case W::CellMerge:
+        tableWord(info, hasParam, param);
         break;
     case W::PnBullet:
     case W::PnBody:
@@ -517,6 +650,100 @@ void TOvRtfParser::textWord(TOvRtfGroupState &st, TOvRtfWordInfo info, bool hasP
         break;
     default:
         break; // unknown or irrelevant words change nothing
+    }
+}
+
+void TOvRtfParser::assocWord(TOvRtfGroupState &st, TOvRtfWordInfo info, bool hasParam, int param)
+{
+    if (info.word == TOvRtfWord::CharClass) {
+        st.assocClass = TOvRtfCharClass(info.extra);
+        return;
+    }
+    // Latin text takes the ordinary words; for it the associated ones say nothing.
+    if (st.assocClass == TOvRtfCharClass::Latin)
+        return;
+    TOvRtfAssocProps &a = st.assocClass == TOvRtfCharClass::EastAsian ? st.eastAsian : st.complex;
+    switch (info.word) {
+    case TOvRtfWord::AssocBold:
+        a.bold = flagOn(hasParam, param) ? 1 : 0;
+        break;
+    case TOvRtfWord::AssocItalic:
+        a.italic = flagOn(hasParam, param) ? 1 : 0;
+        break;
+    case TOvRtfWord::AssocFontSize:
+        a.halfPoints = hasParam && param > 0 ? qMin(param, 3276) : 0;
+        break;
+    case TOvRtfWord::AssocFont:
+        a.font = hasParam ? param : TOvRtfAssocProps::kNoFont;
+        break;
+    default:
+        break;
+    }
+}
+
+void TOvRtfParser::tableWord(TOvRtfWordInfo info, bool hasParam, int param)
+{
+    using W = TOvRtfWord;
+    // Cells beyond this are folded into the last one anyway; the bound keeps a damaged row small.
+    constexpr std::size_t kMaxCellDefs = 4 * TOvRtfTable::kMaxColumns;
+    switch (info.word) {
+    case W::RowDefaults:
+        m_rowDef = TOvRtfRowDef();
+        m_cellDef = TOvRtfCellDef();
+        m_borderSide = -1;
+        break;
+    case W::RowGap:
+        m_rowDef.gap = qBound(0, param, 31680);
+        break;
+    case W::RowLeft:
+        m_rowDef.left = clampTwips(param);
+        break;
+    case W::RowAlign:
+        m_rowDef.align = quint8(info.extra);
+        break;
+    case W::RowHeader:
+        m_rowDef.header = flagOn(hasParam, param);
+        break;
+    case W::CellRight:
+        m_cellDef.right = qBound(-31680, param, 2 * 31680);
+        if (m_rowDef.cells.size() < kMaxCellDefs)
+            m_rowDef.cells.push_back(m_cellDef);
+        m_cellDef = TOvRtfCellDef();
+        m_borderSide = -1;
+        break;
+    case W::CellBorder:
+        m_borderSide = info.extra;
+        m_cellDef.borders[info.extra] = TOvRtfBorder();
+        break;
+    case W::OtherBorder:
+        m_borderSide = -1;
+        break;
+    case W::BorderStyle:
+        if (m_borderSide >= 0)
+            m_cellDef.borders[std::size_t(m_borderSide)].style = TOvRtfBorderStyle(info.extra);
+        break;
+    case W::BorderWidth:
+        if (m_borderSide >= 0)
+            m_cellDef.borders[std::size_t(m_borderSide)].width = qBound(0, param, 255);
+        break;
+    case W::BorderColour:
+        if (m_borderSide >= 0)
+            m_cellDef.borders[std::size_t(m_borderSide)].colour = qMax(0, param);
+        break;
+    case W::CellVerticalAlign:
+        m_cellDef.verticalAlign = quint8(info.extra);
+        break;
+    case W::CellBackground:
+        m_cellDef.background = qMax(0, param);
+        break;
+    case W::CellMerge:
+        if (info.extra <= 2)
+            m_cellDef.horizontalMerge = quint8(info.extra);
+        else
+            m_cellDef.verticalMerge = quint8(info.extra - 2);
+        break;
+    default:
+        break;
     }
 }
 
@@ -615,6 +842,45 @@ void TOvRtfParser::commitColour()
     m_colour = QColor(0, 0, 0);
 }
 
+void TOvRtfParser::styleSheetWord(TOvRtfWordInfo info, bool hasParam, int param)
+{
+    switch (info.word) {
+    case TOvRtfWord::Style:
+        m_styleNumber = hasParam ? param : 0;
+        break;
+    case TOvRtfWord::OutlineLevel:
+        m_styleOutline = hasParam && param >= 0 && param < kListLevels ? param : -1;
+        break;
+    case TOvRtfWord::U:
+        if (hasParam) {
+            emitUnicode(param);
+            m_ucSkip = state().uc;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TOvRtfParser::commitStyle()
+{
+    if (!m_stylePending)
+        return;
+    m_stylePending = false;
+    int level = m_styleOutline;
+    if (level < 0) {
+        // Writers that give no outline level still name their headings in English.
+        static const QRegularExpression heading(QStringLiteral("^heading ([1-9])$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = heading.match(m_styleName.trimmed());
+        if (match.hasMatch())
+            level = match.captured(1).toInt() - 1;
+    }
+    if (level >= 0)
+        m_styleOutlines.insert(m_styleNumber, level);
+    m_styleName.clear();
+}
+
 void TOvRtfParser::listTableWord(TOvRtfWordInfo info, bool hasParam, int param)
 {
     switch (info.word) {
@@ -623,11 +889,11 @@ void TOvRtfParser::listTableWord(TOvRtfWordInfo info, bool hasParam, int param)
         m_listId = 0;
         break;
     case TOvRtfWord::ListLevel:
-        m_listLevels.append(TOvListType::Bullet);
+        m_listLevels.append(TOvRtfListLevel());
         break;
     case TOvRtfWord::LevelNfc:
         if (!m_listLevels.isEmpty() && hasParam)
-            m_listLevels.last() = listTypeForNfc(param);
+            m_listLevels.last().nfc = param;
         break;
     case TOvRtfWord::ListId:
         m_listId = param;
@@ -637,6 +903,17 @@ void TOvRtfParser::listTableWord(TOvRtfWordInfo info, bool hasParam, int param)
     }
     if (m_listId != 0)
         m_listDefs.insert(m_listId, m_listLevels);
+}
+
+void TOvRtfParser::commitLevelText()
+{
+    // The first character is the length of the level's text; a bullet level's text is its bullet.
+    if (!m_listLevels.isEmpty() && m_levelText.size() >= 2) {
+        m_listLevels.last().bullet = m_levelText.at(1).unicode();
+        if (m_listId != 0)
+            m_listDefs.insert(m_listId, m_listLevels);
+    }
+    m_levelText.clear();
 }
 
 void TOvRtfParser::listOverrideWord(TOvRtfWordInfo info, int param)
@@ -719,16 +996,50 @@ void TOvRtfParser::emitChar(char16_t c)
 void TOvRtfParser::emitText(QStringView text)
 {
     TOvRtfGroupState &st = state();
-    if (st.dest == TOvRtfDest::FontTable) {
+    switch (st.dest) {
+    case TOvRtfDest::Text:
+        break;
+    case TOvRtfDest::FontTable:
         if (m_fontPending)
             m_fontName += text;
         return;
-    }
-    if (st.dest != TOvRtfDest::Text || st.chr.hidden)
+    case TOvRtfDest::StyleSheet:
+        if (m_stylePending)
+            m_styleName += text;
         return;
-    if (m_runs.empty() || !(m_runs.back().props == st.chr))
-        m_runs.push_back(TOvRtfRun{QString(), st.chr});
-    appendSanitised(text, m_runs.back().text);
+    case TOvRtfDest::LevelText:
+        m_levelText += text;
+        return;
+    default:
+        return;
+    }
+    if (st.chr.hidden)
+        return;
+    if (!st.eastAsian.any() && !st.complex.any()) {
+        appendRun(text, st.chr);
+        return;
+    }
+    // East Asian and complex-script characters take the associated properties that are set.
+    qsizetype start = 0;
+    TOvRtfCharClass current = TOvRtfCharClass::Latin;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const TOvRtfCharClass cls =
+            i > 0 && text[i].isLowSurrogate() ? current : charClass(text[i].unicode());
+        if (i > start && cls != current) {
+            appendRun(text.sliced(start, i - start), withAssoc(st, current));
+            start = i;
+        }
+        current = cls;
+    }
+    appendRun(text.sliced(start), withAssoc(st, current));
+}
+
+void TOvRtfParser::appendRun(QStringView text, const TOvRtfCharProps &props)
+{
+    std::vector<TOvRtfRun> &runs = m_paragraph.runs;
+    if (runs.empty() || !(runs.back().props == props))
+        runs.push_back(TOvRtfRun{QString(), props});
+    appendSanitised(text, runs.back().text);
 }
 
 TOvRtfListRef TOvRtfParser::resolveList(const TOvRtfParaProps &p) const
@@ -739,21 +1050,131 @@ TOvRtfListRef TOvRtfParser::resolveList(const TOvRtfParaProps &p) const
         ref.key = p.list.ls;
         ref.type = TOvListType::Bullet;
         const auto list = m_listDefs.constFind(m_lsToList.value(p.list.ls));
-        if (list != m_listDefs.constEnd() && ref.level < list->size())
-            ref.type = list->at(ref.level);
+        if (list != m_listDefs.constEnd() && ref.level < list->size()) {
+            const TOvRtfListLevel &level = list->at(ref.level);
+            ref.type = listTypeForLevel(level.nfc, level.bullet);
+        }
     } else if (p.list.pnKind == 1 || p.list.pnKind == 2) {
         ref.type = p.list.pnKind == 1 ? TOvListType::Bullet : p.list.pnNumbering;
         // Old-style lists carry their depth only in the indent (720 twips a level).
         ref.level = p.list.pnLevel > 0 ? p.list.pnLevel - 1 : qMax(0, (p.leftIndent + 360) / 720 - 1);
-        ref.level = qBound(0, ref.level, 8);
+        ref.level = qBound(0, ref.level, kListLevels - 1);
     }
     return ref;
 }
 
+int TOvRtfParser::headingLevel(const TOvRtfParaProps &p) const
+{
+    if (p.outlineLevel >= 0)
+        return p.outlineLevel + 1;
+    return m_styleOutlines.value(p.style, -1) + 1;
+}
+
+void TOvRtfParser::closeParagraph(const TOvRtfGroupState &st)
+{
+    m_paragraph.para = st.para;
+    m_paragraph.list = resolveList(st.para);
+    m_paragraph.endProps = st.chr;
+    m_paragraph.headingLevel = headingLevel(st.para);
+}
+
 void TOvRtfParser::endParagraph(const TOvRtfGroupState &st)
 {
-    m_sink->paragraph(m_runs, st.para, resolveList(st.para), st.chr);
-    m_runs.clear();
+    closeParagraph(st);
+    if (st.para.inTable) {
+        m_cellParagraphs.push_back(std::move(m_paragraph));
+        m_paragraph = TOvRtfParagraph();
+        return;
+    }
+    flushTable();
+    m_sink->paragraph(m_paragraph);
+    m_paragraph.runs.clear();
+}
+
+void TOvRtfParser::endCell(const TOvRtfGroupState &st)
+{
+    // \cell ends the cell's last paragraph, even an empty one.
+    closeParagraph(st);
+    m_cellParagraphs.push_back(std::move(m_paragraph));
+    m_paragraph = TOvRtfParagraph();
+    m_rowCells.push_back(std::move(m_cellParagraphs));
+    m_cellParagraphs.clear();
+}
+
+void TOvRtfParser::endRow(const TOvRtfGroupState &st)
+{
+    const bool text = std::any_of(m_paragraph.runs.begin(), m_paragraph.runs.end(), [](const TOvRtfRun &run) {
+        return std::any_of(run.text.begin(), run.text.end(), [](QChar c) { return !c.isSpace(); });
+    });
+    if (text || !m_cellParagraphs.empty())
+        endCell(st); // text that no \cell closed is the row's last cell
+    else
+        m_paragraph.runs.clear();
+    if (m_rowCells.empty())
+        return; // a row without cells adds nothing
+    TOvRtfRow row{m_rowDef, std::move(m_rowCells)};
+    m_rowCells.clear();
+    addRow(std::move(row));
+}
+
+void TOvRtfParser::addRow(TOvRtfRow row)
+{
+    const auto grow = [this](const TOvRtfRow &r) {
+        for (int edge : TOvRtfTable::rowEdges(r, r.def.left)) {
+            if (m_tableEdges.size() > std::size_t(TOvRtfTable::kMaxColumns))
+                break;
+            const auto it = std::lower_bound(m_tableEdges.begin(), m_tableEdges.end(), edge);
+            if (it == m_tableEdges.end() || *it != edge)
+                m_tableEdges.insert(it, edge);
+        }
+    };
+    const auto cellsWith = [this](std::size_t rows) {
+        return qint64(rows) *
+               qMin<qint64>(TOvRtfTable::kMaxColumns, qMax<qint64>(1, qint64(m_tableEdges.size()) - 1));
+    };
+    const std::vector<int> edges = m_tableEdges;
+    grow(row);
+    if (cellsWith(m_tableRows.size() + 1) > m_tableCellsLeft && !m_tableRows.empty()) {
+        // The table so far fills what is left; this row starts the next one.
+        m_tableEdges = edges;
+        flushRows();
+        grow(row);
+    }
+    if (cellsWith(1) > m_tableCellsLeft) {
+        // No room for tables any more: the row's text goes on as paragraphs.
+        m_tableEdges.clear();
+        for (const auto &cell : row.cells)
+            for (const TOvRtfParagraph &paragraph : cell)
+                m_sink->paragraph(paragraph);
+        return;
+    }
+    m_tableRows.push_back(std::move(row));
+}
+
+void TOvRtfParser::flushRows()
+{
+    if (m_tableRows.empty())
+        return;
+    const TOvRtfTable table = TOvRtfTable::layout(std::move(m_tableRows));
+    m_tableRows.clear();
+    m_tableEdges.clear();
+    m_tableCellsLeft = qMax(0, m_tableCellsLeft - table.rowCount() * table.columnCount());
+    m_sink->table(table);
+}
+
+void TOvRtfParser::flushTable()
+{
+    if (!m_rowCells.empty()) {
+        // Cells that no \row closed still make a row.
+        TOvRtfRow row{m_rowDef, std::move(m_rowCells)};
+        m_rowCells.clear();
+        addRow(std::move(row));
+    }
+    flushRows();
+    // Paragraphs in a table that no \cell closed are ordinary paragraphs.
+    for (const TOvRtfParagraph &paragraph : m_cellParagraphs)
+        m_sink->paragraph(paragraph);
+    m_cellParagraphs.clear();
 }
 
 void TOvRtfParser::finish()
@@ -763,11 +1184,12 @@ void TOvRtfParser::finish()
     m_finished = true;
     flushBytes();
     commitFont();
-    if (!m_runs.empty()) {
+    if (!m_paragraph.runs.empty()) {
         // Text after the last \par is a paragraph of its own.
         const TOvRtfGroupState st = m_stack.back();
         endParagraph(st);
     }
+    flushTable();
 }
 
 } // namespace OvRtfInternal

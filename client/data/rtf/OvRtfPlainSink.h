@@ -4,18 +4,25 @@
 
 namespace OvRtfInternal {
 
-// Plain text as QTextDocument::toPlainText gives it.
+// Plain text as QTextDocument::toPlainText gives it after the document sink: every block of the
+// document, table cells included, on a line of its own.
 class TOvRtfPlainSink : public TOvRtfSink
 {
 public:
-    void paragraph(const std::vector<TOvRtfRun> &runs, const TOvRtfParaProps &, const TOvRtfListRef &,
-                   const TOvRtfCharProps &) override;
+    void paragraph(const TOvRtfParagraph &paragraph) override;
+    void table(const TOvRtfTable &table) override;
 
     const QString &text() const { return m_text; }
 
 private:
+    void newBlock();
+    void appendText(const TOvRtfParagraph &paragraph);
+
     QString m_text;
     bool m_first = true;
+    // The document sink leaves the block it stands in unused until text comes: at the start
+    // and after each table.
+    bool m_blockUnused = true;
 };
 
 } // namespace OvRtfInternal

@@ -13,12 +13,15 @@
 
 namespace OvRtfInternal {
 
+class TOvRtfTable;
+
 struct TOvRtfCharProps
 {
     int font = -1; // -1: the default font (\deff)
     int halfPoints = 24;
     int foreground = 0; // colour table index, 0 = automatic
     int background = 0;
+    int raise = 0;            // \upN (positive) and \dnN (negative), half-points
     quint8 verticalAlign = 0; // 1 superscript, 2 subscript
     bool bold = false;
     bool italic = false;
@@ -45,6 +48,9 @@ struct TOvRtfParaProps
     int firstIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+    int style = 0;           // \sN
+    qint8 outlineLevel = -1; // \outlinelevelN, 0 .. 8; -1 when not given
+    bool inTable = false;    // \intbl
     TOvRtfListProps list;
 };
 
@@ -59,7 +65,16 @@ struct TOvRtfListRef
 {
     TOvListType type = TOvListType::None;
     int level = 0;
-    int key = 0; // paragraphs join one list only while type, level and key stay the same
+    int key = 0; // \ls of the list table; 0 for old-style \pn lists
+};
+
+struct TOvRtfParagraph
+{
+    std::vector<TOvRtfRun> runs;
+    TOvRtfParaProps para;
+    TOvRtfListRef list;
+    TOvRtfCharProps endProps; // what the paragraph mark carries
+    int headingLevel = 0;     // 1 for the top outline level; 0 for body text
 };
 
 struct TOvRtfFont
@@ -82,13 +97,13 @@ struct TOvRtfTables
     QColor colour(int index) const { return index > 0 && index < colours.size() ? colours[index] : QColor(); }
 };
 
-// Receives the paragraphs the parser finds.
+// Receives the paragraphs and tables the parser finds, in document order.
 class TOvRtfSink
 {
 public:
     virtual ~TOvRtfSink() = default;
-    virtual void paragraph(const std::vector<TOvRtfRun> &runs, const TOvRtfParaProps &para,
-                           const TOvRtfListRef &list, const TOvRtfCharProps &endProps) = 0;
+    virtual void paragraph(const TOvRtfParagraph &paragraph) = 0;
+    virtual void table(const TOvRtfTable &table) = 0;
 };
 
 } // namespace OvRtfInternal

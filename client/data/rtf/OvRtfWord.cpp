@@ -1,5 +1,7 @@
 #include "data/rtf/OvRtfWord.h"
 
+#include "data/rtf/OvRtfTable.h"
+
 #include <unordered_map>
 #include <utility>
 
@@ -23,18 +25,20 @@ const std::unordered_map<std::string_view, TOvRtfWordInfo> &wordTable()
             {"colortbl", W::ColorTable},
             {"listtable", W::ListTable},
             {"listoverridetable", W::ListOverrideTable},
+            {"stylesheet", W::StyleSheet},
+            {"leveltext", W::LevelText},
             {"pn", W::Pn},
             {"upr", W::Upr},
             {"ud", W::Ud},
             {"par", W::Par},
             {"sect", W::Par},
             {"page", W::Par},
-            {"row", W::Par},
+            {"row", W::Row},
             {"nestrow", W::Par},
             {"line", W::Line},
             {"tab", W::Tab},
             {"cell", W::Cell},
-            {"nestcell", W::Cell},
+            {"nestcell", W::Tab},
             {"u", W::U},
             {"uc", W::Uc},
             {"bin", W::Bin},
@@ -55,6 +59,24 @@ const std::unordered_map<std::string_view, TOvRtfWordInfo> &wordTable()
             {"nosupersub", W::NoSuperSub},
             {"v", W::Hidden},
             {"deleted", W::Hidden},
+            {"up", W::Up},
+            {"dn", W::Down},
+            {"ab", W::AssocBold},
+            {"ai", W::AssocItalic},
+            {"afs", W::AssocFontSize},
+            {"af", W::AssocFont},
+            {"s", W::Style},
+            {"outlinelevel", W::OutlineLevel},
+            {"intbl", W::InTable},
+            {"itap", W::TableDepth},
+            {"trowd", W::RowDefaults},
+            {"trgaph", W::RowGap},
+            {"trleft", W::RowLeft},
+            {"trhdr", W::RowHeader},
+            {"cellx", W::CellRight},
+            {"brdrw", W::BorderWidth},
+            {"brdrcf", W::BorderColour},
+            {"clcbpat", W::CellBackground},
             {"pard", W::Pard},
             {"ql", W::AlignLeft},
             {"qc", W::AlignCenter},
@@ -88,6 +110,45 @@ const std::unordered_map<std::string_view, TOvRtfWordInfo> &wordTable()
         };
         for (const auto &[name, word] : plain)
             t[name] = {word, 0};
+        const std::pair<std::string_view, TOvRtfWordInfo> withExtra[] = {
+            {"dbch", {W::CharClass, 1}},
+            {"rtlch", {W::CharClass, 2}},
+            {"ltrch", {W::CharClass, 0}},
+            {"loch", {W::CharClass, 0}},
+            {"hich", {W::CharClass, 0}},
+            {"trql", {W::RowAlign, 0}},
+            {"trqc", {W::RowAlign, 1}},
+            {"trqr", {W::RowAlign, 2}},
+            {"clbrdrt", {W::CellBorder, SideTop}},
+            {"clbrdrl", {W::CellBorder, SideLeft}},
+            {"clbrdrb", {W::CellBorder, SideBottom}},
+            {"clbrdrr", {W::CellBorder, SideRight}},
+            {"clvertalt", {W::CellVerticalAlign, 0}},
+            {"clvertalc", {W::CellVerticalAlign, 1}},
+            {"clvertalb", {W::CellVerticalAlign, 2}},
+            {"clmgf", {W::CellMerge, 1}},
+            {"clmrg", {W::CellMerge, 2}},
+            {"clvmgf", {W::CellMerge, 3}},
+            {"clvmrg", {W::CellMerge, 4}},
+        };
+        for (const auto &[name, info] : withExtra)
+            t[name] = info;
+        for (std::string_view name : {"brdrt", "brdrb", "brdrl", "brdrr", "brdrbtw", "brdrbar", "box",
+                                      "brdrbox", "trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh",
+                                      "trbrdrv", "chbrdr", "pgbrdrt", "pgbrdrl", "pgbrdrb", "pgbrdrr"})
+            t[name] = {W::OtherBorder, 0};
+        using B = TOvRtfBorderStyle;
+        const std::pair<std::string_view, B> borders[] = {
+            {"brdrnone", B::None},         {"brdrnil", B::None},       {"brdrtbl", B::None},
+            {"brdrs", B::Single},          {"brdrth", B::Single},      {"brdrsh", B::Single},
+            {"brdrhair", B::Single},       {"brdrinset", B::Single},   {"brdroutset", B::Single},
+            {"brdremboss", B::Single},     {"brdrengrave", B::Single}, {"brdrframe", B::Single},
+            {"brdrdb", B::Double},         {"brdrtriple", B::Double},  {"brdrdot", B::Dotted},
+            {"brdrdash", B::Dashed},       {"brdrdashsm", B::Dashed},  {"brdrdashd", B::DotDash},
+            {"brdrdashdd", B::DotDotDash},
+        };
+        for (const auto &[name, style] : borders)
+            t[name] = {W::BorderStyle, char16_t(style)};
         for (std::string_view name :
              {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd",
               "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
@@ -109,23 +170,23 @@ const std::unordered_map<std::string_view, TOvRtfWordInfo> &wordTable()
             t[name] = {W::PnNumbering, char16_t(type)};
         // Destinations whose content is not text of the document.
         for (std::string_view name :
-             {"info",        "stylesheet",   "pict",      "object",       "header",
-              "headerl",     "headerr",      "headerf",   "footer",       "footerl",
-              "footerr",     "footerf",      "footnote",  "annotation",   "pntext",
-              "pntxta",      "pntxtb",       "listtext",  "fldinst",      "xe",
-              "tc",          "txe",          "rxe",       "themedata",    "colorschememapping",
-              "datastore",   "latentstyles", "xmlnstbl",  "revtbl",       "rsidtbl",
-              "filetbl",     "listname",     "leveltext", "levelnumbers", "shp",
-              "shpinst",     "nonshppict",   "shppict",   "docvar",       "userprops",
-              "author",      "operator",     "title",     "subject",      "keywords",
-              "comment",     "doccomm",      "company",   "template",     "generator",
-              "bkmkstart",   "bkmkend",      "objdata",   "fchars",       "lchars",
-              "pgdsctbl",    "mmathPr",      "atnid",     "atnauthor",    "atndate",
-              "atnref",      "atrfstart",    "atrfend",   "ftnsep",       "ftnsepc",
-              "ftncn",       "aftnsep",      "aftnsepc",  "aftncn",       "background",
-              "listpicture", "pnseclvl",     "falt",      "panose",       "fontemb",
-              "fontfile",    "passwordhash", "defchp",    "defpap",       "private",
-              "printim",     "wgrffmtfilter"})
+             {"info",         "stylesheet",   "pict",         "object",     "header",
+              "headerl",      "headerr",      "headerf",      "footer",     "footerl",
+              "footerr",      "footerf",      "footnote",     "annotation", "pntext",
+              "pntxta",       "pntxtb",       "listtext",     "fldinst",    "xe",
+              "tc",           "txe",          "rxe",          "themedata",  "colorschememapping",
+              "datastore",    "latentstyles", "xmlnstbl",     "revtbl",     "rsidtbl",
+              "filetbl",      "listname",     "levelnumbers", "shp",        "shpinst",
+              "nonshppict",   "shppict",      "docvar",       "userprops",  "author",
+              "operator",     "title",        "subject",      "keywords",   "comment",
+              "doccomm",      "company",      "template",     "generator",  "bkmkstart",
+              "bkmkend",      "objdata",      "fchars",       "lchars",     "pgdsctbl",
+              "mmathPr",      "atnid",        "atnauthor",    "atndate",    "atnref",
+              "atrfstart",    "atrfend",      "ftnsep",       "ftnsepc",    "ftncn",
+              "aftnsep",      "aftnsepc",     "aftncn",       "background", "listpicture",
+              "pnseclvl",     "falt",         "panose",       "fontemb",    "fontfile",
+              "passwordhash", "defchp",       "defpap",       "private",    "printim",
+              "wgrffmtfilter"})
             t[name] = {W::SkipDest, 0};
         return t;
     }();
@@ -141,7 +202,7 @@ TOvRtfWordInfo lookupWord(std::string_view name)
     return it == table.end() ? TOvRtfWordInfo{} : it->second;
 }
 
-TOvListType listTypeForNfc(int nfc)
+TOvListType listTypeForLevel(int nfc, char16_t bullet)
 {
     switch (nfc) {
     case 1:
@@ -152,11 +213,27 @@ TOvListType listTypeForNfc(int nfc)
         return TOvListType::UpperAlpha;
     case 4:
         return TOvListType::LowerAlpha;
-    case 23:
     case 255:
-        return TOvListType::Bullet;
+        return TOvListType::None; // a level that shows no number, as headings use
+    case -1:
+    case 23:
+        break;
     default:
         return TOvListType::Decimal;
+    }
+    switch (bullet) {
+    case 0x25E6: // white bullet
+    case 0x25CB: // white circle
+    case 'o':    // in Courier New, as Word writes its second level
+        return TOvListType::Circle;
+    case 0x25AA: // black small square
+    case 0x25A0: // black square
+    case 0x25FE:
+    case 0xF0A7: // Wingdings square
+    case 0xF06E:
+        return TOvListType::Square;
+    default:
+        return TOvListType::Bullet;
     }
 }
 
