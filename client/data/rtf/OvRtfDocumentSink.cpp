@@ -62,14 +62,16 @@ TOvRtfDocumentSink::TOvRtfDocumentSink(QTextDocument &doc, const TOvRtfTables &t
 
 void TOvRtfDocumentSink::paragraph(const TOvRtfParagraph &paragraph)
 {
-    insertParagraph(m_cursor, paragraph, m_first);
+    insertParagraph(m_cursor, paragraph, m_first ? First : Next);
     m_first = false;
 }
 
-void TOvRtfDocumentSink::insertParagraph(QTextCursor &cursor, const TOvRtfParagraph &paragraph, bool first)
+void TOvRtfDocumentSink::insertParagraph(QTextCursor &cursor, const TOvRtfParagraph &paragraph, TPlace place)
 {
     const QTextBlockFormat blockFormat = this->blockFormat(paragraph);
-    if (first) {
+    if (place == FirstInCell) {
+        cursor.setBlockFormat(blockFormat);
+    } else if (place == First) {
         cursor.setBlockFormat(blockFormat);
         cursor.setBlockCharFormat(charFormat(paragraph.endProps));
     } else {
@@ -114,11 +116,17 @@ void TOvRtfDocumentSink::table(const TOvRtfTable &table)
     }
     for (const TOvRtfTable::TCell &cell : table.cells()) {
         QTextTableCell qtCell = qtTable->cellAt(cell.row, cell.column);
-        qtCell.setFormat(cellFormat(cell.def));
         QTextCursor cursor = qtCell.firstCursorPosition();
         m_lists.clear();
         for (std::size_t i = 0; i < cell.paragraphs.size(); ++i)
-            insertParagraph(cursor, cell.paragraphs[i], i == 0);
+            insertParagraph(cursor, cell.paragraphs[i], i == 0 ? FirstInCell : Next);
+        // The character format of a cell's first paragraph mark is the cell's format, which holds
+        // its spans: what the mark carries goes in beside them.
+        QTextCharFormat format = qtCell.format();
+        if (!cell.paragraphs.empty())
+            format.merge(charFormat(cell.paragraphs.front().endProps));
+        format.merge(cellFormat(cell.def));
+        qtCell.setFormat(format);
     }
     m_lists.clear();
     m_cursor = qtTable->lastCursorPosition();

@@ -30,8 +30,13 @@ private:
         TOvListType type = TOvListType::None;
     };
 
-    // Fills the cursor's block when first, else a new block after it.
-    void insertParagraph(QTextCursor &cursor, const TOvRtfParagraph &paragraph, bool first);
+    enum TPlace
+    {
+        First,       // into the cursor's unused block
+        FirstInCell, // into a cell's first block, whose character format the cell keeps
+        Next         // into a new block after the cursor's
+    };
+    void insertParagraph(QTextCursor &cursor, const TOvRtfParagraph &paragraph, TPlace place);
     void addToList(QTextCursor &cursor, const TOvRtfListRef &ref);
     static void addToLevels(std::vector<TOpenList> &levels, QTextCursor &cursor, const TOvRtfListRef &ref);
     QTextBlockFormat blockFormat(const TOvRtfParagraph &paragraph) const;

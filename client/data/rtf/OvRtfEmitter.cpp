@@ -73,6 +73,14 @@ int TOvRtfEmitter::colourIndex(const QColor &colour)
 void TOvRtfEmitter::beginParagraph(const TOvRtfOutPara &p)
 {
     word("pard");
+    if (p.inTable)
+        word("intbl");
+    if (p.headingLevel > 0) {
+        // The style sheet names the heading styles; the outline level makes the heading.
+        m_headingLevels |= quint16(1u << (p.headingLevel - 1));
+        word("s", p.headingLevel);
+        word("outlinelevel", p.headingLevel - 1);
+    }
     if (p.align == 1)
         word("qc");
     else if (p.align == 2)
@@ -90,6 +98,10 @@ void TOvRtfEmitter::beginParagraph(const TOvRtfOutPara &p)
         word("fi", firstIndent);
     if (leftIndent != 0)
         word("li", leftIndent);
+    if (p.listOverride > 0) {
+        word("ls", p.listOverride);
+        word("ilvl", p.listLevel);
+    }
     if (p.rightIndent != 0)
         word("ri", p.rightIndent);
     if (p.spaceBefore != 0)
@@ -118,6 +130,12 @@ void TOvRtfEmitter::setChar(const TOvRtfOutChar &c)
         word("highlight", c.background);
     if (c.verticalAlign != m_char.verticalAlign)
         word(c.verticalAlign == 1 ? "super" : c.verticalAlign == 2 ? "sub" : "nosupersub");
+    if (c.raise != m_char.raise) {
+        if (c.raise < 0)
+            word("dn", -c.raise);
+        else
+            word("up", c.raise);
+    }
     m_char = c;
 }
 
@@ -125,6 +143,69 @@ void TOvRtfEmitter::endParagraph()
 {
     m_body += "\\par\n";
     m_needDelimiter = false;
+}
+
+void TOvRtfEmitter::endCell()
+{
+    m_body += "\\cell\n";
+    m_needDelimiter = false;
+}
+
+void TOvRtfEmitter::beginRow(const TOvRtfOutRow &row)
+{
+    word("trowd");
+    if (row.gap > 0)
+        word("trgaph", row.gap);
+    if (row.align == 1)
+        word("trqc");
+    else if (row.align == 2)
+        word("trqr");
+    if (row.header)
+        word("trhdr");
+    static const char *const kSides[] = {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr"};
+    for (const TOvRtfOutCell &cell : row.cells) {
+        if (cell.verticalMerge == 1)
+            word("clvmgf");
+        else if (cell.verticalMerge == 2)
+            word("clvmrg");
+        if (cell.verticalAlign == 1)
+            word("clvertalc");
+        else if (cell.verticalAlign == 2)
+            word("clvertalb");
+        for (std::size_t side = 0; side < cell.borders.size(); ++side) {
+            const TOvRtfOutBorder &b = cell.borders[side];
+            if (!b.style)
+                continue;
+            word(kSides[side]);
+            word(b.style);
+            word("brdrw", b.width);
+            if (b.colour > 0)
+                word("brdrcf", b.colour);
+        }
+        if (cell.background > 0)
+            word("clcbpat", cell.background);
+        word("cellx", cell.right);
+    }
+    m_body += '\n';
+    m_needDelimiter = false;
+}
+
+void TOvRtfEmitter::endRow()
+{
+    m_body += "\\row\n";
+    m_needDelimiter = false;
+}
+
+int TOvRtfEmitter::addList()
+{
+    m_lists.emplace_back();
+    m_lists.back().fill(TOvListType::None);
+    return int(m_lists.size());
+}
+
+void TOvRtfEmitter::setListLevel(int listOverride, int level, TOvListType type)
+{
+    m_lists[std::size_t(listOverride - 1)][std::size_t(level)] = type;
 }
 
 QByteArray TOvRtfEmitter::finish()
@@ -149,10 +230,102 @@ QByteArray TOvRtfEmitter::finish()
                    "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
         out += "}\n";
     }
+    writeStyleSheet(out);
+    writeListTables(out);
     out += "{\\*\\generator Orvan Planner;}\\viewkind4\\uc1\n";
     out += m_body;
     out += "}\n";
     return out;
+}
+
+void TOvRtfEmitter::writeStyleSheet(QByteArray &out) const
+{
+    if (m_headingLevels == 0)
+        return;
+    // Word processors know these names; their own heading styles take the place of these.
+    out += "{\\stylesheet{\\s0 Normal;}";
+    for (int level = 1; level <= kListLevels; ++level) {
+        if (m_headingLevels & (1u << (level - 1))) {
+            const QByteArray n = QByteArray::number(level);
+            out += "{\\s" + n + "\\sbasedon0\\snext0\\outlinelevel" + QByteArray::number(level - 1) +
+                   " heading " + n + ";}";
+        }
+    }
+    out += "}\n";
+}
+
+void TOvRtfEmitter::writeListTables(QByteArray &out) const
+{
+    if (m_lists.empty())
+        return;
+    out += "{\\*\\listtable";
+    for (std::size_t i = 0; i < m_lists.size(); ++i) {
+        const auto &levels = m_lists[i];
+        const QByteArray id = QByteArray::number(qsizetype(i + 1));
+        out += "\n{\\list\\listtemplateid" + id;
+        // Levels no item uses take the type of the nearest level above that one does.
+        TOvListType inherited = TOvListType::None;
+        for (TOvListType type : levels) {
+            if (type != TOvListType::None) {
+                inherited = type;
+                break;
+            }
+        }
+        for (int level = 0; level < kListLevels; ++level) {
+            TOvListType type = levels[std::size_t(level)];
+            if (type == TOvListType::None)
+                type = inherited;
+            inherited = type;
+            int nfc = 0;
+            const char *bullet = nullptr;
+            switch (type) {
+            case TOvListType::Circle:
+                bullet = "\\u9702 ?";
+                break;
+            case TOvListType::Square:
+                bullet = "\\u9642 ?";
+                break;
+            case TOvListType::Bullet:
+                bullet = "\\u8226 ?";
+                break;
+            case TOvListType::UpperRoman:
+                nfc = 1;
+                break;
+            case TOvListType::LowerRoman:
+                nfc = 2;
+                break;
+            case TOvListType::UpperAlpha:
+                nfc = 3;
+                break;
+            case TOvListType::LowerAlpha:
+                nfc = 4;
+                break;
+            default:
+                break;
+            }
+            if (bullet)
+                nfc = 23;
+            const QByteArray n = QByteArray::number(nfc);
+            out += "{\\listlevel\\levelnfc" + n + "\\levelnfcn" + n +
+                   "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
+            if (bullet) {
+                out += "{\\leveltext\\'01";
+                out += bullet;
+                out += ";}{\\levelnumbers;}";
+            } else {
+                // The level's own number and a full stop, as the editors show it.
+                out += "{\\leveltext\\'02\\'0" + QByteArray::number(level) + ".;}{\\levelnumbers\\'01;}";
+            }
+            out += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + '}';
+        }
+        out += "\\listid" + id + '}';
+    }
+    out += "}\n{\\*\\listoverridetable";
+    for (std::size_t i = 0; i < m_lists.size(); ++i) {
+        const QByteArray id = QByteArray::number(qsizetype(i + 1));
+        out += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
+    }
+    out += "}\n";
 }
 
 void TOvRtfEmitter::word(const char *name)
@@ -171,7 +344,7 @@ void TOvRtfEmitter::word(const char *name, int value)
 void TOvRtfEmitter::writeListMarker(const TOvRtfOutPara &p)
 {
     // Readers without list support show the marker of {\pntext}; \pn says what the list is.
-    if (p.listType == TOvListType::Bullet) {
+    if (isBullet(p.listType)) {
         if (m_symbolFont < 0)
             m_symbolFont = fontIndex(QStringLiteral("Symbol"));
         const QByteArray f = QByteArray::number(m_symbolFont);

@@ -617,7 +617,8 @@ void TOvRtfParser::textWord(TOvRtfGroupState &st, TOvRtfWordInfo info, bool hasP
         p.style = hasParam ? param : 0;
         break;
     case W::OutlineLevel:
-        p.outlineLevel = qint8(hasParam && param >= 0 && param < kListLevels ? param : -1);
+        // 9 is body text, which a paragraph of a heading style may ask for.
+        p.outlineLevel = qint8(hasParam && param >= 0 ? qMin(param, 9) : -1);
         break;
     case W::InTable:
         p.inTable = true;
@@ -659,22 +660,38 @@ void TOvRtfParser::assocWord(TOvRtfGroupState &st, TOvRtfWordInfo info, bool has
         st.assocClass = TOvRtfCharClass(info.extra);
         return;
     }
-    // Latin text takes the ordinary words; for it the associated ones say nothing.
-    if (st.assocClass == TOvRtfCharClass::Latin)
-        return;
-    TOvRtfAssocProps &a = st.assocClass == TOvRtfCharClass::EastAsian ? st.eastAsian : st.complex;
+    // As word processors read them: after \rtlch the associated words describe right-to-left
+    // text; elsewhere \ab, \ai and \afs are the ordinary bold, italic and size (East Asian text
+    // marked \dbch takes them so), while \af names the East Asian font after \dbch and is a
+    // hint without effect after \loch and \hich.
+    const bool complex = st.assocClass == TOvRtfCharClass::Complex;
+    TOvRtfCharProps &c = st.chr;
     switch (info.word) {
     case TOvRtfWord::AssocBold:
-        a.bold = flagOn(hasParam, param) ? 1 : 0;
+        if (complex)
+            st.complex.bold = flagOn(hasParam, param) ? 1 : 0;
+        else
+            c.bold = flagOn(hasParam, param);
         break;
     case TOvRtfWord::AssocItalic:
-        a.italic = flagOn(hasParam, param) ? 1 : 0;
+        if (complex)
+            st.complex.italic = flagOn(hasParam, param) ? 1 : 0;
+        else
+            c.italic = flagOn(hasParam, param);
         break;
-    case TOvRtfWord::AssocFontSize:
-        a.halfPoints = hasParam && param > 0 ? qMin(param, 3276) : 0;
+    case TOvRtfWord::AssocFontSize: {
+        const int halfPoints = hasParam && param > 0 ? qMin(param, 3276) : 0;
+        if (complex)
+            st.complex.halfPoints = halfPoints;
+        else
+            c.halfPoints = halfPoints > 0 ? halfPoints : 24;
         break;
+    }
     case TOvRtfWord::AssocFont:
-        a.font = hasParam ? param : TOvRtfAssocProps::kNoFont;
+        if (complex)
+            st.complex.font = hasParam ? param : TOvRtfAssocProps::kNoFont;
+        else if (st.assocClass == TOvRtfCharClass::EastAsian)
+            st.eastAsian.font = hasParam ? param : TOvRtfAssocProps::kNoFont;
         break;
     default:
         break;
@@ -849,7 +866,7 @@ void TOvRtfParser::styleSheetWord(TOvRtfWordInfo info, bool hasParam, int param)
         m_styleNumber = hasParam ? param : 0;
         break;
     case TOvRtfWord::OutlineLevel:
-        m_styleOutline = hasParam && param >= 0 && param < kListLevels ? param : -1;
+        m_styleOutline = hasParam && param >= 0 ? qMin(param, 9) : -1;
         break;
     case TOvRtfWord::U:
         if (hasParam) {
@@ -1065,9 +1082,8 @@ TOvRtfListRef TOvRtfParser::resolveList(const TOvRtfParaProps &p) const
 
 int TOvRtfParser::headingLevel(const TOvRtfParaProps &p) const
 {
-    if (p.outlineLevel >= 0)
-        return p.outlineLevel + 1;
-    return m_styleOutlines.value(p.style, -1) + 1;
+    const int level = p.outlineLevel >= 0 ? p.outlineLevel : m_styleOutlines.value(p.style, -1);
+    return level >= 0 && level < kListLevels ? level + 1 : 0;
 }
 
 void TOvRtfParser::closeParagraph(const TOvRtfGroupState &st)

@@ -26,8 +26,8 @@ enum class TOvRtfDest : quint8
     Skip
 };
 
-// What the associated words (\ab, \ai, \afs, \af) set for one class of characters; unset
-// properties follow the ordinary ones.
+// What the associated words (\ab, \ai, \afs, \af) set for one class of characters: the font
+// of East Asian text, all four for right-to-left text. Unset properties follow the ordinary ones.
 struct TOvRtfAssocProps
 {
     static constexpr int kNoFont = -2;
@@ -53,7 +53,7 @@ struct TOvRtfGroupState
     TOvRtfParaProps para;
     TOvRtfDest dest = TOvRtfDest::Text;
     TOvRtfDest uprDest = TOvRtfDest::Text;               // where the Unicode half of an \upr group goes
-    TOvRtfCharClass assocClass = TOvRtfCharClass::Latin; // what \ab and friends apply to
+    TOvRtfCharClass assocClass = TOvRtfCharClass::Latin; // what \ab and friends describe
     quint8 uc = 1;
     bool inUpr = false;
     bool inPn = false; // inside a {\*\pn} group, whatever its destination became

@@ -49,7 +49,7 @@ struct TOvRtfParaProps
     int spaceBefore = 0;
     int spaceAfter = 0;
     int style = 0;           // \sN
-    qint8 outlineLevel = -1; // \outlinelevelN, 0 .. 8; -1 when not given
+    qint8 outlineLevel = -1; // \outlinelevelN: 0 .. 8 headings, 9 body text; -1 when not given
     bool inTable = false;    // \intbl
     TOvRtfListProps list;
 };

@@ -170,23 +170,20 @@ const std::unordered_map<std::string_view, TOvRtfWordInfo> &wordTable()
             t[name] = {W::PnNumbering, char16_t(type)};
         // Destinations whose content is not text of the document.
         for (std::string_view name :
-             {"info",         "stylesheet",   "pict",         "object",     "header",
-              "headerl",      "headerr",      "headerf",      "footer",     "footerl",
-              "footerr",      "footerf",      "footnote",     "annotation", "pntext",
-              "pntxta",       "pntxtb",       "listtext",     "fldinst",    "xe",
-              "tc",           "txe",          "rxe",          "themedata",  "colorschememapping",
-              "datastore",    "latentstyles", "xmlnstbl",     "revtbl",     "rsidtbl",
-              "filetbl",      "listname",     "levelnumbers", "shp",        "shpinst",
-              "nonshppict",   "shppict",      "docvar",       "userprops",  "author",
-              "operator",     "title",        "subject",      "keywords",   "comment",
-              "doccomm",      "company",      "template",     "generator",  "bkmkstart",
-              "bkmkend",      "objdata",      "fchars",       "lchars",     "pgdsctbl",
-              "mmathPr",      "atnid",        "atnauthor",    "atndate",    "atnref",
-              "atrfstart",    "atrfend",      "ftnsep",       "ftnsepc",    "ftncn",
-              "aftnsep",      "aftnsepc",     "aftncn",       "background", "listpicture",
-              "pnseclvl",     "falt",         "panose",       "fontemb",    "fontfile",
-              "passwordhash", "defchp",       "defpap",       "private",    "printim",
-              "wgrffmtfilter"})
+             {"info",       "pict",         "object",       "header",   "headerl",    "headerr",
+              "headerf",    "footer",       "footerl",      "footerr",  "footerf",    "footnote",
+              "annotation", "pntext",       "pntxta",       "pntxtb",   "listtext",   "fldinst",
+              "xe",         "tc",           "txe",          "rxe",      "themedata",  "colorschememapping",
+              "datastore",  "latentstyles", "xmlnstbl",     "revtbl",   "rsidtbl",    "filetbl",
+              "listname",   "levelnumbers", "shp",          "shpinst",  "nonshppict", "shppict",
+              "docvar",     "userprops",    "author",       "operator", "title",      "subject",
+              "keywords",   "comment",      "doccomm",      "company",  "template",   "generator",
+              "bkmkstart",  "bkmkend",      "objdata",      "fchars",   "lchars",     "pgdsctbl",
+              "mmathPr",    "atnid",        "atnauthor",    "atndate",  "atnref",     "atrfstart",
+              "atrfend",    "ftnsep",       "ftnsepc",      "ftncn",    "aftnsep",    "aftnsepc",
+              "aftncn",     "background",   "listpicture",  "pnseclvl", "falt",       "panose",
+              "fontemb",    "fontfile",     "passwordhash", "defchp",   "defpap",     "private",
+              "printim",    "wgrffmtfilter"})
             t[name] = {W::SkipDest, 0};
         return t;
     }();
