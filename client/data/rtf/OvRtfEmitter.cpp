@@ -1,5 +1,6 @@
 #include "data/rtf/OvRtfEmitter.h"
 
+#include <algorithm>
 #include <array>
 
 namespace OvRtfInternal {
@@ -263,6 +264,11 @@ void TOvRtfEmitter::writeListTables(QByteArray &out) const
         const auto &levels = m_lists[i];
         const QByteArray id = QByteArray::number(qsizetype(i + 1));
         out += "\n{\\list\\listtemplateid" + id;
+        // A list of one level is a simple list; others need all nine for readers to nest them.
+        const bool simple = std::all_of(levels.begin() + 1, levels.end(),
+                                        [](TOvListType type) { return type == TOvListType::None; });
+        if (simple)
+            out += "\\listsimple";
         // Levels no item uses take the type of the nearest level above that one does.
         TOvListType inherited = TOvListType::None;
         for (TOvListType type : levels) {
@@ -271,7 +277,7 @@ void TOvRtfEmitter::writeListTables(QByteArray &out) const
                 break;
             }
         }
-        for (int level = 0; level < kListLevels; ++level) {
+        for (int level = 0; level < (simple ? 1 : kListLevels); ++level) {
             TOvListType type = levels[std::size_t(level)];
             if (type == TOvListType::None)
                 type = inherited;
@@ -306,8 +312,7 @@ void TOvRtfEmitter::writeListTables(QByteArray &out) const
             if (bullet)
                 nfc = 23;
             const QByteArray n = QByteArray::number(nfc);
-            out += "{\\listlevel\\levelnfc" + n + "\\levelnfcn" + n +
-                   "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
+            out += "{\\listlevel\\levelnfc" + n + "\\levelstartat1";
             if (bullet) {
                 out += "{\\leveltext\\'01";
                 out += bullet;
