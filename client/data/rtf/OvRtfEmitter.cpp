@@ -259,9 +259,21 @@ void TOvRtfEmitter::writeListTables(QByteArray &out) const
 {
     if (m_lists.empty())
         return;
+    // Bullet lists alike in every level share one definition: with no numbers to go on with,
+    // their overrides keep them apart. Each numbered list has a definition of its own.
+    std::vector<std::size_t> definition(m_lists.size());
     out += "{\\*\\listtable";
     for (std::size_t i = 0; i < m_lists.size(); ++i) {
         const auto &levels = m_lists[i];
+        definition[i] = i;
+        if (std::all_of(levels.begin(), levels.end(),
+                        [](TOvListType type) { return type == TOvListType::None || isBullet(type); })) {
+            const auto same = std::find(m_lists.begin(), m_lists.begin() + std::ptrdiff_t(i), levels);
+            if (same != m_lists.begin() + std::ptrdiff_t(i)) {
+                definition[i] = definition[std::size_t(same - m_lists.begin())];
+                continue;
+            }
+        }
         const QByteArray id = QByteArray::number(qsizetype(i + 1));
         out += "\n{\\list\\listtemplateid" + id;
         // A list of one level is a simple list; others need all nine for readers to nest them.
@@ -327,8 +339,8 @@ void TOvRtfEmitter::writeListTables(QByteArray &out) const
     }
     out += "}\n{\\*\\listoverridetable";
     for (std::size_t i = 0; i < m_lists.size(); ++i) {
-        const QByteArray id = QByteArray::number(qsizetype(i + 1));
-        out += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
+        out += "{\\listoverride\\listid" + QByteArray::number(qsizetype(definition[i] + 1)) +
+               "\\listoverridecount0\\ls" + QByteArray::number(qsizetype(i + 1)) + '}';
     }
     out += "}\n";
 }
