@@ -101,7 +101,8 @@ void TOvRtfEmitter::beginParagraph(const TOvRtfOutPara &p)
         word("li", leftIndent);
     if (p.listOverride > 0) {
         word("ls", p.listOverride);
-        word("ilvl", p.listLevel);
+        if (p.listLevel > 0)
+            word("ilvl", p.listLevel);
     }
     if (p.rightIndent != 0)
         word("ri", p.rightIndent);
@@ -275,7 +276,7 @@ void TOvRtfEmitter::writeListTables(QByteArray &out) const
             }
         }
         const QByteArray id = QByteArray::number(qsizetype(i + 1));
-        out += "\n{\\list\\listtemplateid" + id;
+        out += "\n{\\list";
         // A list of one level is a simple list; others need all nine for readers to nest them.
         const bool simple = std::all_of(levels.begin() + 1, levels.end(),
                                         [](TOvListType type) { return type == TOvListType::None; });
@@ -339,8 +340,8 @@ void TOvRtfEmitter::writeListTables(QByteArray &out) const
     }
     out += "}\n{\\*\\listoverridetable";
     for (std::size_t i = 0; i < m_lists.size(); ++i) {
-        out += "{\\listoverride\\listid" + QByteArray::number(qsizetype(definition[i] + 1)) +
-               "\\listoverridecount0\\ls" + QByteArray::number(qsizetype(i + 1)) + '}';
+        out += "{\\listoverride\\listid" + QByteArray::number(qsizetype(definition[i] + 1)) + "\\ls" +
+               QByteArray::number(qsizetype(i + 1)) + '}';
     }
     out += "}\n";
 }
