@@ -671,7 +671,7 @@ QString TOvViewCore::summaryField(const TOvGridSummary &item) const
 QString TOvViewCore::summaryText(const TOvGridSummary &item, const QVariant &value) const
 {
     QString text;
-    if (!value.isNull() && value.isValid()) {
+    if (!OvValues::isNull(value)) {
         const int logical = logicalOf(item.columnName);
         if (item.kind == TOvSummaryKind::Count) {
             text = QString::number(value.toLongLong());
