@@ -7,8 +7,7 @@
 
 using namespace OvWidgetsTest;
 
-namespace
-{
+namespace {
 QVariantList column(TOvRowSource &source, int field)
 {
     QVariantList values;
@@ -21,14 +20,14 @@ QVariantList column(TOvRowSource &source, int field)
 QList<QVariantList> sample()
 {
     // Names out of order, a null hour and a blank owner.
-    return {{qlonglong(1), QStringLiteral("beta"), 2, QStringLiteral("Tom"), QDateTime(QDate(2024, 3, 2), QTime(9, 0)),
-             2.5, QString(), QString(), 1, 3},
+    return {{qlonglong(1), QStringLiteral("beta"), 2, QStringLiteral("Tom"),
+             QDateTime(QDate(2024, 3, 2), QTime(9, 0)), 2.5, QString(), QString(), 1, 3},
             {qlonglong(2), QStringLiteral("Alpha"), 1, QStringLiteral("Anna"),
              QDateTime(QDate(2024, 3, 1), QTime(17, 0)), QVariant(), QString(), QString(), 0, 1},
-            {qlonglong(3), QStringLiteral("gamma"), 2, QString(), QDateTime(QDate(2024, 3, 2), QTime(8, 0)), 1.0,
-             QString(), QString(), 0, 2},
-            {qlonglong(4), QStringLiteral("Delta"), 3, QStringLiteral("Tom"), QVariant(), 4.0, QString(), QString(), 1,
-             4}};
+            {qlonglong(3), QStringLiteral("gamma"), 2, QString(), QDateTime(QDate(2024, 3, 2), QTime(8, 0)),
+             1.0, QString(), QString(), 0, 2},
+            {qlonglong(4), QStringLiteral("Delta"), 3, QStringLiteral("Tom"), QVariant(), 4.0, QString(),
+             QString(), 1, 4}};
 }
 } // namespace
 
@@ -85,13 +84,21 @@ TEST_P(WidgetsRowSourceSort, OrdersRowsAndRequeries)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetsRowSourceSort,
     testing::Values(
-        TSortCase{"TextIgnoresCase", {{"NAME", Qt::AscendingOrder}}, {qlonglong(2), qlonglong(1), qlonglong(4), qlonglong(3)}},
-        TSortCase{"Descending", {{"NAME", Qt::DescendingOrder}}, {qlonglong(3), qlonglong(4), qlonglong(1), qlonglong(2)}},
-        TSortCase{"NullsFirst", {{"HOURS", Qt::AscendingOrder}}, {qlonglong(2), qlonglong(3), qlonglong(1), qlonglong(4)}},
+        TSortCase{"TextIgnoresCase",
+                  {{"NAME", Qt::AscendingOrder}},
+                  {qlonglong(2), qlonglong(1), qlonglong(4), qlonglong(3)}},
+        TSortCase{"Descending",
+                  {{"NAME", Qt::DescendingOrder}},
+                  {qlonglong(3), qlonglong(4), qlonglong(1), qlonglong(2)}},
+        TSortCase{"NullsFirst",
+                  {{"HOURS", Qt::AscendingOrder}},
+                  {qlonglong(2), qlonglong(3), qlonglong(1), qlonglong(4)}},
         TSortCase{"SecondFieldBreaksTies",
                   {{"STATUS", Qt::AscendingOrder}, {"FOLLOW", Qt::DescendingOrder}},
                   {qlonglong(2), qlonglong(1), qlonglong(3), qlonglong(4)}},
-        TSortCase{"FieldNamesIgnoreCase", {{"follow", Qt::AscendingOrder}}, {qlonglong(2), qlonglong(3), qlonglong(1), qlonglong(4)}},
+        TSortCase{"FieldNamesIgnoreCase",
+                  {{"follow", Qt::AscendingOrder}},
+                  {qlonglong(2), qlonglong(3), qlonglong(1), qlonglong(4)}},
         TSortCase{"NoSortKeepsSourceOrder", {}, {qlonglong(1), qlonglong(2), qlonglong(3), qlonglong(4)}}),
     [](const testing::TestParamInfo<TSortCase> &info) { return std::string(info.param.name); });
 
@@ -133,10 +140,10 @@ TEST(WidgetsRowSource, SummariesCoverTheFilteredResult)
 {
     TOvMemoryRowSource source(fields());
     source.setRows(sample());
-    const QList<TOvSummaryRequest> requests = {{"HOURS", TOvSummaryKind::Sum},   {"HOURS", TOvSummaryKind::Count},
-                                               {"HOURS", TOvSummaryKind::Min},   {"HOURS", TOvSummaryKind::Max},
-                                               {"HOURS", TOvSummaryKind::Average}, {"NAME", TOvSummaryKind::Min},
-                                               {"MISSING", TOvSummaryKind::Sum}};
+    const QList<TOvSummaryRequest> requests = {
+        {"HOURS", TOvSummaryKind::Sum},  {"HOURS", TOvSummaryKind::Count},   {"HOURS", TOvSummaryKind::Min},
+        {"HOURS", TOvSummaryKind::Max},  {"HOURS", TOvSummaryKind::Average}, {"NAME", TOvSummaryKind::Min},
+        {"MISSING", TOvSummaryKind::Sum}};
     QVariantList all = source.summaries(requests);
     EXPECT_DOUBLE_EQ(all[0].toDouble(), 7.5);
     EXPECT_EQ(all[1].toLongLong(), 3); // the null hour does not count
@@ -182,7 +189,8 @@ TEST(WidgetsRowSource, GroupCountsFollowTheRowOrder)
     TOvMemoryRowSource source(fields());
     source.setRows(rows(12));
     source.setSortOrder({{"NAME", Qt::DescendingOrder}});
-    source.setGrouping({{"STATUS", Qt::DescendingOrder, false, {}}, {"OWNER", Qt::AscendingOrder, false, {}}});
+    source.setGrouping(
+        {{"STATUS", Qt::DescendingOrder, false, {}}, {"OWNER", Qt::AscendingOrder, false, {}}});
     const QList<TOvGroupCount> groups =
         source.groupCounts({{"HOURS", TOvSummaryKind::Sum}, {"ID", TOvSummaryKind::Count}});
     // Status and owner go together in these rows (both i % 3), so three groups of four.
@@ -278,14 +286,13 @@ TEST_P(WidgetsValueCompare, Orders)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetsValueCompare,
-    testing::Values(TCompareCase{"NullBeforeNumber", QVariant(), 0, -1},
-                    TCompareCase{"IntegersNotAsText", 9, 10, -1},
-                    TCompareCase{"IntAndDouble", 2, 2.5, -1},
-                    TCompareCase{"LongLongEqualsInt", qlonglong(7), 7, 0},
-                    TCompareCase{"BigIntegersExactly", qlonglong(9007199254740993LL), qlonglong(9007199254740992LL), 1},
-                    TCompareCase{"TextIgnoresCase", QStringLiteral("apple"), QStringLiteral("Banana"), -1},
-                    TCompareCase{"DateAndDateTime", QDate(2024, 3, 1), QDateTime(QDate(2024, 3, 1), QTime(1, 0)), -1},
-                    TCompareCase{"NumbersBeforeText", 5, QStringLiteral("5"), -1}),
+    testing::Values(
+        TCompareCase{"NullBeforeNumber", QVariant(), 0, -1}, TCompareCase{"IntegersNotAsText", 9, 10, -1},
+        TCompareCase{"IntAndDouble", 2, 2.5, -1}, TCompareCase{"LongLongEqualsInt", qlonglong(7), 7, 0},
+        TCompareCase{"BigIntegersExactly", qlonglong(9007199254740993LL), qlonglong(9007199254740992LL), 1},
+        TCompareCase{"TextIgnoresCase", QStringLiteral("apple"), QStringLiteral("Banana"), -1},
+        TCompareCase{"DateAndDateTime", QDate(2024, 3, 1), QDateTime(QDate(2024, 3, 1), QTime(1, 0)), -1},
+        TCompareCase{"NumbersBeforeText", 5, QStringLiteral("5"), -1}),
     [](const testing::TestParamInfo<TCompareCase> &info) { return std::string(info.param.name); });
 
 TEST(WidgetsValueFormat, GroupPathsSurviveTheirTextForm)

@@ -12,8 +12,7 @@
 #include <memory>
 
 // Rows shaped like the task list's: ID, NAME, STATUS, OWNER, DUE (date-time), HOURS, NOTE, LINK, DONE.
-namespace OvWidgetsTest
-{
+namespace OvWidgetsTest {
 enum TField
 {
     Id,
@@ -30,11 +29,11 @@ enum TField
 
 inline QList<TOvFieldInfo> fields()
 {
-    return {{QStringLiteral("ID"), QMetaType::LongLong},       {QStringLiteral("NAME"), QMetaType::QString},
-            {QStringLiteral("STATUS"), QMetaType::Int},        {QStringLiteral("OWNER"), QMetaType::QString},
-            {QStringLiteral("DUE"), QMetaType::QDateTime},     {QStringLiteral("HOURS"), QMetaType::Double},
-            {QStringLiteral("NOTE"), QMetaType::QString},      {QStringLiteral("LINK"), QMetaType::QString},
-            {QStringLiteral("DONE"), QMetaType::Int},          {QStringLiteral("FOLLOW"), QMetaType::Int}};
+    return {{QStringLiteral("ID"), QMetaType::LongLong},   {QStringLiteral("NAME"), QMetaType::QString},
+            {QStringLiteral("STATUS"), QMetaType::Int},    {QStringLiteral("OWNER"), QMetaType::QString},
+            {QStringLiteral("DUE"), QMetaType::QDateTime}, {QStringLiteral("HOURS"), QMetaType::Double},
+            {QStringLiteral("NOTE"), QMetaType::QString},  {QStringLiteral("LINK"), QMetaType::QString},
+            {QStringLiteral("DONE"), QMetaType::Int},      {QStringLiteral("FOLLOW"), QMetaType::Int}};
 }
 
 // Row i: status 1 + i % 3, owner one of three, due on one of four days, hours i % 5.
@@ -61,7 +60,8 @@ inline QList<QVariantList> rows(int count)
     return list;
 }
 
-inline TOvGridColumn column(const QString &field, const QString &caption, TOvCellKind kind = TOvCellKind::Text)
+inline TOvGridColumn column(const QString &field, const QString &caption,
+                            TOvCellKind kind = TOvCellKind::Text)
 {
     TOvGridColumn c;
     c.name = QStringLiteral("GVColumn_") + field;
@@ -74,15 +74,17 @@ inline TOvGridColumn column(const QString &field, const QString &caption, TOvCel
 
 inline QList<TOvGridColumn> columns()
 {
-    QList<TOvGridColumn> list = {column(QStringLiteral("ID"), QStringLiteral("ID")),
-                                 column(QStringLiteral("NAME"), QStringLiteral("Name")),
-                                 column(QStringLiteral("STATUS"), QStringLiteral("Status"), TOvCellKind::ImageCombo),
-                                 column(QStringLiteral("OWNER"), QStringLiteral("Owner")),
-                                 column(QStringLiteral("DUE"), QStringLiteral("Due Date")),
-                                 column(QStringLiteral("HOURS"), QStringLiteral("Hours")),
-                                 column(QStringLiteral("LINK"), QStringLiteral("Attachment"), TOvCellKind::Hyperlink),
-                                 column(QStringLiteral("DONE"), QStringLiteral("Done"), TOvCellKind::Check)};
-    list[2].valueList = {{1, QStringLiteral("Open"), {}}, {2, QStringLiteral("Active"), {}},
+    QList<TOvGridColumn> list = {
+        column(QStringLiteral("ID"), QStringLiteral("ID")),
+        column(QStringLiteral("NAME"), QStringLiteral("Name")),
+        column(QStringLiteral("STATUS"), QStringLiteral("Status"), TOvCellKind::ImageCombo),
+        column(QStringLiteral("OWNER"), QStringLiteral("Owner")),
+        column(QStringLiteral("DUE"), QStringLiteral("Due Date")),
+        column(QStringLiteral("HOURS"), QStringLiteral("Hours")),
+        column(QStringLiteral("LINK"), QStringLiteral("Attachment"), TOvCellKind::Hyperlink),
+        column(QStringLiteral("DONE"), QStringLiteral("Done"), TOvCellKind::Check)};
+    list[2].valueList = {{1, QStringLiteral("Open"), {}},
+                         {2, QStringLiteral("Active"), {}},
                          {3, QStringLiteral("Closed"), {}}};
     list[4].groupByDate = true;
     return list;
@@ -109,7 +111,8 @@ public:
 private:
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
-        if (type == QtWarningMsg && QByteArray(context.category ? context.category : "").contains("modeltest"))
+        if (type == QtWarningMsg &&
+            QByteArray(context.category ? context.category : "").contains("modeltest"))
             s_failures.append(message);
     }
     inline static QStringList s_failures;

@@ -192,13 +192,11 @@ void TOvGridModel::buildGroups()
                     }
                     break;
                 case TOvSummaryKind::Min:
-                    if (!OvValues::isNull(v) &&
-                        (!agg.value.isValid() || OvValues::compare(v, agg.value) < 0))
+                    if (!OvValues::isNull(v) && (!agg.value.isValid() || OvValues::compare(v, agg.value) < 0))
                         agg.value = v;
                     break;
                 case TOvSummaryKind::Max:
-                    if (!OvValues::isNull(v) &&
-                        (!agg.value.isValid() || OvValues::compare(v, agg.value) > 0))
+                    if (!OvValues::isNull(v) && (!agg.value.isValid() || OvValues::compare(v, agg.value) > 0))
                         agg.value = v;
                     break;
                 case TOvSummaryKind::Average: {

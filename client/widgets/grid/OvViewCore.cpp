@@ -80,6 +80,9 @@ void TOvViewCore::setModel(TOvViewModel *model)
 {
     m_model = model;
     m_view->setModel(model);
+    // The view turns header clicks off without sorting of its own; sorting here is ours.
+    m_header->setSectionsClickable(true);
+    m_header->setSectionsMovable(true);
     applyVisibility();
     applyWidths();
 }

@@ -218,7 +218,8 @@ void TOvTreeModel::fetchMore(const QModelIndex &parent)
 Qt::ItemFlags TOvTreeModel::flags(const QModelIndex &index) const
 {
     // Every node may have children, unlike the rows of a grid.
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                           : Qt::NoItemFlags;
 }
 
 bool TOvTreeModel::isLoaded(const QModelIndex &index) const
