@@ -322,8 +322,14 @@ struct TOvGridView::TPrivate
         const QVariantList values = source->distinctValues(c->fieldName, c->groupByDate);
         q->unsetCursor();
         QList<TOvFilterPopup::TEntry> entries;
-        for (const QVariant &v : values)
-            entries.append({v, c->textOf(v)});
+        for (const QVariant &v : values) {
+            QIcon icon;
+            for (const TOvGridValueItem &item : c->valueList) {
+                if (OvValues::compare(item.value, v) == 0)
+                    icon = item.icon;
+            }
+            entries.append({v, c->textOf(v), icon});
+        }
         QVariantList checked;
         for (const TOvColumnFilter &f : std::as_const(filters)) {
             if (f.fieldName.compare(c->fieldName, Qt::CaseInsensitive) == 0)
