@@ -185,6 +185,11 @@ const THiding Hidings[] = {
      [](TOvBaseTGViewCtrl &, QDockWidget &panel) { panel.show(); }},
 };
 
+void PrintTo(const THiding &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ViewCtrlHidden : public ViewCtrl, public ::testing::WithParamInterface<THiding>
 {
 };
@@ -291,6 +296,11 @@ struct TDeleteCase
     int rows;
     QStringList busy; // what the busy message showed, without the common text
 };
+
+void PrintTo(const TDeleteCase &c, std::ostream *os)
+{
+    *os << c.rows << " rows";
+}
 
 class ViewCtrlDelete : public ViewCtrl, public ::testing::WithParamInterface<TDeleteCase>
 {
@@ -498,6 +508,11 @@ const TExportCase ExportCases[] = {
     {"Excel", OvCommandCode::ExportToExcel, "Excel Files (*.xlsx)", "xlsx"},
     {"Html", OvCommandCode::ExportToHTML, "HTML Files (*.html)", "html"},
 };
+void PrintTo(const TExportCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ViewCtrlExport : public ViewCtrl, public ::testing::WithParamInterface<TExportCase>
 {
 };

@@ -8,6 +8,8 @@
 #include "ui/framework/BaseSimpleViewCtrlManager.h"
 #include "ui/framework/OvCommandCodes.h"
 
+#include "ui/framework/OvFrameworkLog.h"
+
 #include <QDebug>
 #include <QDockWidget>
 #include <QLabel>
@@ -157,9 +159,9 @@ void TBaseSimpleViewCtrl::setTaskID(qint64 id)
     beforeTaskChanged();
     const qint64 root = rootTaskId();
     m_taskId = (root > 0 && id == root) ? -1 : id;
-    qDebug().noquote() << QStringLiteral("Set TaskID=%1 for %2")
-                              .arg(m_taskId)
-                              .arg(QString::fromLatin1(metaObject()->className()));
+    qCDebug(lcOvFramework).noquote() << QStringLiteral("Set TaskID=%1 for %2")
+                                            .arg(m_taskId)
+                                            .arg(QString::fromLatin1(metaObject()->className()));
     m_dirty = true;
     refreshIfDirty();
     scheduleActionUpdate();

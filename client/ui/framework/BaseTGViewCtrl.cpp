@@ -12,8 +12,8 @@
 #include "widgets/grid/OvGridView.h"
 #include "widgets/tree/OvTreeList.h"
 
-#include <QDesktopServices>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QUrl>

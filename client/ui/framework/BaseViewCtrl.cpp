@@ -9,7 +9,9 @@
 #include "FbDatabase.h"
 #include "FbTransaction.h"
 
+#include "ui/framework/OvFrameworkLog.h"
 #include <QCoreApplication>
+
 #include <QDebug>
 #include <QLocale>
 
@@ -216,16 +218,16 @@ void TOvBaseViewCtrl::executeRefresh()
 {
     if (!m_dataSet)
         return;
-    qDebug().noquote() << QStringLiteral("Refresh View: \"%1\" \"%2\" \"%3\"")
-                              .arg(QString::fromLatin1(metaObject()->className()), objectName(),
-                                   m_dataSet->objectName());
+    qCDebug(lcOvFramework).noquote() << QStringLiteral("Refresh View: \"%1\" \"%2\" \"%3\"")
+                                            .arg(QString::fromLatin1(metaObject()->className()), objectName(),
+                                                 m_dataSet->objectName());
     m_dataSet->close();
     buildWhere();
     // The dataset keeps the order apart, so that it can ask its questions without it.
     TSQLQueryData select = queryData();
     select.SetOrderBy(QString());
     m_dataSet->setSelectSQL(select.Text(), queryData().OrderBy());
-    qDebug().noquote() << QStringLiteral("SQL: %1").arg(m_dataSet->statementText());
+    qCDebug(lcOvFramework).noquote() << QStringLiteral("SQL: %1").arg(m_dataSet->statementText());
     m_dataSet->open();
 }
 
