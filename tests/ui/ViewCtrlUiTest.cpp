@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSettings>
@@ -533,7 +534,9 @@ TEST_P(ViewCtrlExport, AsksForTheFileWritesItAndOffersToOpenIt)
     // Cancelled: nothing written, nothing asked.
     EXPECT_TRUE(ctrl.runAction(GetParam().code));
     ASSERT_EQ(db.dialogs.saveDialogs.size(), 1);
-    EXPECT_EQ(db.dialogs.saveDialogs.first(),
+    QStringList asked = db.dialogs.saveDialogs.first();
+    asked[1] = QFileInfo(asked[1]).fileName();
+    EXPECT_EQ(asked,
               (QStringList{QStringLiteral("Select export file name"), QStringLiteral("orvan_ov_export_view"),
                            QString::fromLatin1(GetParam().filter), QString::fromLatin1(GetParam().suffix)}));
     EXPECT_TRUE(db.dialogs.questions.isEmpty());
@@ -548,6 +551,8 @@ TEST_P(ViewCtrlExport, AsksForTheFileWritesItAndOffersToOpenIt)
     db.dialogs.answer = true;
     EXPECT_TRUE(ctrl.runAction(GetParam().code));
     EXPECT_EQ(opened, QStringList{file});
+    EXPECT_EQ(QFileInfo(db.dialogs.saveDialogs.last().at(1)).absolutePath(), dir.path())
+        << "the next export starts in the folder of the last one";
     EXPECT_TRUE(db.dialogs.errors.isEmpty());
     EXPECT_EQ(db.dialogs.busyDepth, 0);
 
@@ -729,4 +734,21 @@ TEST(ViewCtrlRoot, RecordCommandsAreOffOnTheRootTask)
     ctrl.locate(task);
     for (const int code : codes)
         EXPECT_TRUE(ctrl.commands().isEnabled(code)) << code;
+}
+
+TEST_F(ViewCtrl, BoundActionsFollowTheListOnceTheEventLoopRuns)
+{
+    const QList<qint64> ids = insert({1, 2});
+    ctrl.refresh();
+    ctrl.locate(ids.first());
+    TBaseSimpleViewCtrlManager::instance().updateActions();
+    ASSERT_TRUE(actions[OvCommandCode::Edit]->isEnabled());
+    grid.selectAll();
+    actions[OvCommandCode::Delete]->trigger();
+    ASSERT_EQ(rowsInDatabase(), 0);
+    QApplication::processEvents();
+    for (const int code : {OvCommandCode::Edit, OvCommandCode::Delete, OvCommandCode::Duplicate,
+                           OvCommandCode::MoveUp, OvCommandCode::MoveDown})
+        EXPECT_FALSE(actions[code]->isEnabled()) << code;
+    EXPECT_TRUE(actions[OvCommandCode::New]->isEnabled());
 }

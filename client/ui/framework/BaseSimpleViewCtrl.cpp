@@ -10,6 +10,7 @@
 
 #include "ui/framework/OvFrameworkLog.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDockWidget>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTabBar>
 
 TBaseSimpleViewCtrl::TBaseSimpleViewCtrl(QObject *parent) : QObject(parent), m_commands(*this)
@@ -362,7 +364,7 @@ void TBaseSimpleViewCtrl::print()
         return;
     QPrinter printer;
     printer.setDocName(m_printLink->title());
-    QPrintDialog dialog(&printer);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
     if (dialog.exec() == QDialog::Accepted)
         m_printLink->print(printer);
 }
@@ -373,8 +375,11 @@ void TBaseSimpleViewCtrl::printPreview()
         return;
     QPrinter printer;
     printer.setDocName(m_printLink->title());
-    QPrintPreviewDialog dialog(&printer);
+    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(m_printLink->title());
+    // Big enough to read a page: most of the screen the program is on.
+    if (const QScreen *screen = dialog.screen())
+        dialog.resize(screen->availableGeometry().size() * 4 / 5);
     QPointer<TOvPrintLink> link = m_printLink;
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [link](QPrinter *target) {
         if (link && target)
