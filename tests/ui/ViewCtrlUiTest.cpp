@@ -752,3 +752,26 @@ TEST_F(ViewCtrl, BoundActionsFollowTheListOnceTheEventLoopRuns)
         EXPECT_FALSE(actions[code]->isEnabled()) << code;
     EXPECT_TRUE(actions[OvCommandCode::New]->isEnabled());
 }
+
+TEST_F(ViewCtrl, AFocusBeyondTheFirstPageSurvivesARefresh)
+{
+    dataSet.setPageSize(50);
+    QList<qint64> follows;
+    for (int i = 1; i <= 150; ++i)
+        follows.append(i * 10);
+    const QList<qint64> ids = insert(follows);
+    ctrl.refresh();
+    EXPECT_EQ(grid.model()->rowCount(), 50) << "the first page before the count";
+    QApplication::processEvents();
+    EXPECT_EQ(grid.model()->rowCount(), 150);
+    ctrl.locate(ids.at(120));
+    ASSERT_EQ(ctrl.focusedID(), ids.at(120));
+
+    insert({5});
+    ctrl.refresh();
+    EXPECT_EQ(ctrl.focusedID(), ids.at(120));
+    EXPECT_EQ(grid.model()->rowCount(), 151);
+
+    ctrl.refresh(ids.at(140));
+    EXPECT_EQ(ctrl.focusedID(), ids.at(140));
+}

@@ -176,6 +176,9 @@ qint64 TOvBaseViewCtrl::focusedID() const
 
 void TOvBaseViewCtrl::locate(qint64 id)
 {
+    // A record beyond the first page needs the whole count in the widget first.
+    if (m_dataSet && id > 0)
+        m_dataSet->ensureRowCountFor(QVariant(id));
     if (TBaseViewCtrlHelper *helper = dataController())
         helper->locate(id, helper->selectedCount() <= 1);
 }
@@ -249,6 +252,8 @@ void TOvBaseViewCtrl::endRefresh()
                 if (m_focusAfterRefresh > 0)
                     locate(m_focusAfterRefresh);
             } else {
+                if (before > 0)
+                    m_dataSet->ensureRowCountFor(QVariant(before));
                 helper->restoreState();
                 if (m_focusAfterRefresh > 0)
                     locate(m_focusAfterRefresh);
@@ -333,6 +338,8 @@ void TOvBaseViewCtrl::actionEditExecute()
         return;
     if (editRecord(id, false)) {
         clearGridSelection();
+        if (m_dataSet)
+            m_dataSet->ensureRowCountFor(QVariant(id));
         if (TBaseViewCtrlHelper *helper = dataController())
             helper->locate(id, true);
     }
