@@ -23,6 +23,13 @@ public:
         subscribe(OvEventCode::TaskChanged);
     }
     int deletedEventCode() const override { return OvEventCode::TaskDeleted; }
+    // Newest first, by id.
+    int compareValues(const QVariantList &a, const QVariantList &b, const QList<TOvColumnSort> &) override
+    {
+        const qint64 left = a.value(0).toLongLong();
+        const qint64 right = b.value(0).toLongLong();
+        return left == right ? 0 : (left > right ? -1 : 1);
+    }
 };
 
 class ViewCtrlTree : public ::testing::Test
@@ -126,4 +133,15 @@ TEST_F(ViewCtrlTree, ItsLayoutGoesIntoTheSectionOfTheTree)
     QSettings file(path, QSettings::IniFormat);
     other.restoreLayout(file);
     EXPECT_EQ(view.columnWidth(QStringLiteral("TVColumn_NAME")), 321);
+}
+
+TEST_F(ViewCtrlTree, SiblingsFollowTheControllersOrderWhenItTakesIt)
+{
+    ASSERT_EQ(dataSet.fieldIndex(QStringLiteral("ID")), -1) << "not read yet";
+    ctrl.useCompareValues();
+    ctrl.refresh();
+    ASSERT_EQ(ctrl.treeHelper().source()->fieldIndex(QStringLiteral("ID")), 0);
+    ctrl.locate(first);
+    EXPECT_EQ(ctrl.treeHelper().neighbourId(second, 1), first) << "the newer one comes first";
+    EXPECT_EQ(ctrl.treeHelper().neighbourId(loose, 1), group);
 }

@@ -858,3 +858,16 @@ TEST_F(ViewCtrl, WidgetCommandsWaitForTheirWidget)
                            OvCommandCode::Edit, OvCommandCode::MoveUp})
         EXPECT_FALSE(ctrl.commands().isEnabled(code)) << code;
 }
+
+TEST_F(ViewCtrl, FooterSumsAreAskedOfTheServerAfterTheControllersHook)
+{
+    insert({10, 20, 30});
+    grid.setFooterSummaries(
+        {{QStringLiteral("GVColumn_FOLLOW"), QStringLiteral("FOLLOW"), TOvSummaryKind::Sum, {}}});
+    grid.setFooterVisible(true);
+    ctrl.refresh();
+    QApplication::processEvents();
+    EXPECT_GE(ctrl.summaryHooks, 1);
+    EXPECT_EQ(grid.footerText(QStringLiteral("GVColumn_FOLLOW")), QStringLiteral("60"));
+    EXPECT_LE(dataSet.fetchedCount(), 3);
+}
