@@ -4,6 +4,10 @@
 #include "widgets/grid/OvGridTypes.h"
 #include "widgets/grid/OvRowSource.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -13,11 +17,7 @@
 #include <memory>
 
 class QAbstractItemModel;
-class QDragMoveEvent;
-class QDropEvent;
-class QKeyEvent;
 class QMimeData;
-class QMouseEvent;
 class QPrinter;
 class QSettings;
 class QTreeView;

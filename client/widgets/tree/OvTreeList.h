@@ -4,6 +4,10 @@
 #include "widgets/grid/OvGridTypes.h"
 #include "widgets/tree/OvTreeSource.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -12,11 +16,7 @@
 #include <memory>
 
 class QAbstractItemModel;
-class QDragMoveEvent;
-class QDropEvent;
-class QKeyEvent;
 class QMimeData;
-class QMouseEvent;
 class QPrinter;
 class QSettings;
 class QTreeView;
