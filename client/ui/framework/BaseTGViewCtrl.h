@@ -120,6 +120,7 @@ public:
 protected:
     // The adapter that has a widget, or null.
     TBaseViewCtrlHelper *attachedHelper() const;
+    void dataSetAttached() override;
     // Focus moved in the widget (not during a refresh).
     void widgetFocusChanged();
     void exportView(bool excel);

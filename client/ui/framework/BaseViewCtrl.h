@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Observer.h"
 #include "SQLQueryData.h"
 #include "ui/framework/BaseSimpleViewCtrl.h"
+#include "ui/framework/OvQueryDataSet.h"
 #include "ui/framework/OvRecordEditor.h"
 
 #include <QList>
@@ -11,7 +13,6 @@
 
 class TBaseViewCtrlHelper;
 class TOvFilterManager;
-class TOvQueryDataSet;
 
 // A view controller over one dataset: the query model its SQL is made from, the refresh cycle
 // that keeps focus and selection, and the generic New, Edit, Duplicate, Delete and Refresh.
@@ -51,6 +52,12 @@ public:
 
     // Selection ------------------------------------------------------------------------------
     const QList<qint64> &selection() const { return m_selection; }
+    // Broadcasts "id" = the focused record on every focus change (panels that follow a list).
+    TBroadcaster &focusBroadcaster() { return m_focusBroadcaster; }
+
+    // The time format of the program's dates and times (the system's short one unless set).
+    static QString timeFormat();
+    static void setTimeFormat(const QString &format);
 
     // Reads a field of the focused record; invalid when there is none.
     virtual QVariant focusedValue(const QString &fieldName);
@@ -98,6 +105,8 @@ public:
     void pageChanged(int index) override;
 
 protected:
+    // After setDataSet(): widgets take the new dataset.
+    virtual void dataSetAttached() {}
     QList<qint64> &selectionList() { return m_selection; }
     // Whether the focused record is the root task (commands on it are off).
     bool focusedIsRoot();
@@ -114,5 +123,6 @@ private:
     qint64 m_focusedBeforeRefresh = -1;
     bool m_severalSelected = false;
     QList<qint64> m_selection;
+    TBroadcaster m_focusBroadcaster;
     std::unique_ptr<TOvEventBatch> m_refreshBatch;
 };

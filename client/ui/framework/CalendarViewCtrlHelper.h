@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 // Drives the scheduler of the calendar view: over-record means over an event, over-empty-area
 // over a content cell or the time ruler; export writes its events as a table. The scheduler
 // itself reports through the hooks below until it is bound directly.

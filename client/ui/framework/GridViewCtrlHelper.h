@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 // Drives a grid view for a controller: focus, selection, sorting through the query model,
 // footer and group footers, preview line, auto width, layout, export and print.
 class TGridViewCtrlHelper : public TBaseViewCtrlHelper
@@ -60,8 +62,12 @@ public:
     void restoreLayout(QSettings &file) override;
     void print(QPrinter &printer) override;
 
+    // The view name the layout sections are named after.
+    QString viewName() const;
+
 private:
     QPointer<TOvGridView> m_grid;
+    std::optional<TOvHitInfo> m_pendingHit;
     QList<QMetaObject::Connection> m_connections;
     TOvGridViewState m_state;
     QString m_designedOrderBy;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -61,6 +62,12 @@ public:
     using TSortRequestHandler = std::function<bool(const QList<TOvSortField> &sort)>;
     void setSortRequestHandler(TSortRequestHandler handler) { m_sortRequest = std::move(handler); }
 
+    // Named parameters of the select itself (":id_task").
+    void setParams(const QVariantMap &params) { m_params = params; }
+    const QVariantMap &params() const { return m_params; }
+    // Runs before footer summaries are read (the controller's hook).
+    void setBeforeSummariesHook(std::function<void()> hook) { m_beforeSummaries = std::move(hook); }
+
     // Display formats handed over by the controller (Qt date/time format texts).
     void setDisplayFormats(const QString &dateTime, const QString &date, const QString &time);
     const QString &dateTimeFormat() const { return m_dateTimeFormat; }
@@ -100,12 +107,15 @@ private:
     QString column(const QString &fieldName) const;
     QString derivedTable() const;
     // The column filters as a WHERE condition, leaving out the filters of one field.
-    QString filterCondition(const QString &skipField = {}) const;
-    QString literal(const QVariant &value) const;
+    // Parameters of the filter values are added to params.
+    QString filterCondition(QVariantMap &params, const QString &skipField = {}) const;
+    QString groupExpression(const TOvGroupField &field) const;
     QString fullOrderBy() const;
+    bool wrapped() const { return !m_filters.isEmpty() || !m_grouping.isEmpty(); }
     void requery();
     void execute();
-    void runStatement(TFbQuery &query, const QString &sql);
+    // Prepares and runs a statement of the dataset with the select's and the given parameters.
+    void runStatement(TFbQuery &query, const QString &sql, const QVariantMap &extra);
     void beginChange();
     void endChange();
 
@@ -125,6 +135,8 @@ private:
     QList<TOvSortField> m_sort;
     QList<TOvColumnFilter> m_filters;
     QList<TOvGroupField> m_grouping;
+    QVariantMap m_params;
+    std::function<void()> m_beforeSummaries;
     TOrderByMapper m_orderByMapper;
     TSortRequestHandler m_sortRequest;
     QString m_dateTimeFormat;

@@ -3,7 +3,12 @@
 #include "ui/framework/BaseViewCtrlHelper.h"
 #include "widgets/tree/OvTreeList.h"
 
+class TOvQueryTreeSource;
+
 #include <QPointer>
+
+#include <memory>
+#include <optional>
 
 // Drives a tree list for a controller: nodes bound by key and parent field under a root value,
 // focus and selection, footer, preview, auto width, expand and collapse, layout, export, print.
@@ -60,8 +65,14 @@ public:
     void restoreLayout(QSettings &file) override;
     void print(QPrinter &printer) override;
 
+    QString treeName() const;
+    // The nodes, read through the controller's dataset statement.
+    TOvQueryTreeSource *source() const { return m_source.get(); }
+
 private:
     QPointer<TOvTreeList> m_tree;
+    std::unique_ptr<TOvQueryTreeSource> m_source;
+    std::optional<TOvHitInfo> m_pendingHit;
     QList<QMetaObject::Connection> m_connections;
     TOvTreeViewState m_state;
     QVariant m_rootValue;
