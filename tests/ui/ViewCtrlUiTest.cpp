@@ -7,7 +7,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDockWidget>
 #include <QFile>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>

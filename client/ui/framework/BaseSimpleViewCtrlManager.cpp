@@ -2,6 +2,7 @@
 
 #include "OvUiDialogs.h"
 #include "ui/framework/BaseSimpleViewCtrl.h"
+#include "ui/framework/BaseViewCtrl.h"
 
 #include <QDockWidget>
 #include <QSettings>
@@ -85,6 +86,33 @@ void TBaseSimpleViewCtrlManager::restoreLayouts(QSettings &file)
 {
     for (TBaseSimpleViewCtrl *controller : std::as_const(m_items))
         controller->restoreLayout(file);
+}
+
+void TBaseSimpleViewCtrlManager::holdBackAll()
+{
+    for (TBaseSimpleViewCtrl *controller : std::as_const(m_items)) {
+        if (auto *dataSetCtrl = qobject_cast<TOvBaseViewCtrl *>(controller))
+            dataSetCtrl->setSuspended(true);
+    }
+}
+
+void TBaseSimpleViewCtrlManager::releaseAll(const QStringList &except)
+{
+    const QList<TBaseSimpleViewCtrl *> controllers = m_items;
+    for (TBaseSimpleViewCtrl *controller : controllers) {
+        auto *dataSetCtrl = qobject_cast<TOvBaseViewCtrl *>(controller);
+        if (!dataSetCtrl || !m_items.contains(controller) || except.contains(controller->objectName()) ||
+            except.contains(QString::fromLatin1(controller->metaObject()->className())) ||
+            !dataSetCtrl->suspended())
+            continue;
+        dataSetCtrl->setSuspended(false);
+        try {
+            dataSetCtrl->refresh();
+        } catch (const std::exception &error) {
+            controller->reportError(error);
+        }
+    }
+    scheduleActionUpdate();
 }
 
 void TBaseSimpleViewCtrlManager::updateActions()

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 class QDockWidget;
@@ -34,6 +35,11 @@ public:
     // Every controller saves / restores its layout in the placement file.
     void saveLayouts(QSettings &file);
     void restoreLayouts(QSettings &file);
+
+    // After a lost connection: no dataset controller refreshes any more.
+    void holdBackAll();
+    // Releases the held back dataset controllers (but those named) and refreshes them.
+    void releaseAll(const QStringList &except = {});
 
     // Brings the bound actions of every controller up to date now, or soon (once, however often
     // it is asked before the event loop runs).

@@ -10,9 +10,12 @@
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/framework/TreeViewCtrlHelper.h"
 #include "widgets/grid/OvGridView.h"
+#include "widgets/tree/OvTreeList.h"
 
 #include <QDesktopServices>
+#include <QDateTime>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QUrl>
 
 TOvBaseTGViewCtrl::TOvBaseTGViewCtrl(QObject *parent) : TOvBaseViewCtrl(parent)
@@ -126,6 +129,12 @@ TCalendarViewCtrlHelper &TOvBaseTGViewCtrl::calendarHelper()
     if (!m_calendarHelper)
         m_calendarHelper = std::make_unique<TCalendarViewCtrlHelper>(*this);
     return *m_calendarHelper;
+}
+
+QString TOvBaseTGViewCtrl::locateColumnByField(const QString &fieldName) const
+{
+    const TOvTreeList *list = tree();
+    return list ? list->columnOfField(fieldName) : QString();
 }
 
 TOvGridView *TOvBaseTGViewCtrl::grid() const

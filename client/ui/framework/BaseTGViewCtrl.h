@@ -43,6 +43,9 @@ public:
     void attachTree(TOvTreeList *tree, const QVariant &rootValue = {});
     void attachScheduler(QWidget *scheduler);
 
+    // The tree column bound to the field (case-insensitive); empty when none.
+    QString locateColumnByField(const QString &fieldName) const;
+
     // Event code posted for both rows after a manual reorder; 0 posts nothing.
     int reorderEventCode() const { return m_reorderEventCode; }
     void setReorderEventCode(int code) { m_reorderEventCode = code; }

@@ -8,6 +8,12 @@ TBaseViewCtrlHelper::TBaseViewCtrlHelper(TOvBaseTGViewCtrl &controller) : m_cont
 
 TBaseViewCtrlHelper::~TBaseViewCtrlHelper() = default;
 
+void TBaseViewCtrlHelper::popup(QMenu *menu, const QPoint &globalPos)
+{
+    if (menu)
+        menu->popup(globalPos);
+}
+
 bool TBaseViewCtrlHelper::exportToExcel(const QString &fileName, QString *error)
 {
     Q_UNUSED(fileName);

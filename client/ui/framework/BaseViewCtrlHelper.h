@@ -3,7 +3,9 @@
 #include "ui/framework/ActionPropertyItem.h"
 
 #include <QList>
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -73,6 +75,17 @@ public:
     virtual void restoreLayout(QSettings &file) { Q_UNUSED(file); }
     virtual void print(QPrinter &printer) { Q_UNUSED(printer); }
 
+    // The widget's context menus: over the rows, and over the column headers.
+    void setPopupMenu(QMenu *menu) { m_popupMenu = menu; }
+    QMenu *popupMenu() const { return m_popupMenu; }
+    void setHeaderMenu(QMenu *menu) { m_headerMenu = menu; }
+    QMenu *headerMenu() const { return m_headerMenu; }
+
+protected:
+    void popup(QMenu *menu, const QPoint &globalPos);
+
 private:
     TOvBaseTGViewCtrl &m_controller;
+    QPointer<QMenu> m_popupMenu;
+    QPointer<QMenu> m_headerMenu;
 };

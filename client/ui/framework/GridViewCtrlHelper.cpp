@@ -75,6 +75,10 @@ void TGridViewCtrlHelper::setGrid(TOvGridView *grid)
     m_connections << connect(
         grid, &TOvGridView::checkBoxClicked, this,
         guarded([&ctrl](const QString &column, const QVariant &) { ctrl.checkBoxCellClicked(column); }));
+    m_connections << connect(grid, &TOvGridView::contextMenuRequested, this,
+                             [this](const QPoint &pos, const TOvHitInfo &) { popup(popupMenu(), pos); });
+    m_connections << connect(grid, &TOvGridView::headerContextMenuRequested, this,
+                             [this](const QPoint &pos, const QString &) { popup(headerMenu(), pos); });
     grid->setCellStyleHook([&ctrl](int row, const TOvGridColumn &column, TOvCellStyle &style) {
         ctrl.customDrawGridCell(row, column, style);
     });

@@ -88,6 +88,14 @@ void TTreeViewCtrlHelper::setTree(TOvTreeList *tree)
     m_connections << connect(
         tree, &TOvTreeList::checkBoxClicked, this,
         guarded([&ctrl](const QString &column, const QVariant &) { ctrl.checkBoxCellClicked(column); }));
+    // The node menu only over a node; the header menu over the column headers.
+    m_connections << connect(tree, &TOvTreeList::contextMenuRequested, this,
+                             [this](const QPoint &pos, const TOvHitInfo &hit) {
+                                 if (hit.area == TOvHitInfo::Record)
+                                     popup(popupMenu(), pos);
+                             });
+    m_connections << connect(tree, &TOvTreeList::headerContextMenuRequested, this,
+                             [this](const QPoint &pos, const QString &) { popup(headerMenu(), pos); });
     tree->setCellStyleHook([&ctrl](const TOvTreeSource::TRow &row, const TOvGridColumn &column,
                                    TOvCellStyle &style) { ctrl.customDrawTreeCell(row, column, style); });
     tree->setDisplayTextHook(
