@@ -45,10 +45,12 @@ public:
     void restorePlacement();
     void savePlacement() const;
 
+    // Closes with the result; the placement is written first.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void done(int result) override;
     // The section and keys that descendants may add to the placement file.
     virtual void writePlacement(class QSettings &file) const;
     virtual void readPlacement(class QSettings &file);

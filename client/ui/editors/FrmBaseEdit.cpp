@@ -250,7 +250,13 @@ void TFrmBaseEdit::showCheck(const TOvCheck &check)
         return;
     // Bring every page that holds the control to the front.
     for (QWidget *w = control; w && w != this; w = w->parentWidget()) {
-        if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (!stack)
+            continue;
+        // A tab widget's pages live in its stack; the tab bar must follow too.
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
             stack->setCurrentWidget(w);
     }
     control->setFocus(Qt::OtherFocusReason);

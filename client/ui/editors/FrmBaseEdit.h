@@ -101,12 +101,13 @@ public:
     void executeOk() override;
     void executeCancel() override;
     void updateOk() override;
+    // Closing releases the record lock.
+    void done(int result) override;
 
 signals:
     void modifiedChanged(bool modified);
 
 protected:
-    void done(int result) override;
     void closeDialog(int result) override;
     // Shows the check's message and puts the focus on its control (bringing its page forward).
     void showCheck(const TOvCheck &check);
