@@ -388,10 +388,13 @@ void TFrmEditResource::fillStatement()
     if (!m_password->text().isEmpty())
         b.SetString(QStringLiteral("pswd"), PasswordHash(m_password->text()));
     b.SetString(QStringLiteral("email"), m_email->text().trimmed());
-    b.SetInteger(QStringLiteral("is_user"), m_login->isChecked() ? 1 : 0);
-    b.SetInteger(QStringLiteral("is_resource"), m_assignment->isChecked() ? 1 : 0);
-    if (recordId() != AdministratorResourceId)
-        b.SetInteger(QStringLiteral("is_admin"), m_administration->isChecked() ? 1 : 0);
+    // The permission checks are an administrator's to set; for others the stored flags stay.
+    if (isAdministrator()) {
+        b.SetInteger(QStringLiteral("is_user"), m_login->isChecked() ? 1 : 0);
+        b.SetInteger(QStringLiteral("is_resource"), m_assignment->isChecked() ? 1 : 0);
+        if (recordId() != AdministratorResourceId)
+            b.SetInteger(QStringLiteral("is_admin"), m_administration->isChecked() ? 1 : 0);
+    }
     b.SetString(QStringLiteral("department"), m_department->text().trimmed());
     b.SetString(QStringLiteral("jobtitle"), m_jobTitle->text().trimmed());
     b.SetString(QStringLiteral("address"), m_address->text().trimmed());
