@@ -28,6 +28,7 @@ void TOvResourceViewCtrl::setupQuery()
     q.SetTable(QStringLiteral("resources"));
     q.SetView(QStringLiteral("mv_resources"));
     // The password hash stays out of the list.
+    q.ClearFields();
     for (const char *field : {"ID", "NAME", "EMAIL", "IS_USER", "IS_RESOURCE", "IS_ADMIN", "DEPARTMENT",
                               "JOBTITLE", "ADDRESS", "PHONE", "IS_DELETE"})
         q.SetField(QString::fromLatin1(field), QStringLiteral("1"));
@@ -102,16 +103,12 @@ void TOvResourceViewCtrl::buildDeleteSQL(const QList<qint64> &ids)
     }
 }
 
-void TOvResourceViewCtrl::actionDeleteExecute()
+void TOvResourceViewCtrl::beforeDelete()
 {
-    // The administrator account and the signed-in resource are never deleted, even when selected.
-    collectSelection(true);
-    bool any = false;
-    for (const qint64 id : selection())
-        any = any || (id != AdministratorResourceId && id != m_session.currentUserId);
-    if (!any)
-        return;
-    TOvBaseTGViewCtrl::actionDeleteExecute();
+    // The administrator account and the signed-in resource are never deleted, even when selected
+    // (and no deletion is announced for them).
+    selectionList().removeIf(
+        [this](qint64 id) { return id == AdministratorResourceId || id == m_session.currentUserId; });
 }
 
 void TOvResourceViewCtrl::focusedChanged()

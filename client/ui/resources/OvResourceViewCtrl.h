@@ -41,7 +41,7 @@ public:
     void actionEditUpdate(TOvCommandState &state) override;
     void actionDeleteUpdate(TOvCommandState &state) override;
     void actionRefreshUpdate(TOvCommandState &state) override;
-    void actionDeleteExecute() override;
+    void beforeDelete() override;
     void actionDuplicateUpdate(TOvCommandState &state) override { state.enabled = false; }
 
 protected:

@@ -23,9 +23,6 @@ TOvRoleViewCtrl::TOvRoleViewCtrl(Tdm_db &dm, TOvDialogs &dialogs, const TOvSessi
     TSQLQueryData &q = queryData();
     q.SetTable(QStringLiteral("access_groups"));
     q.SetView(QStringLiteral("mv_access_groups"));
-    q.SetField(QStringLiteral("ID"), QStringLiteral("1"));
-    q.SetField(QStringLiteral("NAME"), QStringLiteral("1"));
-    q.SetField(QStringLiteral("IS_DEFAULT"), QStringLiteral("1"));
     q.HardWhereItems().SetValue(QStringLiteral("is_default"), QStringLiteral("is_default<>1"));
     q.SetOrderBy(QStringLiteral("name"));
     updateQuery();
@@ -115,14 +112,10 @@ std::unique_ptr<TOvRecordEditor> TOvRoleViewCtrl::createEditor()
     return std::make_unique<TFrmEditRoleDB>(m_dm, m_dialogs, grid() ? grid()->window() : nullptr);
 }
 
-void TOvRoleViewCtrl::buildDeleteSQL(const QList<qint64> &ids)
+void TOvRoleViewCtrl::beforeDelete()
 {
-    QList<qint64> deletable;
-    for (const qint64 id : ids) {
-        if (id != SystemRoleId)
-            deletable.append(id);
-    }
-    TOvBaseTGViewCtrl::buildDeleteSQL(deletable);
+    // The system role 'Unlimited' stays, even when selected.
+    selectionList().removeAll(SystemRoleId);
 }
 
 void TOvRoleViewCtrl::actionNewUpdate(TOvCommandState &state)

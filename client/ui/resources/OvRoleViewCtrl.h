@@ -46,7 +46,7 @@ public:
     void eventReceived(const TOvEvent &event) override;
     void buildWhere() override;
     std::unique_ptr<TOvRecordEditor> createEditor() override;
-    void buildDeleteSQL(const QList<qint64> &ids) override;
+    void beforeDelete() override;
     void actionNewUpdate(TOvCommandState &state) override;
     void actionEditUpdate(TOvCommandState &state) override;
     void actionDeleteUpdate(TOvCommandState &state) override;
