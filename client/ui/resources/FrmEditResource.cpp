@@ -95,8 +95,11 @@ TFrmEditResource::TFrmEditResource(Tdm_db &dm, TOvDialogs &dialogs, const TOvSes
     if (isAdministrator())
         m_pages->addTab(m_watchPage, QIcon::fromTheme(QStringLiteral("view-visible")),
                         QStringLiteral("Watch List"));
-    m_rolesPage->setVisible(isAdministrator());
-    m_watchPage->setVisible(isAdministrator());
+    // Pages left out stay hidden children (showing a tab's page by hand would lay it over the tabs).
+    if (!isAdministrator()) {
+        m_rolesPage->hide();
+        m_watchPage->hide();
+    }
     m_permissionsBox->setVisible(isAdministrator());
 
     watchChanges(m_generalPage);
