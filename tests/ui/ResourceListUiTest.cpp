@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "ui/framework/BaseSimpleViewCtrlManager.h"
+#include "ui/framework/OvBaseTGViewDragObject.h"
 #include "ui/framework/OvCommandCodes.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/resources/OvResourceViewCtrl.h"
@@ -7,6 +8,9 @@
 #include "widgets/grid/OvGridView.h"
 
 #include <QAction>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -310,5 +314,35 @@ TEST_F(ResourceList, RolesPanelTakesResourceChangesOnlyForTheFollowedResource)
     EXPECT_TRUE(roles.wantsEvent({OvEventCode::ResourceChanged, other}));
     EXPECT_FALSE(roles.wantsEvent({OvEventCode::ResourceFocusChanged, other}));
     EXPECT_TRUE(roles.wantsEvent({OvEventCode::ResourceFocusChanged, plainUser}));
+}
+} // namespace
+
+namespace {
+TEST_F(ResourceList, DroppingResourcesOnARoleLinksThem)
+{
+    const qint64 role = db.addRole(QStringLiteral("Drop target"));
+    start(2, true);
+    roles.setResourceDragSource(nullptr);
+    resources.locate(other);
+    roles.refresh();
+    TOvHitInfo hit;
+    hit.area = TOvHitInfo::Record;
+    hit.key = role;
+    QMimeData mime;
+    TOvBaseTGViewDragObject::write(mime, {other, plainUser});
+    QDragMoveEvent over(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    roles.dragOver(&over, hit);
+    EXPECT_TRUE(over.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    roles.dragDrop(&drop, hit);
+    EXPECT_EQ(member(other, role), 1);
+    EXPECT_EQ(member(plainUser, role), 1);
+
+    // Over empty space nothing is taken.
+    TOvHitInfo empty;
+    empty.area = TOvHitInfo::EmptyArea;
+    QDragMoveEvent overEmpty(QPoint(5, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    roles.dragOver(&overEmpty, empty);
+    EXPECT_FALSE(overEmpty.isAccepted());
 }
 } // namespace
