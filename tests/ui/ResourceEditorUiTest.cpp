@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -388,6 +389,31 @@ TEST_F(ResourceEditor, RolesPageRenamesDeletesAndChangesMemberships)
     ASSERT_FALSE(log.events.isEmpty());
     EXPECT_EQ(log.events.first(), (TOvEvent{OvEventCode::ResourceChanged, id}));
     EXPECT_TRUE(db.dialogs.questions.isEmpty()) << "no personal group question for an existing resource";
+}
+
+TEST_F(ResourceEditor, DoubleClicksEditTheRoleOrCreateOne)
+{
+    const qint64 role = db.addRole(QStringLiteral("Clicked"));
+    auto editor = open(db.addResource(QStringLiteral("Clicker")));
+    editor->resize(520, 600);
+    editor->show();
+    editor->pages()->setCurrentWidget(editor->rolesPage());
+    QTableView *view = editor->rolesView();
+    const int row = rowOf(editor->roles(), role);
+    const QRect name = view->visualRect(editor->roles().index(row, 1));
+    askedNames << QStringLiteral("Clicked twice");
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
+    EXPECT_EQ(editor->roles().visibleRow(row).texts.value(0), QStringLiteral("Clicked twice"));
+    EXPECT_TRUE(editor->roles().visibleRow(row).renamed);
+
+    const int before = editor->roles().visibleCount();
+    askedNames << QStringLiteral("From empty space");
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(name.center().x(), view->viewport()->height() - 5));
+    ASSERT_EQ(editor->roles().visibleCount(), before + 1);
+    EXPECT_EQ(editor->roles().visibleRow(before).texts.value(0), QStringLiteral("From empty space"));
+    EXPECT_TRUE(editor->roles().visibleRow(before).isNew);
 }
 
 TEST_F(ResourceEditor, AnUnsavedRoleThatIsDeletedLeavesNothing)

@@ -3,14 +3,18 @@
 #include "ui/framework/OvBaseTGViewDragObject.h"
 #include "ui/framework/OvCommandCodes.h"
 #include "ui/framework/OvQueryDataSet.h"
+#include "ui/resources/FrmEditResource.h"
 #include "ui/resources/OvResourceViewCtrl.h"
 #include "ui/resources/OvRoleViewCtrl.h"
 #include "widgets/grid/OvGridView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -345,4 +349,38 @@ TEST_F(ResourceList, DroppingResourcesOnARoleLinksThem)
     roles.dragOver(&overEmpty, empty);
     EXPECT_FALSE(overEmpty.isAccepted());
 }
+} // namespace
+
+namespace {
+// "Edit User Profile": the editor opens on the signed-in resource; its save reapplies the user.
+class ResourceProfile : public ResourceList, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ResourceProfile, OpensTheSignedInResource)
+{
+    const bool admin = GetParam();
+    const qint64 self = admin ? secondAdmin : plainUser;
+    start(self, admin);
+    int reapplied = 0;
+    resources.setReapplyUser([&] { ++reapplied; });
+    qint64 shownId = -1;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<TFrmEditResource *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        shownId = editor->recordId();
+        editor->phoneEdit()->setText(QStringLiteral("123"));
+        editor->executeOk();
+    });
+    EXPECT_TRUE(resources.editUserProfile());
+    EXPECT_EQ(shownId, self);
+    EXPECT_EQ(reapplied, 1);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("select phone from resources where id=:id"), {{QStringLiteral("id"), self}})
+            .toString(),
+        QStringLiteral("123"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, ResourceProfile, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Administrator" : "PlainUser"; });
 } // namespace
