@@ -70,9 +70,12 @@ void TActionPropertiesHelper::setAction(int code, QAction *action)
     bindings().insert(action, entry);
     entry->m_triggered =
         QObject::connect(action, &QAction::triggered, &m_controller, [this, entry] { triggered(*entry); });
-    QObject::connect(
-        action, &QObject::destroyed, &m_controller, [action] { bindings().remove(action); },
-        Qt::UniqueConnection);
+    // Once per action: a destroyed action leaves the map, whoever had it.
+    static const char *const watched = "ovBindingWatched";
+    if (!action->property(watched).toBool()) {
+        action->setProperty(watched, true);
+        QObject::connect(action, &QObject::destroyed, [action] { bindings().remove(action); });
+    }
     apply(*entry);
 }
 
