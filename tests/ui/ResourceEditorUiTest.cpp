@@ -529,6 +529,16 @@ INSTANTIATE_TEST_SUITE_P(Whom, ResourceReapply,
                                            TReapplyCase{"Other", false, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(ResourceEditor, UnassignedIsNoResourceToEdit)
+{
+    auto editor = open(1);
+    EXPECT_EQ(editor->recordId(), 0);
+    EXPECT_FALSE(editor->locked());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("New Resource"));
+    EXPECT_EQ(db.dialogs.infos, QStringList{QStringLiteral("Record was deleted or doesn't exist.")});
+    EXPECT_TRUE(editor->nameEdit()->text().isEmpty());
+}
+
 TEST_F(ResourceEditor, EditResourceShowsNothingForAResourceThatIsGone)
 {
     const qint64 gone = db.addResource(QStringLiteral("Gone"));
