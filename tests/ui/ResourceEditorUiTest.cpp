@@ -348,6 +348,7 @@ TEST_F(ResourceEditor, RolesPageRenamesDeletesAndChangesMemberships)
     auto editor = open(id);
     editor->show();
     TTableCheckData &roles = editor->roles();
+    QAbstractItemModelTester tester(&roles, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_TRUE(roles.visibleRow(rowOf(roles, kept)).checked);
     EXPECT_FALSE(roles.visibleRow(rowOf(roles, renamed)).checked);
 
@@ -422,6 +423,7 @@ TEST_F(ResourceEditor, AnUnsavedRoleThatIsDeletedLeavesNothing)
     const int before = count(QStringLiteral("select count(*) from access_groups"));
     auto editor = open(id);
     editor->pages()->setCurrentWidget(editor->rolesPage());
+    QAbstractItemModelTester tester(&editor->roles(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     editor->newRole(QStringLiteral("Short lived"));
     const int row = editor->roles().visibleCount() - 1;
     editor->roles().setChecked(row, true);
