@@ -99,11 +99,13 @@ QAction *hiddenProxy(QAction *source, QObject *parent)
         proxy->setToolTip(source->toolTip());
         proxy->setCheckable(source->isCheckable());
         proxy->setChecked(source->isChecked());
-        proxy->setEnabled(source->isEnabled());
     };
     follow();
     QObject::connect(source, &QAction::changed, proxy, follow);
-    QObject::connect(proxy, &QAction::triggered, source, [source] { source->trigger(); });
+    QObject::connect(proxy, &QAction::triggered, source, [source] {
+        if (source->isEnabled())
+            source->trigger();
+    });
     proxy->setVisible(false);
     return proxy;
 }
@@ -838,8 +840,9 @@ void TFrmMain::createContextMenus()
 void TFrmMain::createTray()
 {
     QMenu *trayMenu = addMenu(QString::fromLatin1(MenuTray), ProductName);
+    // About stands once: a menu holds an action only once.
     fillMenu(trayMenu, {"ActionAbout", "ActionHelp", "ActionHomePage", "-", "ActionGeneralNewTask", "-",
-                        "ActionMinimize", "ActionRestore", "-", "ActionAbout", "-", "aExit"});
+                        "ActionMinimize", "ActionRestore", "-", "aExit"});
     m_tray = new QSystemTrayIcon(QIcon::fromTheme(ProgramIcon), this);
     m_tray->setObjectName(QStringLiteral("TrayIcon"));
     m_tray->setToolTip(ProductName);
@@ -1294,20 +1297,27 @@ void TFrmMain::hideEvent(QHideEvent *event)
     updateWindowActions();
 }
 
-QList<QString> TFrmMain::urlsToFiles(const QMimeData *mime) const
+QStringList TFrmMain::localFiles(const QList<QUrl> &urls)
 {
-    QList<QString> files;
-    if (!mime || !mime->hasUrls())
-        return files;
-    for (const QUrl &url : mime->urls())
+    QStringList files;
+    for (const QUrl &url : urls)
         if (url.isLocalFile())
             files.append(url.toLocalFile());
     return files;
 }
 
+bool TFrmMain::handleDroppedUrls(const QList<QUrl> &urls)
+{
+    const QStringList files = localFiles(urls);
+    if (!m_onFilesDropped || files.isEmpty())
+        return false;
+    m_onFilesDropped(files);
+    return true;
+}
+
 void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (m_onFilesDropped && !urlsToFiles(event->mimeData()).isEmpty())
+    if (m_onFilesDropped && event->mimeData()->hasUrls() && !localFiles(event->mimeData()->urls()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -1315,13 +1325,10 @@ void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
 
 void TFrmMain::dropEvent(QDropEvent *event)
 {
-    const QList<QString> files = urlsToFiles(event->mimeData());
-    if (!m_onFilesDropped || files.isEmpty()) {
+    if (event->mimeData()->hasUrls() && handleDroppedUrls(event->mimeData()->urls()))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    m_onFilesDropped(files);
 }
 
 void TFrmMain::postTreeDoubleClick(QWidget *tree)

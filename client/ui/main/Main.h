@@ -15,7 +15,6 @@
 
 class QComboBox;
 class QLabel;
-class QMimeData;
 class QMenu;
 class QSettings;
 class QSystemTrayIcon;
@@ -229,6 +228,9 @@ public:
     {
         m_onFilesDropped = std::move(handler);
     }
+    // What a drop of these URLs on the window does: local files go to the handler. False when
+    // nothing was taken.
+    bool handleDroppedUrls(const QList<QUrl> &urls);
     // A double click or a drop on a tree is handled after the tree's own event has finished.
     void postTreeDoubleClick(QWidget *tree);
     void postTreeDrop(QWidget *tree);
@@ -295,7 +297,7 @@ private:
     void runCommand(const QString &actionName);
     bool isConnected() const;
     bool isLoggedIn() const;
-    QList<QString> urlsToFiles(const QMimeData *mime) const;
+    static QStringList localFiles(const QList<QUrl> &urls);
 
     QLabel *m_status = nullptr;
     QTabWidget *m_pages = nullptr;
