@@ -25,6 +25,7 @@
 #include <QDomDocument>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -259,7 +260,12 @@ void TFrmMain::createPages()
         parts.window->setObjectName(QStringLiteral("Page") + QString::fromLatin1(def.objectName));
         parts.window->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                                      QMainWindow::AllowNestedDocks);
-        parts.viewHost = new QWidget;
+        auto *host = new QFrame;
+        // The view fills the frame; until it is there the frame shows where it goes.
+        host->setFrameShape(QFrame::StyledPanel);
+        host->setBackgroundRole(QPalette::Base);
+        host->setAutoFillBackground(true);
+        parts.viewHost = host;
         parts.viewHost->setObjectName(QString::fromLatin1(def.objectName) + QStringLiteral("ViewHost"));
         auto *hostLayout = new QVBoxLayout(parts.viewHost);
         hostLayout->setContentsMargins(0, 0, 0, 0);
@@ -287,6 +293,8 @@ TOvDockPanel *TFrmMain::addPanel(int page, const QString &title, const QString &
         if (visible)
             emit dockPanelShown(panel);
     });
+    // Only the shared panels follow the focused task and name it in their caption.
+    panel->captionLabel()->setVisible(page < 0);
     m_panels.append(panel);
     if (panel->toolBar())
         m_toolBars.append(panel->toolBar());
