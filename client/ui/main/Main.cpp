@@ -14,6 +14,7 @@
 #include "ui/main/OvInputQueryDialog.h"
 #include "ui/main/OvMainLayout.h"
 #include "ui/main/OvRootTaskName.h"
+#include "ui/main/OvViewCtrlPageTarget.h"
 #include "ui/main/OvX11HotKeys.h"
 
 #include <QActionGroup>
@@ -1131,6 +1132,16 @@ void TFrmMain::setPageController(int page, TOvPageCommandTarget *controller)
 {
     if (page >= 0 && page < m_pageParts.size())
         m_pageParts[page].controller = controller;
+}
+
+TOvViewCtrlPageTarget *TFrmMain::setPageController(int page, TBaseSimpleViewCtrl &controller,
+                                                   TOvPageCommandTarget::TViewKind kind, bool isTaskView)
+{
+    if (page < 0 || page >= m_pageParts.size())
+        return nullptr;
+    m_adapters.push_back(std::make_unique<TOvViewCtrlPageTarget>(controller, kind, isTaskView));
+    setPageController(page, m_adapters.back().get());
+    return m_adapters.back().get();
 }
 
 TOvPageCommandTarget *TFrmMain::pageController(int page) const

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -24,7 +25,9 @@ class Tdm_db;
 class TOvAppPropertiesMng;
 class TOvDialogs;
 class TOvEventManager;
+class TBaseSimpleViewCtrl;
 class TOvGlobalHotKeys;
+class TOvViewCtrlPageTarget;
 class TOvMainLayout;
 struct TOvSession;
 
@@ -177,6 +180,9 @@ public:
     // The view controller of a page (nullptr: none yet); the shared commands go to it.
     void setPageController(int page, TOvPageCommandTarget *controller);
     TOvPageCommandTarget *pageController(int page) const;
+    // The same for a controller of the framework: the window keeps the adapter it returns.
+    TOvViewCtrlPageTarget *setPageController(int page, TBaseSimpleViewCtrl &controller,
+                                             TOvPageCommandTarget::TViewKind kind, bool isTaskView);
     void setFilterPanel(TOvFilterPanelTarget *filterPanel) { m_filterPanel = filterPanel; }
     // Reminders and popups that hold still while the page changes.
     void addPageChangeObserver(TOvPageChangeObserver *observer);
@@ -322,6 +328,7 @@ private:
     QHash<QString, QMenu *> m_menus;
     QList<TPageParts> m_pageParts;
     QList<TOvPageChangeObserver *> m_observers;
+    std::vector<std::unique_ptr<TOvViewCtrlPageTarget>> m_adapters;
     Tdm_db *m_db = nullptr;
     TOvSession *m_session = nullptr;
     TOvEventManager *m_events = nullptr;
