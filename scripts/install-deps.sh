@@ -12,6 +12,8 @@ packages=(
   # run
   firebird3.0-server-core firebird3.0-utils firebird3.0-server
   qt6-qpa-plugins procps dbus-daemon
+  # desktop: the icon theme (SVG icons)
+  breeze-icon-theme libqt6svg6
 )
 
 missing=()

@@ -1,4 +1,7 @@
-#include "Main.h"
+#include "ui/main/Main.h"
+
+#include "OvHotKeys.h"
+#include "ui/main/OvMainLayout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +18,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), m_status(new QLabel(t
     setCentralWidget(m_status);
     resize(1024, 700);
 }
+
+TFrmMain::~TFrmMain() = default;
 
 QString TFrmMain::Caption(const QString &userName, const QString &database)
 {
