@@ -412,16 +412,16 @@ TEST_F(WizardUiTest, ConnectingToARegisteredDatabaseGivesItsConnectionAndTheServ
                                                         .arg(path(QStringLiteral("nowhere/missing.gdb")))))
         << m_dialogs.errors.first().toStdString();
     EXPECT_TRUE(wizard.isVisible());
-    EXPECT_FALSE(wizard.result());
+    EXPECT_FALSE(wizard.wizardResult());
 
     list->setCurrentIndex(1);
     clickOk();
     EXPECT_FALSE(wizard.isVisible());
-    ASSERT_TRUE(wizard.result());
-    EXPECT_EQ(wizard.result()->connectionString, path(QStringLiteral("main.gdb")));
-    EXPECT_EQ(wizard.result()->userName, QString::fromLatin1(TOvTestDatabase::User));
-    EXPECT_EQ(wizard.result()->password, QString::fromLatin1(TOvTestDatabase::Password));
-    EXPECT_FALSE(wizard.result()->remember);
+    ASSERT_TRUE(wizard.wizardResult());
+    EXPECT_EQ(wizard.wizardResult()->connectionString, path(QStringLiteral("main.gdb")));
+    EXPECT_EQ(wizard.wizardResult()->userName, QString::fromLatin1(TOvTestDatabase::User));
+    EXPECT_EQ(wizard.wizardResult()->password, QString::fromLatin1(TOvTestDatabase::Password));
+    EXPECT_FALSE(wizard.wizardResult()->remember);
 }
 
 TEST_F(WizardUiTest, QuietFirstStartProposesANewLocalDatabaseAndCreatesIt)
@@ -440,9 +440,9 @@ TEST_F(WizardUiTest, QuietFirstStartProposesANewLocalDatabaseAndCreatesIt)
               QStringLiteral("A new database will be created in this file."));
 
     clickOk();
-    ASSERT_TRUE(wizard.result()) << m_dialogs.errors.join(u'|').toStdString();
-    EXPECT_EQ(wizard.result()->connectionString, file);
-    EXPECT_EQ(wizard.result()->userName, QString::fromLatin1(TOvTestDatabase::User));
+    ASSERT_TRUE(wizard.wizardResult()) << m_dialogs.errors.join(u'|').toStdString();
+    EXPECT_EQ(wizard.wizardResult()->connectionString, file);
+    EXPECT_EQ(wizard.wizardResult()->userName, QString::fromLatin1(TOvTestDatabase::User));
     EXPECT_TRUE(QFileInfo(file).isFile());
     EXPECT_EQ(rootTaskName(file), QStringLiteral("Tasks"));
     EXPECT_TRUE(m_dialogs.busy.contains(QStringLiteral("Creating Database...")));
@@ -460,8 +460,8 @@ TEST_F(WizardUiTest, AnExistingLocalFileChosenWithTheFileDialogIsOpenedNotReplac
               QStringLiteral("The database in this file will be opened."));
 
     clickOk();
-    ASSERT_TRUE(wizard.result()) << m_dialogs.errors.join(u'|').toStdString();
-    EXPECT_EQ(wizard.result()->connectionString, m_nextFile);
+    ASSERT_TRUE(wizard.wizardResult()) << m_dialogs.errors.join(u'|').toStdString();
+    EXPECT_EQ(wizard.wizardResult()->connectionString, m_nextFile);
     EXPECT_EQ(rootTaskName(m_nextFile), QString::fromLatin1(TOvTestDatabase::DatabaseName));
     EXPECT_FALSE(m_dialogs.busy.contains(QStringLiteral("Creating Database...")));
 }
@@ -496,8 +496,8 @@ TEST_F(WizardUiTest, RememberedSettingsAreToldAboutAfterOk)
     m_nextFile = TOvTestDatabase::copyTemplate(m_dir.path(), QStringLiteral("mine.gdb"));
     type("edLocalFile", m_nextFile);
     clickOk();
-    ASSERT_TRUE(wizard.result());
-    EXPECT_TRUE(wizard.result()->remember);
+    ASSERT_TRUE(wizard.wizardResult());
+    EXPECT_TRUE(wizard.wizardResult()->remember);
     EXPECT_EQ(m_dialogs.infos, QStringList{RememberInfo});
 }
 
@@ -561,7 +561,7 @@ TEST_F(WizardUiTest, ACustomServerThatDoesNotAnswerIsTold)
     EXPECT_EQ(m_dialogs.errors,
               QStringList{QStringLiteral("Error while connecting to SQL server on host '%1'").arg(server)});
     EXPECT_TRUE(wizard.isVisible());
-    EXPECT_FALSE(wizard.result());
+    EXPECT_FALSE(wizard.wizardResult());
     // The password is never part of what is shown.
     EXPECT_FALSE(m_dialogs.shown.join(u' ').contains(QStringLiteral("secret")));
 }

@@ -743,5 +743,5 @@ std::optional<TOvWizardResult> TFrmDataBaseWizard::runDatabaseWizard(const QStri
     TFrmDataBaseWizard wizard(infoServerHost, remember, dialogs, std::move(options), parent);
     if (wizard.exec() != QDialog::Accepted)
         return std::nullopt;
-    return wizard.result();
+    return wizard.wizardResult();
 }

@@ -88,7 +88,7 @@ public:
     // True once the opening has run and no work is running.
     bool isReady() const { return m_started && !m_working; }
 
-    const std::optional<TOvWizardResult> &result() const { return m_result; }
+    const std::optional<TOvWizardResult> &wizardResult() const { return m_result; }
     bool isNotFound() const { return m_notFound; }
     bool isAdvanced() const { return m_advanced; }
     QString infoServerHost() const { return m_infoServerHost; }

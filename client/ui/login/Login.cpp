@@ -105,7 +105,7 @@ void TFrmLogin::showEvent(QShowEvent *event)
         m_edPassword->setFocus();
 }
 
-TOvLoginResult TFrmLogin::result() const
+TOvLoginResult TFrmLogin::loginResult() const
 {
     if (m_cbUser->currentIndex() < 0)
         return {};
@@ -160,5 +160,5 @@ TOvLoginResult TFrmLogin::runLogin(Tdm_db &db, TOvDialogs &dialogs, qint64 curre
     TFrmLogin dialog(db, dialogs, currentUserId, adminPassword, parent);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.result();
+    return dialog.loginResult();
 }

@@ -35,7 +35,7 @@ public:
 
     // Selects a user by id; false when it is not listed.
     bool selectUser(qint64 userId);
-    TOvLoginResult result() const;
+    TOvLoginResult loginResult() const;
 
 public slots:
     void accept() override;
