@@ -13,7 +13,9 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QSettings;
 class QSystemTrayIcon;
@@ -140,6 +142,8 @@ public:
     // Every bar with its object name (the bar's name without spaces); the main menu is not one.
     const QList<QToolBar *> &toolBars() const { return m_toolBars; }
     QToolBar *toolBar(const QString &objectName) const;
+    // The filter picker of a task page's filter bar (nullptr for the resource page).
+    QComboBox *filterPicker(int page) const;
 
     // Tray and notifications --------------------------------------------------------------
     QSystemTrayIcon *trayIcon() const { return m_tray; }
@@ -233,6 +237,27 @@ public:
         m_onTreeDoubleClick = std::move(handler);
     }
     void setTreeDropHandler(std::function<void(QWidget *tree)> handler) { m_onTreeDrop = std::move(handler); }
+    // The resource assignment panel takes tasks dragged from this widget (nullptr: from none);
+    // the page change sets it to the task view of the new page.
+    void setAssignmentDragSourceHandler(std::function<void(QWidget *source)> handler)
+    {
+        m_onAssignmentDragSource = std::move(handler);
+    }
+    // The file the import asks for (tests replace the file dialog).
+    void setOpenFileNameProvider(std::function<QString()> provider) { m_openFileName = std::move(provider); }
+
+    // The filter of the checklist import's file dialog.
+    static QString ocxmlFileFilter();
+    // Sets the theme "breeze" (and where to find it) when the desktop names no icon theme.
+    static void ensureIconTheme();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 signals:
     // After every change of the current page, once the shared commands are bound.
@@ -241,6 +266,37 @@ signals:
     void dockPanelShown(TOvDockPanel *panel);
 
 private:
+    struct TPageParts
+    {
+        QMainWindow *window = nullptr;
+        QToolBar *toolBar = nullptr;
+        QWidget *viewHost = nullptr;
+        QComboBox *filterPicker = nullptr;
+        TOvPageCommandTarget *controller = nullptr;
+    };
+
+    void createActions();
+    void createPages();
+    void createPanels();
+    void createToolBars();
+    void createMenus();
+    void createContextMenus();
+    void createTray();
+    void connectWindowCommands();
+    TOvDockPanel *addPanel(int page, const QString &title, const QString &toolbarTitle, const QString &icon);
+    QMenu *addMenu(const QString &objectName, const QString &title);
+    // Fills a bar or menu from item names: an action name, "-" a separator, "[name]" or "[-]" an
+    // item present but hidden, "@menu" a sub-menu by object name, "#picker" the page's filter
+    // picker.
+    void fillBar(QToolBar *bar, const QStringList &items, int page = -1);
+    void fillMenu(QMenu *menu, const QStringList &items, int page = -1);
+    void onCurrentPageChanged(int index);
+    void resolveAmbiguousShortcut(QAction *pressed);
+    void runCommand(const QString &actionName);
+    bool isConnected() const;
+    bool isLoggedIn() const;
+    QList<QString> urlsToFiles(const QMimeData *mime) const;
+
     QLabel *m_status = nullptr;
     QTabWidget *m_pages = nullptr;
     QList<QAction *> m_actionList;
@@ -258,4 +314,16 @@ private:
     std::function<void(const QStringList &)> m_onFilesDropped;
     std::function<void(QWidget *)> m_onTreeDoubleClick;
     std::function<void(QWidget *)> m_onTreeDrop;
+    std::function<void(QWidget *)> m_onAssignmentDragSource;
+    std::function<QString()> m_openFileName;
+    QHash<QString, std::function<void()>> m_commandHandlers;
+    QHash<QString, QMenu *> m_menus;
+    QList<TPageParts> m_pageParts;
+    QList<TOvPageChangeObserver *> m_observers;
+    Tdm_db *m_db = nullptr;
+    TOvSession *m_session = nullptr;
+    TOvEventManager *m_events = nullptr;
+    TOvDialogs *m_dialogs = nullptr;
+    TOvAppPropertiesMng *m_settings = nullptr;
+    bool m_closing = false;
 };

@@ -19,6 +19,8 @@ public:
                  QWidget *parent = nullptr);
 
     QLabel *captionLabel() const { return m_caption; }
+    // The controller's caption of the focused task.
+    void setCaptionText(const QString &text);
     // Nullptr for a panel without a toolbar.
     QToolBar *toolBar() const { return m_toolBar; }
     // The content goes into this widget; setContent puts one widget in and takes ownership.
