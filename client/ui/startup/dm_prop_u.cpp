@@ -20,6 +20,7 @@
 #include "ui/startup/OvInputBlocker.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
@@ -412,9 +413,11 @@ void Tdm_prop::switchUser(qint64 userId)
         m_events.Post(OvEventCode::UserChanged, userId);
     }
     updateCaption();
-    applyUserRights();
-    if (m_main && m_main->currentPage() == TFrmMain::PageResourceList && !m_session.isAdmin)
+    // Read before the page is disabled: a disabled current tab hands the focus to a neighbour.
+    const bool onResources = m_main && m_main->currentPage() == TFrmMain::PageResourceList;
+    if (onResources && !m_session.isAdmin)
         m_main->setCurrentPage(TFrmMain::PageTaskList);
+    applyUserRights();
     if (m_main)
         m_main->updateWindowActions();
     emit userSwitched(userId);
@@ -457,7 +460,15 @@ void Tdm_prop::updateCaption()
 {
     if (!m_main)
         return;
+    // The desktop appends the application's title to every window title that does not end with
+    // it. The main window carries the whole caption once; the dialogs and message boxes keep the
+    // short title, so that they read "Login - Orvan Planner" and not the database's path.
+    const QString shortTitle = QApplication::applicationDisplayName();
+    const QString text = caption(m_session.userName, m_settings->URL());
+    QApplication::setApplicationDisplayName(text);
     m_main->ShowSession(m_session.userName, m_settings->URL());
+    QApplication::setApplicationDisplayName(shortTitle == text ? QString::fromLatin1(ApplicationTitle)
+                                                               : shortTitle);
 }
 
 void Tdm_prop::applySettings()
