@@ -7,6 +7,7 @@
 #include "OvUiDialogs.h"
 #include "dm_dm_u.h"
 #include "ui/main/Main.h"
+#include "ui/startup/OvAutopilot.h"
 #include "ui/startup/OvGuiThreadDialogs.h"
 #include "ui/startup/dm_prop_u.h"
 
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
+
+#include <memory>
 
 namespace {
 
@@ -42,6 +45,9 @@ int OvRunClient(QApplication &app)
     // The embedded database engine takes over SIGTERM; end the program cleanly on it ourselves.
     TOvSignalNotifier signalNotifier;
     QObject::connect(&signalNotifier, &TOvSignalNotifier::terminate, &app, &QApplication::quit);
+
+    // The test hook that plays a script against the windows; only with its environment variable.
+    std::unique_ptr<TOvAutopilot> autopilot(TOvAutopilot::fromEnvironment());
 
     TOvUiDialogs uiDialogs;
     // Work that waits on the database server runs on worker threads; its messages come here.

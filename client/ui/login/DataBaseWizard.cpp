@@ -114,6 +114,7 @@ TFrmDataBaseWizard::TFrmDataBaseWizard(const QString &infoServerHost, bool remem
     if (!m_options.chooseLocalFile)
         m_options.chooseLocalFile = defaultChooseFile;
     setObjectName(QStringLiteral("FrmDataBaseWizard"));
+    setProperty("ovBusy", true);
     setWindowTitle(QStringLiteral("Database Wizard"));
     buildControls();
     clearFields();
@@ -301,6 +302,14 @@ void TFrmDataBaseWizard::start()
     m_cbRemember->setChecked(m_startRemember);
     openWithHost(m_startHost);
     m_started = true;
+    setWorking(false);
+}
+
+void TFrmDataBaseWizard::setWorking(bool working)
+{
+    m_working = working;
+    // Read by whoever drives the dialog from outside (the program's test hook).
+    setProperty("ovBusy", working || !m_started);
 }
 
 void TFrmDataBaseWizard::openWithHost(const QString &host)
@@ -379,7 +388,7 @@ bool TFrmDataBaseWizard::discover(const QString &givenHost)
 
 TOvServerReply TFrmDataBaseWizard::askHost(const QString &host)
 {
-    m_working = true;
+    setWorking(true);
     TOvInputBlocker blocker;
     m_dialogs.showBusy(ConnectingText.arg(host));
     const quint16 port = m_options.discoveryPort;
@@ -394,13 +403,13 @@ TOvServerReply TFrmDataBaseWizard::askHost(const QString &host)
         reply = {};
     }
     m_dialogs.hideBusy(false);
-    m_working = false;
+    setWorking(false);
     return reply;
 }
 
 QMap<QString, TOvServerReply> TFrmDataBaseWizard::searchNetwork()
 {
-    m_working = true;
+    setWorking(true);
     TOvInputBlocker blocker;
     m_dialogs.showBusy(SearchingText);
     QMap<QString, TOvServerReply> replies;
@@ -426,7 +435,7 @@ QMap<QString, TOvServerReply> TFrmDataBaseWizard::searchNetwork()
         // What was found so far counts.
     }
     m_dialogs.hideBusy(true);
-    m_working = false;
+    setWorking(false);
     return replies;
 }
 
@@ -532,7 +541,7 @@ bool TFrmDataBaseWizard::requireText(QLineEdit *field, const QString &caption)
 bool TFrmDataBaseWizard::testConnection(const QString &host, const QString &connection, const QString &user,
                                         const QString &password)
 {
-    m_working = true;
+    setWorking(true);
     TOvInputBlocker blocker;
     m_dialogs.showBusy(ConnectingText.arg(host.isEmpty() ? connection : host));
     QString failure;
@@ -552,7 +561,7 @@ bool TFrmDataBaseWizard::testConnection(const QString &host, const QString &conn
         failure = error.message();
     }
     m_dialogs.hideBusy(false);
-    m_working = false;
+    setWorking(false);
     if (probed && failure.isEmpty())
         return true;
     if (host.isEmpty())
@@ -566,7 +575,7 @@ bool TFrmDataBaseWizard::testConnection(const QString &host, const QString &conn
 bool TFrmDataBaseWizard::createDatabase(const QString &connection, const QString &user,
                                         const QString &password, const QString &databaseName)
 {
-    m_working = true;
+    setWorking(true);
     TOvInputBlocker blocker;
     const TOvDbCreator::TParams params{connection, user, password, databaseName, m_options.adminPasswordHash};
     TOvDialogs &dialogs = *m_threadDialogs;
@@ -579,7 +588,7 @@ bool TFrmDataBaseWizard::createDatabase(const QString &connection, const QString
     } catch (const TOvError &error) {
         m_dialogs.error(error.message());
     }
-    m_working = false;
+    setWorking(false);
     return created;
 }
 
@@ -616,7 +625,7 @@ bool TFrmDataBaseWizard::createRegistered()
         m_createdUnregistered = connection;
     }
 
-    m_working = true;
+    setWorking(true);
     bool confirmed = false;
     QString failure;
     {
@@ -633,7 +642,7 @@ bool TFrmDataBaseWizard::createRegistered()
             failure = error.message();
         }
     }
-    m_working = false;
+    setWorking(false);
     if (!failure.isEmpty()) {
         m_dialogs.error(RegisterErrorText + failure);
         return false;

@@ -109,6 +109,7 @@ protected:
 
 private:
     void buildControls();
+    void setWorking(bool working);
     void clearFields();
     void updateControls();
     void setAdvanced(bool advanced);
