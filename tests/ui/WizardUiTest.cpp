@@ -522,3 +522,29 @@ TEST_F(WizardUiTest, TheDatabaseNameTakesLettersDigitsBlanksAndHyphensOnly)
 }
 
 } // namespace
+
+namespace {
+
+void press(QWidget *widget, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(WizardUiTest, EnterTakesTheProposalAndEscapeCancels)
+{
+    TFrmDataBaseWizard::TOptions quiet = options(UnusedPort());
+    quiet.quiet = true;
+    TFrmDataBaseWizard &wizard = open(QString(), false, quiet);
+    press(child<QLineEdit>("edLocalFile"), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return wizard.isReady(); }));
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    ASSERT_TRUE(wizard.wizardResult());
+
+    TFrmDataBaseWizard &again = open(QString(), false, quiet);
+    press(child<QLineEdit>("edLocalFile"), Qt::Key_Escape);
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+    EXPECT_FALSE(again.wizardResult());
+}
+
+} // namespace

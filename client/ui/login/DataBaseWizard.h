@@ -178,7 +178,7 @@ private:
     };
     TCustomFields m_connectFields;
     TCustomFields m_createFields;
-    QWidget *m_advancedPart = nullptr;
+    QList<QWidget *> m_advancedWidgets;
     QCheckBox *m_cbRemember = nullptr;
     QPushButton *m_btnAdvance = nullptr;
     QPushButton *m_btnOk = nullptr;
