@@ -263,6 +263,10 @@ TEST_F(StartupUiTest, AVersionOneDatabaseIsUpgradedWithoutAnnouncingItFirst)
     EXPECT_EQ(m_dialogs.questions.size(), 1);
     EXPECT_TRUE(m_dialogs.questions.first().startsWith(QStringLiteral("Database has older version")));
     EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
+    // Every step is shown while it runs.
+    EXPECT_TRUE(m_dialogs.busy.contains(QStringLiteral("Updating database...\nVersion 2 of 22")));
+    EXPECT_TRUE(m_dialogs.busy.contains(QStringLiteral("Updating database...\nVersion 22 of 22")));
+    EXPECT_EQ(m_dialogs.busyDepth, 0);
     // The event procedure does not exist before version 2: asking for it would have failed and
     // been logged.
     QFile log(m_db->errorLog().filePath());

@@ -181,6 +181,12 @@ bool Tdm_prop::checkVersion()
         threadProgress = std::make_unique<TOvGuiThreadProgress>(*m_upgradeProgress);
     TOvDbUpgrader upgrader(*m_db, threadDialogs, threadProgress.get());
     upgrader.SetAnnouncePause(m_announcePauseMs);
+    // The steps of an old database take a while: the busy message tells how far they are.
+    upgrader.SetBeforeStepHook([&threadDialogs](int version) {
+        threadDialogs.updateBusy(QStringLiteral("Updating database...\nVersion %1 of %2")
+                                     .arg(version)
+                                     .arg(TOvDbUpgrader::ClientVersion));
+    });
     bool saveSettings = false;
     bool accepted = false;
     {
