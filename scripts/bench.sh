@@ -7,8 +7,8 @@ OV_BUILD_TYPE=Release OV_BUILD_DIR=${OV_BUILD_DIR:-$root/build-release} "$root/s
 build=${OV_BUILD_DIR:-$root/build-release}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 source "$root/scripts/test-server.sh"
-ov_server_start
 trap ov_server_stop EXIT
+ov_server_start
 for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"

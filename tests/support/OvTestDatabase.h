@@ -55,7 +55,8 @@ private:
     std::unique_ptr<TFbTransaction> m_write;
 };
 
-// The Firebird server that scripts/test.sh starts on 127.0.0.1, for tests with two processes.
+// The private Firebird server that scripts/test.sh starts on a free port of 127.0.0.1 (HOST is
+// "127.0.0.1/PORT"), for tests with two processes.
 class TOvTestServer
 {
 public:
