@@ -14,6 +14,7 @@
 #include "ui/main/OvInputQueryDialog.h"
 #include "ui/main/OvMainLayout.h"
 #include "ui/main/OvRootTaskName.h"
+#include "ui/main/OvViewCtrlPageTarget.h"
 #include "ui/main/OvX11HotKeys.h"
 
 #include <QActionGroup>
@@ -25,6 +26,7 @@
 #include <QDomDocument>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -99,11 +101,13 @@ QAction *hiddenProxy(QAction *source, QObject *parent)
         proxy->setToolTip(source->toolTip());
         proxy->setCheckable(source->isCheckable());
         proxy->setChecked(source->isChecked());
-        proxy->setEnabled(source->isEnabled());
     };
     follow();
     QObject::connect(source, &QAction::changed, proxy, follow);
-    QObject::connect(proxy, &QAction::triggered, source, [source] { source->trigger(); });
+    QObject::connect(proxy, &QAction::triggered, source, [source] {
+        if (source->isEnabled())
+            source->trigger();
+    });
     proxy->setVisible(false);
     return proxy;
 }
@@ -257,7 +261,12 @@ void TFrmMain::createPages()
         parts.window->setObjectName(QStringLiteral("Page") + QString::fromLatin1(def.objectName));
         parts.window->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                                      QMainWindow::AllowNestedDocks);
-        parts.viewHost = new QWidget;
+        auto *host = new QFrame;
+        // The view fills the frame; until it is there the frame shows where it goes.
+        host->setFrameShape(QFrame::StyledPanel);
+        host->setBackgroundRole(QPalette::Base);
+        host->setAutoFillBackground(true);
+        parts.viewHost = host;
         parts.viewHost->setObjectName(QString::fromLatin1(def.objectName) + QStringLiteral("ViewHost"));
         auto *hostLayout = new QVBoxLayout(parts.viewHost);
         hostLayout->setContentsMargins(0, 0, 0, 0);
@@ -285,6 +294,8 @@ TOvDockPanel *TFrmMain::addPanel(int page, const QString &title, const QString &
         if (visible)
             emit dockPanelShown(panel);
     });
+    // Only the shared panels follow the focused task and name it in their caption.
+    panel->captionLabel()->setVisible(page < 0);
     m_panels.append(panel);
     if (panel->toolBar())
         m_toolBars.append(panel->toolBar());
@@ -838,8 +849,9 @@ void TFrmMain::createContextMenus()
 void TFrmMain::createTray()
 {
     QMenu *trayMenu = addMenu(QString::fromLatin1(MenuTray), ProductName);
+    // About stands once: a menu holds an action only once.
     fillMenu(trayMenu, {"ActionAbout", "ActionHelp", "ActionHomePage", "-", "ActionGeneralNewTask", "-",
-                        "ActionMinimize", "ActionRestore", "-", "ActionAbout", "-", "aExit"});
+                        "ActionMinimize", "ActionRestore", "-", "aExit"});
     m_tray = new QSystemTrayIcon(QIcon::fromTheme(ProgramIcon), this);
     m_tray->setObjectName(QStringLiteral("TrayIcon"));
     m_tray->setToolTip(ProductName);
@@ -1122,6 +1134,16 @@ void TFrmMain::setPageController(int page, TOvPageCommandTarget *controller)
         m_pageParts[page].controller = controller;
 }
 
+TOvViewCtrlPageTarget *TFrmMain::setPageController(int page, TBaseSimpleViewCtrl &controller,
+                                                   TOvPageCommandTarget::TViewKind kind, bool isTaskView)
+{
+    if (page < 0 || page >= m_pageParts.size())
+        return nullptr;
+    m_adapters.push_back(std::make_unique<TOvViewCtrlPageTarget>(controller, kind, isTaskView));
+    setPageController(page, m_adapters.back().get());
+    return m_adapters.back().get();
+}
+
 TOvPageCommandTarget *TFrmMain::pageController(int page) const
 {
     return page >= 0 && page < m_pageParts.size() ? m_pageParts[page].controller : nullptr;
@@ -1294,20 +1316,27 @@ void TFrmMain::hideEvent(QHideEvent *event)
     updateWindowActions();
 }
 
-QList<QString> TFrmMain::urlsToFiles(const QMimeData *mime) const
+QStringList TFrmMain::localFiles(const QList<QUrl> &urls)
 {
-    QList<QString> files;
-    if (!mime || !mime->hasUrls())
-        return files;
-    for (const QUrl &url : mime->urls())
+    QStringList files;
+    for (const QUrl &url : urls)
         if (url.isLocalFile())
             files.append(url.toLocalFile());
     return files;
 }
 
+bool TFrmMain::handleDroppedUrls(const QList<QUrl> &urls)
+{
+    const QStringList files = localFiles(urls);
+    if (!m_onFilesDropped || files.isEmpty())
+        return false;
+    m_onFilesDropped(files);
+    return true;
+}
+
 void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (m_onFilesDropped && !urlsToFiles(event->mimeData()).isEmpty())
+    if (m_onFilesDropped && event->mimeData()->hasUrls() && !localFiles(event->mimeData()->urls()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -1315,13 +1344,10 @@ void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
 
 void TFrmMain::dropEvent(QDropEvent *event)
 {
-    const QList<QString> files = urlsToFiles(event->mimeData());
-    if (!m_onFilesDropped || files.isEmpty()) {
+    if (event->mimeData()->hasUrls() && handleDroppedUrls(event->mimeData()->urls()))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    m_onFilesDropped(files);
 }
 
 void TFrmMain::postTreeDoubleClick(QWidget *tree)

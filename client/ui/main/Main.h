@@ -12,10 +12,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
-class QMimeData;
 class QMenu;
 class QSettings;
 class QSystemTrayIcon;
@@ -25,7 +25,9 @@ class Tdm_db;
 class TOvAppPropertiesMng;
 class TOvDialogs;
 class TOvEventManager;
+class TBaseSimpleViewCtrl;
 class TOvGlobalHotKeys;
+class TOvViewCtrlPageTarget;
 class TOvMainLayout;
 struct TOvSession;
 
@@ -178,6 +180,9 @@ public:
     // The view controller of a page (nullptr: none yet); the shared commands go to it.
     void setPageController(int page, TOvPageCommandTarget *controller);
     TOvPageCommandTarget *pageController(int page) const;
+    // The same for a controller of the framework: the window keeps the adapter it returns.
+    TOvViewCtrlPageTarget *setPageController(int page, TBaseSimpleViewCtrl &controller,
+                                             TOvPageCommandTarget::TViewKind kind, bool isTaskView);
     void setFilterPanel(TOvFilterPanelTarget *filterPanel) { m_filterPanel = filterPanel; }
     // Reminders and popups that hold still while the page changes.
     void addPageChangeObserver(TOvPageChangeObserver *observer);
@@ -229,6 +234,9 @@ public:
     {
         m_onFilesDropped = std::move(handler);
     }
+    // What a drop of these URLs on the window does: local files go to the handler. False when
+    // nothing was taken.
+    bool handleDroppedUrls(const QList<QUrl> &urls);
     // A double click or a drop on a tree is handled after the tree's own event has finished.
     void postTreeDoubleClick(QWidget *tree);
     void postTreeDrop(QWidget *tree);
@@ -295,7 +303,7 @@ private:
     void runCommand(const QString &actionName);
     bool isConnected() const;
     bool isLoggedIn() const;
-    QList<QString> urlsToFiles(const QMimeData *mime) const;
+    static QStringList localFiles(const QList<QUrl> &urls);
 
     QLabel *m_status = nullptr;
     QTabWidget *m_pages = nullptr;
@@ -320,6 +328,7 @@ private:
     QHash<QString, QMenu *> m_menus;
     QList<TPageParts> m_pageParts;
     QList<TOvPageChangeObserver *> m_observers;
+    std::vector<std::unique_ptr<TOvViewCtrlPageTarget>> m_adapters;
     Tdm_db *m_db = nullptr;
     TOvSession *m_session = nullptr;
     TOvEventManager *m_events = nullptr;

@@ -23,7 +23,11 @@ TOvInputQueryDialog::TOvInputQueryDialog(const QString &prompt, const QString &l
     caption->setBuddy(m_edit);
     form->addRow(caption, m_edit);
 
+    // The prompt stands in the dialog too: not every desktop shows window titles.
+    auto *promptLabel = new QLabel(prompt);
+    promptLabel->setObjectName(QStringLiteral("lbPrompt"));
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(promptLabel);
     layout->addLayout(form);
     layout->addWidget(m_buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);

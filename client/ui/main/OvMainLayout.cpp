@@ -19,12 +19,30 @@ const QString WindowStateKey = QStringLiteral("Docking/Window");
 const QString PageStateKey = QStringLiteral("Docking/Page%1");
 const QString ToolBarsGroup = QStringLiteral("Toolbars");
 
-void syncOrThrow(QSettings &file)
+// Writes a layout file anew: into a file beside it, then over it, so a damaged old file does not
+// stand in the way and a failed write leaves the old one.
+void writeIni(const QString &path, const std::function<void(QSettings &)> &fill)
 {
-    QDir().mkpath(QFileInfo(file.fileName()).absolutePath());
-    file.sync();
-    if (file.status() != QSettings::NoError)
-        throw TOvError(QStringLiteral("Cannot write the layout file \"%1\".").arg(file.fileName()));
+    const auto failed = [&] {
+        return TOvError(
+            QStringLiteral("Cannot write the layout file \"%1\".").arg(QDir::toNativeSeparators(path)));
+    };
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw failed();
+    const QString temporary = path + QStringLiteral(".new");
+    QFile::remove(temporary);
+    {
+        QSettings file(temporary, QSettings::IniFormat);
+        fill(file);
+        file.sync();
+        if (file.status() != QSettings::NoError) {
+            QFile::remove(temporary);
+            throw failed();
+        }
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temporary, path))
+        throw failed();
 }
 } // namespace
 
@@ -148,32 +166,24 @@ void TOvMainLayout::save() const
 {
     if (!hasFiles())
         return;
-    {
-        QSettings file(m_files.toolbars, QSettings::IniFormat);
-        file.clear();
+    writeIni(m_files.toolbars, [this](QSettings &file) {
         file.beginGroup(ToolBarsGroup);
         for (QToolBar *bar : m_toolBars)
             file.setValue(bar->objectName(), !bar->isHidden());
         file.endGroup();
-        syncOrThrow(file);
-    }
-    {
-        QSettings file(m_files.panels, QSettings::IniFormat);
-        file.clear();
+    });
+    writeIni(m_files.panels, [this](QSettings &file) {
         const TState state = currentState();
         file.setValue(WindowStateKey, state.window);
         for (int i = 0; i < state.pages.size(); ++i)
             file.setValue(PageStateKey.arg(i), state.pages[i]);
-        syncOrThrow(file);
-    }
-    {
-        QSettings file(m_files.placement, QSettings::IniFormat);
+    });
+    writeIni(m_files.placement, [this](QSettings &file) {
         file.setValue(GeometryKey, m_window->saveGeometry());
         for (const THandler &save : m_save)
             save(file);
         file.setValue(ActivePageKey, m_pages ? m_pages->currentIndex() : 0);
-        syncOrThrow(file);
-    }
+    });
     TSettings version(m_files.version);
     version.WriteValue(QStringLiteral("General"), QStringLiteral("Version"), m_files.layoutVersion);
     version.Save();
