@@ -44,7 +44,10 @@ int OvRunClient(QApplication &app)
     app.setQuitOnLastWindowClosed(false);
     // The embedded database engine takes over SIGTERM; end the program cleanly on it ourselves.
     TOvSignalNotifier signalNotifier;
-    QObject::connect(&signalNotifier, &TOvSignalNotifier::terminate, &app, &QApplication::quit);
+    // exit(), not quit(): quit() is ignored while the main loop has not started, and a signal
+    // may come while the wizard or the login is open. Every open loop ends; the settings are
+    // saved on the way out.
+    QObject::connect(&signalNotifier, &TOvSignalNotifier::terminate, &app, [] { QCoreApplication::exit(0); });
 
     // The test hook that plays a script against the windows; only with its environment variable.
     std::unique_ptr<TOvAutopilot> autopilot(TOvAutopilot::fromEnvironment());
@@ -61,6 +64,11 @@ int OvRunClient(QApplication &app)
     prop.setDialogs(&dialogs);
     TOvProgressWindow progress;
     prop.setUpgradeProgress(&progress);
+    if (autopilot && autopilot->discoveryPort() > 0) {
+        const quint16 port = autopilot->discoveryPort();
+        prop.setWizardOptionsHook(
+            [port](TFrmDataBaseWizard::TOptions &options) { options.discoveryPort = port; });
+    }
 
     if (!prop.startCheck())
         return 1;
@@ -76,6 +84,9 @@ int OvRunClient(QApplication &app)
             window.restoreWindow();
         app.setQuitOnLastWindowClosed(true);
         code = app.exec();
+        // Ended by a signal or a lost connection, the window is still open: closing it keeps
+        // its layout as the user left it.
+        window.close();
         prop.shutdown();
         prop.setMainWindow(nullptr);
     }
