@@ -2,13 +2,10 @@
 
 #include "OvDialogs.h"
 
-#include <QPointer>
-#include <QStringList>
-
-class QLabel;
 class QWidget;
 
-// The database code's questions and messages as message boxes, and the busy message window.
+// The database code's questions and messages as message boxes, and the busy message window (the
+// one of the program, shared with everything else that shows it).
 class TOvUiDialogs : public TOvDialogs
 {
 public:
@@ -26,10 +23,5 @@ public:
                          const QString &defaultSuffix) override;
 
 private:
-    void showText(const QString &text);
-
     QWidget *m_parent;
-    QPointer<QWidget> m_busyWindow;
-    QLabel *m_busyLabel = nullptr;
-    QStringList m_busyStack;
 };
