@@ -170,7 +170,7 @@ TEST_F(EndToEndUiTest, CancellingTheWizardEndsTheProgramWithoutAWindow)
 struct TSignalCase
 {
     const char *label;
-    bool signIn;
+    int stage; // 0 the wizard, 1 the login (a database is open), 2 the main window
     int exitCode;
 };
 
@@ -183,9 +183,10 @@ TEST_P(EndToEndSignalUiTest, TerminationEndsTheProgramCleanly)
 {
     const TSignalCase &c = GetParam();
     QStringList script = {QStringLiteral("wait FrmDataBaseWizard")};
-    if (c.signIn)
-        script << QStringLiteral("click FrmDataBaseWizard btnOk") << QStringLiteral("wait FrmLogin")
-               << QStringLiteral("set FrmLogin edPassword admin") << QStringLiteral("click FrmLogin btnOk")
+    if (c.stage >= 1)
+        script << QStringLiteral("click FrmDataBaseWizard btnOk") << QStringLiteral("wait FrmLogin");
+    if (c.stage >= 2)
+        script << QStringLiteral("set FrmLogin edPassword admin") << QStringLiteral("click FrmLogin btnOk")
                << QStringLiteral("wait FrmMain");
     // Something that never comes, so the program waits where it is for the signal.
     script << QStringLiteral("wait NoSuchWindow");
@@ -194,18 +195,19 @@ TEST_P(EndToEndSignalUiTest, TerminationEndsTheProgramCleanly)
     ASSERT_TRUE(result.finished) << result.output.toStdString();
     EXPECT_EQ(result.exitCode, c.exitCode) << result.output.toStdString();
     EXPECT_FALSE(result.output.contains(QStringLiteral("failed"))) << result.output.toStdString();
-    EXPECT_EQ(QFileInfo::exists(databaseFile()), c.signIn);
-    if (c.signIn) {
+    EXPECT_EQ(QFileInfo::exists(databaseFile()), c.stage >= 1);
+    if (c.stage >= 1) {
         EXPECT_EQ(TSettings(settingsFolder() + QStringLiteral("orvanplan.ini"))
                       .ReadString(QStringLiteral("Database"), QStringLiteral("URL")),
                   databaseFile());
-        EXPECT_TRUE(QFileInfo::exists(settingsFolder() + QStringLiteral("Dsk/FrmMain.dsk")));
     }
+    // The window's layout is kept as the user left it.
+    EXPECT_EQ(QFileInfo::exists(settingsFolder() + QStringLiteral("Dsk/FrmMain.dsk")), c.stage >= 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, EndToEndSignalUiTest,
-                         ::testing::Values(TSignalCase{"InTheWizard", false, 1},
-                                           TSignalCase{"InTheMainWindow", true, 0}),
+                         ::testing::Values(TSignalCase{"InTheWizard", 0, 1}, TSignalCase{"InTheLogin", 1, 1},
+                                           TSignalCase{"InTheMainWindow", 2, 0}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace
