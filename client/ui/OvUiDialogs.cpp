@@ -1,14 +1,11 @@
 #include "OvUiDialogs.h"
 
-#include "widgets/busy/OvBusyMessage.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
 TOvUiDialogs::~TOvUiDialogs()
 {
-    // A busy message left open is closed while the application still exists.
     hideBusy(true);
 }
 
@@ -39,17 +36,17 @@ TOvDialogs::TRetryAnswer TOvUiDialogs::retry(const QString &text)
 
 void TOvUiDialogs::showBusy(const QString &text)
 {
-    TOvBusyMessage::instance().showBusy(text);
+    m_busy.showBusy(text);
 }
 
 void TOvUiDialogs::updateBusy(const QString &text)
 {
-    TOvBusyMessage::instance().updateBusy(text);
+    m_busy.updateBusy(text);
 }
 
 void TOvUiDialogs::hideBusy(bool force)
 {
-    TOvBusyMessage::instance().hideBusy(force);
+    m_busy.hideBusy(force);
 }
 
 QString TOvUiDialogs::saveFileName(const QString &title, const QString &proposedName, const QString &filter,

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "OvDialogs.h"
+#include "widgets/busy/OvBusyMessage.h"
 
 class QWidget;
 
-// The database code's questions and messages as message boxes, and the busy message window (the
-// one of the program, shared with everything else that shows it).
+// The database code's questions and messages as message boxes, and the busy message window.
 class TOvUiDialogs : public TOvDialogs
 {
 public:
     explicit TOvUiDialogs(QWidget *parent = nullptr) : m_parent(parent) {}
     ~TOvUiDialogs() override;
+    // The busy message window these dialogs show.
+    TOvBusyMessage &busy() { return m_busy; }
 
     void error(const QString &text) override;
     void information(const QString &text) override;
@@ -24,4 +26,5 @@ public:
 
 private:
     QWidget *m_parent;
+    TOvBusyMessage m_busy;
 };

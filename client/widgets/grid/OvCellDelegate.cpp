@@ -1,5 +1,6 @@
 #include "widgets/grid/OvCellDelegate.h"
 
+#include "widgets/grid/OvValueFormat.h"
 #include "widgets/grid/OvViewCore.h"
 
 #include <QApplication>
@@ -53,8 +54,9 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         opt.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         QStyleOptionViewItem box = opt;
-        const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
-        box.rect = QRect(QPoint(), indicator.size());
+        const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
+                              style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
+        box.rect = QRect(QPoint(), indicator);
         box.rect.moveCenter(opt.rect.center());
         box.state = (opt.state & ~(QStyle::State_On | QStyle::State_Off)) |
                     (state == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
@@ -66,7 +68,7 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         opt.text.clear();
         opt.features &= ~QStyleOptionViewItem::HasDisplay;
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-        if (index.data(OvRoles::Value).isNull())
+        if (OvValues::isNull(index.data(OvRoles::Value)))
             return;
         QStyleOptionProgressBar bar;
         bar.initFrom(widget);

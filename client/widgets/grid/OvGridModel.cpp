@@ -111,9 +111,17 @@ void TOvGridModel::buildGroups()
     m_leaves.clear();
     m_plans.clear();
     m_total = 0;
+    m_countKnown = true;
     resolveFields();
     if (!m_source || !m_source->isOpen())
         return;
+    if (groupColumns.isEmpty() && !m_source->hasCheapCounts()) {
+        // Show the first rows at once; the count query follows the first paint.
+        m_source->fetchUpTo(0);
+        m_total = m_source->fetchedCount();
+        m_countKnown = false;
+        return;
+    }
     m_total = std::max(0, m_source->rowCount());
     if (groupColumns.isEmpty())
         return;
@@ -150,8 +158,7 @@ void TOvGridModel::buildGroups()
         int level = 0;
         // The first level whose value differs from the open group's starts new groups.
         while (level < levels && open[level] >= 0 &&
-               OvValues::compare(m_groups[open[level]].values.value(level), count.values.value(level)) == 0 &&
-               m_groups[open[level]].values.value(level).isNull() == count.values.value(level).isNull())
+               OvValues::compare(m_groups[open[level]].values.value(level), count.values.value(level)) == 0)
             ++level;
         for (int l = level; l < levels; ++l) {
             TGroup group;
@@ -184,7 +191,7 @@ void TOvGridModel::buildGroups()
                 switch (plan.kind) {
                 case TOvSummaryKind::Sum:
                 case TOvSummaryKind::Count:
-                    if (v.isValid() && !v.isNull()) {
+                    if (!OvValues::isNull(v)) {
                         const bool integral =
                             v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float &&
                             (!agg.value.isValid() || agg.value.typeId() == QMetaType::LongLong);
@@ -193,18 +200,16 @@ void TOvGridModel::buildGroups()
                     }
                     break;
                 case TOvSummaryKind::Min:
-                    if (v.isValid() && !v.isNull() &&
-                        (!agg.value.isValid() || OvValues::compare(v, agg.value) < 0))
+                    if (!OvValues::isNull(v) && (!agg.value.isValid() || OvValues::compare(v, agg.value) < 0))
                         agg.value = v;
                     break;
                 case TOvSummaryKind::Max:
-                    if (v.isValid() && !v.isNull() &&
-                        (!agg.value.isValid() || OvValues::compare(v, agg.value) > 0))
+                    if (!OvValues::isNull(v) && (!agg.value.isValid() || OvValues::compare(v, agg.value) > 0))
                         agg.value = v;
                     break;
                 case TOvSummaryKind::Average: {
                     const QVariant n = count.summaries.value(plan.countRequest);
-                    if (v.isValid() && !v.isNull()) {
+                    if (!OvValues::isNull(v)) {
                         agg.sum += v.toDouble();
                         agg.hasSum = true;
                     }
@@ -361,7 +366,7 @@ QModelIndex TOvGridModel::groupIndex(const QVariantList &path) const
         int match = -1;
         for (int id : *level) {
             const QVariant &v = m_groups[id].values.value(l);
-            if (OvValues::compare(v, path[l]) == 0 && v.isNull() == path[l].isNull()) {
+            if (OvValues::compare(v, path[l]) == 0) {
                 match = id;
                 break;
             }
@@ -383,6 +388,19 @@ QModelIndexList TOvGridModel::allGroups() const
         list.append(createIndex(g.position, 0, quintptr(g.parent + 1)));
     }
     return list;
+}
+
+void TOvGridModel::ensureCount()
+{
+    if (m_countKnown || !m_source || m_resetting)
+        return;
+    m_countKnown = true;
+    const int count = std::max(m_source->rowCount(), m_source->fetchedCount());
+    if (count <= m_total || !m_groups.isEmpty())
+        return;
+    beginInsertRows({}, m_total, count - 1);
+    m_total = count;
+    endInsertRows();
 }
 
 void TOvGridModel::scheduleFix() const

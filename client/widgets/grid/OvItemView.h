@@ -47,6 +47,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void drawGroupRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
@@ -54,6 +55,8 @@ private:
                          const QModelIndex &index) const;
     void drawGridLines(QPainter *painter, const QRect &rowRect) const;
     int indentFor(const QModelIndex &index) const;
+    QRect groupArrowRect(const QModelIndex &index, const QRect &rowRect) const;
+    int columnsRight() const;
 
     TOvViewCore *m_core;
     QPersistentModelIndex m_pressed;

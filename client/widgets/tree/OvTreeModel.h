@@ -50,6 +50,7 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // The item of a key among the nodes read; invalid when not read.
     QModelIndex indexOfKey(const QVariant &key) const;
@@ -76,6 +77,7 @@ private:
     };
 
     void resolveFields();
+    void finishReset();
     int nodeOf(const QModelIndex &index) const;
     QModelIndex indexOfNode(int node, int column = 0) const;
     QVector<int> addNodes(const QList<TRow> &rows, int parent);
@@ -90,4 +92,5 @@ private:
     QVector<int> m_columnFields;
     int m_keyField = -1;
     int m_previewField = -1;
+    bool m_announcingReset = false;
 };
