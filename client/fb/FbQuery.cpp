@@ -509,6 +509,37 @@ short TFbQuery::fieldSubType(int index) const
     return m_fields.at(static_cast<size_t>(index)).subType;
 }
 
+QMetaType::Type TFbQuery::fieldType(int index) const
+{
+    const Field &field = m_fields.at(static_cast<size_t>(index));
+    switch (field.type) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+        return QMetaType::QString;
+    case SQL_SHORT:
+    case SQL_LONG:
+        return field.scale < 0 ? QMetaType::Double : QMetaType::Int;
+    case SQL_INT64:
+        return field.scale < 0 ? QMetaType::Double : QMetaType::LongLong;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return QMetaType::Double;
+    case SQL_TIMESTAMP:
+        return QMetaType::QDateTime;
+    case SQL_TYPE_DATE:
+        return QMetaType::QDate;
+    case SQL_TYPE_TIME:
+        return QMetaType::QTime;
+    case SQL_BOOLEAN:
+        return QMetaType::Bool;
+    case SQL_BLOB:
+        return field.subType == 1 ? QMetaType::QString : QMetaType::QByteArray;
+    default:
+        return QMetaType::UnknownType;
+    }
+}
+
 QVariant TFbQuery::value(int index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_row.size())

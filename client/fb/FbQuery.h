@@ -50,6 +50,8 @@ public:
     QString fieldName(int index) const;
     int fieldIndex(const QString &name) const; // -1 when there is none
     short fieldSubType(int index) const;
+    // The QVariant type value() gives for the field (see above).
+    QMetaType::Type fieldType(int index) const;
     QVariant value(int index) const;
     QVariant value(const QString &name) const;
     bool isNull(int index) const { return !value(index).isValid(); }

@@ -1,0 +1,249 @@
+#pragma once
+
+#include "widgets/grid/OvGridColumn.h"
+#include "widgets/grid/OvGridTypes.h"
+#include "widgets/grid/OvRowSource.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAbstractItemModel;
+class QMimeData;
+class QPrinter;
+class QSettings;
+class QTreeView;
+class TOvGridModel;
+class TOvGridTreeView;
+class TOvGridFooter;
+class TOvGroupByBox;
+class TOvFilterBox;
+
+// What a refresh keeps of the view: focus, selection, scroll position, expanded groups.
+struct TOvGridViewState
+{
+    QVariant focusedKey;
+    QVariantList selectedKeys;
+    int topRow = 0;
+    QStringList expandedGroups;
+};
+
+// The data grid: a read-only table over a TOvRowSource, reading rows only as they are shown.
+// Sorting, column header filters, footer and group sums and grouping are questions to the
+// source. Group rows, a preview line of a note under each row, several selected rows, check,
+// progress, picture and hyperlink cells, a footer of sums, a box of grouped columns, a column
+// chooser and best fit are the grid's own.
+class TOvGridView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TOvGridView(QWidget *parent = nullptr);
+    ~TOvGridView() override;
+
+    // ---- Data
+    // The rows; not owned (nullptr detaches). The grid follows the source's requery signals.
+    void setSource(TOvRowSource *source);
+    TOvRowSource *source() const;
+    // The key field, by default the source's.
+    QString keyFieldName() const;
+    void setKeyFieldName(const QString &fieldName);
+    // The item model the view shows (group rows, data rows, group footers).
+    QAbstractItemModel *model() const;
+    // The inner view, for focus, palettes and tests.
+    QTreeView *view() const;
+
+    // ---- Columns (addressed by name)
+    void setColumns(const QList<TOvGridColumn> &columns);
+    void addColumn(const TOvGridColumn &column);
+    // Replaces the definition of the column with the same name, keeping its place.
+    void updateColumn(const TOvGridColumn &column);
+    void removeColumn(const QString &name);
+    bool hasColumn(const QString &name) const;
+    TOvGridColumn column(const QString &name) const;
+    // All column names in visual order (hidden ones included).
+    QStringList columnNames() const;
+    // The first column bound to the field, case-insensitive; empty when none.
+    QString columnOfField(const QString &fieldName) const;
+    void setColumnVisible(const QString &name, bool visible);
+    bool isColumnVisible(const QString &name) const;
+    void setColumnWidth(const QString &name, int width);
+    int columnWidth(const QString &name) const;
+    void setColumnCaption(const QString &name, const QString &caption);
+    // Visual position among all columns.
+    int columnIndex(const QString &name) const;
+    void moveColumn(const QString &name, int visualIndex);
+
+    // ---- Options
+    void setColumnAutoWidth(bool on);
+    bool columnAutoWidth() const;
+    // Sizes all visible columns (or one) to their caption and the rows read so far.
+    void bestFit();
+    void bestFitColumn(const QString &name);
+    void setMultiSelect(bool on);
+    bool multiSelect() const;
+    // Shows the dialog where hidden columns are shown again and shown ones hidden.
+    void showColumnChooser();
+    // The built-in header menu (sorting, grouping, group box, footer, chooser, best fit); off
+    // leaves the right click to the signal headerContextMenuRequested alone.
+    void setHeaderMenuEnabled(bool on);
+    void setDragEnabled(bool on);
+    void setDropEnabled(bool on);
+
+    // ---- Sorting (applied through the source's sort order; a column's sortFieldName wins)
+    QList<TOvColumnSort> sortColumns() const;
+    void setSortColumns(const QList<TOvColumnSort> &sort);
+    void clearSorting();
+
+    // ---- Column header filters (applied through the source's column filters)
+    QList<TOvColumnFilter> columnFilters() const;
+    void setColumnFilters(const QList<TOvColumnFilter> &filters);
+    void clearColumnFilters();
+    // The bar above the rows that shows the filters in force and a button to clear them.
+    void setFilterBoxVisible(bool on);
+    bool isFilterBoxVisible() const;
+
+    // ---- Grouping
+    QStringList groupColumns() const;
+    void setGroupColumns(const QStringList &names);
+    void groupByColumn(const QString &name, int level = -1);
+    void ungroupColumn(const QString &name);
+    bool isGrouped() const;
+    void expandAll();
+    void collapseAll();
+    void setGroupsAlwaysExpanded(bool on);
+    bool groupsAlwaysExpanded() const;
+    // The expanded groups, each as a text that setExpandedGroups() understands.
+    QStringList expandedGroups() const;
+    void setExpandedGroups(const QStringList &groups);
+    void setGroupByBoxVisible(bool on);
+    bool isGroupByBoxVisible() const;
+
+    // ---- Footer and group summaries
+    void setFooterVisible(bool on);
+    bool isFooterVisible() const;
+    void setGroupFootersVisible(bool on);
+    bool groupFootersVisible() const;
+    void setFooterSummaries(const QList<TOvGridSummary> &items);
+    QList<TOvGridSummary> footerSummaries() const;
+    void setGroupSummaries(const QList<TOvGridSummary> &items);
+    QList<TOvGridSummary> groupSummaries() const;
+    // Asks the source again (after a change of rows that left the result open).
+    void refreshSummaries();
+    // The text shown in the footer under the column; empty when none.
+    QString footerText(const QString &columnName) const;
+
+    // ---- Preview line: a note drawn under every data row across all columns
+    void setPreviewField(const QString &fieldName);
+    QString previewField() const;
+    bool hasPreview() const;
+    void setPreviewVisible(bool on);
+    bool isPreviewVisible() const;
+    void setPreviewMaxLines(int lines);
+    int previewMaxLines() const;
+    // Rich: RTF or Qt rich text, recognised by its content; plain: shown as it stands.
+    void setPreviewRichText(bool rich);
+    bool previewRichText() const;
+
+    // ---- Hooks of the controller
+    // How a data cell is drawn (status colour, overdue background, bold).
+    using TCellStyleHook =
+        std::function<void(int sourceRow, const TOvGridColumn &column, TOvCellStyle &style)>;
+    void setCellStyleHook(TCellStyleHook hook);
+    // The shown text of a data cell, given the column's own text.
+    using TDisplayTextHook = std::function<QString(int sourceRow, const TOvGridColumn &column,
+                                                   const QVariant &value, const QString &text)>;
+    void setDisplayTextHook(TDisplayTextHook hook);
+    // The text of a footer or group summary, given its default text.
+    using TSummaryTextHook =
+        std::function<QString(const TOvGridSummary &item, const QVariant &value, const QString &text)>;
+    void setSummaryTextHook(TSummaryTextHook hook);
+
+    // ---- Rows, focus and selection
+    // A field of a read row of the source.
+    QVariant value(int sourceRow, const QString &fieldName) const;
+    // The focused data row (-1 / invalid when a group row or nothing is focused).
+    int focusedSourceRow() const;
+    QVariant focusedKey() const;
+    qint64 focusedId() const; // -1 when none
+    QVariant focusedValue(const QString &fieldName) const;
+    // Focuses the row with the key (expanding its group) and scrolls to it; with select set the
+    // focused row becomes the only selection. False when the key is not in the result.
+    bool locateKey(const QVariant &key, bool select = false);
+    // Selected data rows in row order (group rows are never part of it).
+    QVariantList selectedKeys() const;
+    QList<qint64> selectedIds() const;
+    int selectedCount() const;
+    bool isKeySelected(const QVariant &key) const;
+    void selectKeys(const QVariantList &keys);
+    void clearSelection();
+    void selectAll();
+    // The key of the data row offset rows away from key in the source's row order; invalid
+    // when there is none (first row going up, last going down).
+    QVariant neighbourKey(const QVariant &key, int offset) const;
+    // Focuses the first data row when no row is focused.
+    void focusTopRow();
+    TOvGridViewState saveViewState() const;
+    void restoreViewState(const TOvGridViewState &state);
+
+    // ---- Hit tests (pos in this widget's coordinates; without it, the mouse position)
+    TOvHitInfo hitTest(const QPoint &pos) const;
+    TOvHitInfo hitTestAtCursor() const;
+    bool isOverRecord() const;
+    bool isOverEmptyArea() const;
+
+    // ---- Update brackets: changes inside are shown once when the outermost one closes.
+    void beginUpdate();
+    void endUpdate();
+    bool isUpdating() const;
+
+    // ---- Layout: section viewName ("ColumnAutoWidth", "Footer", "GroupFooters",
+    // "GroupByBox", "Preview"), viewName + "/" + column name per column ("Width",
+    // "GroupIndex", "Visible", "SortIndex", "SortOrder", "Index"), and the summaries in
+    // viewName + "_summary_Default" and "_summary_Footer". Restoring keeps what is missing.
+    void saveLayout(QSettings &settings, const QString &viewName) const;
+    void restoreLayout(QSettings &settings, const QString &viewName);
+
+    // ---- Export and print: every row of the result, groups expanded, visible columns.
+    bool exportToXlsx(const QString &fileName, QString *error = nullptr);
+    bool exportToHtml(const QString &fileName, QString *error = nullptr);
+    void print(QPrinter &printer);
+    // The print preview dialog; returns when it is closed.
+    void printPreview(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void doubleClicked(const TOvHitInfo &hit);
+    // Before the grid handles a key; accept() the event to consume it.
+    void keyPressed(QKeyEvent *event);
+    void mousePressed(QMouseEvent *event, const TOvHitInfo &hit);
+    void focusedRowChanged(const QVariant &key);
+    void selectionChanged();
+    // The user (or setSortColumns) changed the sort; the source has re-read its rows.
+    void sortChanged();
+    void groupingChanged();
+    void columnFiltersChanged();
+    // Visibility, width, order or caption of a column changed.
+    void columnsChanged();
+    void previewVisibleChanged(bool visible);
+    // A drag of the selected rows starts; the keys are in mime already (TOvDragKeys).
+    void dragStarting(QMimeData *mime);
+    // Over the rows during a drag; accept the event to allow the drop there.
+    void dragMoving(QDragMoveEvent *event, const TOvHitInfo &hit);
+    void dropped(QDropEvent *event, const TOvHitInfo &hit);
+    void hyperlinkClicked(const QString &columnName, const QVariant &value);
+    void checkBoxClicked(const QString &columnName, const QVariant &key);
+    void contextMenuRequested(const QPoint &globalPos, const TOvHitInfo &hit);
+    void headerContextMenuRequested(const QPoint &globalPos, const QString &columnName);
+
+private:
+    friend class TOvGridTreeView;
+    struct TPrivate;
+    std::unique_ptr<TPrivate> d;
+};

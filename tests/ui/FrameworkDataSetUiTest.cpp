@@ -1,0 +1,209 @@
+#include "FrameworkTestSupport.h"
+#include "OvGTest.h"
+#include "ui/framework/OvQueryDataSet.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+// A dataset over the workflows of a database with many of them.
+class FrameworkDataSet : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Names: "WF 001" .. "WF 250"; every tenth one is inactive, every 25th has no name, so
+        // that its CAPTION is null.
+        for (int i = 1; i <= Rows; ++i) {
+            const qint64 id = db.dm.NextId();
+            ids.append(id);
+            TOvTestDatabase::execWrite(
+                db.dm.tr_w(),
+                QStringLiteral(
+                    "insert into status_groups (id, name, is_active, follow) values (:id, :n, :a, :f)"),
+                {{QStringLiteral("id"), id},
+                 {QStringLiteral("n"),
+                  i % 25 == 0 ? QString() : QStringLiteral("WF %1").arg(i, 3, 10, QLatin1Char('0'))},
+                 {QStringLiteral("a"), i % 10 == 0 ? 0 : 1},
+                 {QStringLiteral("f"), Rows + 1 - i}});
+        }
+        db.dm.tr_w().commit();
+        dataSet.setPageSize(50);
+        dataSet.setSelectSQL(Select, QStringLiteral("id"));
+        dataSet.open();
+    }
+    QVariantList column(const QString &field)
+    {
+        QVariantList values;
+        const int count = dataSet.rowCount();
+        dataSet.fetchUpTo(count - 1);
+        for (int i = 0; i < dataSet.fetchedCount(); ++i)
+            values.append(dataSet.value(i, field));
+        return values;
+    }
+
+    static constexpr int Rows = 250;
+    const QString Select =
+        QStringLiteral("select G.*, nullif(G.NAME, '') as CAPTION from MV_STATUS_GROUPS G where G.ID > 1000");
+    TFrameworkDbFixture db;
+    TOvQueryDataSet dataSet{db.dm.tr_r()};
+    QList<qint64> ids;
+};
+} // namespace
+
+TEST_F(FrameworkDataSet, CountsByQueryAndReadsOnlyThePagesAskedFor)
+{
+    EXPECT_EQ(dataSet.fetchedCount(), 0);
+    EXPECT_EQ(dataSet.rowCount(), Rows);
+    EXPECT_EQ(dataSet.fetchedCount(), 0) << "the count reads no row";
+    EXPECT_EQ(dataSet.fieldIndex(QStringLiteral("name")), 1);
+    EXPECT_EQ(dataSet.fields().at(0).type, QMetaType::LongLong);
+    EXPECT_EQ(dataSet.fields().at(1).type, QMetaType::QString);
+
+    ASSERT_TRUE(dataSet.fetchUpTo(0));
+    EXPECT_EQ(dataSet.fetchedCount(), 50);
+    EXPECT_EQ(dataSet.value(0, QStringLiteral("ID")), QVariant(ids.first()));
+    ASSERT_TRUE(dataSet.fetchUpTo(120));
+    EXPECT_EQ(dataSet.fetchedCount(), 150);
+    EXPECT_FALSE(dataSet.fetchUpTo(Rows));
+    EXPECT_EQ(dataSet.fetchedCount(), Rows);
+    EXPECT_EQ(dataSet.rowCount(), Rows);
+}
+
+TEST_F(FrameworkDataSet, FindsAKeyBeyondTheRowsReadSoFar)
+{
+    EXPECT_EQ(dataSet.findKey(QVariant(ids.at(180))), 180);
+    EXPECT_EQ(dataSet.fetchedCount(), 200);
+    EXPECT_EQ(dataSet.findKey(QVariant(qint64(1))), -1);
+}
+
+TEST_F(FrameworkDataSet, SortsThroughTheFieldMappingAndRereadsOnce)
+{
+    // Sorting by name sorts by the hand-made order, as the task grid sorts status by position.
+    dataSet.setOrderByMapper([](const QString &field) {
+        return field == QStringLiteral("NAME") ? QStringLiteral("FOLLOW") : field;
+    });
+    QSignalSpy before(&dataSet, &TOvRowSource::aboutToRequery);
+    QSignalSpy after(&dataSet, &TOvRowSource::requeried);
+    dataSet.setSortOrder({{QStringLiteral("name"), Qt::AscendingOrder}});
+    EXPECT_EQ(before.count(), 1);
+    EXPECT_EQ(after.count(), 1);
+    EXPECT_TRUE(dataSet.statementText().endsWith(QStringLiteral(" order by FOLLOW")));
+    EXPECT_EQ(column(QStringLiteral("ID")).first(), QVariant(ids.last()));
+
+    dataSet.setSortOrder(
+        {{QStringLiteral("IS_ACTIVE"), Qt::AscendingOrder}, {QStringLiteral("ID"), Qt::DescendingOrder}});
+    const QVariantList sorted = column(QStringLiteral("ID"));
+    EXPECT_EQ(sorted.first(), QVariant(ids.at(249))) << "inactive first, the highest id of them";
+    EXPECT_EQ(sorted.at(25), QVariant(ids.at(248)));
+
+    // A field the result does not have is no SQL.
+    dataSet.setSortOrder({{QStringLiteral("ID; drop table tasks"), Qt::AscendingOrder}});
+    EXPECT_FALSE(dataSet.statementText().contains(QStringLiteral("drop")));
+    EXPECT_TRUE(dataSet.statementText().endsWith(QStringLiteral("order by id")));
+}
+
+TEST_F(FrameworkDataSet, ColumnFilterValuesAreParametersNotSql)
+{
+    db.insertWorkflow(QStringLiteral("it's"));
+    dataSet.setSelectSQL(Select, QStringLiteral("id"));
+    dataSet.open();
+    dataSet.setColumnFilters({{QStringLiteral("NAME"), {QStringLiteral("it's")}, false, false}});
+    EXPECT_EQ(column(QStringLiteral("NAME")), QVariantList{QStringLiteral("it's")});
+
+    dataSet.setColumnFilters({{QStringLiteral("NAME"), {QStringLiteral("x' or '1'='1")}, false, false}});
+    EXPECT_EQ(dataSet.rowCount(), 0);
+    EXPECT_TRUE(column(QStringLiteral("NAME")).isEmpty());
+}
+
+TEST_F(FrameworkDataSet, FiltersCombineValuesWithOrAndColumnsWithAnd)
+{
+    dataSet.setColumnFilters(
+        {{QStringLiteral("CAPTION"), {QStringLiteral("WF 001"), QStringLiteral("WF 010")}, true, false},
+         {QStringLiteral("IS_ACTIVE"), {0}, false, false}});
+    // WF 010 is inactive, WF 001 is not; of the nameless rows (every 25th) the multiples of 50
+    // are inactive.
+    EXPECT_EQ(dataSet.rowCount(), 1 + 5);
+    EXPECT_EQ(column(QStringLiteral("ID")).first(), QVariant(ids.at(9)));
+}
+
+TEST_F(FrameworkDataSet, SummariesAreOneQueryOverTheFilteredResult)
+{
+    dataSet.setColumnFilters({{QStringLiteral("IS_ACTIVE"), {1}, false, false}});
+    const int statements = dataSet.statementCount();
+    const QVariantList values = dataSet.summaries({{QStringLiteral("FOLLOW"), TOvSummaryKind::Sum},
+                                                   {QStringLiteral("FOLLOW"), TOvSummaryKind::Min},
+                                                   {QStringLiteral("FOLLOW"), TOvSummaryKind::Max},
+                                                   {QStringLiteral("CAPTION"), TOvSummaryKind::Count},
+                                                   {QStringLiteral("NO_SUCH_FIELD"), TOvSummaryKind::Sum},
+                                                   {QStringLiteral("FOLLOW"), TOvSummaryKind::Average}});
+    EXPECT_EQ(dataSet.statementCount(), statements + 1);
+    EXPECT_EQ(dataSet.fetchedCount(), 0);
+    // Row i has follow 251 - i and is inactive for every tenth i: follow 1, 11, ... 241.
+    qint64 sum = 0;
+    for (int f = 1; f <= Rows; ++f)
+        sum += f % 10 == 1 ? 0 : f;
+    EXPECT_EQ(values.at(0).toLongLong(), sum);
+    EXPECT_EQ(values.at(1).toLongLong(), 2);
+    EXPECT_EQ(values.at(2).toLongLong(), 250);
+    EXPECT_EQ(values.at(3).toInt(), 225 - 5) << "Count leaves out the nulls: 25, 75, 125, 175, 225";
+    EXPECT_FALSE(values.at(4).isValid());
+    EXPECT_EQ(values.at(5).toLongLong(), sum / 225);
+    EXPECT_TRUE(dataSet.lastStatement().startsWith(QStringLiteral("Select SUM(")));
+}
+
+TEST_F(FrameworkDataSet, DistinctValuesSkipNullsAndTheColumnsOwnFilter)
+{
+    dataSet.setColumnFilters({{QStringLiteral("IS_ACTIVE"), {0}, false, false}});
+    EXPECT_EQ(dataSet.distinctValues(QStringLiteral("IS_ACTIVE")), (QVariantList{0, 1}));
+    dataSet.setColumnFilters({{QStringLiteral("IS_ACTIVE"), {0}, false, false},
+                              {QStringLiteral("FOLLOW"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, false, false}});
+    EXPECT_EQ(dataSet.distinctValues(QStringLiteral("CAPTION")), QVariantList{QStringLiteral("WF 240")})
+        << "follow 11 is row 240 (inactive, named); row 250 with follow 1 has no name";
+    EXPECT_TRUE(dataSet.distinctValues(QStringLiteral("NO_SUCH_FIELD")).isEmpty());
+}
+
+TEST_F(FrameworkDataSet, GroupsAreCountedByTheServerInRowOrder)
+{
+    dataSet.setGrouping({{QStringLiteral("IS_ACTIVE"), Qt::DescendingOrder, false, {}}});
+    const QList<TOvGroupCount> groups =
+        dataSet.groupCounts({{QStringLiteral("FOLLOW"), TOvSummaryKind::Max}});
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups.at(0).values, QVariantList{1});
+    EXPECT_EQ(groups.at(0).rowCount, 225);
+    EXPECT_EQ(groups.at(0).summaries.at(0).toLongLong(), 250);
+    EXPECT_EQ(groups.at(1).rowCount, 25);
+    ASSERT_TRUE(dataSet.fetchUpTo(225));
+    EXPECT_EQ(dataSet.value(224, QStringLiteral("IS_ACTIVE")).toInt(), 1);
+    EXPECT_EQ(dataSet.value(225, QStringLiteral("IS_ACTIVE")).toInt(), 0);
+}
+
+TEST_F(FrameworkDataSet, ARefreshWithControlsDisabledReachesTheGridAsOneReread)
+{
+    QSignalSpy before(&dataSet, &TOvRowSource::aboutToRequery);
+    QSignalSpy after(&dataSet, &TOvRowSource::requeried);
+    dataSet.disableControls();
+    dataSet.close();
+    EXPECT_FALSE(dataSet.isOpen());
+    EXPECT_EQ(dataSet.rowCount(), 0);
+    dataSet.setSelectSQL(Select + QStringLiteral(" and G.IS_ACTIVE=0"));
+    dataSet.open();
+    EXPECT_EQ(after.count(), 0);
+    dataSet.enableControls();
+    EXPECT_EQ(before.count(), 1);
+    EXPECT_EQ(after.count(), 1);
+    EXPECT_EQ(dataSet.rowCount(), 25);
+}
+
+TEST_F(FrameworkDataSet, ASelectWithParametersKeepsThem)
+{
+    dataSet.setSelectSQL(QStringLiteral("select * from MV_STATUS_GROUPS where id = :id"));
+    dataSet.setParams({{QStringLiteral("id"), ids.at(7)}});
+    dataSet.open();
+    EXPECT_EQ(dataSet.rowCount(), 1);
+    dataSet.setColumnFilters({{QStringLiteral("IS_ACTIVE"), {1}, false, false}});
+    EXPECT_EQ(dataSet.rowCount(), 1);
+    EXPECT_EQ(dataSet.summaries({{QStringLiteral("FOLLOW"), TOvSummaryKind::Sum}}).at(0).toInt(),
+              Rows + 1 - 8);
+}
