@@ -53,8 +53,9 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         opt.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         QStyleOptionViewItem box = opt;
-        const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
-        box.rect = QRect(QPoint(), indicator.size());
+        const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
+                              style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
+        box.rect = QRect(QPoint(), indicator);
         box.rect.moveCenter(opt.rect.center());
         box.state = (opt.state & ~(QStyle::State_On | QStyle::State_Off)) |
                     (state == Qt::Checked ? QStyle::State_On : QStyle::State_Off);

@@ -96,9 +96,11 @@ struct TOvGridView::TPrivate
     void updateDecoration()
     {
         const bool grouped = !groupColumns.isEmpty();
-        core->view()->setRootIsDecorated(grouped);
+        core->view()->setRootIsDecorated(false);
         core->view()->setIndentation(grouped ? 18 : 0);
         core->setTakenOut(QSet<QString>(groupColumns.begin(), groupColumns.end()));
+        // The rows of the innermost groups are indented; the first column grows by as much.
+        core->setTreeExtra(grouped ? 18 * int(groupColumns.size()) : 0);
         QList<TOvGroupByBox::TChip> chips;
         for (const QString &name : groupColumns) {
             if (const TOvGridColumn *c = columnPtr(name))

@@ -65,6 +65,27 @@ int TOvItemView::indentFor(const QModelIndex &index) const
     return indentation() * (depth + (rootIsDecorated() ? 1 : 0));
 }
 
+QRect TOvItemView::groupArrowRect(const QModelIndex &index, const QRect &rowRect) const
+{
+    int depth = 0;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        ++depth;
+    const int x = header()->sectionViewportPosition(treeColumn()) + depth * indentation();
+    return QRect(x, rowRect.top(), std::max(indentation(), 16), rowRect.height());
+}
+
+int TOvItemView::columnsRight() const
+{
+    const QHeaderView *h = header();
+    int right = 0;
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (!h->isSectionHidden(logical))
+            right = std::max(right, h->sectionViewportPosition(logical) + h->sectionSize(logical));
+    }
+    return right;
+}
+
 void TOvItemView::drawGridLines(QPainter *painter, const QRect &rowRect) const
 {
     painter->save();
@@ -103,15 +124,14 @@ void TOvItemView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
     if (extra <= 0)
         return;
     const bool selected = selectionModel() && selectionModel()->isSelected(index);
-    QRect area(option.rect.left(), cells.rect.bottom() + 1, option.rect.width(), extra);
-    const int indent = indentFor(index);
-    area.setLeft(area.left() + indent - horizontalScrollBar()->value());
+    const int left = header()->sectionViewportPosition(treeColumn()) + indentFor(index);
+    const QRect area(left, cells.rect.bottom() + 1, std::max(0, columnsRight() - left), extra);
     m_core->paintPreview(*painter, area, index, selected);
     painter->save();
     QColor line = palette().color(QPalette::Mid);
     line.setAlpha(90);
     painter->setPen(line);
-    painter->drawLine(option.rect.left(), option.rect.bottom(), option.rect.right(), option.rect.bottom());
+    painter->drawLine(area.left(), option.rect.bottom(), area.right(), option.rect.bottom());
     painter->restore();
 }
 
@@ -127,11 +147,18 @@ void TOvItemView::drawGroupRow(QPainter *painter, const QStyleOptionViewItem &op
     if (selected)
         background = palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
     painter->fillRect(rect, background);
-    const int x0 = header()->sectionViewportPosition(treeColumn());
-    const int indent = indentFor(index);
-    drawBranches(painter, QRect(x0, rect.top(), indent, rect.height()), index);
+    const QRect arrowRect = groupArrowRect(index, rect);
+    QStyleOption arrow;
+    arrow.initFrom(this);
+    arrow.rect = arrowRect;
+    arrow.state = QStyle::State_Children | QStyle::State_Item | QStyle::State_Enabled;
+    if (isExpanded(index))
+        arrow.state |= QStyle::State_Open;
+    if (selected)
+        arrow.palette.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &arrow, painter, this);
     QRect text = rect;
-    text.setLeft(x0 + indent + 2);
+    text.setLeft(arrowRect.right() + 3);
     painter->setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::ButtonText));
     QFont font = painter->font();
     font.setBold(true);
@@ -194,9 +221,16 @@ void TOvItemView::keyPressEvent(QKeyEvent *event)
 
 void TOvItemView::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = indexAt(event->position().toPoint());
-    Q_EMIT m_core->mousePressed(event, m_core->hitTestViewport(event->position().toPoint()));
+    const QPoint pos = event->position().toPoint();
+    m_pressed = indexAt(pos);
+    Q_EMIT m_core->mousePressed(event, m_core->hitTestViewport(pos));
     QTreeView::mousePressEvent(event);
+    // Group rows draw their own arrow; a click on it opens or closes the group.
+    const QModelIndex index = indexAt(pos);
+    if (event->button() == Qt::LeftButton && index.isValid() &&
+        TOvRowKind(index.data(OvRoles::RowKind).toInt()) == TOvRowKind::Group && itemsExpandable() &&
+        groupArrowRect(index, visualRect(index)).contains(pos))
+        setExpanded(index.siblingAtColumn(0), !isExpanded(index.siblingAtColumn(0)));
 }
 
 void TOvItemView::mouseReleaseEvent(QMouseEvent *event)

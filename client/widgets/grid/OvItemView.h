@@ -54,6 +54,8 @@ private:
                          const QModelIndex &index) const;
     void drawGridLines(QPainter *painter, const QRect &rowRect) const;
     int indentFor(const QModelIndex &index) const;
+    QRect groupArrowRect(const QModelIndex &index, const QRect &rowRect) const;
+    int columnsRight() const;
 
     TOvViewCore *m_core;
     QPersistentModelIndex m_pressed;

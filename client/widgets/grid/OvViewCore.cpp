@@ -64,6 +64,7 @@ void TOvViewCore::connectHeader()
     connect(m_header, &QHeaderView::sectionResized, this, &TOvViewCore::sectionResized);
     connect(m_header, &QHeaderView::sectionMoved, this, [this] {
         m_view->updateTreeColumn();
+        applyWidths();
         m_footer->update();
         Q_EMIT columnsChanged();
     });
@@ -79,9 +80,8 @@ void TOvViewCore::setModel(TOvViewModel *model)
 {
     m_model = model;
     m_view->setModel(model);
-    for (int i = 0; i < columns.size(); ++i)
-        m_header->resizeSection(i, columns[i].width);
     applyVisibility();
+    applyWidths();
 }
 
 int TOvViewCore::logicalOf(const QString &name) const
@@ -117,10 +117,9 @@ void TOvViewCore::columnsReset(const QList<TOvGridColumn> &newColumns)
             ++target;
         }
     }
-    for (int i = 0; i < columns.size(); ++i)
-        m_header->resizeSection(i, columns[i].width);
     m_fitting = false;
     applyVisibility();
+    applyWidths();
     Q_EMIT columnsChanged();
 }
 
@@ -145,10 +144,8 @@ void TOvViewCore::updateColumn(const TOvGridColumn &column)
     columns[logical] = column;
     if (m_model)
         m_model->columnsChanged();
-    m_fitting = true;
-    m_header->resizeSection(logical, column.width);
-    m_fitting = false;
     applyVisibility();
+    applyWidths();
     m_view->viewport()->update();
     Q_EMIT columnsChanged();
 }
@@ -229,16 +226,45 @@ void TOvViewCore::applyVisibility()
     m_fitting = true;
     for (int i = 0; i < columns.size(); ++i) {
         const bool hide = !columns[i].visible || m_takenOut.contains(columns[i].name);
-        if (m_header->isSectionHidden(i) != hide) {
+        if (m_header->isSectionHidden(i) != hide)
             m_header->setSectionHidden(i, hide);
-            if (!hide)
-                m_header->resizeSection(i, columns[i].width);
-        }
     }
     m_fitting = false;
     m_view->updateTreeColumn();
-    if (m_autoWidth)
+    applyWidths();
+    m_footer->update();
+}
+
+void TOvViewCore::setTreeExtra(int pixels)
+{
+    m_treeExtra = std::max(0, pixels);
+    applyWidths();
+}
+
+int TOvViewCore::extraFor(int logical) const
+{
+    return logical == m_view->treeColumn() ? m_treeExtra : 0;
+}
+
+int TOvViewCore::sectionWidthFor(int logical) const
+{
+    return std::max(1, columns[logical].width) + extraFor(logical);
+}
+
+void TOvViewCore::applyWidths()
+{
+    if (m_header->count() != columns.size() || m_fitting)
+        return;
+    if (m_autoWidth) {
         fitAutoWidth();
+        return;
+    }
+    m_fitting = true;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!m_header->isSectionHidden(i) && m_header->sectionSize(i) != sectionWidthFor(i))
+            m_header->resizeSection(i, sectionWidthFor(i));
+    }
+    m_fitting = false;
     m_footer->update();
 }
 
@@ -248,11 +274,14 @@ void TOvViewCore::setColumnWidth(const QString &name, int width)
     if (logical < 0 || width <= 0)
         return;
     columns[logical].width = width;
-    m_fitting = true;
-    m_header->resizeSection(logical, width);
-    m_fitting = false;
-    if (m_autoWidth)
+    if (m_autoWidth) {
+        m_fitting = true;
+        m_header->resizeSection(logical, sectionWidthFor(logical));
+        m_fitting = false;
         fitAutoWidth(logical);
+    } else {
+        applyWidths();
+    }
     Q_EMIT columnsChanged();
 }
 
@@ -263,7 +292,7 @@ int TOvViewCore::columnWidth(const QString &name) const
         return 0;
     if (logical >= m_header->count() || m_header->isSectionHidden(logical))
         return columns[logical].width;
-    return m_header->sectionSize(logical);
+    return std::max(1, m_header->sectionSize(logical) - extraFor(logical));
 }
 
 void TOvViewCore::setColumnCaption(const QString &name, const QString &caption)
@@ -297,7 +326,7 @@ void TOvViewCore::sectionResized(int logical, int oldSize, int newSize)
     m_footer->update();
     if (m_fitting || logical < 0 || logical >= columns.size() || newSize <= 0)
         return;
-    columns[logical].width = newSize;
+    columns[logical].width = std::max(1, newSize - extraFor(logical));
     if (m_autoWidth)
         fitAutoWidth(logical);
     Q_EMIT columnsChanged();
@@ -322,13 +351,13 @@ void TOvViewCore::fitAutoWidth(int fixedLogical)
     }
     if (shown.isEmpty())
         return;
-    int available = m_view->viewport()->width();
+    int available = m_view->viewport()->width() - m_treeExtra;
     if (available <= 0)
         return;
     QList<int> scaled;
     for (int i : std::as_const(shown)) {
         if (i == fixedLogical)
-            available -= m_header->sectionSize(i);
+            available -= m_header->sectionSize(i) - extraFor(i);
         else
             scaled.append(i);
     }
@@ -347,7 +376,7 @@ void TOvViewCore::fitAutoWidth(int fixedLogical)
                                            : int(std::max(1, columns[i].width) * available / total + 0.5);
         width = std::max(width, minimum);
         used += width;
-        m_header->resizeSection(i, width);
+        m_header->resizeSection(i, width + extraFor(i));
     }
     m_fitting = false;
     m_footer->update();
@@ -388,9 +417,9 @@ void TOvViewCore::bestFitColumn(int logical)
         ++measured;
     }
     width = std::min(width, 800);
-    columns[logical].width = width;
+    columns[logical].width = std::max(20, width - extraFor(logical));
     m_fitting = true;
-    m_header->resizeSection(logical, width);
+    m_header->resizeSection(logical, sectionWidthFor(logical));
     m_fitting = false;
 }
 
@@ -600,8 +629,7 @@ void TOvViewCore::paintPreview(QPainter &painter, const QRect &rect, const QMode
     if (selected)
         background = pal.color(group, QPalette::Highlight);
     painter.save();
-    painter.fillRect(QRect(rect.left() - indent, rect.top(), rect.width() + indent, rect.height()),
-                     background);
+    painter.fillRect(rect, background);
     const auto it = m_previews->docs.constFind(previewKey(index, width));
     if (it != m_previews->docs.constEnd()) {
         painter.translate(rect.left() + 20, rect.top() + 1);
@@ -798,10 +826,8 @@ void TOvViewCore::restoreColumns(QSettings &settings, const QString &prefix)
         settings.beginGroup(prefix + QLatin1Char('/') + column.name);
         bool ok = false;
         const int width = settings.value(QStringLiteral("Width"), columnWidth(column.name)).toInt(&ok);
-        if (ok && width > 0 && width < 10000) {
+        if (ok && width > 0 && width < 10000)
             column.width = width;
-            m_header->resizeSection(logicalOf(column.name), width);
-        }
         column.visible = settings.value(QStringLiteral("Visible"), column.visible).toBool();
         int sortIndex = -1;
         const Qt::SortOrder current = sortOrderOf(column.name, &sortIndex);
@@ -828,6 +854,7 @@ void TOvViewCore::restoreColumns(QSettings &settings, const QString &prefix)
     for (const auto &entry : std::as_const(sorted))
         sort.append(entry.second);
     applyVisibility();
+    applyWidths();
     m_header->viewport()->update();
 }
 

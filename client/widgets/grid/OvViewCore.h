@@ -74,6 +74,13 @@ public:
     // The visible columns' names in visual order.
     QStringList shownColumns() const;
 
+    // Extra width of the first shown column, where group rows indent their rows.
+    void setTreeExtra(int pixels);
+    int extraFor(int logical) const;
+    int sectionWidthFor(int logical) const;
+    // Gives every shown section its column's width (plus the indent of the first).
+    void applyWidths();
+
     // ---- Options
     void setAutoWidth(bool on);
     bool autoWidth() const { return m_autoWidth; }
@@ -175,6 +182,7 @@ private:
     QSet<QString> m_takenOut;
     bool m_autoWidth = false;
     bool m_fitting = false;
+    int m_treeExtra = 0;
     struct TPreviewCache;
     std::unique_ptr<TPreviewCache> m_previews; // laid-out previews by row key and width
 };

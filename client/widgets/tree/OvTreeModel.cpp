@@ -215,6 +215,12 @@ void TOvTreeModel::fetchMore(const QModelIndex &parent)
     endInsertRows();
 }
 
+Qt::ItemFlags TOvTreeModel::flags(const QModelIndex &index) const
+{
+    // Every node may have children, unlike the rows of a grid.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+}
+
 bool TOvTreeModel::isLoaded(const QModelIndex &index) const
 {
     const int node = nodeOf(index);

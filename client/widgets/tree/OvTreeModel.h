@@ -50,6 +50,7 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // The item of a key among the nodes read; invalid when not read.
     QModelIndex indexOfKey(const QVariant &key) const;
