@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QHash>
+#include <QSet>
 
 namespace {
 // Which entry each bound action is routed to, across all controllers.
@@ -11,6 +12,26 @@ QHash<const QAction *, TActionPropertyItem *> &bindings()
 {
     static QHash<const QAction *, TActionPropertyItem *> map;
     return map;
+}
+
+// Actions whose destruction already removes their binding (one hook per action).
+QSet<const QAction *> &watchedActions()
+{
+    static QSet<const QAction *> set;
+    return set;
+}
+
+// Forgets a destroyed action's binding before another action may take its address.
+void watch(QAction *action)
+{
+    if (watchedActions().contains(action))
+        return;
+    watchedActions().insert(action);
+    const QAction *key = action;
+    QObject::connect(action, &QObject::destroyed, [key] {
+        bindings().remove(key);
+        watchedActions().remove(key);
+    });
 }
 } // namespace
 
@@ -50,8 +71,14 @@ void TActionPropertiesHelper::release(TActionPropertyItem &item)
 {
     QObject::disconnect(item.m_triggered);
     item.m_triggered = {};
-    if (item.m_action && bindings().value(item.m_action) == &item)
-        bindings().remove(item.m_action);
+    // The action may be gone already (its pointer is then null): drop every entry that still
+    // names this item, so that no stale pointer outlives it.
+    for (auto it = bindings().begin(); it != bindings().end();) {
+        if (it.value() == &item)
+            it = bindings().erase(it);
+        else
+            ++it;
+    }
     item.m_action = nullptr;
 }
 
@@ -70,9 +97,7 @@ void TActionPropertiesHelper::setAction(int code, QAction *action)
     bindings().insert(action, entry);
     entry->m_triggered =
         QObject::connect(action, &QAction::triggered, &m_controller, [this, entry] { triggered(*entry); });
-    QObject::connect(
-        action, &QObject::destroyed, &m_controller, [action] { bindings().remove(action); },
-        Qt::UniqueConnection);
+    watch(action);
     apply(*entry);
 }
 
