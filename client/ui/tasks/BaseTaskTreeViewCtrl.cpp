@@ -17,13 +17,9 @@
 
 namespace {
 // The tree list a drag comes from, or null.
-const TOvTreeList *sourceTree(const QObject *source)
+const TOvTreeList *sourceTree(const QDropEvent *event)
 {
-    for (const QObject *o = source; o; o = o->parent()) {
-        if (auto *tree = qobject_cast<const TOvTreeList *>(o))
-            return tree;
-    }
-    return nullptr;
+    return qobject_cast<const TOvTreeList *>(TOvBaseTaskViewCtrl::dragSourceWidget(event));
 }
 } // namespace
 
@@ -196,7 +192,7 @@ bool TOvBaseTaskTreeViewCtrl::acceptsDrop(const QList<qint64> &ids, const TOvHit
 
 void TOvBaseTaskTreeViewCtrl::dragOver(QDragMoveEvent *event, const TOvHitInfo &hit)
 {
-    const bool fromTree = sourceTree(event->source()) != nullptr;
+    const bool fromTree = sourceTree(event) != nullptr;
     if (fromTree && acceptsDrop(TOvBaseTGViewDragObject::ids(event->mimeData()), hit))
         event->acceptProposedAction();
     else
@@ -206,7 +202,7 @@ void TOvBaseTaskTreeViewCtrl::dragOver(QDragMoveEvent *event, const TOvHitInfo &
 void TOvBaseTaskTreeViewCtrl::dragDrop(QDropEvent *event, const TOvHitInfo &hit)
 {
     const QList<qint64> ids = TOvBaseTGViewDragObject::ids(event->mimeData());
-    if (!sourceTree(event->source()) || !acceptsDrop(ids, hit)) {
+    if (!sourceTree(event) || !acceptsDrop(ids, hit)) {
         event->ignore();
         return;
     }

@@ -17,6 +17,8 @@
 #include "widgets/tree/OvTreeList.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QMenu>
 
 #include <cmath>
@@ -454,6 +456,26 @@ QVariant TOvBaseTaskViewCtrl::timeLeft(const QVariant &dueDate, const QVariant &
         return {};
     const QDateTime end = QDateTime(dueDate.toDateTime().date().addDays(1), QTime(0, 0));
     return double(now().msecsTo(end)) / 86400000.0;
+}
+
+QWidget *TOvBaseTaskViewCtrl::dragSourceWidget(const QDropEvent *event)
+{
+    if (!event)
+        return nullptr;
+    for (QObject *o = event->source(); o; o = o->parent()) {
+        if (qobject_cast<TOvTreeList *>(o) || qobject_cast<TOvGridView *>(o))
+            return static_cast<QWidget *>(o);
+    }
+    const QString name = TOvDragKeys::sourceName(event->mimeData());
+    if (name.isEmpty())
+        return nullptr;
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->objectName() == name &&
+            (qobject_cast<TOvTreeList *>(widget) || qobject_cast<TOvGridView *>(widget)))
+            return widget;
+    }
+    return nullptr;
 }
 
 // New, editors -----------------------------------------------------------------------------------

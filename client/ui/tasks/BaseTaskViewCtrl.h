@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QDropEvent;
 class TNotifyLogCtrl;
 class TOvCustomFiledsCtrl;
 class TOvStatusManager;
@@ -164,6 +165,10 @@ public:
     void doubleClick() override;
     void hyperlinkClicked(const QString &columnName, const QVariant &value) override;
     bool swapOrder(qint64 a, qint64 b) override;
+
+    // The grid or tree list a drag comes from: the drag's source, else the widget the drag's
+    // data names; null when neither is known.
+    static QWidget *dragSourceWidget(const QDropEvent *event);
 
     // The value of a row field by name in a row of the tree (its fields in source order).
     QVariant treeRowValue(const QVariantList &row, const QString &fieldName) const;

@@ -221,20 +221,14 @@ void TOvTaskGroupCtrl::doubleClick()
 
 // Drops from the page's task list ------------------------------------------------------------------------
 
-bool TOvTaskGroupCtrl::fromLinkedGrid(const QObject *source) const
+bool TOvTaskGroupCtrl::fromLinkedGrid(const QDropEvent *event) const
 {
-    if (!m_linkedGrid)
-        return false;
-    for (const QObject *o = source; o; o = o->parent()) {
-        if (o == m_linkedGrid)
-            return true;
-    }
-    return false;
+    return m_linkedGrid && dragSourceWidget(event) == m_linkedGrid;
 }
 
 void TOvTaskGroupCtrl::dragOver(QDragMoveEvent *event, const TOvHitInfo &hit)
 {
-    if (fromLinkedGrid(event->source())) {
+    if (fromLinkedGrid(event)) {
         if (acceptsDrop(TOvBaseTGViewDragObject::ids(event->mimeData()), hit))
             event->acceptProposedAction();
         else
@@ -246,7 +240,7 @@ void TOvTaskGroupCtrl::dragOver(QDragMoveEvent *event, const TOvHitInfo &hit)
 
 void TOvTaskGroupCtrl::dragDrop(QDropEvent *event, const TOvHitInfo &hit)
 {
-    if (fromLinkedGrid(event->source())) {
+    if (fromLinkedGrid(event)) {
         const QList<qint64> ids = TOvBaseTGViewDragObject::ids(event->mimeData());
         if (!acceptsDrop(ids, hit)) {
             event->ignore();

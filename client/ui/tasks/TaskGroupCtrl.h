@@ -51,7 +51,7 @@ public:
     int editorItemType() override { return OvTaskType::Group; }
 
 private:
-    bool fromLinkedGrid(const QObject *source) const;
+    bool fromLinkedGrid(const QDropEvent *event) const;
     void applyFilterChange();
 
     TOvFilterManager *m_filterSet = nullptr;
