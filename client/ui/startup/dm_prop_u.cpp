@@ -18,6 +18,7 @@
 #include "ui/startup/OvBackgroundWork.h"
 #include "ui/startup/OvGuiThreadDialogs.h"
 #include "ui/startup/OvInputBlocker.h"
+#include "ui/tasks/TaskViewsLoader.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -82,6 +83,7 @@ Tdm_prop::~Tdm_prop()
 void Tdm_prop::shutdown()
 {
     // The controllers leave the bus and the database before either goes.
+    m_taskViews.reset();
     m_notifyCheck.reset();
     m_customFieldsCtrl.reset();
     m_notifyLogCtrl.reset();
@@ -306,9 +308,7 @@ void Tdm_prop::fillNewTaskMenu()
     for (const TOvMenuEntry &entry : entries) {
         QAction *action = menu->addAction(entry.Caption);
         action->setData(entry.Tag);
-        // Creating a task of a workflow is the task views' command; until one takes the menu
-        // its entries are shown, not run.
-        action->setEnabled(false);
+        // The task view of the current page creates the task (it takes the menu).
     }
 }
 
@@ -363,6 +363,19 @@ bool Tdm_prop::startupLoad()
         // roles, the task grid, its folder panel, the panels that follow the focused task, the
         // task tree, the calendar and its folder panel, notes, comments, notifications and
         // reminders.
+        m_taskViews = std::make_unique<TOvTaskViewsLoader>();
+        TOvTaskViewsLoader::TServices views;
+        views.db = m_db;
+        views.main = m_main;
+        views.events = &m_events;
+        views.dialogs = &dialogs();
+        views.statuses = &m_statusManager;
+        views.changeLog = m_notifyLogCtrl.get();
+        views.customFields = m_customFieldsCtrl.get();
+        views.settings = m_settings.get();
+        views.userId = m_session.currentUserId;
+        views.sessionKey = sessionSettingsKey();
+        m_taskViews->load(views);
 
         applyUserRights();
 
@@ -388,6 +401,7 @@ bool Tdm_prop::startupLoad()
         setUserEditor(m_editUser);
 
         m_main->restoreLayout();
+        m_taskViews->start();
 
         // The notification check: a balloon at the tray for what arrived since the last check.
         m_notifyCheck =
@@ -413,6 +427,8 @@ void Tdm_prop::switchUser(qint64 userId)
     }
     updateCaption();
     applyUserRights();
+    if (m_taskViews)
+        m_taskViews->userChanged(userId, sessionSettingsKey());
     if (m_main && m_main->currentPage() == TFrmMain::PageResourceList && !m_session.isAdmin)
         m_main->setCurrentPage(TFrmMain::PageTaskList);
     if (m_main)
@@ -468,6 +484,8 @@ void Tdm_prop::applySettings()
         m_notifyCheck->SetCheckPeriod(m_settings->CheckNotificationPeriod());
     if (m_notifyLogCtrl)
         m_notifyLogCtrl->SetDurationStyle(m_settings->DTRoundType());
+    if (m_taskViews)
+        m_taskViews->applySettings();
     try {
         const TOvAppFolders &folders = m_settings->Folders();
         TOvAutoStart(folders.AutoStartFile(), folders.ProgramFile()).Apply(m_settings->AutoStart());

@@ -22,6 +22,7 @@ class TOvNotifyCheck;
 class TOvNotifyLogDbSource;
 class TOvNotifyPresenter;
 class TOvProgress;
+class TOvTaskViewsLoader;
 
 // The session and controller hub of the client: who is signed in, the settings object, the
 // in-process event bus, the status manager and the controllers. It connects at start, signs a
@@ -75,6 +76,8 @@ public:
     TOvCustomFiledsCtrl *customFieldsCtrl() const { return m_customFieldsCtrl.get(); }
     TNotifyLogCtrl *notifyLogCtrl() const { return m_notifyLogCtrl.get(); }
     TOvNotifyCheck *notifyCheck() const { return m_notifyCheck.get(); }
+    // The task list, the task tree and the folder panels (none before startupLoad()).
+    TOvTaskViewsLoader *taskViews() const { return m_taskViews.get(); }
 
     // Start-up ---------------------------------------------------------------------------------
     // Connects and signs a user in; false when either did not happen (the program then ends).
@@ -150,6 +153,7 @@ private:
     std::unique_ptr<TNotifyLogCtrl> m_notifyLogCtrl;
     std::unique_ptr<TOvNotifyPresenter> m_notifyPresenter;
     std::unique_ptr<TOvNotifyCheck> m_notifyCheck;
+    std::unique_ptr<TOvTaskViewsLoader> m_taskViews;
 
     TModifiersQuery m_modifiers;
     TWizardRunner m_runWizard;
