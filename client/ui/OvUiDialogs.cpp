@@ -2,11 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFrame>
-#include <QLabel>
 #include <QMessageBox>
-#include <QScreen>
-#include <QVBoxLayout>
 
 TOvUiDialogs::~TOvUiDialogs()
 {
@@ -38,60 +34,19 @@ TOvDialogs::TRetryAnswer TOvUiDialogs::retry(const QString &text)
                : TRetryAnswer::Abort;
 }
 
-void TOvUiDialogs::showText(const QString &text)
-{
-    m_busyLabel->setText(text);
-    const int h = m_busyLabel->fontMetrics().height();
-    m_busyWindow->resize(m_busyLabel->fontMetrics().horizontalAdvance(text) + 3 * h, 3 * h);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = m_busyWindow->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        m_busyWindow->move(frame.topLeft());
-    }
-    QApplication::processEvents();
-}
-
 void TOvUiDialogs::showBusy(const QString &text)
 {
-    if (m_busyWindow) {
-        m_busyStack.append(m_busyLabel->text());
-        showText(text);
-        return;
-    }
-    m_busyWindow = new QFrame(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
-    m_busyWindow->setAttribute(Qt::WA_DeleteOnClose);
-    auto *panel = static_cast<QFrame *>(m_busyWindow.data());
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(2);
-    auto *layout = new QVBoxLayout(panel);
-    m_busyLabel = new QLabel(panel);
-    m_busyLabel->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_busyLabel);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_busyWindow->show();
-    showText(text);
+    m_busy.showBusy(text);
 }
 
 void TOvUiDialogs::updateBusy(const QString &text)
 {
-    if (m_busyWindow)
-        showText(text);
+    m_busy.updateBusy(text);
 }
 
 void TOvUiDialogs::hideBusy(bool force)
 {
-    if (!m_busyWindow)
-        return;
-    if (!force && !m_busyStack.isEmpty()) {
-        showText(m_busyStack.takeLast());
-        return;
-    }
-    m_busyStack.clear();
-    m_busyWindow->close();
-    m_busyWindow = nullptr;
-    m_busyLabel = nullptr;
-    QApplication::restoreOverrideCursor();
-    QApplication::processEvents();
+    m_busy.hideBusy(force);
 }
 
 QString TOvUiDialogs::saveFileName(const QString &title, const QString &proposedName, const QString &filter,

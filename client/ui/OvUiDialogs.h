@@ -1,11 +1,8 @@
 #pragma once
 
 #include "OvDialogs.h"
+#include "widgets/busy/OvBusyMessage.h"
 
-#include <QPointer>
-#include <QStringList>
-
-class QLabel;
 class QWidget;
 
 // The database code's questions and messages as message boxes, and the busy message window.
@@ -14,6 +11,8 @@ class TOvUiDialogs : public TOvDialogs
 public:
     explicit TOvUiDialogs(QWidget *parent = nullptr) : m_parent(parent) {}
     ~TOvUiDialogs() override;
+    // The busy message window these dialogs show.
+    TOvBusyMessage &busy() { return m_busy; }
 
     void error(const QString &text) override;
     void information(const QString &text) override;
@@ -26,10 +25,6 @@ public:
                          const QString &defaultSuffix) override;
 
 private:
-    void showText(const QString &text);
-
     QWidget *m_parent;
-    QPointer<QWidget> m_busyWindow;
-    QLabel *m_busyLabel = nullptr;
-    QStringList m_busyStack;
+    TOvBusyMessage m_busy;
 };

@@ -31,6 +31,11 @@ struct TDispatchCase
     bool runs;
 };
 
+void PrintTo(const TDispatchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class FrameworkDispatch : public ::testing::TestWithParam<TDispatchCase>
 {
 protected:

@@ -2,6 +2,7 @@
 #include "OvGTest.h"
 #include "ui/framework/OvQueryDataSet.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ protected:
     QVariantList column(const QString &field)
     {
         QVariantList values;
-        const int count = dataSet.rowCount();
+        const int count = dataSet.ensureRowCount();
         dataSet.fetchUpTo(count - 1);
         for (int i = 0; i < dataSet.fetchedCount(); ++i)
             values.append(dataSet.value(i, field));
@@ -52,23 +53,60 @@ protected:
 };
 } // namespace
 
-TEST_F(FrameworkDataSet, CountsByQueryAndReadsOnlyThePagesAskedFor)
+TEST_F(FrameworkDataSet, ShowsTheFirstPageFirstAndCountsWhenTheEventLoopRuns)
 {
-    EXPECT_EQ(dataSet.fetchedCount(), 0);
-    EXPECT_EQ(dataSet.rowCount(), Rows);
-    EXPECT_EQ(dataSet.fetchedCount(), 0) << "the count reads no row";
-    EXPECT_EQ(dataSet.fieldIndex(QStringLiteral("name")), 1);
+    QSignalSpy requeried(&dataSet, &TOvRowSource::requeried);
+    const int statements = dataSet.statementCount();
+    EXPECT_EQ(dataSet.rowCount(), 50) << "the rows of the first page, for now";
+    EXPECT_EQ(dataSet.fetchedCount(), 50);
+    EXPECT_EQ(dataSet.statementCount(), statements) << "no count yet";
+    EXPECT_FALSE(dataSet.rowCountKnown());
     EXPECT_EQ(dataSet.fields().at(0).type, QMetaType::LongLong);
     EXPECT_EQ(dataSet.fields().at(1).type, QMetaType::QString);
+    EXPECT_EQ(dataSet.fieldIndex(QStringLiteral("name")), 1);
 
-    ASSERT_TRUE(dataSet.fetchUpTo(0));
-    EXPECT_EQ(dataSet.fetchedCount(), 50);
-    EXPECT_EQ(dataSet.value(0, QStringLiteral("ID")), QVariant(ids.first()));
+    QApplication::processEvents();
+    EXPECT_EQ(requeried.count(), 1) << "the grid hears of the whole count once";
+    EXPECT_EQ(dataSet.rowCount(), Rows);
+    EXPECT_EQ(dataSet.statementCount(), statements + 1);
+    EXPECT_TRUE(dataSet.lastStatement().startsWith(QStringLiteral("select count(*) from (")));
+    EXPECT_EQ(dataSet.fetchedCount(), 50) << "counting reads no row";
+
     ASSERT_TRUE(dataSet.fetchUpTo(120));
     EXPECT_EQ(dataSet.fetchedCount(), 150);
+    EXPECT_EQ(dataSet.value(0, QStringLiteral("ID")), QVariant(ids.first()));
     EXPECT_FALSE(dataSet.fetchUpTo(Rows));
     EXPECT_EQ(dataSet.fetchedCount(), Rows);
+    QApplication::processEvents();
+    EXPECT_EQ(requeried.count(), 1);
+}
+
+TEST_F(FrameworkDataSet, AResultThatFitsAPageIsNeverCounted)
+{
+    dataSet.setSelectSQL(Select + QStringLiteral(" and G.IS_ACTIVE=0"));
+    dataSet.open();
+    const int statements = dataSet.statementCount();
+    EXPECT_EQ(dataSet.rowCount(), 25);
+    EXPECT_TRUE(dataSet.rowCountKnown());
+    EXPECT_EQ(dataSet.statementCount(), statements);
+}
+
+TEST_F(FrameworkDataSet, CountsAtOnceWhenAskedTo)
+{
+    dataSet.setDeferredCount(false);
+    dataSet.open();
     EXPECT_EQ(dataSet.rowCount(), Rows);
+    EXPECT_EQ(dataSet.fetchedCount(), 0);
+
+    // A late count of a result that was read again meanwhile is dropped.
+    dataSet.setDeferredCount(true);
+    dataSet.open();
+    EXPECT_EQ(dataSet.rowCount(), 50);
+    dataSet.setSelectSQL(Select + QStringLiteral(" and G.IS_ACTIVE=0"));
+    dataSet.open();
+    QSignalSpy requeried(&dataSet, &TOvRowSource::requeried);
+    QApplication::processEvents();
+    EXPECT_EQ(requeried.count(), 0);
 }
 
 TEST_F(FrameworkDataSet, FindsAKeyBeyondTheRowsReadSoFar)

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSettings>
@@ -185,6 +186,11 @@ const THiding Hidings[] = {
      [](TOvBaseTGViewCtrl &, QDockWidget &panel) { panel.show(); }},
 };
 
+void PrintTo(const THiding &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ViewCtrlHidden : public ViewCtrl, public ::testing::WithParamInterface<THiding>
 {
 };
@@ -291,6 +297,11 @@ struct TDeleteCase
     int rows;
     QStringList busy; // what the busy message showed, without the common text
 };
+
+void PrintTo(const TDeleteCase &c, std::ostream *os)
+{
+    *os << c.rows << " rows";
+}
 
 class ViewCtrlDelete : public ViewCtrl, public ::testing::WithParamInterface<TDeleteCase>
 {
@@ -498,6 +509,11 @@ const TExportCase ExportCases[] = {
     {"Excel", OvCommandCode::ExportToExcel, "Excel Files (*.xlsx)", "xlsx"},
     {"Html", OvCommandCode::ExportToHTML, "HTML Files (*.html)", "html"},
 };
+void PrintTo(const TExportCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ViewCtrlExport : public ViewCtrl, public ::testing::WithParamInterface<TExportCase>
 {
 };
@@ -518,7 +534,9 @@ TEST_P(ViewCtrlExport, AsksForTheFileWritesItAndOffersToOpenIt)
     // Cancelled: nothing written, nothing asked.
     EXPECT_TRUE(ctrl.runAction(GetParam().code));
     ASSERT_EQ(db.dialogs.saveDialogs.size(), 1);
-    EXPECT_EQ(db.dialogs.saveDialogs.first(),
+    QStringList asked = db.dialogs.saveDialogs.first();
+    asked[1] = QFileInfo(asked[1]).fileName();
+    EXPECT_EQ(asked,
               (QStringList{QStringLiteral("Select export file name"), QStringLiteral("orvan_ov_export_view"),
                            QString::fromLatin1(GetParam().filter), QString::fromLatin1(GetParam().suffix)}));
     EXPECT_TRUE(db.dialogs.questions.isEmpty());
@@ -533,6 +551,8 @@ TEST_P(ViewCtrlExport, AsksForTheFileWritesItAndOffersToOpenIt)
     db.dialogs.answer = true;
     EXPECT_TRUE(ctrl.runAction(GetParam().code));
     EXPECT_EQ(opened, QStringList{file});
+    EXPECT_EQ(QFileInfo(db.dialogs.saveDialogs.last().at(1)).absolutePath(), dir.path())
+        << "the next export starts in the folder of the last one";
     EXPECT_TRUE(db.dialogs.errors.isEmpty());
     EXPECT_EQ(db.dialogs.busyDepth, 0);
 
@@ -714,4 +734,140 @@ TEST(ViewCtrlRoot, RecordCommandsAreOffOnTheRootTask)
     ctrl.locate(task);
     for (const int code : codes)
         EXPECT_TRUE(ctrl.commands().isEnabled(code)) << code;
+}
+
+TEST_F(ViewCtrl, BoundActionsFollowTheListOnceTheEventLoopRuns)
+{
+    const QList<qint64> ids = insert({1, 2});
+    ctrl.refresh();
+    ctrl.locate(ids.first());
+    TBaseSimpleViewCtrlManager::instance().updateActions();
+    ASSERT_TRUE(actions[OvCommandCode::Edit]->isEnabled());
+    grid.selectAll();
+    actions[OvCommandCode::Delete]->trigger();
+    ASSERT_EQ(rowsInDatabase(), 0);
+    QApplication::processEvents();
+    for (const int code : {OvCommandCode::Edit, OvCommandCode::Delete, OvCommandCode::Duplicate,
+                           OvCommandCode::MoveUp, OvCommandCode::MoveDown})
+        EXPECT_FALSE(actions[code]->isEnabled()) << code;
+    EXPECT_TRUE(actions[OvCommandCode::New]->isEnabled());
+}
+
+TEST_F(ViewCtrl, AFocusBeyondTheFirstPageSurvivesARefresh)
+{
+    dataSet.setPageSize(50);
+    QList<qint64> follows;
+    for (int i = 1; i <= 150; ++i)
+        follows.append(i * 10);
+    const QList<qint64> ids = insert(follows);
+    ctrl.refresh();
+    EXPECT_EQ(grid.model()->rowCount(), 50) << "the first page before the count";
+    QApplication::processEvents();
+    EXPECT_EQ(grid.model()->rowCount(), 150);
+    ctrl.locate(ids.at(120));
+    ASSERT_EQ(ctrl.focusedID(), ids.at(120));
+
+    insert({5});
+    ctrl.refresh();
+    EXPECT_EQ(ctrl.focusedID(), ids.at(120));
+    EXPECT_EQ(grid.model()->rowCount(), 151);
+
+    ctrl.refresh(ids.at(140));
+    EXPECT_EQ(ctrl.focusedID(), ids.at(140));
+}
+
+namespace {
+// The grid's own options served by the controller: how each one reads back from the grid.
+struct TOptionCase
+{
+    const char *name;
+    int code;
+    std::function<bool(const TOvGridView &)> state;
+};
+void PrintTo(const TOptionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+const TOptionCase OptionCases[] = {
+    {"AutoWidth", OvCommandCode::AutoWidthGrid, [](const TOvGridView &g) { return g.columnAutoWidth(); }},
+    {"Footer", OvCommandCode::Footer, [](const TOvGridView &g) { return g.isFooterVisible(); }},
+    {"GroupFooters", OvCommandCode::GroupFooters,
+     [](const TOvGridView &g) { return g.groupFootersVisible(); }},
+    {"Preview", OvCommandCode::PreviewGrid, [](const TOvGridView &g) { return g.isPreviewVisible(); }},
+};
+class ViewCtrlOption : public ViewCtrl, public ::testing::WithParamInterface<TOptionCase>
+{
+};
+} // namespace
+
+TEST_P(ViewCtrlOption, TogglesTheGridAndShowsItsState)
+{
+    grid.setPreviewField(QStringLiteral("NAME"));
+    QAction action;
+    action.setCheckable(true);
+    ctrl.setAction(GetParam().code, &action);
+    const bool before = GetParam().state(grid);
+    EXPECT_TRUE(action.isEnabled());
+    EXPECT_EQ(action.isChecked(), before);
+    action.trigger();
+    EXPECT_EQ(GetParam().state(grid), !before);
+    EXPECT_EQ(action.isChecked(), !before);
+    action.trigger();
+    EXPECT_EQ(GetParam().state(grid), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ViewCtrlOption, ::testing::ValuesIn(OptionCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ViewCtrl, ShowingThePreviewAfterARefreshReadsTheRowsAgain)
+{
+    QAction preview;
+    preview.setCheckable(true);
+    ctrl.setAction(OvCommandCode::PreviewGrid, &preview);
+    EXPECT_FALSE(preview.isVisible()) << "a grid without preview line hides the command";
+    grid.setPreviewField(QStringLiteral("NAME"));
+    grid.setPreviewVisible(false);
+    ctrl.commands().updateActions();
+    EXPECT_TRUE(preview.isVisible());
+
+    preview.trigger();
+    EXPECT_EQ(ctrl.refreshCount, 0) << "nothing was read before: nothing to read again";
+    preview.trigger();
+    ctrl.refresh();
+    const int refreshed = ctrl.refreshCount;
+    preview.trigger();
+    EXPECT_TRUE(grid.isPreviewVisible());
+    EXPECT_EQ(ctrl.refreshCount, refreshed + 1);
+    preview.trigger();
+    EXPECT_EQ(ctrl.refreshCount, refreshed + 1) << "hiding it needs no rows";
+}
+
+TEST_F(ViewCtrl, WidgetCommandsWaitForTheirWidget)
+{
+    for (const int code : {OvCommandCode::AutoWidthTree, OvCommandCode::PreviewTree, OvCommandCode::ExpandAll,
+                           OvCommandCode::CollapseAll, OvCommandCode::AlwaysExpand})
+        EXPECT_FALSE(ctrl.commands().isEnabled(code)) << code;
+    EXPECT_TRUE(ctrl.commands().isEnabled(OvCommandCode::BestFit));
+    grid.setGroupColumns({QStringLiteral("GVColumn_IS_ACTIVE")});
+    ctrl.commands().updateActions();
+    EXPECT_TRUE(ctrl.commands().isEnabled(OvCommandCode::ExpandAll)) << "grouped";
+    grid.setGroupsAlwaysExpanded(true);
+    EXPECT_FALSE(ctrl.commands().isEnabled(OvCommandCode::ExpandAll)) << "groups always expanded";
+    ctrl.attachGrid(nullptr);
+    for (const int code : {OvCommandCode::BestFit, OvCommandCode::Footer, OvCommandCode::ExportToExcel,
+                           OvCommandCode::Edit, OvCommandCode::MoveUp})
+        EXPECT_FALSE(ctrl.commands().isEnabled(code)) << code;
+}
+
+TEST_F(ViewCtrl, FooterSumsAreAskedOfTheServerAfterTheControllersHook)
+{
+    insert({10, 20, 30});
+    grid.setFooterSummaries(
+        {{QStringLiteral("GVColumn_FOLLOW"), QStringLiteral("FOLLOW"), TOvSummaryKind::Sum, {}}});
+    grid.setFooterVisible(true);
+    ctrl.refresh();
+    QApplication::processEvents();
+    EXPECT_GE(ctrl.summaryHooks, 1);
+    EXPECT_EQ(grid.footerText(QStringLiteral("GVColumn_FOLLOW")), QStringLiteral("60"));
+    EXPECT_LE(dataSet.fetchedCount(), 3);
 }

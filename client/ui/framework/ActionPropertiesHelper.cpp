@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QHash>
-#include <QSet>
 
 namespace {
 // Which entry each bound action is routed to, across all controllers.
@@ -12,26 +11,6 @@ QHash<const QAction *, TActionPropertyItem *> &bindings()
 {
     static QHash<const QAction *, TActionPropertyItem *> map;
     return map;
-}
-
-// Actions whose destruction already removes their binding (one hook per action).
-QSet<const QAction *> &watchedActions()
-{
-    static QSet<const QAction *> set;
-    return set;
-}
-
-// Forgets a destroyed action's binding before another action may take its address.
-void watch(QAction *action)
-{
-    if (watchedActions().contains(action))
-        return;
-    watchedActions().insert(action);
-    const QAction *key = action;
-    QObject::connect(action, &QObject::destroyed, [key] {
-        bindings().remove(key);
-        watchedActions().remove(key);
-    });
 }
 } // namespace
 
@@ -71,14 +50,8 @@ void TActionPropertiesHelper::release(TActionPropertyItem &item)
 {
     QObject::disconnect(item.m_triggered);
     item.m_triggered = {};
-    // The action may be gone already (its pointer is then null): drop every entry that still
-    // names this item, so that no stale pointer outlives it.
-    for (auto it = bindings().begin(); it != bindings().end();) {
-        if (it.value() == &item)
-            it = bindings().erase(it);
-        else
-            ++it;
-    }
+    if (item.m_action && bindings().value(item.m_action) == &item)
+        bindings().remove(item.m_action);
     item.m_action = nullptr;
 }
 
@@ -97,7 +70,12 @@ void TActionPropertiesHelper::setAction(int code, QAction *action)
     bindings().insert(action, entry);
     entry->m_triggered =
         QObject::connect(action, &QAction::triggered, &m_controller, [this, entry] { triggered(*entry); });
-    watch(action);
+    // Once per action: a destroyed action leaves the map, whoever had it.
+    static const char *const watched = "ovBindingWatched";
+    if (!action->property(watched).toBool()) {
+        action->setProperty(watched, true);
+        QObject::connect(action, &QObject::destroyed, [action] { bindings().remove(action); });
+    }
     apply(*entry);
 }
 

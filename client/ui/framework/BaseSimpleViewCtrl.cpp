@@ -8,6 +8,9 @@
 #include "ui/framework/BaseSimpleViewCtrlManager.h"
 #include "ui/framework/OvCommandCodes.h"
 
+#include "ui/framework/OvFrameworkLog.h"
+
+#include <QApplication>
 #include <QDebug>
 #include <QDockWidget>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTabBar>
 
 TBaseSimpleViewCtrl::TBaseSimpleViewCtrl(QObject *parent) : QObject(parent), m_commands(*this)
@@ -157,9 +161,9 @@ void TBaseSimpleViewCtrl::setTaskID(qint64 id)
     beforeTaskChanged();
     const qint64 root = rootTaskId();
     m_taskId = (root > 0 && id == root) ? -1 : id;
-    qDebug().noquote() << QStringLiteral("Set TaskID=%1 for %2")
-                              .arg(m_taskId)
-                              .arg(QString::fromLatin1(metaObject()->className()));
+    qCDebug(lcOvFramework).noquote() << QStringLiteral("Set TaskID=%1 for %2")
+                                            .arg(m_taskId)
+                                            .arg(QString::fromLatin1(metaObject()->className()));
     m_dirty = true;
     refreshIfDirty();
     scheduleActionUpdate();
@@ -360,7 +364,7 @@ void TBaseSimpleViewCtrl::print()
         return;
     QPrinter printer;
     printer.setDocName(m_printLink->title());
-    QPrintDialog dialog(&printer);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
     if (dialog.exec() == QDialog::Accepted)
         m_printLink->print(printer);
 }
@@ -371,8 +375,11 @@ void TBaseSimpleViewCtrl::printPreview()
         return;
     QPrinter printer;
     printer.setDocName(m_printLink->title());
-    QPrintPreviewDialog dialog(&printer);
+    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(m_printLink->title());
+    // Big enough to read a page: most of the screen the program is on.
+    if (const QScreen *screen = dialog.screen())
+        dialog.resize(screen->availableGeometry().size() * 4 / 5);
     QPointer<TOvPrintLink> link = m_printLink;
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [link](QPrinter *target) {
         if (link && target)

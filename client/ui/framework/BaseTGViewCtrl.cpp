@@ -12,10 +12,13 @@
 #include "widgets/grid/OvGridView.h"
 #include "widgets/tree/OvTreeList.h"
 
-#include <QDesktopServices>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QUrl>
 
 TOvBaseTGViewCtrl::TOvBaseTGViewCtrl(QObject *parent) : TOvBaseViewCtrl(parent)
@@ -183,8 +186,18 @@ TBaseViewCtrlHelper *TOvBaseTGViewCtrl::attachedHelper() const
 
 void TOvBaseTGViewCtrl::dataSetAttached()
 {
+    if (TOvQueryDataSet *set = dataSet())
+        set->setBeforeSummariesHook([this] { afterSummary(); });
     if (TOvGridView *view = grid())
         view->setSource(dataSet());
+}
+
+void TOvBaseTGViewCtrl::useCompareValues()
+{
+    if (TOvTreeList *list = tree()) {
+        list->setCompareHook([this](const TOvTreeSource::TRow &a, const TOvTreeSource::TRow &b,
+                                    const QList<TOvColumnSort> &sort) { return compareValues(a, b, sort); });
+    }
 }
 
 TBaseViewCtrlHelper *TOvBaseTGViewCtrl::dataController() const
@@ -343,12 +356,21 @@ void TOvBaseTGViewCtrl::exportView(bool excel)
     TBaseViewCtrlHelper *helper = attachedHelper();
     if (!helper)
         return;
-    const QString fileName = dialogs().saveFileName(exportDialogTitle(), exportFileName(),
+    // Proposed in the folder of the last export, at first in the documents (or home) folder.
+    static QString lastFolder;
+    if (lastFolder.isEmpty()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        lastFolder = !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+    }
+    const QString proposed =
+        lastFolder.isEmpty() ? exportFileName() : QDir(lastFolder).filePath(exportFileName());
+    const QString fileName = dialogs().saveFileName(exportDialogTitle(), proposed,
                                                     excel ? QStringLiteral("Excel Files (*.xlsx)")
                                                           : QStringLiteral("HTML Files (*.html)"),
                                                     excel ? QStringLiteral("xlsx") : QStringLiteral("html"));
     if (fileName.isEmpty())
         return;
+    lastFolder = QFileInfo(fileName).absolutePath();
     QString error;
     dialogs().showBusy(QStringLiteral("Exporting the view..."));
     bool written = false;

@@ -9,7 +9,9 @@
 #include "FbDatabase.h"
 #include "FbTransaction.h"
 
+#include "ui/framework/OvFrameworkLog.h"
 #include <QCoreApplication>
+
 #include <QDebug>
 #include <QLocale>
 
@@ -174,6 +176,9 @@ qint64 TOvBaseViewCtrl::focusedID() const
 
 void TOvBaseViewCtrl::locate(qint64 id)
 {
+    // A record beyond the first page needs the whole count in the widget first.
+    if (m_dataSet && id > 0)
+        m_dataSet->ensureRowCountFor(QVariant(id));
     if (TBaseViewCtrlHelper *helper = dataController())
         helper->locate(id, helper->selectedCount() <= 1);
 }
@@ -216,16 +221,16 @@ void TOvBaseViewCtrl::executeRefresh()
 {
     if (!m_dataSet)
         return;
-    qDebug().noquote() << QStringLiteral("Refresh View: \"%1\" \"%2\" \"%3\"")
-                              .arg(QString::fromLatin1(metaObject()->className()), objectName(),
-                                   m_dataSet->objectName());
+    qCDebug(lcOvFramework).noquote() << QStringLiteral("Refresh View: \"%1\" \"%2\" \"%3\"")
+                                            .arg(QString::fromLatin1(metaObject()->className()), objectName(),
+                                                 m_dataSet->objectName());
     m_dataSet->close();
     buildWhere();
     // The dataset keeps the order apart, so that it can ask its questions without it.
     TSQLQueryData select = queryData();
     select.SetOrderBy(QString());
     m_dataSet->setSelectSQL(select.Text(), queryData().OrderBy());
-    qDebug().noquote() << QStringLiteral("SQL: %1").arg(m_dataSet->statementText());
+    qCDebug(lcOvFramework).noquote() << QStringLiteral("SQL: %1").arg(m_dataSet->statementText());
     m_dataSet->open();
 }
 
@@ -247,6 +252,8 @@ void TOvBaseViewCtrl::endRefresh()
                 if (m_focusAfterRefresh > 0)
                     locate(m_focusAfterRefresh);
             } else {
+                if (before > 0)
+                    m_dataSet->ensureRowCountFor(QVariant(before));
                 helper->restoreState();
                 if (m_focusAfterRefresh > 0)
                     locate(m_focusAfterRefresh);
@@ -331,6 +338,8 @@ void TOvBaseViewCtrl::actionEditExecute()
         return;
     if (editRecord(id, false)) {
         clearGridSelection();
+        if (m_dataSet)
+            m_dataSet->ensureRowCountFor(QVariant(id));
         if (TBaseViewCtrlHelper *helper = dataController())
             helper->locate(id, true);
     }

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace {
 // Alias of the select when the dataset asks its questions over it.
@@ -194,6 +195,8 @@ void TOvQueryDataSet::execute()
     m_rows.clear();
     m_atEnd = false;
     m_rowCount = -1;
+    m_provisional = false;
+    ++m_generation;
 }
 
 void TOvQueryDataSet::beginChange()
@@ -235,6 +238,8 @@ void TOvQueryDataSet::close()
     m_open = false;
     m_atEnd = false;
     m_rowCount = -1;
+    m_provisional = false;
+    ++m_generation;
     endChange();
 }
 
@@ -272,6 +277,18 @@ void TOvQueryDataSet::requery()
     m_open = true;
 }
 
+int TOvQueryDataSet::countRows()
+{
+    QVariantMap params;
+    QString sql = QStringLiteral("select count(*) from ") + derivedTable();
+    const QString condition = filterCondition(params);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" where ") + condition;
+    TFbQuery query(m_transaction);
+    runStatement(query, sql, params);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
 int TOvQueryDataSet::rowCount()
 {
     if (!m_open)
@@ -279,16 +296,52 @@ int TOvQueryDataSet::rowCount()
     if (m_atEnd)
         return int(m_rows.size());
     if (m_rowCount < 0) {
-        QVariantMap params;
-        QString sql = QStringLiteral("select count(*) from ") + derivedTable();
-        const QString condition = filterCondition(params);
-        if (!condition.isEmpty())
-            sql += QStringLiteral(" where ") + condition;
-        TFbQuery query(m_transaction);
-        runStatement(query, sql, params);
-        m_rowCount = query.next() ? query.value(0).toInt() : 0;
+        if (!m_deferredCount)
+            return ensureRowCount();
+        // The first page first: a result that fits needs no count at all, and a longer one is
+        // shown at once and counted when the event loop runs next.
+        fetchUpTo(m_pageSize - 1);
+        if (m_atEnd)
+            return int(m_rows.size());
+        m_reportedCount = int(m_rows.size());
+        if (!m_provisional) {
+            m_provisional = true;
+            const int generation = m_generation;
+            QTimer::singleShot(0, this, [this, generation] {
+                if (generation == m_generation)
+                    ensureRowCount();
+            });
+        }
+        return int(m_rows.size());
     }
     // Rows added since the count was taken are shown all the same.
+    return qMax(m_rowCount, int(m_rows.size()));
+}
+
+void TOvQueryDataSet::ensureRowCountFor(const QVariant &key)
+{
+    if (rowCountKnown() || !m_provisional)
+        return;
+    const int index = fetchedIndexOf(key);
+    if (index < 0 || index >= m_reportedCount)
+        ensureRowCount();
+}
+
+int TOvQueryDataSet::ensureRowCount()
+{
+    if (!m_open)
+        return 0;
+    if (m_atEnd)
+        return int(m_rows.size());
+    if (m_rowCount < 0)
+        m_rowCount = countRows();
+    if (m_provisional) {
+        // The grid was given the rows read so far: it takes the whole count now, keeping its
+        // rows, focus and selection.
+        m_provisional = false;
+        beginChange();
+        endChange();
+    }
     return qMax(m_rowCount, int(m_rows.size()));
 }
 

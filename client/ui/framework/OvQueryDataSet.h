@@ -49,6 +49,16 @@ public:
     void enableControls();
     bool controlsDisabled() const { return m_disabled > 0; }
 
+    // A result longer than a page is counted after the first page was shown (default), or at
+    // once. Until then rowCount() gives the rows read so far.
+    bool deferredCount() const { return m_deferredCount; }
+    void setDeferredCount(bool on) { m_deferredCount = on; }
+    // The exact row count now (a count statement when it is not known yet).
+    int ensureRowCount();
+    bool rowCountKnown() const { return m_atEnd || m_rowCount >= 0; }
+    // Counts now unless the row of the key was among the rows the grid was given.
+    void ensureRowCountFor(const QVariant &key);
+
     // Rows read per step.
     int pageSize() const { return m_pageSize; }
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
@@ -114,6 +124,7 @@ private:
     bool wrapped() const { return !m_filters.isEmpty() || !m_grouping.isEmpty(); }
     void requery();
     void execute();
+    int countRows();
     // Prepares and runs a statement of the dataset with the select's and the given parameters.
     void runStatement(TFbQuery &query, const QString &sql, const QVariantMap &extra);
     void beginChange();
@@ -127,7 +138,11 @@ private:
     QList<TOvFieldInfo> m_fields;
     std::vector<QVariantList> m_rows;
     int m_pageSize = 100;
-    int m_rowCount = -1; // unknown until asked
+    int m_rowCount = -1; // unknown until counted
+    bool m_deferredCount = true;
+    bool m_provisional = false; // the grid was given the rows read so far as the count
+    int m_reportedCount = 0;
+    int m_generation = 0; // counts re-reads, so that a late count of an old result is dropped
     bool m_open = false;
     bool m_atEnd = false;
     int m_disabled = 0;

@@ -3,6 +3,7 @@
 #include "widgets/busy/OvBusyWindow.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 TOvBusyMessage::TOvBusyMessage(QObject *parent) : QObject(parent)
 {
@@ -35,7 +36,7 @@ void TOvBusyMessage::showText(const QString &text)
     m_window->show();
     m_window->raise();
     m_window->repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::processEvents();
 }
 
 void TOvBusyMessage::showBusy(const QString &text)
@@ -46,6 +47,8 @@ void TOvBusyMessage::showBusy(const QString &text)
         return;
     }
     m_window = new TOvBusyWindow;
+    m_escape = false;
+    qApp->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     showText(text);
 }
@@ -66,8 +69,16 @@ void TOvBusyMessage::hideBusy(bool force)
     }
     m_stack.clear();
     delete m_window.data();
+    qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::processEvents();
+}
+
+bool TOvBusyMessage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        m_escape = true;
+    return QObject::eventFilter(watched, event);
 }
 
 bool TOvBusyMessage::isShown() const

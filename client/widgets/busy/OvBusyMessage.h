@@ -32,14 +32,21 @@ public:
     // The window while it is shown (tests, screenshots).
     QWidget *window() const;
 
+    // Whether Esc was pressed since the window opened (long work that may be cancelled polls it).
+    bool escapePressed() const { return m_escape; }
+
     // One shared instance for code that has no dialogs object at hand.
     static TOvBusyMessage &instance();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showText(const QString &text);
 
     QPointer<TOvBusyWindow> m_window;
     QStringList m_stack;
+    bool m_escape = false;
 };
 
 // Shows a busy message for the life of a scope.

@@ -1,5 +1,6 @@
 #include "widgets/grid/OvCellDelegate.h"
 
+#include "widgets/grid/OvValueFormat.h"
 #include "widgets/grid/OvViewCore.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         opt.text.clear();
         opt.features &= ~QStyleOptionViewItem::HasDisplay;
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-        if (index.data(OvRoles::Value).isNull())
+        if (OvValues::isNull(index.data(OvRoles::Value)))
             return;
         QStyleOptionProgressBar bar;
         bar.initFrom(widget);

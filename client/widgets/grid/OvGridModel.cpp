@@ -150,8 +150,7 @@ void TOvGridModel::buildGroups()
         int level = 0;
         // The first level whose value differs from the open group's starts new groups.
         while (level < levels && open[level] >= 0 &&
-               OvValues::compare(m_groups[open[level]].values.value(level), count.values.value(level)) == 0 &&
-               m_groups[open[level]].values.value(level).isNull() == count.values.value(level).isNull())
+               OvValues::compare(m_groups[open[level]].values.value(level), count.values.value(level)) == 0)
             ++level;
         for (int l = level; l < levels; ++l) {
             TGroup group;
@@ -184,7 +183,7 @@ void TOvGridModel::buildGroups()
                 switch (plan.kind) {
                 case TOvSummaryKind::Sum:
                 case TOvSummaryKind::Count:
-                    if (v.isValid() && !v.isNull()) {
+                    if (!OvValues::isNull(v)) {
                         const bool integral =
                             v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float &&
                             (!agg.value.isValid() || agg.value.typeId() == QMetaType::LongLong);
@@ -193,18 +192,16 @@ void TOvGridModel::buildGroups()
                     }
                     break;
                 case TOvSummaryKind::Min:
-                    if (v.isValid() && !v.isNull() &&
-                        (!agg.value.isValid() || OvValues::compare(v, agg.value) < 0))
+                    if (!OvValues::isNull(v) && (!agg.value.isValid() || OvValues::compare(v, agg.value) < 0))
                         agg.value = v;
                     break;
                 case TOvSummaryKind::Max:
-                    if (v.isValid() && !v.isNull() &&
-                        (!agg.value.isValid() || OvValues::compare(v, agg.value) > 0))
+                    if (!OvValues::isNull(v) && (!agg.value.isValid() || OvValues::compare(v, agg.value) > 0))
                         agg.value = v;
                     break;
                 case TOvSummaryKind::Average: {
                     const QVariant n = count.summaries.value(plan.countRequest);
-                    if (v.isValid() && !v.isNull()) {
+                    if (!OvValues::isNull(v)) {
                         agg.sum += v.toDouble();
                         agg.hasSum = true;
                     }
@@ -361,7 +358,7 @@ QModelIndex TOvGridModel::groupIndex(const QVariantList &path) const
         int match = -1;
         for (int id : *level) {
             const QVariant &v = m_groups[id].values.value(l);
-            if (OvValues::compare(v, path[l]) == 0 && v.isNull() == path[l].isNull()) {
+            if (OvValues::compare(v, path[l]) == 0) {
                 match = id;
                 break;
             }

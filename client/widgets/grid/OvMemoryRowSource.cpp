@@ -138,7 +138,7 @@ struct TAccumulator
 
     void add(const QVariant &v)
     {
-        if (!v.isValid() || v.isNull())
+        if (OvValues::isNull(v))
             return;
         ++count;
         if (OvValues::isNumeric(v)) {
@@ -258,7 +258,7 @@ QVariantList TOvMemoryRowSource::distinctValues(const QString &fieldName, bool d
         if (!passes(row, m_filters, filterFields, skip))
             continue;
         const QVariant v = datePart ? OvValues::datePart(row[field]) : row[field];
-        if (!v.isValid() || v.isNull())
+        if (OvValues::isNull(v))
             continue;
         values.append(v);
     }
@@ -299,8 +299,7 @@ QList<TOvGroupCount> TOvMemoryRowSource::groupCounts(const QList<TOvSummaryReque
         }
         bool same = !groups.isEmpty();
         for (int i = 0; same && i < values.size(); ++i)
-            same = m_compare(m_grouping[i].fieldName, values[i], groups.last().values[i]) == 0 &&
-                   values[i].isNull() == groups.last().values[i].isNull();
+            same = m_compare(m_grouping[i].fieldName, values[i], groups.last().values[i]) == 0;
         if (!same) {
             close();
             groups.append({values, 0, {}});

@@ -21,7 +21,7 @@ enum TRank
 
 TRank rankOf(const QVariant &v)
 {
-    if (!v.isValid() || v.isNull())
+    if (OvValues::isNull(v))
         return RankNull;
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -62,6 +62,22 @@ template <typename T> int cmp(const T &a, const T &b)
 } // namespace
 
 namespace OvValues {
+bool isNull(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return !value.toDate().isValid();
+    case QMetaType::QDateTime:
+        return !value.toDateTime().isValid();
+    case QMetaType::QTime:
+        return !value.toTime().isValid();
+    default:
+        return false;
+    }
+}
+
 bool isNumeric(const QVariant &value)
 {
     return rankOf(value) == RankNumber;
@@ -101,21 +117,23 @@ int compare(const QVariant &a, const QVariant &b)
 
 bool isBlank(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
+    if (isNull(value))
         return true;
     return rankOf(value) == RankText && value.toString().isEmpty();
 }
 
 QVariant datePart(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QDateTime && !value.isNull())
+    if (isNull(value))
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date();
     return value;
 }
 
 QString defaultText(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
+    if (isNull(value))
         return {};
     const QLocale locale;
     switch (value.typeId()) {

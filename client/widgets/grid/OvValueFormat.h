@@ -8,6 +8,9 @@ namespace OvValues {
 // Orders two values: nulls first, then numbers, dates and times, booleans, and text compared
 // case-insensitively; values of different kinds by kind. Negative when a comes first.
 int compare(const QVariant &a, const QVariant &b);
+// True for null values: invalid variants, null pointers and invalid dates and times (how a
+// missing date comes out of a date widget).
+bool isNull(const QVariant &value);
 // True for null values and empty texts.
 bool isBlank(const QVariant &value);
 // The value for grouping and filtering by date: the date of a date-time, else the value.

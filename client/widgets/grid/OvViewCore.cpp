@@ -80,6 +80,9 @@ void TOvViewCore::setModel(TOvViewModel *model)
 {
     m_model = model;
     m_view->setModel(model);
+    // The view turns header clicks off without sorting of its own; sorting here is ours.
+    m_header->setSectionsClickable(true);
+    m_header->setSectionsMovable(true);
     applyVisibility();
     applyWidths();
 }
@@ -671,7 +674,7 @@ QString TOvViewCore::summaryField(const TOvGridSummary &item) const
 QString TOvViewCore::summaryText(const TOvGridSummary &item, const QVariant &value) const
 {
     QString text;
-    if (!value.isNull() && value.isValid()) {
+    if (!OvValues::isNull(value)) {
         const int logical = logicalOf(item.columnName);
         if (item.kind == TOvSummaryKind::Count) {
             text = QString::number(value.toLongLong());

@@ -88,7 +88,7 @@ QVariantList TOvMemoryTreeSource::summaries(const QList<TOvSummaryRequest> &requ
         double sum = 0;
         for (const TRow &row : std::as_const(m_rows)) {
             const QVariant v = field >= 0 ? row[field] : QVariant();
-            if (!v.isValid() || v.isNull())
+            if (OvValues::isNull(v))
                 continue;
             ++count;
             sum += v.toDouble();

@@ -46,7 +46,16 @@ void TOvTreeModel::reload()
     resolveFields();
     if (m_source && m_source->isOpen())
         m_top = addNodes(m_source->children(m_source->rootKey()), -1);
+    finishReset();
+}
+
+void TOvTreeModel::finishReset()
+{
+    // Whoever reacts to the reset may ask for children; inserting them inside the reset's own
+    // announcement would nest two changes, so such a request waits for the next one.
+    m_announcingReset = true;
     endResetModel();
+    m_announcingReset = false;
 }
 
 QVector<int> TOvTreeModel::addNodes(const QList<TRow> &rows, int parent)
@@ -123,7 +132,7 @@ void TOvTreeModel::resort()
     }
     for (const TNode &node : std::as_const(m_nodes))
         renumber(node.children);
-    endResetModel();
+    finishReset();
 }
 
 int TOvTreeModel::nodeOf(const QModelIndex &index) const
@@ -194,7 +203,7 @@ bool TOvTreeModel::canFetchMore(const QModelIndex &parent) const
 void TOvTreeModel::fetchMore(const QModelIndex &parent)
 {
     const int node = nodeOf(parent);
-    if (node < 0 || m_nodes[node].loaded || !m_source)
+    if (node < 0 || m_nodes[node].loaded || !m_source || m_announcingReset)
         return;
     m_nodes[node].loaded = true;
     const QList<TRow> rows = m_source->isOpen() ? m_source->children(m_nodes[node].key) : QList<TRow>();
@@ -218,7 +227,8 @@ void TOvTreeModel::fetchMore(const QModelIndex &parent)
 Qt::ItemFlags TOvTreeModel::flags(const QModelIndex &index) const
 {
     // Every node may have children, unlike the rows of a grid.
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                           : Qt::NoItemFlags;
 }
 
 bool TOvTreeModel::isLoaded(const QModelIndex &index) const

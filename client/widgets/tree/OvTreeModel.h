@@ -77,6 +77,7 @@ private:
     };
 
     void resolveFields();
+    void finishReset();
     int nodeOf(const QModelIndex &index) const;
     QModelIndex indexOfNode(int node, int column = 0) const;
     QVector<int> addNodes(const QList<TRow> &rows, int parent);
@@ -91,4 +92,5 @@ private:
     QVector<int> m_columnFields;
     int m_keyField = -1;
     int m_previewField = -1;
+    bool m_announcingReset = false;
 };

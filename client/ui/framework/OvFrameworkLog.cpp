@@ -1,0 +1,3 @@
+#include "ui/framework/OvFrameworkLog.h"
+
+Q_LOGGING_CATEGORY(lcOvFramework, "orvan.framework", QtInfoMsg)
