@@ -2,6 +2,8 @@
 
 #include "OvDiscoveryProtocol.h"
 #include "OvError.h"
+#include "OvRegistrationRules.h"
+#include "OvText.h"
 #include "SrvProp.h"
 
 #include <QBuffer>
@@ -33,18 +35,48 @@ std::optional<QByteArray> TOvBeaconHandler::Handle(const QByteArray &request)
     }
 }
 
+void TOvBeaconHandler::SetLogClock(const TOvLogLimiter::TClock &clock)
+{
+    for (TOvLogLimiter *limiter : {&m_refusals, &m_failures, &m_registrations})
+        limiter->setClock(clock);
+}
+
+void TOvBeaconHandler::Log(TOvLogLimiter &limiter, bool warning, const QString &text)
+{
+    int held = 0;
+    if (!limiter.allow(&held))
+        return;
+    const QString line =
+        held > 0 ? text + QStringLiteral(" (%1 more like it were not logged)").arg(held) : text;
+    if (warning)
+        qWarning().noquote() << line;
+    else
+        qInfo().noquote() << line;
+}
+
 std::optional<QByteArray> TOvBeaconHandler::Register(TArch &arch)
 {
     // All three fields are read before anything changes.
     const QString name = arch.ReadString();
     const QString host = arch.ReadString();
     const QString path = arch.ReadString();
+    const QString shown = QLatin1Char('"') + OvEscapeForLog(name, LoggedNameLength) + QLatin1Char('"');
+
+    bool known = false;
+    const QString refusal = TOvRegistrationRules::refusal(m_properties, name, host, path, &known);
+    if (!refusal.isEmpty()) {
+        Log(m_refusals, true, QStringLiteral("Refused to register %1: %2.").arg(shown, refusal));
+        return std::nullopt;
+    }
+    if (known)
+        return QByteArray(Proto::kRegDbOk);
 
     const int index = m_properties.AddDatabase(name, host, path);
     // A record that no longer fits one datagram could not be sent to any client again.
     if (m_properties.ToBytes().size() > Proto::kMaxDatagramSize) {
         m_properties.RemoveAt(index);
-        qWarning().noquote() << "Refused to register" << name << "- the list of databases is full.";
+        Log(m_refusals, true,
+            QStringLiteral("Refused to register %1: the list of databases is full.").arg(shown));
         return std::nullopt;
     }
     try {
@@ -53,9 +85,9 @@ std::optional<QByteArray> TOvBeaconHandler::Register(TArch &arch)
         // Unconfirmed, the client keeps its dialog open; an entry kept only in memory would
         // vanish at the next start.
         m_properties.RemoveAt(index);
-        qWarning().noquote() << "Could not register" << name << "-" << error.message();
+        Log(m_failures, true, QStringLiteral("Could not register %1: %2").arg(shown, error.message()));
         return std::nullopt;
     }
-    qInfo().noquote() << "Registered the database" << name;
+    Log(m_registrations, false, QStringLiteral("Registered the database %1.").arg(shown));
     return QByteArray(Proto::kRegDbOk);
 }

@@ -57,11 +57,7 @@ void TOvBeaconServer::Stop()
 
 void TOvBeaconServer::Reload()
 {
-    try {
-        m_properties.Load();
-    } catch (const TOvError &error) {
-        qWarning().noquote() << "Kept the registered databases:" << error.message();
-    }
+    m_properties.Load();
 }
 
 bool TOvBeaconServer::IsActive() const

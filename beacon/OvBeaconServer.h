@@ -24,8 +24,8 @@ public:
     // Raises TOvError when the store cannot be read or the port cannot be bound.
     void Start(const QHostAddress &address, quint16 port);
     void Stop();
-    // Re-reads the registration store while listening; a store that cannot be read leaves the
-    // values held.
+    // Re-reads the registration store while listening. Raises TOvError when it cannot be read;
+    // the values held then stay.
     void Reload();
 
     bool IsActive() const;

@@ -45,8 +45,19 @@ void TOvBeaconService::Stop()
 
 void TOvBeaconService::Reload()
 {
+    std::optional<TOvError> failure;
     QMetaObject::invokeMethod(
-        m_server, [this] { m_server->Reload(); }, Qt::BlockingQueuedConnection);
+        m_server,
+        [&] {
+            try {
+                m_server->Reload();
+            } catch (const TOvError &error) {
+                failure = error;
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        throw *failure;
 }
 
 bool TOvBeaconService::IsActive() const

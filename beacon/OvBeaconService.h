@@ -20,6 +20,7 @@ public:
     // Raises TOvError when the server could not start.
     void Start(const QHostAddress &address, quint16 port);
     void Stop();
+    // Raises TOvError when the store cannot be read; the databases registered before stay.
     void Reload();
 
     bool IsActive() const;

@@ -43,9 +43,15 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
 
         QObject::connect(&signalNotifier, &TOvSignalNotifier::hangup, &app, [&service] {
-            service.Reload();
-            std::printf("orvanbeacon: registration store read again\n");
-            std::fflush(stdout);
+            try {
+                service.Reload();
+                std::printf("orvanbeacon: registration store read again\n");
+                std::fflush(stdout);
+            } catch (const TOvError &error) {
+                std::fprintf(stderr, "orvanbeacon: %s\norvanbeacon: kept the databases registered before\n",
+                             error.what());
+                std::fflush(stderr);
+            }
         });
         QObject::connect(&signalNotifier, &TOvSignalNotifier::terminate, &app, [&service] {
             service.Stop();

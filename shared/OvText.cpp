@@ -1,5 +1,7 @@
 #include "OvText.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -79,4 +81,63 @@ QString OvAbbreviateToBytes(const QString &text, int maxBytes)
     if (OvUtf8Length(trimmed) > maxBytes - 3)
         return OvTruncateToBytes(trimmed, maxBytes - 3) + Ellipsis;
     return trimmed;
+}
+
+namespace {
+// The escape of one code point, or nothing when it is shown as it is.
+QString logEscape(char32_t c)
+{
+    switch (c) {
+    case '\n':
+        return QStringLiteral("\\n");
+    case '\r':
+        return QStringLiteral("\\r");
+    case '\t':
+        return QStringLiteral("\\t");
+    case '\\':
+        return QStringLiteral("\\\\");
+    case '"':
+        return QStringLiteral("\\\"");
+    default:
+        break;
+    }
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+    const bool invisible = c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+                           (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0xFEFF ||
+                           (c >= 0xD800 && c <= 0xDFFF);
+    if (invisible)
+        return QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    return {};
+}
+} // namespace
+
+QString OvEscapeForLog(const QString &text, int maxChars)
+{
+    // Each code point as it is shown; no more of them are looked at than can be shown.
+    QStringList pieces;
+    int total = 0;
+    qsizetype i = 0;
+    while (i < text.size() && total <= maxChars) {
+        const qsizetype units = unitsAt(text, i);
+        const char32_t c =
+            units == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        const QString escaped = logEscape(c);
+        pieces.append(escaped.isEmpty() ? text.mid(i, units) : escaped);
+        total += escaped.isEmpty() ? 1 : int(escaped.size());
+        i += units;
+    }
+    if (i >= text.size() && total <= maxChars)
+        return pieces.join(QString());
+    QString result;
+    int chars = 0;
+    const int room = std::max(0, maxChars - int(Ellipsis.size()));
+    for (const QString &piece : std::as_const(pieces)) {
+        const int pieceChars = OvCharCount(piece);
+        if (chars + pieceChars > room)
+            break;
+        result += piece;
+        chars += pieceChars;
+    }
+    return result + Ellipsis;
 }

@@ -25,3 +25,9 @@ QString OvLeftChars(const QString &text, int maxChars);
 int OvCharCount(const QString &text);
 // The length of the text's UTF-8 form.
 int OvUtf8Length(const QString &text);
+
+// A text from outside for one log line: every control character (line breaks, escape codes,
+// C1 controls, Unicode line separators and direction overrides) and the backslash and double
+// quote are shown as escapes ("\n", "\x1b", "\u2028", "\\", "\""), and the result is cut to at
+// most maxChars characters, ending in "..." when cut.
+QString OvEscapeForLog(const QString &text, int maxChars);

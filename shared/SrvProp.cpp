@@ -134,6 +134,7 @@ void TSrvProperties::LoadDefaults()
 
 void TSrvProperties::Load()
 {
+    m_store->Check();
     const QString group = QString::fromLatin1(kSvcPropGroup);
     if (!m_store->GroupExists(group))
         return;

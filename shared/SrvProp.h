@@ -79,7 +79,8 @@ public:
 
     // From the store's "Data" value (nothing happens without the "SvcProp" group), followed by
     // MergeDemo. An empty or missing value keeps the values held. Raises TOvError for a
-    // malformed value; the object then keeps its values.
+    // malformed value or a store that cannot be read (TOvRegistrationStore::Check); the object
+    // then keeps its values.
     void Load();
     // From the stream's start. An empty stream keeps the values held. Raises TOvError for a
     // malformed record; the object then keeps its values.

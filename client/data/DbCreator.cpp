@@ -53,6 +53,11 @@ QString TOvDbCreator::PrepareScript(const QStringList &scriptLines, const TParam
     return result;
 }
 
+QString TOvDbCreator::alreadyExistsMessage(const QString &name)
+{
+    return AlreadyExistsText.arg(name);
+}
+
 bool TOvDbCreator::CreateDatabase(const TParams &params, bool showErrors)
 {
     QStringList lines;
@@ -63,6 +68,7 @@ bool TOvDbCreator::CreateDatabase(const TParams &params, bool showErrors)
 bool TOvDbCreator::CreateDatabaseFromScript(const TParams &params, const QStringList &lines, bool showErrors)
 {
     m_lastError.clear();
+    m_alreadyExists = false;
     TFbDatabase database;
     try {
         database.create(params.path, params.user, params.password);
@@ -72,6 +78,7 @@ bool TOvDbCreator::CreateDatabaseFromScript(const TParams &params, const QString
         // Other I/O errors, such as a missing folder, keep the server's own words.
         const bool exists =
             error.hasCode(FbCode::IoError) && error.message().contains(QLatin1String("File exists"));
+        m_alreadyExists = exists;
         m_lastError = exists ? AlreadyExistsText.arg(params.databaseName) : error.message();
         if (showErrors)
             m_dialogs.error(CreateErrorText + m_lastError);

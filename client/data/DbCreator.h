@@ -25,6 +25,10 @@ public:
     // The same with a given script instead of the compiled-in one.
     bool CreateDatabaseFromScript(const TParams &params, const QStringList &scriptLines, bool showErrors);
     const QString &lastError() const { return m_lastError; }
+    // True when the last creation failed because a file exists at the path.
+    bool alreadyExists() const { return m_alreadyExists; }
+    // "Database '%s' already exists" for a name or a path.
+    static QString alreadyExistsMessage(const QString &name);
 
     // The script text for the given parameters: the CONNECT line as the tenth line and the
     // placeholders replaced in one pass.
@@ -33,4 +37,5 @@ public:
 private:
     TOvDialogs &m_dialogs;
     QString m_lastError;
+    bool m_alreadyExists = false;
 };

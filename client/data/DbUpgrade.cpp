@@ -1,11 +1,11 @@
 #include "DbUpgrade.h"
 
 #include "DbScripts.h"
+#include "FbBackup.h"
 #include "FbBlob.h"
 #include "FbConnectionString.h"
 #include "FbQuery.h"
 #include "FbScriptRunner.h"
-#include "FbService.h"
 #include "OvDialogs.h"
 #include "OvRtf.h"
 #include "dm_dm_u.h"
@@ -150,6 +150,21 @@ void setTriggerActive(TFbDatabase &database, const QString &trigger, bool active
                       .arg(trigger, active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
     transaction.commit();
 }
+// Raises the server's error when the database cannot be written (a read-only database or file):
+// the upgrade would fail at its first step, after a backup made for nothing.
+void checkWritable(TFbDatabase &db)
+{
+    TFbTransaction transaction(db, TFbTransaction::writeParams());
+    transaction.start();
+    try {
+        TFbQuery query(transaction);
+        query.execute(QStringLiteral("update db_prop set data=data where name='meta_version'"));
+    } catch (const TOvError &) {
+        transaction.forceRollback();
+        throw;
+    }
+    transaction.rollback();
+}
 } // namespace
 
 TOvDbUpgrader::TOvDbUpgrader(Tdm_db &dm, TOvDialogs &dialogs, TOvProgress *progress)
@@ -218,8 +233,7 @@ QString TOvDbUpgrader::Backup()
     // The host as the connection reads it, so a server path such as "host:/db/x.gdb" backs up
     // on that server.
     const QString host = TFbConnectionString::hostOf(db.connectionString());
-    TFbService service(host, db.user(), db.password());
-    service.backup(databaseFile, backupFile);
+    TFbBackup(host, db.user(), db.password()).run(databaseFile, backupFile);
     return backupFile;
 }
 
@@ -237,6 +251,14 @@ bool TOvDbUpgrader::Upgrade(int from)
             m_lastError = MoreConnectionsText;
             return false;
         }
+    }
+
+    try {
+        checkWritable(m_dm.database());
+    } catch (const TOvError &error) {
+        m_lastError = UpdateErrorText + error.message();
+        m_dialogs.error(m_lastError);
+        return false;
     }
 
     m_dialogs.showBusy(BackingUpText);

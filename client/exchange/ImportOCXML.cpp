@@ -1,5 +1,6 @@
 #include "ImportOCXML.h"
 
+#include "FbCommon.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
 #include "OvDialogs.h"
@@ -12,6 +13,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 const QString CategorySql =
     QStringLiteral("execute procedure SP_OCXML_CATEGORY(:guid, :name, :id_parent, :id_owner)");
@@ -23,6 +31,40 @@ const QString ResourceSql = QStringLiteral(
 const QString AssignmentSql =
     QStringLiteral("execute procedure SP_OCXML_ASSIGNMENT(:guid_resource, :guid_task)");
 const QString RealAssignmentsSql = QStringLiteral("select count(*) from assignments where id_resource<>1");
+// A row every database has, locked for the length of an import.
+const QString ImportLockSql = QStringLiteral("select name from db_prop where name='meta_version' with lock");
+constexpr qint64 HeadBytes = 4096;
+
+// True when the first bytes can begin an XML document: an optional byte order mark, blanks,
+// then "<" (in UTF-8, or in UTF-16 with or without its mark).
+bool startsAsXml(const QByteArray &head)
+{
+    QByteArray bytes = head;
+    int step = 1;
+    int offset = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        offset = bytes.startsWith("\xFE\xFF") ? 1 : 0;
+        bytes.remove(0, 2);
+        step = 2;
+    } else if (bytes.size() >= 2 && bytes.at(0) == '<' && bytes.at(1) == '\0') {
+        step = 2;
+    } else if (bytes.size() >= 2 && bytes.at(0) == '\0' && bytes.at(1) == '<') {
+        step = 2;
+        offset = 1;
+    }
+    for (qsizetype i = 0; i + step <= bytes.size(); i += step) {
+        if (step == 2 && bytes.at(i + 1 - offset) != '\0')
+            return false;
+        const char c = bytes.at(i + offset);
+        if (c == '<')
+            return true;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    }
+    return false;
+}
 
 QVariant textOrNull(const QString &text)
 {
@@ -208,6 +250,49 @@ private:
     QList<qint64> m_newTasks;
 };
 
+QString TImportOCXML::readFile(const QString &fileName, QByteArray &bytes)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return QStringLiteral("The file '%1' does not exist.").arg(fileName);
+    if (info.isDir())
+        return QStringLiteral("'%1' is a folder, not a checklist file.").arg(fileName);
+
+    // Opened without waiting (a pipe would block) and checked on the open file, which cannot be
+    // swapped for something else after the check.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("The file '%1' cannot be read: %2")
+            .arg(fileName, QString::fromLocal8Bit(strerror(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("The file '%1' cannot be read: %2").arg(fileName, file.errorString());
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return QStringLiteral("'%1' is not a regular file; only files can be imported.").arg(fileName);
+    const qint64 limitMb = MaxFileBytes / Tdm_db::MegaByte;
+    if (status.st_size > MaxFileBytes)
+        return QStringLiteral("The file '%1' is larger than %2 MB, the most a checklist file may have.")
+            .arg(fileName)
+            .arg(limitMb);
+
+    bytes = file.read(HeadBytes);
+    if (!bytes.trimmed().isEmpty() && !startsAsXml(bytes))
+        return QStringLiteral("The file is not well-formed XML: it does not begin with an XML element or "
+                              "declaration (line 1, column 1).");
+    // The file may have grown since it was measured.
+    bytes += file.read(MaxFileBytes + 1 - bytes.size());
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("The file '%1' cannot be read: %2").arg(fileName, file.errorString());
+    if (bytes.size() > MaxFileBytes)
+        return QStringLiteral("The file '%1' is larger than %2 MB, the most a checklist file may have.")
+            .arg(fileName)
+            .arg(limitMb);
+    return {};
+}
+
 TImportOCXMLResult TImportOCXML::Import(const QString &fileName, qint64 parentId)
 {
     TImportOCXMLResult result;
@@ -217,21 +302,17 @@ TImportOCXMLResult TImportOCXML::Import(const QString &fileName, qint64 parentId
         return result;
     };
 
-    if (!QFileInfo(fileName).isFile())
-        return refuse(QStringLiteral("The file '%1' does not exist.").arg(fileName));
     if (!m_doc || !m_spWrite || !m_queryWrite || &m_spWrite->transaction() != &m_queryWrite->transaction())
         return refuse(QStringLiteral("The import has no database statements to work with."));
     if (m_currentUserId <= 0)
         return refuse(QStringLiteral("Nobody is signed in to own the imported items."));
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("The file '%1' cannot be read: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    file.close();
-
     TBusy busy(m_dialogs);
     busy.show(QStringLiteral("Importing data..."));
+
+    QByteArray bytes;
+    if (const QString problem = readFile(fileName, bytes); !problem.isEmpty())
+        return refuse(problem);
 
     TOvOcxmlContent content;
     try {
@@ -246,6 +327,18 @@ TImportOCXMLResult TImportOCXML::Import(const QString &fileName, qint64 parentId
         return refuse(QStringLiteral("Another change is being saved at the moment; try the import again."));
     try {
         transaction.start();
+        try {
+            m_queryWrite->execute(ImportLockSql);
+            m_queryWrite->next();
+            m_queryWrite->close();
+        } catch (const TOvError &error) {
+            if (!FbStatus::isLockConflict(error))
+                throw;
+            m_queryWrite->close();
+            transaction.forceRollback();
+            return refuse(QStringLiteral("Another import is being written to this database at the moment; "
+                                         "try again when it has finished."));
+        }
         TRun(*m_spWrite, *m_queryWrite, busy, m_currentUserId, result).write(content, parentId);
         m_spWrite->close();
         m_queryWrite->close();

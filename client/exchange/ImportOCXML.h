@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QDomDocument;
@@ -31,9 +32,16 @@ struct TImportOCXMLResult
 // nothing twice. The whole file is read and checked first: a file that is not a checklist or
 // holds a value that does not convert writes nothing at all, and any database error rolls the
 // transaction back. Either way the result says why.
+//
+// One import runs at a time on a database: the write transaction takes a row lock first, and an
+// import that finds it taken fails at once, before writing anything. Otherwise two imports of
+// one file at the same time would each find its GUIDs unknown and create everything twice.
 class TImportOCXML
 {
 public:
+    // Larger files are refused before they are read.
+    static constexpr qint64 MaxFileBytes = 128 * 1024 * 1024;
+
     // The document the file is parsed into.
     void SetXMLDoc(QDomDocument *document) { m_doc = document; }
     // Statements on the write transaction (the same one for both): the procedures run on
@@ -53,6 +61,9 @@ public:
 
 private:
     class TRun;
+
+    // Reads a checklist file whole; the reason it cannot be imported, or an empty text.
+    static QString readFile(const QString &fileName, QByteArray &bytes);
 
     QDomDocument *m_doc = nullptr;
     TFbQuery *m_spWrite = nullptr;

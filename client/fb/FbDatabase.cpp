@@ -4,7 +4,14 @@
 #include "FbParameterBlock.h"
 #include "FbSqlText.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+
 namespace {
+std::atomic<int> connectTimeoutSeconds{0};
+
 constexpr char CreateTemplate[] = "CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 16384 "
                                   "DEFAULT CHARACTER SET NONE";
 } // namespace
@@ -21,6 +28,21 @@ void TFbDatabase::remember(const QString &connection, const QString &user, const
     m_password = password;
 }
 
+void TFbDatabase::setConnectTimeout(int seconds)
+{
+    connectTimeoutSeconds = std::max(0, seconds);
+}
+
+int TFbDatabase::connectTimeout()
+{
+    return connectTimeoutSeconds;
+}
+
+QString TFbDatabase::noAnswerMessage(const QString &host, int seconds)
+{
+    return QStringLiteral("The database server %1 did not answer within %2 seconds.").arg(host).arg(seconds);
+}
+
 void TFbDatabase::attach(const QString &connection, const QString &user, const QString &password,
                          const QString &role)
 {
@@ -33,15 +55,45 @@ void TFbDatabase::attach(const QString &connection, const QString &user, const Q
         dpb.addString(isc_dpb_sql_role_name, role);
     dpb.addByte(isc_dpb_sql_dialect, 3);
     dpb.addByte(isc_dpb_utf8_filename, 1);
+    const TFbConnectionString parts(connection);
+    const int timeout = connectTimeout();
+    if (timeout > 0 && !parts.isEmbedded())
+        dpb.addInt32(isc_dpb_connect_timeout, timeout);
 
     ISC_STATUS_ARRAY status;
     const QByteArray name = connection.toUtf8();
+    QElapsedTimer clock;
+    clock.start();
     isc_attach_database(status, 0, name.constData(), &m_handle, dpb.size(), dpb.data());
     if (status[0] == 1 && status[1]) {
         m_handle = 0;
-        FbStatus::check(status);
+        TOvError error = FbStatus::toError(status);
+        // The library reports a server that accepted the connection and then kept silent as a
+        // rejection, only after the time-out; say what happened.
+        if (timeout > 0 && error.hasCode(isc_connect_reject) && clock.elapsed() >= (timeout - 1) * 1000)
+            error = TOvError(noAnswerMessage(parts.hostPart(), timeout), error.codes(), error.sqlCode());
+        throw error;
     }
     remember(connection, user, password);
+}
+
+TFbDatabase::TFileProbe TFbDatabase::probeFile(const QString &connection, const QString &user,
+                                               const QString &password)
+{
+    try {
+        TFbDatabase probe;
+        probe.attach(connection, user, password);
+        probe.forceDetach();
+        return TFileProbe::Database;
+    } catch (const TOvError &error) {
+        // Only a failed open means the server cannot reach a file there at all (and so cannot
+        // write over one); a failed read, lock or format check means something is there.
+        if (error.hasCode(isc_io_error) && error.hasCode(isc_io_open_err))
+            return TFileProbe::Missing;
+        if (error.hasCode(isc_io_error) || error.hasCode(isc_bad_db_format) || error.hasCode(isc_wrong_ods))
+            return TFileProbe::NotDatabase;
+        throw;
+    }
 }
 
 void TFbDatabase::setForcedWrites(const QString &connection, const QString &user, const QString &password,

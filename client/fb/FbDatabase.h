@@ -22,10 +22,31 @@ public:
 
     void attach(const QString &connection, const QString &user, const QString &password,
                 const QString &role = {});
+
+    // Seconds a server may take to answer a new connection before it counts as not answering;
+    // 0 leaves the client library's own limit. Applies to every later attachment of the process
+    // (and to the services manager); a server that does not answer in time raises a TOvError
+    // saying so.
+    static void setConnectTimeout(int seconds);
+    static int connectTimeout();
+    // The message for a server that accepted the connection but did not answer in time.
+    static QString noAnswerMessage(const QString &host, int seconds);
     void detach();
     // Detaches without reporting errors (for a connection that is already gone).
     void forceDetach() noexcept;
     bool isConnected() const { return m_handle != 0; }
+
+    // What a server finds at a path, learnt by attaching it (the services manager cannot tell
+    // whether a file exists).
+    enum class TFileProbe
+    {
+        Missing,    // nothing the server could open is there
+        Database,   // a database the server attached
+        NotDatabase // a file or folder the server opened that is no database it can attach
+    };
+    // Attaches "host:path" for a moment and detaches again. Errors that say nothing about the
+    // file (no answer, a refused login) are raised.
+    static TFileProbe probeFile(const QString &connection, const QString &user, const QString &password);
 
     // Runs a CREATE DATABASE statement; the new database stays attached.
     void createWithStatement(const QString &createStatement);

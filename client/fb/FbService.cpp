@@ -1,7 +1,10 @@
 #include "FbService.h"
 
 #include "FbCommon.h"
+#include "FbDatabase.h"
 #include "FbParameterBlock.h"
+
+#include <QElapsedTimer>
 
 #include <ibase.h>
 
@@ -54,16 +57,24 @@ void TFbService::run(const QByteArray &request, const LineHandler &onLine)
     spb.addTag(isc_spb_current_version);
     spb.addString(isc_spb_user_name, m_user);
     spb.addString(isc_spb_password, m_password);
+    const int timeout = TFbDatabase::connectTimeout();
+    if (timeout > 0 && !m_host.isEmpty())
+        spb.addInt32(isc_spb_connect_timeout, timeout);
 
     const QByteArray name =
         (m_host.isEmpty() ? QStringLiteral("service_mgr") : m_host + QStringLiteral(":service_mgr")).toUtf8();
     TServiceHandle service;
     ISC_STATUS_ARRAY status;
+    QElapsedTimer clock;
+    clock.start();
     isc_service_attach(status, 0, name.constData(), &service.handle, static_cast<unsigned short>(spb.size()),
                        spb.data());
     if (status[0] == 1 && status[1]) {
         service.handle = 0;
-        FbStatus::check(status);
+        const TOvError error = FbStatus::toError(status);
+        if (timeout > 0 && error.hasCode(isc_connect_reject) && clock.elapsed() >= (timeout - 1) * 1000)
+            throw TOvError(TFbDatabase::noAnswerMessage(m_host, timeout), error.codes(), error.sqlCode());
+        throw error;
     }
     isc_service_start(status, &service.handle, nullptr, static_cast<unsigned short>(request.size()),
                       request.constData());

@@ -7,34 +7,18 @@
 #include "OvUiDialogs.h"
 #include "dm_dm_u.h"
 #include "ui/main/Main.h"
+#include "ui/startup/OvAutopilot.h"
 #include "ui/startup/OvGuiThreadDialogs.h"
 #include "ui/startup/dm_prop_u.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 #include <QLockFile>
 #include <QStandardPaths>
 
-namespace {
-const QString ApplicationTitle = QStringLiteral("Orvan Planner");
+#include <memory>
 
-// Where no desktop names an icon theme, the program's own one (Breeze) is used.
-void ensureIconTheme()
-{
-    const QString current = QIcon::themeName();
-    if (!current.isEmpty() && current != QLatin1String("hicolor"))
-        return;
-    QStringList paths = QIcon::themeSearchPaths();
-    for (const QString &path :
-         {QStringLiteral("/usr/share/icons"), QStringLiteral("/usr/local/share/icons")}) {
-        if (!paths.contains(path) && QDir(path).exists())
-            paths.append(path);
-    }
-    QIcon::setThemeSearchPaths(paths);
-    QIcon::setThemeName(QStringLiteral("breeze"));
-    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
-}
+namespace {
 
 QString lockFilePath()
 {
@@ -54,13 +38,16 @@ int OvRunClient(QApplication &app)
     runningLock.setStaleLockTime(0);
     runningLock.tryLock(0);
 
-    QApplication::setApplicationDisplayName(ApplicationTitle);
-    ensureIconTheme();
+    QApplication::setApplicationDisplayName(QString::fromLatin1(Tdm_prop::ApplicationTitle));
+    TFrmMain::ensureIconTheme();
     // Until the main window is up, closing the wizard or the login must not end the loop.
     app.setQuitOnLastWindowClosed(false);
     // The embedded database engine takes over SIGTERM; end the program cleanly on it ourselves.
     TOvSignalNotifier signalNotifier;
     QObject::connect(&signalNotifier, &TOvSignalNotifier::terminate, &app, &QApplication::quit);
+
+    // The test hook that plays a script against the windows; only with its environment variable.
+    std::unique_ptr<TOvAutopilot> autopilot(TOvAutopilot::fromEnvironment());
 
     TOvUiDialogs uiDialogs;
     // Work that waits on the database server runs on worker threads; its messages come here.

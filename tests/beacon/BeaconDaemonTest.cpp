@@ -58,8 +58,9 @@ protected:
     }
 
     // The daemon's output up to the first line holding the text; empty when it never came.
-    QString WaitForLine(const QString &text)
+    QString WaitForLine(const QString &text, QProcess::ProcessChannel channel = QProcess::StandardOutput)
     {
+        m_daemon.setReadChannel(channel);
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
             if (m_daemon.canReadLine()) {
@@ -88,7 +89,45 @@ protected:
     quint16 m_port = 0;
 };
 
+// What can be at the store's path instead of a store: a folder, or random bytes.
+void DamageStore(const QString &path, bool folder)
+{
+    QFile::remove(path);
+    if (folder) {
+        QDir().mkpath(path);
+        return;
+    }
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray::fromHex("8f12fec3280199ff5b5d3dd0e1c2"));
+}
+
 } // namespace
+
+// A daemon that cannot read its store does not start, and says which file and why.
+TEST(BeaconDaemonStart, DamagedStoreStopsTheStartWithTheFileAndTheReason)
+{
+    for (const bool folder : {true, false}) {
+        QTemporaryDir dir;
+        const QString store = dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini"));
+        QDir().mkpath(dir.filePath(QStringLiteral("Orvan Works")));
+        DamageStore(store, folder);
+        QProcess daemon;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.path());
+        daemon.setProcessEnvironment(environment);
+        daemon.start(QStringLiteral(OV_BEACON_BINARY),
+                     {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                      QStringLiteral("0")});
+        ASSERT_TRUE(daemon.waitForFinished(10000));
+        EXPECT_EQ(daemon.exitCode(), 1);
+        const QString err = QString::fromUtf8(daemon.readAllStandardError());
+        EXPECT_TRUE(err.contains(store)) << err.toStdString();
+        EXPECT_TRUE(err.contains(folder ? QStringLiteral("it is a folder") : QStringLiteral("not text")))
+            << err.toStdString();
+        EXPECT_FALSE(daemon.readAllStandardOutput().contains("listening"));
+    }
+}
 
 TEST_F(BeaconDaemonTest, PlainClientGetsTheStoredRecordByteForByte)
 {
@@ -120,11 +159,30 @@ TEST_F(BeaconDaemonTest, HangupRereadsTheStoreAndTermStopsCleanly)
 TEST_F(BeaconDaemonTest, RegistrationIsStoredForTheNextStart)
 {
     TPlainUdpClient client(m_port);
-    EXPECT_EQ(client.Ask(Str("REG_DB") + Str("New") + Str("127.0.0.1") + Str("/new.gdb")),
+    const QString file = beacontest::DatabaseFile(m_dir.path(), QStringLiteral("new.gdb"));
+    EXPECT_EQ(client.Ask(Str("REG_DB") + Str("New") + Str("127.0.0.1") + Str(file.toUtf8())),
               QByteArray("REG_DB_OK"));
     TSrvProperties stored(StorePath());
     stored.Load();
     ASSERT_EQ(stored.Count(), 2);
     EXPECT_EQ(stored.Items(1).Name, QStringLiteral("New"));
     EXPECT_EQ(client.Ask(Str("GET_DATA")), stored.ToBytes());
+}
+
+// SIGHUP on a damaged store says so and keeps serving the list read before.
+TEST_F(BeaconDaemonTest, HangupOnADamagedStoreSaysSoAndKeepsTheList)
+{
+    const QByteArray before = StoredData();
+    for (const bool folder : {false, true}) {
+        DamageStore(StorePath(), folder);
+        ::kill(static_cast<pid_t>(m_daemon.processId()), SIGHUP);
+        const QString line = WaitForLine(StorePath(), QProcess::StandardError);
+        EXPECT_TRUE(line.contains(folder ? QStringLiteral("it is a folder") : QStringLiteral("not text")))
+            << line.toStdString();
+        EXPECT_FALSE(
+            WaitForLine(QStringLiteral("kept the databases registered before"), QProcess::StandardError)
+                .isEmpty());
+        TPlainUdpClient client(m_port);
+        EXPECT_EQ(client.Ask(Str("GET_DATA")), before);
+    }
 }

@@ -99,9 +99,11 @@ TEST_F(BeaconServiceTest, AnswersUnknownCommandsWithNone)
 
 TEST_F(BeaconServiceTest, RegisteringOneNameTwiceKeepsTwoEntries)
 {
-    const QByteArray request = Str("REG_DB") + Str("Sales") + Str("10.1.2.3") + Str("/srv/db/sales.gdb");
-    EXPECT_EQ(m_client->Ask(request), QByteArray("REG_DB_OK"));
-    EXPECT_EQ(m_client->Ask(request), QByteArray("REG_DB_OK"));
+    for (const char *file : {"sales.gdb", "sales2.gdb"}) {
+        const QString path = beacontest::DatabaseFile(m_dir.path(), QString::fromLatin1(file));
+        EXPECT_EQ(m_client->Ask(Str("REG_DB") + Str("Sales") + Str("10.1.2.3") + Str(path.toUtf8())),
+                  QByteArray("REG_DB_OK"));
+    }
 
     const std::optional<QByteArray> answer = m_client->Ask(Str("GET_DATA"));
     ASSERT_TRUE(answer);

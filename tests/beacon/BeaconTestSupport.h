@@ -4,6 +4,8 @@
 // checked against the bytes themselves, not against the project's own reader), hand-built
 // records, and a scripted responder. Everything here talks to 127.0.0.1 only.
 
+#include "OvTestDatabase.h"
+
 #include <QByteArray>
 #include <QtEndian>
 
@@ -19,6 +21,12 @@
 #include <thread>
 
 namespace beacontest {
+
+// A real database file for a registration to name (a copy of the test template).
+inline QString DatabaseFile(const QString &dir, const QString &fileName)
+{
+    return TOvTestDatabase::copyTemplate(dir, fileName);
+}
 
 inline QByteArray Int(qint32 value)
 {

@@ -72,14 +72,14 @@ TEST_F(ServerDiscoveryTest, AskingARunningDaemonGivesItsRecordAndAddress)
 
 TEST_F(ServerDiscoveryTest, RegisteringIsConfirmedAndStored)
 {
+    const QString file = beacontest::DatabaseFile(m_dir.path(), QStringLiteral("New_db.gdb"));
     EXPECT_TRUE(m_discovery.RegisterDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("New db"),
-                                             QStringLiteral("127.0.0.1"),
-                                             QStringLiteral("/srv/db/New_db.gdb")));
+                                             QStringLiteral("127.0.0.1"), file));
     TSrvProperties stored(StorePath());
     stored.Load();
     ASSERT_EQ(stored.Count(), 2);
     EXPECT_EQ(stored.Items(1).Name, QStringLiteral("New db"));
-    EXPECT_EQ(stored.Items(1).Path, QStringLiteral("/srv/db/New_db.gdb"));
+    EXPECT_EQ(stored.Items(1).Path, file);
 }
 
 struct ReplyCase

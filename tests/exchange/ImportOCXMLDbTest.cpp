@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 class TBusyLog : public TOvSilentDialogs
 {
@@ -420,6 +422,47 @@ TEST_F(ImportOCXML, ADatabaseErrorRollsEverythingBack)
     EXPECT_TRUE(received.isEmpty());
     EXPECT_FALSE(dm.tr_w().isActive());
     EXPECT_EQ(busy.log.value(busy.log.size() - 1), QStringLiteral("hide"));
+}
+
+// What is not a regular file is refused as such, and a file too large or not starting as XML is
+// refused before it is read whole (a 4 GB file of zeros was read into memory first).
+TEST_F(ImportOCXML, RefusesOtherKindsOfFilesAndLargeOnesUnread)
+{
+    const QString fifo = files.filePath(QStringLiteral("pipe.ocxml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = files.filePath(QStringLiteral("folder.ocxml"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    auto sparse = [this](const QString &name, qint64 size, const QByteArray &start) {
+        QFile file(files.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(start);
+        EXPECT_TRUE(file.resize(size)); // the rest reads as zeros and takes no disk space
+        return file.fileName();
+    };
+    const QString zeros = sparse(QStringLiteral("zeros.ocxml"), 100 * Tdm_db::MegaByte, {});
+    const QString large = sparse(QStringLiteral("large.ocxml"), TImportOCXML::MaxFileBytes + 1, "<OCXML>");
+    const QString utf16 = writeFile(QStringLiteral("utf16.ocxml"), QByteArray("\xFF\xFE \0<\0O\0", 8));
+
+    struct Case
+    {
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {fifo, "is not a regular file"},
+        {folder, "is a folder, not a checklist file"},
+        {zeros, "it does not begin with an XML element or declaration"},
+        {large, "is larger than 128 MB, the most a checklist file may have"},
+        // Starts as XML in UTF-16, so the parser has its say.
+        {utf16, "not well-formed XML"},
+    };
+    const QStringList before = snapshot();
+    for (const Case &c : cases) {
+        const TImportOCXMLResult result = import(c.path);
+        EXPECT_FALSE(result.imported) << c.path.toStdString();
+        EXPECT_TRUE(result.reason.contains(QString::fromUtf8(c.reason)))
+            << c.path.toStdString() << ": " << result.reason.toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(ImportOCXML, RefusesWhatItCannotDo)

@@ -141,3 +141,103 @@ TEST_F(OvRegistrationStoreTest, HandWrittenTextsWithCommasReadAsWritten)
     EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Host")),
               QStringLiteral("localhost"));
 }
+
+// A store edited by hand keeps every byte of it when the daemon writes the list of databases:
+// values with commas (the server password every client is given) and the comments.
+TEST_F(OvRegistrationStoreTest, WritingKeepsEveryOtherLineByteForByte)
+{
+    QDir().mkpath(QFileInfo(StorePath()).absolutePath());
+    const QByteArray handWritten = "; Orvan Beacon, set up by hand\n"
+                                   "[Default]\n"
+                                   "UserName=SYSDBA\n"
+                                   "Password=pa,ss\n"
+                                   "# the folder below is on the RAID\n"
+                                   "DBPath=/srv/a, b/\n"
+                                   "\n"
+                                   "[SvcProp]\n"
+                                   "Demo\\Name=Demo, training ; shown to every client\n"
+                                   "Demo\\Host=localhost\n"
+                                   "; keep the demo\n"
+                                   "\n"
+                                   "[Other]\n"
+                                   "x=1\n";
+    auto fileBytes = [this] {
+        QFile file(StorePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(StorePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(handWritten);
+    }
+    TOvRegistrationStore store(StorePath());
+    const QByteArray first("\0\x01\xff\n[x]=y, z", 13);
+    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), first);
+    const QByteArray written = fileBytes();
+    const qsizetype at = handWritten.indexOf("; keep the demo");
+    ASSERT_TRUE(written.startsWith(handWritten.left(at))) << written.constData();
+    EXPECT_TRUE(written.endsWith(handWritten.mid(at))) << written.constData();
+    EXPECT_EQ(written.size() - handWritten.size(), written.indexOf('\n', at) + 1 - at);
+
+    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("second"));
+    const QByteArray rewritten = fileBytes();
+    EXPECT_TRUE(rewritten.startsWith(handWritten.left(at)));
+    EXPECT_TRUE(rewritten.endsWith(handWritten.mid(at)));
+    EXPECT_EQ(rewritten.count("Data="), 1);
+
+    // A group the file does not have yet goes at the end.
+    store.WriteValue(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("a,b"));
+    EXPECT_TRUE(fileBytes().startsWith(rewritten));
+
+    TSrvProperties props(StorePath());
+    props.LoadDefaults();
+    EXPECT_EQ(props.Password(), QStringLiteral("pa,ss"));
+    EXPECT_EQ(props.DBPath(), QStringLiteral("/srv/a, b/"));
+    EXPECT_EQ(store.ReadBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), QByteArray("second"));
+    EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
+              QStringLiteral("Demo, training"));
+    EXPECT_EQ(store.ReadString(QStringLiteral("New"), QStringLiteral("Key")), QStringLiteral("a,b"));
+}
+
+// Whatever sits at the store's path and cannot be the store is named with its reason, on reading
+// and on writing; a damaged file is not written on.
+TEST_F(OvRegistrationStoreTest, DamagedStoreIsReportedWithItsPathAndReason)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes; // empty: a folder at the path
+        const char *reason;
+    } cases[] = {
+        {"folder", {}, "it is a folder, not a file"},
+        {"random", QByteArray("\x8f\x12\xfe\xc3(\x01\x99[]=\xff\xd0", 12),
+         "line 1 holds bytes that are not text"},
+        {"nul", QByteArray("[Default]\nUserName=SY\0SDBA\n", 27), "line 2 holds bytes that are not text"},
+        {"prose", "[Default]\nUserName=SYSDBA\nthis is not a setting\n",
+         "line 3 is neither a [group], a name=value line nor a comment"},
+    };
+    for (const Case &c : cases) {
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".ini"));
+        if (c.bytes.isEmpty()) {
+            ASSERT_TRUE(QDir().mkdir(path));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        TSrvProperties props(path);
+        try {
+            props.Load();
+            ADD_FAILURE() << c.name << " was read without complaint";
+        } catch (const TOvError &error) {
+            EXPECT_TRUE(error.message().contains(path)) << error.what();
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.reason))) << error.what();
+        }
+        EXPECT_THROW(props.Save(), TOvError) << c.name;
+        if (!c.bytes.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.bytes) << c.name;
+        }
+    }
+}

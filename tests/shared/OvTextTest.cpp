@@ -97,4 +97,27 @@ TEST(OvTextTest, TruncateAndLengths)
     EXPECT_EQ(OvLeftChars(text, 0), QString());
 }
 
+// A text for a log line cannot start a line of its own or steer the terminal, and stays short.
+TEST(OvTextTest, EscapeForLog)
+{
+    struct Case
+    {
+        QString text;
+        int maxChars;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("plain ä") + Smile, 20, QStringLiteral("plain ä") + Smile},
+        {QStringLiteral("a\nb\r\tc"), 20, QStringLiteral("a\\nb\\r\\tc")},
+        {QStringLiteral("\x1b[31mred\x7f"), 30, QStringLiteral("\\x1b[31mred\\x7f")},
+        {QStringLiteral("\"quoted\" \\"), 20, QStringLiteral("\\\"quoted\\\" \\\\")},
+        {QString(QChar(0x2028)) + QChar(0x202E) + QChar(0x85), 30, QStringLiteral("\\u2028\\u202e\\x85")},
+        {QStringLiteral("0123456789"), 10, QStringLiteral("0123456789")},
+        {QStringLiteral("0123456789a"), 10, QStringLiteral("0123456...")},
+        // An escape is never cut in half.
+        {QStringLiteral("012345\n789"), 10, QStringLiteral("012345...")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OvEscapeForLog(c.text, c.maxChars), c.shown) << c.text.toStdString();
+}
+
 } // namespace

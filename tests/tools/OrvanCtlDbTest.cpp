@@ -2,6 +2,7 @@
 #include "OvGTest.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,7 +26,9 @@ TEST(OrvanCtl, CreateThenInfo)
     const TOrvanCtlRun again =
         RunOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
     EXPECT_EQ(again.code, 1);
-    EXPECT_TRUE(again.err.contains(QStringLiteral("Database 'X' already exists"))) << again.err.toStdString();
+    // The message names the file the administrator gave, not the database's display name.
+    EXPECT_TRUE(again.err.contains(QStringLiteral("Database '%1' already exists").arg(path)))
+        << again.err.toStdString();
 }
 
 TEST(OrvanCtl, BadArgumentsGiveUsageAndExitCodes)
@@ -48,8 +51,14 @@ TEST(OrvanCtl, BadArgumentsGiveUsageAndExitCodes)
          "needs a password"},
         {{QStringLiteral("info"), QStringLiteral("/nonexistent/dir/none.gdb")}, 1, "orvanctl info:"},
         {{QStringLiteral("info"), QStringLiteral("/x.gdb"), QStringLiteral("--password-file")},
-         1,
-         "needs a value"},
+         2,
+         "Missing value after '--password-file'"},
+        {{QStringLiteral("info"), QStringLiteral("/x.gdb"), QStringLiteral("--frobnicate")},
+         2,
+         "Unknown option 'frobnicate'"},
+        {{QStringLiteral("info"), QStringLiteral("/x.gdb"), QStringLiteral("/y.gdb")},
+         2,
+         "unexpected argument '/y.gdb'"},
     };
     for (const Case &c : cases) {
         const TOrvanCtlRun run = RunOrvanCtl(c.args);
@@ -79,3 +88,27 @@ TEST(OrvanCtl, PasswordComesFromAFileOrStandardInput)
     EXPECT_EQ(info.code, 0) << info.err.toStdString();
     EXPECT_FALSE(info.out.contains(QStringLiteral("masterkey")));
 }
+
+// A port that accepts connections and then never speaks: every command gives up after the
+// connect time-out and says that the server did not answer.
+class OrvanCtlSilentServer : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(OrvanCtlSilentServer, IsReportedAsNotAnswering)
+{
+    QTcpServer silent; // the kernel completes the connections; nobody reads or writes
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString host = QStringLiteral("127.0.0.1/%1").arg(silent.serverPort());
+    QStringList args{QString::fromLatin1(GetParam()), host + QStringLiteral(":/srv/x.gdb"),
+                     QStringLiteral("--password-file"), QStringLiteral("-")};
+    if (args.first() == QLatin1String("create"))
+        args << QStringLiteral("--name") << QStringLiteral("X");
+    const TOrvanCtlRun run = RunOrvanCtl(args, QStringLiteral("pw\n"));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("The database server %1 did not answer within 10 seconds.").arg(host)))
+        << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, OrvanCtlSilentServer, ::testing::Values("info", "create"));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,24 @@ TEST(OrvanCtlUpgrade, RefusesWhileAnotherAttachmentExists)
     EXPECT_EQ(
         TFbQuery::scalar(tr, QStringLiteral("select data from db_prop where name='meta_version'")).toString(),
         QStringLiteral("1"));
+}
+
+TEST(OrvanCtlUpgrade, ReadOnlyDatabaseIsRefusedBeforeAnyBackup)
+{
+    QTemporaryDir dir;
+    const QString path = OvUpgradeFixture::copyVersion1(dir.path());
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"),
+               {QStringLiteral("-mode"), QStringLiteral("read_only"), QStringLiteral("-user"),
+                QString::fromLatin1(TOvTestDatabase::User), path});
+    ASSERT_TRUE(gfix.waitForFinished(60000));
+    ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAllStandardError().toStdString();
+
+    const TOrvanCtlRun run = RunOrvanCtl({QStringLiteral("upgrade"), path});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("read-only database"))) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QLatin1String("Backing up"))) << run.out.toStdString();
+    EXPECT_TRUE(backupsIn(dir.path()).isEmpty());
 }
 
 TEST(OrvanCtlBackup, WritesABackupAndNeverReplacesAFile)

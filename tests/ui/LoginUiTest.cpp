@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -217,6 +218,33 @@ TEST_F(LoginUiTest, CancelGivesNobody)
     const TOvLoginResult result = TFrmLogin::runLogin(m_dm, m_dialogs, 0, QString());
     EXPECT_EQ(result.userId, 0);
     EXPECT_FALSE(result.remember);
+}
+
+} // namespace
+
+namespace {
+
+void press(QWidget *widget, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(LoginUiTest, EnterSignsInAndEscapeCancels)
+{
+    TFrmLogin &login = open();
+    ASSERT_TRUE(login.selectUser(5001));
+    password()->setText(QStringLiteral("zoe"));
+    press(password(), Qt::Key_Return);
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_EQ(login.loginResult().userId, 5001);
+
+    TFrmLogin &again = open();
+    password()->setText(QStringLiteral("zoe"));
+    press(password(), Qt::Key_Escape);
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
 }
 
 } // namespace

@@ -117,9 +117,13 @@ public:
         props.Save();
         m_service = std::make_unique<TOvBeaconService>(storePath());
         m_service->Start(QHostAddress::LocalHost, 0);
+        m_port = m_service->Port();
     }
 
-    quint16 port() const { return m_service->Port(); }
+    quint16 port() const { return m_port; }
+    // Stops answering, and answers again on the same port.
+    void stop() { m_service->Stop(); }
+    void restart() { m_service->Start(QHostAddress::LocalHost, m_port); }
     QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
     // What the daemon holds now (registrations included).
     std::unique_ptr<TSrvProperties> stored() const
@@ -133,6 +137,7 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TOvBeaconService> m_service;
+    quint16 m_port = 0;
 };
 
 // A port on 127.0.0.1 where nothing listens (UDP and TCP), found by binding and closing.

@@ -1,4 +1,4 @@
-#include "StartupTestSupport.h"
+#include "WizardTestSupport.h"
 
 #include "FbDatabase.h"
 #include "FbQuery.h"
@@ -56,91 +56,7 @@ QString notFoundInNetwork(quint16 port)
         .arg(port);
 }
 
-QString rootTaskName(const QString &path)
-{
-    TFbDatabase db;
-    db.attach(path, QString::fromLatin1(TOvTestDatabase::User),
-              QString::fromLatin1(TOvTestDatabase::Password));
-    TFbTransaction tr(db, TFbTransaction::readParams());
-    tr.start();
-    const QString name =
-        TFbQuery::scalar(
-            tr, QStringLiteral("select name from tasks where id = (select id_root from GET_ROOTTASK_ID)"))
-            .toString();
-    tr.commit();
-    return name;
-}
-
-class WizardUiTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-    QString path(const QString &relative) const { return m_dir.filePath(relative); }
-
-    // Options with the given discovery port and search candidates.
-    TFrmDataBaseWizard::TOptions options(quint16 port, const QStringList &candidates = {}) const
-    {
-        TFrmDataBaseWizard::TOptions o;
-        o.discoveryPort = port;
-        o.candidateHosts = [candidates](const std::atomic<bool> &) { return candidates; };
-        o.localDatabase = path(QStringLiteral("DataBase/db.gdb"));
-        o.localUser = QString::fromLatin1(TOvTestDatabase::User);
-        o.localPassword = QString::fromLatin1(TOvTestDatabase::Password);
-        o.adminPasswordHash = PasswordHash(QStringLiteral("admin"));
-        o.chooseLocalFile = [this](QWidget *, const QString &) { return m_nextFile; };
-        o.probeTimeoutMs = 3000;
-        return o;
-    }
-
-    TFrmDataBaseWizard &open(const QString &host, bool remember, TFrmDataBaseWizard::TOptions o)
-    {
-        m_wizard = std::make_unique<TFrmDataBaseWizard>(host, remember, m_dialogs, std::move(o));
-        m_wizard->show();
-        EXPECT_TRUE(WaitUntil([this] { return m_wizard->isReady(); }));
-        return *m_wizard;
-    }
-
-    template <typename T> T *child(const char *name) const
-    {
-        T *widget = m_wizard->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
-    void type(const char *name, const QString &text) { child<QLineEdit>(name)->setText(text); }
-
-    // Clicks OK and waits until the work it started is over.
-    void clickOk()
-    {
-        child<QPushButton>("btnOk")->click();
-        EXPECT_TRUE(WaitUntil([this] { return m_wizard->isReady(); }));
-    }
-
-    // A daemon whose store has the account parts and databases asked for.
-    std::unique_ptr<TTestBeacon> beacon(bool user, bool password, bool folder, const QStringList &databases)
-    {
-        const QString mainFile = TOvTestDatabase::copyTemplate(m_dir.path(), QStringLiteral("main.gdb"));
-        return std::make_unique<TTestBeacon>([&](TSrvProperties &props) {
-            props.SetUserName(user ? QString::fromLatin1(TOvTestDatabase::User) : QString());
-            props.SetPassword(password ? QString::fromLatin1(TOvTestDatabase::Password) : QString());
-            props.SetDBPath(folder ? m_dir.path() + QLatin1Char('/') : QString());
-            for (const QString &name : databases) {
-                if (name == QLatin1String("Main"))
-                    props.AddDatabase(name, QString(), mainFile);
-                else if (name == QLatin1String("Missing"))
-                    props.AddDatabase(name, QString(), path(QStringLiteral("nowhere/missing.gdb")));
-                else
-                    props.AddDatabase(name, QStringLiteral("server"), QStringLiteral("/srv/db/") + name);
-            }
-        });
-    }
-
-    QTemporaryDir m_dir;
-    TRecordingDialogs m_dialogs;
-    std::unique_ptr<TFrmDataBaseWizard> m_wizard;
-    QString m_nextFile;
-};
+using WizardUiTest = TWizardFixture;
 
 // The controls after opening, by what the information server tells.
 struct TEnablingCase
@@ -158,7 +74,7 @@ struct TEnablingCase
     bool advanceEnabled;
 };
 
-class WizardEnablingUiTest : public WizardUiTest, public ::testing::WithParamInterface<TEnablingCase>
+class WizardEnablingUiTest : public TWizardFixture, public ::testing::WithParamInterface<TEnablingCase>
 {
 };
 
@@ -291,7 +207,7 @@ TEST_F(WizardUiTest, ASearchFindingOneServerTakesItsHostName)
     EXPECT_EQ(wizard.checkedOption(), TFrmDataBaseWizard::RegisteredDatabase);
 }
 
-class WizardTwoServersUiTest : public WizardUiTest, public ::testing::WithParamInterface<bool>
+class WizardTwoServersUiTest : public TWizardFixture, public ::testing::WithParamInterface<bool>
 {
 };
 
@@ -509,7 +425,8 @@ struct TMissingFieldCase
     const char *caption;
 };
 
-class WizardMissingFieldUiTest : public WizardUiTest, public ::testing::WithParamInterface<TMissingFieldCase>
+class WizardMissingFieldUiTest : public TWizardFixture,
+                                 public ::testing::WithParamInterface<TMissingFieldCase>
 {
 };
 
@@ -602,6 +519,32 @@ TEST_F(WizardUiTest, TheDatabaseNameTakesLettersDigitsBlanksAndHyphensOnly)
         int position = 0;
         EXPECT_EQ(name->validator()->validate(value, position) == QValidator::Acceptable, accepted) << text;
     }
+}
+
+} // namespace
+
+namespace {
+
+void press(QWidget *widget, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(WizardUiTest, EnterTakesTheProposalAndEscapeCancels)
+{
+    TFrmDataBaseWizard::TOptions quiet = options(UnusedPort());
+    quiet.quiet = true;
+    TFrmDataBaseWizard &wizard = open(QString(), false, quiet);
+    press(child<QLineEdit>("edLocalFile"), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return wizard.isReady(); }));
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    ASSERT_TRUE(wizard.wizardResult());
+
+    TFrmDataBaseWizard &again = open(QString(), false, quiet);
+    press(child<QLineEdit>("edLocalFile"), Qt::Key_Escape);
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+    EXPECT_FALSE(again.wizardResult());
 }
 
 } // namespace

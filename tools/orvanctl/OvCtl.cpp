@@ -11,6 +11,7 @@
 #include "OvError.h"
 #include "PasswordHash.h"
 
+#include <QCommandLineParser>
 #include <QDomDocument>
 #include <QFile>
 
@@ -51,31 +52,19 @@ QString TOvCtl::usage()
         "      Imports a checklist file (.ocxml) into the root folder in one transaction, owned by\n"
         "      the administrator RESOURCE_ID. Objects already imported (same GUID) are skipped.\n"
         "      Prints what was created and skipped; a file that is not imported writes nothing\n"
-        "      and exits with 1 and the reason.\n"
+        "      and exits with 1 and the reason. Files of up to 128 MB are read; one import at a\n"
+        "      time runs on a database (another one fails at once, writing nothing).\n"
         "  upgrade DATABASE [--user USER] [--password-file FILE]\n"
         "      Backs the database up beside its file, then brings it to this program's schema\n"
         "      version, one step after the other. Refuses while another attachment exists.\n"
         "  backup DATABASE FILE [--user USER] [--password-file FILE]\n"
-        "      Backs the database up into FILE (a path on the database's machine) with the\n"
-        "      services manager; the backup restores with gbak -c.\n"
+        "      Backs the database up into FILE (a path on the database's machine, absolute for a\n"
+        "      server) with the services manager; the backup restores with gbak -c. FILE must\n"
+        "      not exist: nothing is ever written over a file.\n"
         "\n"
         "Passwords are never taken from the command line: --password-file reads the first line of\n"
         "FILE, or of standard input when FILE is '-'. A local database needs no password.\n"
         "The user defaults to SYSDBA.\n");
-}
-
-QString TOvCtl::takeOption(QStringList &args, const QString &name, bool *present)
-{
-    const qsizetype at = args.indexOf(name);
-    if (present)
-        *present = at >= 0;
-    if (at < 0)
-        return {};
-    if (at + 1 >= args.size())
-        throw TOvError(QStringLiteral("%1 needs a value").arg(name));
-    const QString value = args.at(at + 1);
-    args.remove(at, 2);
-    return value;
 }
 
 namespace {
@@ -90,17 +79,15 @@ QString readSecret(const QString &file, QTextStream &in)
 }
 } // namespace
 
-bool TOvCtl::readConnection(const QString &database, QStringList &args, TConnection &connection)
+bool TOvCtl::readConnection(const QString &database, const QCommandLineParser &parser,
+                            TConnection &connection)
 {
     connection.database = database;
-    bool hasUser = false;
-    connection.user = takeOption(args, QStringLiteral("--user"), &hasUser);
-    if (!hasUser)
-        connection.user = QString::fromLatin1(DefaultUser);
-    bool hasPasswordFile = false;
-    const QString passwordFile = takeOption(args, QStringLiteral("--password-file"), &hasPasswordFile);
+    connection.user =
+        parser.isSet(m_userOption) ? parser.value(m_userOption) : QString::fromLatin1(DefaultUser);
+    const bool hasPasswordFile = parser.isSet(m_passwordFileOption);
     if (hasPasswordFile)
-        connection.password = readSecret(passwordFile, m_in);
+        connection.password = readSecret(parser.value(m_passwordFileOption), m_in);
     if (!hasPasswordFile && !TFbConnectionString(database).isEmbedded()) {
         m_err << "A server database needs a password: give --password-file FILE (or - for standard input)."
               << Qt::endl;
@@ -109,26 +96,30 @@ bool TOvCtl::readConnection(const QString &database, QStringList &args, TConnect
     return true;
 }
 
-bool TOvCtl::takeArguments(const QString &command, QStringList &args, const QStringList &names,
-                           QStringList &values, TConnection &connection)
+bool TOvCtl::parseArguments(const QString &command, const QStringList &args, QCommandLineParser &parser,
+                            const QList<QCommandLineOption> &options, const QStringList &names,
+                            QStringList &values, TConnection &connection)
 {
-    values.clear();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
-            m_err << command << ": " << names.join(QStringLiteral(" and "))
-                  << (names.size() > 1 ? " are" : " is") << " required.\n\n"
-                  << usage();
-            return false;
-        }
-        values.append(args.takeFirst());
-    }
-    if (!readConnection(values.first(), args, connection))
-        return false;
-    if (!args.isEmpty()) {
-        m_err << command << ": unexpected argument '" << args.first() << "'.\n\n" << usage();
+    parser.addOptions(options);
+    parser.addOption(m_userOption);
+    parser.addOption(m_passwordFileOption);
+    // The parser takes the program's name first.
+    if (!parser.parse(QStringList{QStringLiteral("orvanctl")} + args)) {
+        m_err << command << ": " << parser.errorText() << "\n\n" << usage();
         return false;
     }
-    return true;
+    values = parser.positionalArguments();
+    if (values.size() < names.size()) {
+        m_err << command << ": " << names.join(QStringLiteral(" and ")) << (names.size() > 1 ? " are" : " is")
+              << " required.\n\n"
+              << usage();
+        return false;
+    }
+    if (values.size() > names.size()) {
+        m_err << command << ": unexpected argument '" << values.at(names.size()) << "'.\n\n" << usage();
+        return false;
+    }
+    return readConnection(values.first(), parser, connection);
 }
 
 int TOvCtl::run(const QStringList &arguments)
@@ -140,6 +131,7 @@ int TOvCtl::run(const QStringList &arguments)
     }
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
+    TFbDatabase::setConnectTimeout(ConnectTimeoutSeconds);
     try {
         if (command == QLatin1String("create"))
             return create(rest);
@@ -161,17 +153,20 @@ int TOvCtl::run(const QStringList &arguments)
 
 int TOvCtl::create(const QStringList &arguments)
 {
-    QStringList args = arguments;
-    bool hasName = false;
-    const QString name = takeOption(args, QStringLiteral("--name"), &hasName);
-    bool hasAdminFile = false;
-    const QString adminFile = takeOption(args, QStringLiteral("--admin-password-file"), &hasAdminFile);
+    const QCommandLineOption nameOption(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption adminFileOption(QStringLiteral("admin-password-file"), QString(),
+                                             QStringLiteral("FILE"));
+    QCommandLineParser parser;
     QStringList values;
     TConnection connection;
-    if (!takeArguments(QStringLiteral("create"), args, {QStringLiteral("DATABASE")}, values, connection))
+    if (!parseArguments(QStringLiteral("create"), arguments, parser, {nameOption, adminFileOption},
+                        {QStringLiteral("DATABASE")}, values, connection))
         return ExitUsage;
     const QString database = values.first();
-    if (!hasName || name.trimmed().isEmpty()) {
+    const QString name = parser.value(nameOption);
+    const bool hasAdminFile = parser.isSet(adminFileOption);
+    const QString adminFile = parser.value(adminFileOption);
+    if (name.trimmed().isEmpty()) {
         m_err << "create: --name NAME is required (it becomes the name of the root folder)." << Qt::endl;
         return ExitUsage;
     }
@@ -181,12 +176,26 @@ int TOvCtl::create(const QStringList &arguments)
         return ExitUsage;
     }
 
+    // On a server, look first: creating does not take a connect time-out, and a database found
+    // there is named by its path.
+    if (!TFbConnectionString(database).isEmbedded() &&
+        TFbDatabase::probeFile(database, connection.user, connection.password) !=
+            TFbDatabase::TFileProbe::Missing) {
+        m_err << "Error while creating database:\n"
+              << TOvDbCreator::alreadyExistsMessage(database) << Qt::endl;
+        return ExitFailure;
+    }
+
     TConsoleDialogs dialogs(m_out);
     TOvDbCreator creator(dialogs);
     TOvDbCreator::TParams params{database, connection.user, connection.password, name,
                                  PasswordHash(adminPassword)};
     if (!creator.CreateDatabase(params, false)) {
-        m_err << "Error while creating database:\n" << creator.lastError() << Qt::endl;
+        // The administrator named a file here, so the message names the file.
+        m_err << "Error while creating database:\n"
+              << (creator.alreadyExists() ? TOvDbCreator::alreadyExistsMessage(database)
+                                          : creator.lastError())
+              << Qt::endl;
         return ExitFailure;
     }
     m_out << "Created database " << database << " (" << name << ")." << Qt::endl;
@@ -195,10 +204,11 @@ int TOvCtl::create(const QStringList &arguments)
 
 int TOvCtl::info(const QStringList &arguments)
 {
-    QStringList args = arguments;
+    QCommandLineParser parser;
     QStringList values;
     TConnection connection;
-    if (!takeArguments(QStringLiteral("info"), args, {QStringLiteral("DATABASE")}, values, connection))
+    if (!parseArguments(QStringLiteral("info"), arguments, parser, {}, {QStringLiteral("DATABASE")}, values,
+                        connection))
         return ExitUsage;
     const QString database = values.first();
     TFbDatabase db;
@@ -222,17 +232,17 @@ int TOvCtl::info(const QStringList &arguments)
 
 int TOvCtl::importFile(const QStringList &arguments)
 {
-    QStringList args = arguments;
-    bool hasAs = false;
-    const QString as = takeOption(args, QStringLiteral("--as"), &hasAs);
+    const QCommandLineOption asOption(QStringLiteral("as"), QString(), QStringLiteral("RESOURCE_ID"));
+    QCommandLineParser parser;
     QStringList values;
     TConnection connection;
-    if (!takeArguments(QStringLiteral("import"), args, {QStringLiteral("DATABASE"), QStringLiteral("FILE")},
-                       values, connection))
+    if (!parseArguments(QStringLiteral("import"), arguments, parser, {asOption},
+                        {QStringLiteral("DATABASE"), QStringLiteral("FILE")}, values, connection))
         return ExitUsage;
     const QString database = values.at(0);
     const QString fileName = values.at(1);
-    if (!hasAs) {
+    const QString as = parser.value(asOption);
+    if (!parser.isSet(asOption)) {
         m_err << "import: --as RESOURCE_ID is required (the administrator who owns the imported items)."
               << Qt::endl;
         return ExitUsage;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QCommandLineOption>
 #include <QStringList>
 #include <QTextStream>
+
+class QCommandLineParser;
 
 // The administrators' command-line program: each command parses its arguments, does its work
 // on the client's libraries and returns the process exit code.
@@ -35,15 +38,21 @@ private:
     int importFile(const QStringList &args);
     int upgrade(const QStringList &args);
     int backup(const QStringList &args);
-    // Reads --user and --password-file; false (with a message) when they are unusable.
-    bool readConnection(const QString &database, QStringList &args, TConnection &connection);
-    // Takes the positional arguments named in `names` (DATABASE first) and the connection
-    // options, after the command's own options were taken; prints the usage error and returns
-    // false when one is missing or something is left over.
-    bool takeArguments(const QString &command, QStringList &args, const QStringList &names,
-                       QStringList &values, TConnection &connection);
-    QString takeOption(QStringList &args, const QString &name, bool *present = nullptr);
+    // Parses a command's arguments with its own options and the connection options: the
+    // positional arguments named in `names` (DATABASE first), --user and --password-file.
+    // Prints the usage error and returns false when the arguments do not fit.
+    bool parseArguments(const QString &command, const QStringList &args, QCommandLineParser &parser,
+                        const QList<QCommandLineOption> &options, const QStringList &names,
+                        QStringList &values, TConnection &connection);
+    // Reads the password file; false (with a message) when a server database has none.
+    bool readConnection(const QString &database, const QCommandLineParser &parser, TConnection &connection);
 
+    // Seconds a server may take to answer a connection.
+    static constexpr int ConnectTimeoutSeconds = 10;
+
+    const QCommandLineOption m_userOption{QStringLiteral("user"), QString(), QStringLiteral("USER")};
+    const QCommandLineOption m_passwordFileOption{QStringLiteral("password-file"), QString(),
+                                                  QStringLiteral("FILE")};
     QTextStream &m_out;
     QTextStream &m_err;
     QTextStream &m_in;

@@ -3,15 +3,15 @@
 #include "OvCtl.h"
 
 #include "DbUpgrade.h"
+#include "FbBackup.h"
 #include "FbConnectionString.h"
 #include "FbDatabase.h"
-#include "FbService.h"
 #include "OvDialogs.h"
 #include "OvError.h"
 #include "OvSession.h"
 #include "dm_dm_u.h"
 
-#include <QFileInfo>
+#include <QCommandLineParser>
 
 namespace {
 // The command line is the administrator's consent: nothing is asked. Another attachment is not
@@ -44,10 +44,11 @@ private:
 
 int TOvCtl::upgrade(const QStringList &arguments)
 {
-    QStringList args = arguments;
+    QCommandLineParser parser;
     QStringList values;
     TConnection connection;
-    if (!takeArguments(QStringLiteral("upgrade"), args, {QStringLiteral("DATABASE")}, values, connection))
+    if (!parseArguments(QStringLiteral("upgrade"), arguments, parser, {}, {QStringLiteral("DATABASE")},
+                        values, connection))
         return ExitUsage;
 
     TUpgradeConsole console(m_out, m_err);
@@ -93,27 +94,21 @@ int TOvCtl::upgrade(const QStringList &arguments)
 
 int TOvCtl::backup(const QStringList &arguments)
 {
-    QStringList args = arguments;
+    QCommandLineParser parser;
     QStringList values;
     TConnection connection;
-    if (!takeArguments(QStringLiteral("backup"), args, {QStringLiteral("DATABASE"), QStringLiteral("FILE")},
-                       values, connection))
+    if (!parseArguments(QStringLiteral("backup"), arguments, parser, {},
+                        {QStringLiteral("DATABASE"), QStringLiteral("FILE")}, values, connection))
         return ExitUsage;
     const QString database = values.at(0);
     const QString file = values.at(1);
-    const QString host = TFbConnectionString::hostOf(connection.database);
-    // A local backup never replaces a file; on a server the services manager decides.
-    if (host.isEmpty() && QFileInfo::exists(file)) {
-        m_err << "orvanctl backup: " << file << " exists already; give the name of a new file." << Qt::endl;
-        return ExitFailure;
-    }
     // The file name as the server knows it, so that aliases and relative paths back up the right file.
     TFbDatabase db;
     db.attach(connection.database, connection.user, connection.password);
     const QString databaseFile = db.databaseFileName();
     db.detach();
-    TFbService service(host, connection.user, connection.password);
-    service.backup(databaseFile, file);
+    TFbBackup(TFbConnectionString::hostOf(connection.database), connection.user, connection.password)
+        .run(databaseFile, file);
     m_out << "Backed up " << database << " to " << file << '.' << Qt::endl;
     return ExitOk;
 }

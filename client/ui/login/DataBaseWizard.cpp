@@ -114,6 +114,7 @@ TFrmDataBaseWizard::TFrmDataBaseWizard(const QString &infoServerHost, bool remem
     if (!m_options.chooseLocalFile)
         m_options.chooseLocalFile = defaultChooseFile;
     setObjectName(QStringLiteral("FrmDataBaseWizard"));
+    setProperty("ovBusy", true);
     setWindowTitle(QStringLiteral("Database Wizard"));
     buildControls();
     clearFields();
@@ -153,13 +154,16 @@ void TFrmDataBaseWizard::buildControls()
     connect(m_btnUpdate, &QPushButton::clicked, this, &TFrmDataBaseWizard::updateServer);
 
     m_optionGroup = new QButtonGroup(this);
+    // One grid for every option, so that all fields start at one edge: indent, label, field,
+    // second label, second field, button.
     auto *grid = new QGridLayout;
     grid->setColumnMinimumWidth(0, 20);
     grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(4, 1);
     int row = 0;
     auto addOption = [&](QRadioButton *radio, TOption id) {
         m_optionGroup->addButton(radio, id);
-        grid->addWidget(radio, row++, 0, 1, 4);
+        grid->addWidget(radio, row++, 0, 1, 6);
     };
 
     m_rbRegistered = new QRadioButton(QStringLiteral("Connect to &registered databases"), this);
@@ -167,7 +171,7 @@ void TFrmDataBaseWizard::buildControls()
     addOption(m_rbRegistered, RegisteredDatabase);
     m_cbDatabases = new QComboBox(this);
     m_cbDatabases->setObjectName(QStringLiteral("cbDatabases"));
-    grid->addWidget(m_cbDatabases, row++, 1, 1, 3);
+    grid->addWidget(m_cbDatabases, row++, 1, 1, 5);
 
     m_rbCreateRegistered = new QRadioButton(QStringLiteral("Create and register &new database"), this);
     m_rbCreateRegistered->setObjectName(QStringLiteral("rbCreateRegistered"));
@@ -177,7 +181,7 @@ void TFrmDataBaseWizard::buildControls()
         QRegularExpression(QStringLiteral("[a-zA-Z0-9 -]+")), m_edDatabaseName));
     m_lbDatabaseName = buddyLabel(QStringLiteral("Database &Name:"), m_edDatabaseName, this);
     grid->addWidget(m_lbDatabaseName, row, 1);
-    grid->addWidget(m_edDatabaseName, row++, 2, 1, 2);
+    grid->addWidget(m_edDatabaseName, row++, 2, 1, 4);
 
     m_rbLocal = new QRadioButton(QStringLiteral("Use a &local database of this computer"), this);
     m_rbLocal->setObjectName(QStringLiteral("rbLocal"));
@@ -191,55 +195,45 @@ void TFrmDataBaseWizard::buildControls()
     m_btnLocalFile->setToolTip(QStringLiteral("Choose the database file"));
     auto *fileLabel = buddyLabel(QStringLiteral("&File:"), m_edLocalFile, this);
     grid->addWidget(fileLabel, row, 1);
-    grid->addWidget(m_edLocalFile, row, 2);
-    grid->addWidget(m_btnLocalFile, row++, 3);
+    grid->addWidget(m_edLocalFile, row, 2, 1, 3);
+    grid->addWidget(m_btnLocalFile, row++, 5);
     m_lbLocalNote = new QLabel(this);
     m_lbLocalNote->setObjectName(QStringLiteral("lbLocalNote"));
     m_lbLocalNote->setEnabled(false);
-    grid->addWidget(m_lbLocalNote, row++, 2, 1, 2);
+    grid->addWidget(m_lbLocalNote, row++, 2, 1, 4);
     connect(m_edLocalFile, &QLineEdit::textChanged, this, &TFrmDataBaseWizard::updateLocalNote);
     connect(m_btnLocalFile, &QToolButton::clicked, this, &TFrmDataBaseWizard::browseLocalFile);
-    layout->addLayout(grid);
 
     // The custom parameters, shown in advanced mode.
-    m_advancedPart = new QWidget(this);
-    auto *advanced = new QGridLayout(m_advancedPart);
-    advanced->setContentsMargins(0, 0, 0, 0);
-    advanced->setColumnMinimumWidth(0, 20);
-    advanced->setColumnStretch(2, 1);
-    advanced->setColumnStretch(4, 1);
-    int advancedRow = 0;
     auto addCustom = [&](QRadioButton *radio, TOption id, TCustomFields &fields, const QString &prefix) {
-        m_optionGroup->addButton(radio, id);
-        advanced->addWidget(radio, advancedRow++, 0, 1, 5);
-        fields.server = lineEdit(prefix + QStringLiteral("Server"), m_advancedPart);
-        fields.file = lineEdit(prefix + QStringLiteral("File"), m_advancedPart);
-        fields.user = lineEdit(prefix + QStringLiteral("User"), m_advancedPart);
-        fields.password = lineEdit(prefix + QStringLiteral("Password"), m_advancedPart, true);
-        QLabel *server = buddyLabel(QStringLiteral("Server name:"), fields.server, m_advancedPart);
-        QLabel *file = buddyLabel(QStringLiteral("Database file:"), fields.file, m_advancedPart);
-        QLabel *user = buddyLabel(QStringLiteral("User name:"), fields.user, m_advancedPart);
-        QLabel *password = buddyLabel(QStringLiteral("Password:"), fields.password, m_advancedPart);
-        advanced->addWidget(server, advancedRow, 1);
-        advanced->addWidget(fields.server, advancedRow, 2);
-        advanced->addWidget(user, advancedRow, 3);
-        advanced->addWidget(fields.user, advancedRow++, 4);
-        advanced->addWidget(file, advancedRow, 1);
-        advanced->addWidget(fields.file, advancedRow, 2);
-        advanced->addWidget(password, advancedRow, 3);
-        advanced->addWidget(fields.password, advancedRow++, 4);
+        addOption(radio, id);
+        fields.server = lineEdit(prefix + QStringLiteral("Server"), this);
+        fields.file = lineEdit(prefix + QStringLiteral("File"), this);
+        fields.user = lineEdit(prefix + QStringLiteral("User"), this);
+        fields.password = lineEdit(prefix + QStringLiteral("Password"), this, true);
+        QLabel *server = buddyLabel(QStringLiteral("Server name:"), fields.server, this);
+        QLabel *file = buddyLabel(QStringLiteral("Database file:"), fields.file, this);
+        QLabel *user = buddyLabel(QStringLiteral("User name:"), fields.user, this);
+        QLabel *password = buddyLabel(QStringLiteral("Password:"), fields.password, this);
+        grid->addWidget(server, row, 1);
+        grid->addWidget(fields.server, row, 2);
+        grid->addWidget(user, row, 3);
+        grid->addWidget(fields.user, row++, 4, 1, 2);
+        grid->addWidget(file, row, 1);
+        grid->addWidget(fields.file, row, 2);
+        grid->addWidget(password, row, 3);
+        grid->addWidget(fields.password, row++, 4, 1, 2);
         fields.widgets = {server, fields.server, file,     fields.file,
                           user,   fields.user,   password, fields.password};
+        m_advancedWidgets << radio << fields.widgets;
     };
-    m_rbCustomConnect =
-        new QRadioButton(QStringLiteral("&Connecting to database by custom params"), m_advancedPart);
+    m_rbCustomConnect = new QRadioButton(QStringLiteral("&Connecting to database by custom params"), this);
     m_rbCustomConnect->setObjectName(QStringLiteral("rbCustomConnect"));
     addCustom(m_rbCustomConnect, CustomConnect, m_connectFields, QStringLiteral("edConnect"));
-    m_rbCustomCreate =
-        new QRadioButton(QStringLiteral("Create new &database by custom params"), m_advancedPart);
+    m_rbCustomCreate = new QRadioButton(QStringLiteral("Create new &database by custom params"), this);
     m_rbCustomCreate->setObjectName(QStringLiteral("rbCustomCreate"));
     addCustom(m_rbCustomCreate, CustomCreate, m_createFields, QStringLiteral("edCreate"));
-    layout->addWidget(m_advancedPart);
+    layout->addLayout(grid);
 
     // Bottom row.
     auto *bottom = new QHBoxLayout;
@@ -301,6 +295,14 @@ void TFrmDataBaseWizard::start()
     m_cbRemember->setChecked(m_startRemember);
     openWithHost(m_startHost);
     m_started = true;
+    setWorking(false);
+}
+
+void TFrmDataBaseWizard::setWorking(bool working)
+{
+    m_working = working;
+    // Read by whoever drives the dialog from outside (the program's test hook).
+    setProperty("ovBusy", working || !m_started);
 }
 
 void TFrmDataBaseWizard::openWithHost(const QString &host)
@@ -379,7 +381,7 @@ bool TFrmDataBaseWizard::discover(const QString &givenHost)
 
 TOvServerReply TFrmDataBaseWizard::askHost(const QString &host)
 {
-    m_working = true;
+    setWorking(true);
     TOvInputBlocker blocker;
     m_dialogs.showBusy(ConnectingText.arg(host));
     const quint16 port = m_options.discoveryPort;
@@ -394,13 +396,13 @@ TOvServerReply TFrmDataBaseWizard::askHost(const QString &host)
         reply = {};
     }
     m_dialogs.hideBusy(false);
-    m_working = false;
+    setWorking(false);
     return reply;
 }
 
 QMap<QString, TOvServerReply> TFrmDataBaseWizard::searchNetwork()
 {
-    m_working = true;
+    setWorking(true);
     TOvInputBlocker blocker;
     m_dialogs.showBusy(SearchingText);
     QMap<QString, TOvServerReply> replies;
@@ -426,7 +428,7 @@ QMap<QString, TOvServerReply> TFrmDataBaseWizard::searchNetwork()
         // What was found so far counts.
     }
     m_dialogs.hideBusy(true);
-    m_working = false;
+    setWorking(false);
     return replies;
 }
 
@@ -483,7 +485,8 @@ void TFrmDataBaseWizard::updateControls()
 void TFrmDataBaseWizard::setAdvanced(bool advanced)
 {
     m_advanced = advanced;
-    m_advancedPart->setVisible(advanced);
+    for (QWidget *widget : std::as_const(m_advancedWidgets))
+        widget->setVisible(advanced);
     m_btnAdvance->setText(advanced ? QStringLiteral("<< &Advance") : QStringLiteral("&Advance >>"));
 }
 
@@ -532,7 +535,7 @@ bool TFrmDataBaseWizard::requireText(QLineEdit *field, const QString &caption)
 bool TFrmDataBaseWizard::testConnection(const QString &host, const QString &connection, const QString &user,
                                         const QString &password)
 {
-    m_working = true;
+    setWorking(true);
     TOvInputBlocker blocker;
     m_dialogs.showBusy(ConnectingText.arg(host.isEmpty() ? connection : host));
     QString failure;
@@ -552,7 +555,7 @@ bool TFrmDataBaseWizard::testConnection(const QString &host, const QString &conn
         failure = error.message();
     }
     m_dialogs.hideBusy(false);
-    m_working = false;
+    setWorking(false);
     if (probed && failure.isEmpty())
         return true;
     if (host.isEmpty())
@@ -566,7 +569,7 @@ bool TFrmDataBaseWizard::testConnection(const QString &host, const QString &conn
 bool TFrmDataBaseWizard::createDatabase(const QString &connection, const QString &user,
                                         const QString &password, const QString &databaseName)
 {
-    m_working = true;
+    setWorking(true);
     TOvInputBlocker blocker;
     const TOvDbCreator::TParams params{connection, user, password, databaseName, m_options.adminPasswordHash};
     TOvDialogs &dialogs = *m_threadDialogs;
@@ -579,7 +582,7 @@ bool TFrmDataBaseWizard::createDatabase(const QString &connection, const QString
     } catch (const TOvError &error) {
         m_dialogs.error(error.message());
     }
-    m_working = false;
+    setWorking(false);
     return created;
 }
 
@@ -616,7 +619,7 @@ bool TFrmDataBaseWizard::createRegistered()
         m_createdUnregistered = connection;
     }
 
-    m_working = true;
+    setWorking(true);
     bool confirmed = false;
     QString failure;
     {
@@ -633,7 +636,7 @@ bool TFrmDataBaseWizard::createRegistered()
             failure = error.message();
         }
     }
-    m_working = false;
+    setWorking(false);
     if (!failure.isEmpty()) {
         m_dialogs.error(RegisterErrorText + failure);
         return false;

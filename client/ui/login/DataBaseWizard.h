@@ -109,6 +109,7 @@ protected:
 
 private:
     void buildControls();
+    void setWorking(bool working);
     void clearFields();
     void updateControls();
     void setAdvanced(bool advanced);
@@ -177,7 +178,7 @@ private:
     };
     TCustomFields m_connectFields;
     TCustomFields m_createFields;
-    QWidget *m_advancedPart = nullptr;
+    QList<QWidget *> m_advancedWidgets;
     QCheckBox *m_cbRemember = nullptr;
     QPushButton *m_btnAdvance = nullptr;
     QPushButton *m_btnOk = nullptr;

@@ -21,6 +21,7 @@
 #include "ui/tasks/TaskViewsLoader.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
@@ -182,6 +183,12 @@ bool Tdm_prop::checkVersion()
         threadProgress = std::make_unique<TOvGuiThreadProgress>(*m_upgradeProgress);
     TOvDbUpgrader upgrader(*m_db, threadDialogs, threadProgress.get());
     upgrader.SetAnnouncePause(m_announcePauseMs);
+    // The steps of an old database take a while: the busy message tells how far they are.
+    upgrader.SetBeforeStepHook([&threadDialogs](int version) {
+        threadDialogs.updateBusy(QStringLiteral("Updating database...\nVersion %1 of %2")
+                                     .arg(version)
+                                     .arg(TOvDbUpgrader::ClientVersion));
+    });
     bool saveSettings = false;
     bool accepted = false;
     {
@@ -426,11 +433,13 @@ void Tdm_prop::switchUser(qint64 userId)
         m_events.Post(OvEventCode::UserChanged, userId);
     }
     updateCaption();
-    applyUserRights();
     if (m_taskViews)
         m_taskViews->userChanged(userId, sessionSettingsKey());
-    if (m_main && m_main->currentPage() == TFrmMain::PageResourceList && !m_session.isAdmin)
+    // Read before the page is disabled: a disabled current tab hands the focus to a neighbour.
+    const bool onResources = m_main && m_main->currentPage() == TFrmMain::PageResourceList;
+    if (onResources && !m_session.isAdmin)
         m_main->setCurrentPage(TFrmMain::PageTaskList);
+    applyUserRights();
     if (m_main)
         m_main->updateWindowActions();
     emit userSwitched(userId);
@@ -473,7 +482,15 @@ void Tdm_prop::updateCaption()
 {
     if (!m_main)
         return;
+    // The desktop appends the application's title to every window title that does not end with
+    // it. The main window carries the whole caption once; the dialogs and message boxes keep the
+    // short title, so that they read "Login - Orvan Planner" and not the database's path.
+    const QString shortTitle = QApplication::applicationDisplayName();
+    const QString text = caption(m_session.userName, m_settings->URL());
+    QApplication::setApplicationDisplayName(text);
     m_main->ShowSession(m_session.userName, m_settings->URL());
+    QApplication::setApplicationDisplayName(shortTitle == text ? QString::fromLatin1(ApplicationTitle)
+                                                               : shortTitle);
 }
 
 void Tdm_prop::applySettings()

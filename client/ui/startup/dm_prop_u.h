@@ -34,6 +34,8 @@ class Tdm_prop : public QObject
 
 public:
     static constexpr const char *ProductName = "Orvan Planner Professional";
+    // The application's title of dialogs and message boxes.
+    static constexpr const char *ApplicationTitle = "Orvan Planner";
     static constexpr const char *LoadingText = "Loading data...";
     static constexpr const char *ConnectionLostText = "Connection lost. Application will be closed!";
 

@@ -1,0 +1,58 @@
+#include "ui/resources/FrmEditRoleDB.h"
+
+#include "FbQuery.h"
+#include "OvEvents.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+
+TFrmEditRoleDB::TFrmEditRoleDB(Tdm_db &dm, TOvDialogs &dialogs, QWidget *parent)
+    : TFrmBaseEdit(dm, dialogs, parent)
+{
+    auto *form = new QFormLayout;
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("eName"));
+    m_name->setMaxLength(255);
+    m_name->setMinimumWidth(m_name->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
+    form->addRow(tr("Name:"), m_name);
+    contentLayout()->addLayout(form);
+    contentLayout()->addStretch();
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("system-users")));
+    watchChanges();
+}
+
+int TFrmEditRoleDB::insertedEventCode() const
+{
+    return OvEventCode::RoleCreated;
+}
+
+int TFrmEditRoleDB::updatedEventCode() const
+{
+    return OvEventCode::RoleChanged;
+}
+
+void TFrmEditRoleDB::clearFields()
+{
+    m_name->clear();
+    m_name->setFocus();
+}
+
+void TFrmEditRoleDB::loadFields()
+{
+    m_name->setText(readQuery().value(QStringLiteral("NAME")).toString());
+    m_name->selectAll();
+}
+
+void TFrmEditRoleDB::fillStatement()
+{
+    builder().SetString(QStringLiteral("name"), m_name->text().trimmed());
+    if (!editing())
+        builder().SetInteger(QStringLiteral("is_default"), 0);
+}
+
+TOvCheck TFrmEditRoleDB::validate()
+{
+    if (m_name->text().trimmed().isEmpty())
+        return TOvCheck{TOvCheck::Fill(QStringLiteral("Name")).Message, m_name->objectName()};
+    return {};
+}
