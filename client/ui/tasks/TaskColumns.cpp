@@ -32,17 +32,17 @@ const TDef Defs[] = {
     {"END_DATE", "Finish Date", false, false, 120},
     {"DUE_DATE", "Due Date", true, true, 90},
     {"TIMELEFT", "Time Left", false, false, 80},
-    {"NOTE", "Note", true, false, 150},
+    {"NOTE", "Note", true, false, 120},
     {"ESTIMATED_TIME", "Estimated Time", true, false, 90},
     {"ACTUAL_TIME", "Actual Time", false, false, 90},
     {"DISP_OWNER", "Owner", true, true, 110},
     {"SUBTASK_COUNT_CLEAR", "Sub Tasks", false, false, 70},
-    {"SUBTASK_COUNT_CLEAR_ALL", "All of Sub Tasks", false, true, 90},
+    {"SUBTASK_COUNT_CLEAR_ALL", "All of Sub Tasks", false, true, 110},
     {"ASSIGNED_STR", "Assigned", true, true, 140},
     {"DEPARTMENT_STR", "Department", false, false, 110},
     {"DISP_PARENT", "Task Group", true, false, 130},
     {"CREATED_DATE", "Date Created", false, false, 120},
-    {"LAST_MODIFIED_DATE", "Date Last Modified", true, true, 130},
+    {"LAST_MODIFIED_DATE", "Date Last Modified", true, true, 165},
     {"ATTACHMENT_URL", "Attachment", false, false, 130},
     {"IS_PRIVATE", "Private", false, false, 60},
     {"DONE", "Done", false, false, 50},
@@ -220,6 +220,17 @@ QList<TOvGridColumn> build(const TOptions &options)
             column.alignment = Qt::AlignRight | Qt::AlignVCenter;
         }
         columns.append(column);
+    }
+    // The tree draws its branches in the first column: the names carry the indentation there.
+    if (options.tree) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).fieldName == QLatin1String("NAME")) {
+                TOvGridColumn name = columns.takeAt(i);
+                name.width = 300;
+                columns.prepend(name);
+                break;
+            }
+        }
     }
     return columns;
 }

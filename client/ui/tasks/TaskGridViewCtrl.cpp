@@ -58,7 +58,11 @@ void TOvTaskGridViewCtrl::widgetAttached()
         {actual, QStringLiteral("ACTUAL_TIME"), TOvSummaryKind::Sum, {}, TOvGridSummary::GroupFooter},
         {number, QStringLiteral("TASK_NUMBER"), TOvSummaryKind::Count, {}, TOvGridSummary::GroupFooter}};
     g->setFooterSummaries(summaries);
-    g->setGroupSummaries(summaries);
+    // The group row tells how many tasks it holds.
+    QList<TOvGridSummary> groupSummaries = summaries;
+    groupSummaries.append(
+        {number, QStringLiteral("TASK_NUMBER"), TOvSummaryKind::Count, {}, TOvGridSummary::GroupRow});
+    g->setGroupSummaries(groupSummaries);
     g->setSortColumns({{OvTaskColumns::columnName(false, FollowField), Qt::AscendingOrder}});
     g->setSummaryTextHook([this](const TOvGridSummary &item, const QVariant &value, const QString &text) {
         return summaryText(item, value, text);

@@ -33,19 +33,19 @@ const TBinding ListActions[] = {
     {"ActionTaskList_Duplicate", 45},    {"ActionTaskList_RollUpRecurrenceTask", 17},
 };
 const TBinding GroupActions[] = {
-    {"ActionTaskList_GroupSetFilter", 101}, {"ActionTaskList_GroupClearFilterAll", 102},
-    {"ActionTaskList_GroupNew", 7},         {"ActionTaskList_GroupEdit", 2},
-    {"ActionTaskList_GroupDelete", 3},      {"ActionTaskList_GroupMoveUp", 5},
-    {"ActionTaskList_GroupMoveDown", 6},    {"ActionTaskList_GroupExpandAll", 18},
+    {"ActionTaskList_GroupSetFilter", 101},  {"ActionTaskList_GroupClearFilterAll", 102},
+    {"ActionTaskList_GroupNew", 7},          {"ActionTaskList_GroupEdit", 2},
+    {"ActionTaskList_GroupDelete", 3},       {"ActionTaskList_GroupMoveUp", 5},
+    {"ActionTaskList_GroupMoveDown", 6},     {"ActionTaskList_GroupExpandAll", 18},
     {"ActionTaskList_GroupCollapseAll", 19}, {"ActionTaskList_GroupRefresh", 44},
 };
 const TBinding TreeActions[] = {
-    {"ActionTaskTree_ExpandAll", 18}, {"ActionTaskTree_CollapseAll", 19},
-    {"ActionTaskTree_NewFolder", 7},  {"ActionTaskTree_NewTask", 4},
-    {"ActionTaskTree_Edit", 2},       {"ActionTaskTree_Delete", 3},
-    {"ActionTaskTree_MoveUp", 5},     {"ActionTaskTree_MoveDown", 6},
+    {"ActionTaskTree_ExpandAll", 18},  {"ActionTaskTree_CollapseAll", 19},
+    {"ActionTaskTree_NewFolder", 7},   {"ActionTaskTree_NewTask", 4},
+    {"ActionTaskTree_Edit", 2},        {"ActionTaskTree_Delete", 3},
+    {"ActionTaskTree_MoveUp", 5},      {"ActionTaskTree_MoveDown", 6},
     {"ActionTreeList_FollowSort", 12}, {"ActionTaskTree_ChangeStatus", 16},
-    {"ActionTaskTree_Duplicate", 45}, {"ActionTaskTree_RollUpRecurrenceTask", 17},
+    {"ActionTaskTree_Duplicate", 45},  {"ActionTaskTree_RollUpRecurrenceTask", 17},
 };
 const TBinding CalendarGroupActions[] = {
     {"ActionCalendarView_GroupSetFilter", 101}, {"ActionCalendarView_GroupClearFilterAll", 102},
@@ -191,7 +191,8 @@ void TOvTaskViewsLoader::load(const TServices &services)
         m_calendarGroups->setDockPanel(panel);
     }
     m_calendarGroups->attachTaskTree(m_folderTreeCV);
-    m_calendarGroups->treeHelper().setPopupMenu(main->menu(QString::fromLatin1(TFrmMain::MenuTaskGroupsCalendar)));
+    m_calendarGroups->treeHelper().setPopupMenu(
+        main->menu(QString::fromLatin1(TFrmMain::MenuTaskGroupsCalendar)));
     m_calendarGroups->setFilterSet(m_calendarFilters.get());
     bind(*m_calendarGroups, CalendarGroupActions, int(std::size(CalendarGroupActions)));
 
@@ -273,7 +274,8 @@ void TOvTaskViewsLoader::applySettings()
     // Stored as 0x00BBGGRR.
     const QColor overdue(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
     const bool plain = settings->Value(TOvSetting::ViewNoteAsPlainText).toBool();
-    for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{m_list.get(), m_tree.get()}) {
+    for (TOvBaseTaskViewCtrl *ctrl :
+         std::initializer_list<TOvBaseTaskViewCtrl *>{m_list.get(), m_tree.get()}) {
         if (!ctrl)
             continue;
         ctrl->setOverdueHighlight(settings->HighlightOverdueTask(), overdue);
