@@ -1,6 +1,9 @@
 // The task views against real databases: what a user may see, focus announcements, priority
 // steps, status changes, roll-up, deletes and moves with their rights checks, grouping and the
 // expanded groups kept per database and user.
+#include "CFTypes.h"
+#include "CustomFields.h"
+#include "OvCustomFiledsCtrl.h"
 #include "OvFilter.h"
 #include "OvFilterConditions.h"
 #include "OvGTest.h"
@@ -651,7 +654,9 @@ TEST_F(TaskList, GroupsByTheDatePartOfDatesWithEmptyDatesFirst)
     const QStringList groups = groupRowTexts(grid);
     ASSERT_EQ(groups.size(), 2) << groups.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(groups.at(0).startsWith(QStringLiteral("Due Date: "))) << groups.at(0).toStdString();
-    EXPECT_EQ(groups.at(1), QStringLiteral("Due Date: ") + QLocale().toString(day, QLocale::ShortFormat));
+    EXPECT_EQ(groups.at(1), QStringLiteral("Due Date: ") + QLocale().toString(day, QLocale::ShortFormat) +
+                                QStringLiteral(" (2)"))
+        << "both times of the day in one group, with its count";
     ctrl.pageChanged(-1);
     EXPECT_TRUE(ctrl.commands().isEnabled(OvCommandCode::ExpandAll));
     grid.setGroupsAlwaysExpanded(true);
@@ -791,4 +796,38 @@ TEST_F(TaskGroups, NewItemsGoIntoTheFilteredGroupOfTheList)
     ctrl.commands().execute(TOvTaskGroupCtrl::SetFilterCode);
     ASSERT_TRUE(tree.locateKey(a, true));
     EXPECT_EQ(list.parentForNew(), b) << "the first group of the group filter comes first";
+}
+
+// Custom fields ---------------------------------------------------------------------------------------------
+
+TEST_F(TaskList, EachCustomFieldGetsAColumnWithItsValues)
+{
+    const qint64 task = db.addTask(db.root(), QStringLiteral("With customer"));
+    const qint64 other = db.addTask(db.root(), QStringLiteral("Without"));
+    TOvCustomFiledsCtrl fields(db.dm, nullptr);
+    TCFField &customer = fields.Manager().AddField(cfkString, QStringLiteral("77"));
+    customer.SetTitle(QStringLiteral("Customer"));
+    customer.SetGrouping(true);
+    db.execute(QStringLiteral("insert into cf_string (id, id_task, id_cf, val) values (:id, :t, 77, 'Acme')"),
+               {{QStringLiteral("id"), db.dm.NextId()}, {QStringLiteral("t"), task}});
+    ctrl.setCustomFields(&fields);
+    open(TTaskDbFixture::Admin);
+
+    const QString column = QStringLiteral("GVColumn_CF_77");
+    ASSERT_TRUE(grid.hasColumn(column));
+    EXPECT_EQ(grid.column(column).caption, QStringLiteral("Customer"));
+    EXPECT_TRUE(grid.column(column).allowGrouping);
+    EXPECT_FALSE(grid.column(column).allowFiltering) << "text fields have no filter drop-down";
+    ASSERT_TRUE(grid.locateKey(task, true));
+    EXPECT_EQ(grid.focusedValue(QStringLiteral("CF_77")).toString(), QStringLiteral("Acme"));
+    ASSERT_TRUE(grid.locateKey(other, true));
+    EXPECT_TRUE(grid.focusedValue(QStringLiteral("CF_77")).isNull() ||
+                !grid.focusedValue(QStringLiteral("CF_77")).isValid());
+    EXPECT_EQ(listedIds(dataSet).size(), 2) << "the join keeps tasks without a value";
+
+    // A field that is gone takes its column with it.
+    fields.Manager().DeleteField(fields.Manager().IndexOfField(QStringLiteral("77")));
+    ctrl.refresh();
+    EXPECT_FALSE(grid.hasColumn(column));
+    EXPECT_FALSE(dataSet.selectSQL().contains(QStringLiteral("CFT_77")));
 }

@@ -1,9 +1,12 @@
 #include "ui/tasks/BaseTaskViewCtrl.h"
 
+#include "CFTypes.h"
+#include "CustomFields.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
 #include "NotifyLogCtrl.h"
 #include "OvChangeStatus.h"
+#include "OvCustomFiledsCtrl.h"
 #include "OvDialogs.h"
 #include "OvEvents.h"
 #include "OvFilter.h"
@@ -279,6 +282,96 @@ void TOvBaseTaskViewCtrl::buildWhere()
     buildFieldList();
     rebuildCustomFieldColumns();
     TOvBaseTGViewCtrl::buildWhere();
+}
+
+void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()
+{
+    TSQLQueryData &query = queryData();
+    // Joins are the custom fields' only; they are made anew from the definitions.
+    query.ClearJoins();
+    const bool isTree = tree() != nullptr;
+    const QString prefix = isTree ? QStringLiteral("TVColumn_CF_") : QStringLiteral("GVColumn_CF_");
+    QStringList wanted;
+    const TCFManager *manager = m_customFields ? &m_customFields->Manager() : nullptr;
+    const QString viewKey = query.View() + QLatin1Char('.') + keyFieldName();
+    for (int i = 0; manager && i < manager->FieldCount(); ++i) {
+        const TCFField *field = manager->FieldAt(i);
+        bool numeric = false;
+        const qint64 id = field->NumericId(&numeric);
+        const QString table = CFTypes::ValueTable(field->Kind());
+        // Only numeric ids and known tables reach the SQL text.
+        if (!numeric || table.isEmpty())
+            continue;
+        const QString n = QString::number(id);
+        query.SetJoin(QStringLiteral("CFT_") + n,
+                      QStringLiteral("left join %1 CFT_%2 on CFT_%2.id_task=%3 and CFT_%2.id_cf=%2")
+                          .arg(table, n, viewKey));
+        query.SetField(QStringLiteral("CF_") + n, QStringLiteral("CFT_%1.val").arg(n));
+
+        const QString name = prefix + n;
+        wanted.append(name);
+        const bool exists = isTree ? tree()->hasColumn(name) : (grid() && grid()->hasColumn(name));
+        if (!grid() && !isTree)
+            continue;
+        TOvGridColumn column =
+            exists ? (isTree ? tree()->column(name) : grid()->column(name)) : TOvGridColumn();
+        column.name = name;
+        column.fieldName = QStringLiteral("CF_") + n;
+        column.caption = field->Title();
+        column.tag = int(id);
+        column.headerAlignment = Qt::AlignCenter;
+        const int kind = field->Kind();
+        column.alignment =
+            kind >= cfkDate && kind <= cfkDateTime ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
+        column.width = kind == cfkString ? 160 : 100;
+        column.allowGrouping = field->Grouping();
+        column.allowFiltering =
+            field->Filtering() && (kind == cfkDate || kind == cfkDateTime || kind == cfkList);
+        column.groupByDate = kind == cfkDateTime;
+        if (!exists)
+            column.visible = field->Active();
+        column.valueList.clear();
+        if (kind == cfkList) {
+            column.kind = TOvCellKind::ImageCombo;
+            for (int item = 0; item < field->ListItemCount(); ++item) {
+                const TCFFieldArrayItem &entry = field->ListItem(item);
+                column.valueList.append(
+                    {entry.IntValue(), entry.Title,
+                     entry.Bitmap.isNull() ? QIcon() : QIcon(QPixmap::fromImage(entry.Bitmap))});
+            }
+        }
+        const QString fieldId = field->Id();
+        TOvCustomFiledsCtrl *fields = m_customFields;
+        column.displayText = [fields, fieldId](const QVariant &value) {
+            const TCFField *f = fields ? fields->Manager().FindField(fieldId) : nullptr;
+            return f ? f->DisplayText(value) : value.toString();
+        };
+        if (isTree) {
+            exists ? tree()->updateColumn(column) : tree()->addColumn(column);
+        } else {
+            if (exists) {
+                // A column grouped by a field that no longer groups is ungrouped and shown.
+                if (!column.allowGrouping && grid()->groupColumns().contains(name)) {
+                    grid()->ungroupColumn(name);
+                    column.visible = true;
+                }
+                grid()->updateColumn(column);
+            } else {
+                grid()->addColumn(column);
+            }
+        }
+    }
+    // Columns of fields that are gone.
+    const QStringList names =
+        isTree ? tree()->columnNames() : (grid() ? grid()->columnNames() : QStringList());
+    for (const QString &name : names) {
+        if (name.startsWith(prefix) && !wanted.contains(name)) {
+            if (isTree)
+                tree()->removeColumn(name);
+            else
+                grid()->removeColumn(name);
+        }
+    }
 }
 
 // Events --------------------------------------------------------------------------------------

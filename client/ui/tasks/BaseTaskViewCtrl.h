@@ -194,8 +194,9 @@ protected:
     virtual void afterMove(const QList<qint64> &ids) { Q_UNUSED(ids); }
     // Announces what the timer holds.
     void postFocus(qint64 id);
-    // Adds and removes the custom field columns of the attached widget.
-    virtual void rebuildCustomFieldColumns() {}
+    // Joins the value tables of the custom fields, and adds and removes their columns in the
+    // attached widget.
+    virtual void rebuildCustomFieldColumns();
     // Runs the editor for a new item of a type with the workflow preselected.
     void newItem(int itemType, qint64 workflowId = -1);
 
