@@ -12,6 +12,7 @@
 #include "TaskTestSupport.h"
 #include "ui/framework/OvBaseTGViewDragObject.h"
 #include "ui/framework/OvCommandCodes.h"
+#include "ui/tasks/PopupTreeCtrl.h"
 #include "ui/tasks/TaskColumns.h"
 #include "ui/tasks/TaskGridViewCtrl.h"
 #include "ui/tasks/TaskGroupCtrl.h"
@@ -23,6 +24,7 @@
 #include <QDropEvent>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -830,4 +832,48 @@ TEST_F(TaskList, EachCustomFieldGetsAColumnWithItsValues)
     ctrl.refresh();
     EXPECT_FALSE(grid.hasColumn(column));
     EXPECT_FALSE(dataSet.selectSQL().contains(QStringLiteral("CFT_77")));
+}
+
+// Group picker
+// ------------------------------------------------------------------------------------------------
+
+TEST(TaskGroupPicker, LocatesTheCurrentGroupPicksWithEnterAndKeepsItsSize)
+{
+    TTaskDbFixture db;
+    const qint64 a = db.addGroup(db.root(), QStringLiteral("A"));
+    const qint64 b = db.addGroup(a, QStringLiteral("B"));
+    db.addTask(a, QStringLiteral("Never offered"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("PopupTaskTree.dsk"));
+    TPopupTreeCtrl::TServices services{&db.dm, &db.bus, &db.dialogs, TTaskDbFixture::Admin, file};
+    {
+        TPopupTreeCtrl popup(services);
+        QList<std::pair<qint64, QString>> picks;
+        QObject::connect(&popup, &TPopupTreeCtrl::picked, [&](qint64 id, const QString &name) {
+            picks.append({id, name});
+        });
+        popup.popupAt(nullptr, b);
+        ASSERT_TRUE(popup.isVisible());
+        EXPECT_EQ(popup.controller().focusedID(), b);
+        EXPECT_FALSE(popup.controller().suspended());
+        popup.resize(410, 290);
+        QTest::keyClick(popup.tree()->view(), Qt::Key_Return);
+        ASSERT_EQ(picks.size(), 1);
+        EXPECT_EQ(picks.first(), std::make_pair(b, QStringLiteral("B")));
+        EXPECT_FALSE(popup.isVisible());
+        EXPECT_TRUE(popup.controller().suspended()) << "held back while closed";
+    }
+    QSettings stored(file, QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("Size/Width")).toInt(), 410);
+    EXPECT_EQ(stored.value(QStringLiteral("Size/Height")).toInt(), 290);
+
+    TPopupTreeCtrl again(services);
+    again.popupAt(nullptr, a);
+    EXPECT_EQ(again.size(), QSize(410, 290));
+    EXPECT_EQ(again.controller().focusedID(), a);
+    again.closePopup();
+
+    EXPECT_EQ(TPopupTreeCtrl::groupName(db.dm.tr_r(), a), QStringLiteral("A"));
+    EXPECT_TRUE(TPopupTreeCtrl::groupName(db.dm.tr_r(), 987654321).isEmpty())
+        << "a vanished group empties the field";
 }

@@ -2,11 +2,12 @@
 
 #include "ui/tasks/BaseTaskTreeViewCtrl.h"
 
+#include "widgets/grid/OvGridView.h"
+
 #include <QPointer>
 
 class TOvFilterCondition_Array;
 class TOvFilterManager;
-class TOvGridView;
 
 // A task group panel: the tree of folders beside a task page, used to pick groups and to limit
 // the page's view to some groups (the group condition "id_parent" of the page's filter set).
