@@ -211,6 +211,30 @@ void TOvTaskViewsLoader::load(const TServices &services)
     pageTarget(TFrmMain::PageTaskTree, *m_tree, TOvPageCommandTarget::TreeView, m_treeList);
     connect(main, &TFrmMain::pageChanged, this, &TOvTaskViewsLoader::onPageChanged);
 
+    // A drop on a tree moves once the drag is over: the window hands the tree back later.
+    const std::pair<TOvBaseTaskTreeViewCtrl *, TOvTreeList *> trees[] = {
+        {m_groups.get(), m_folderTree}, {m_tree.get(), m_treeList}, {m_calendarGroups.get(), m_folderTreeCV}};
+    for (const auto &[ctrl, widget] : trees) {
+        QPointer<TOvTreeList> guarded(widget);
+        ctrl->setPendingMovePoster([main, guarded] {
+            if (guarded)
+                main->postTreeDrop(guarded);
+        });
+    }
+    main->setTreeDropHandler([this](QWidget *widget) {
+        try {
+            if (widget == m_folderTree && m_groups)
+                m_groups->runPendingMove();
+            else if (widget == m_treeList && m_tree)
+                m_tree->runPendingMove();
+            else if (widget == m_folderTreeCV && m_calendarGroups)
+                m_calendarGroups->runPendingMove();
+        } catch (const std::exception &error) {
+            if (m_tree)
+                m_tree->reportError(error);
+        }
+    });
+
     // Their layouts live in the window's placement file.
     for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{
              m_list.get(), m_groups.get(), m_tree.get(), m_calendarGroups.get()}) {
@@ -293,12 +317,15 @@ void TOvTaskViewsLoader::applySettings()
 
 void TOvTaskViewsLoader::unload()
 {
-    if (m_services.main)
+    if (m_services.main) {
         disconnect(m_services.main, nullptr, this, nullptr);
+        m_services.main->setTreeDropHandler({});
+    }
     m_listColumns.reset();
     m_treeColumns.reset();
     m_calendarGroups.reset();
     m_tree.reset();
     m_groups.reset();
     m_list.reset();
+    m_services.main = nullptr;
 }
