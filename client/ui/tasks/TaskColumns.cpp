@@ -22,27 +22,27 @@ struct TDef
 
 // In the order the columns are shown.
 const TDef Defs[] = {
-    {"TASK_NUMBER", "ID", true, true, 55},
-    {"INFO_CODE", "Info", true, true, 60},
-    {"NAME", "Name", true, true, 240},
-    {"ID_STATUS", "Status", true, true, 120},
-    {"COMPLETE", "Complete", true, true, 90},
-    {"PRIORITY", "Priority", true, true, 90},
+    {"TASK_NUMBER", "ID", true, true, 45},
+    {"INFO_CODE", "Info", true, true, 40},
+    {"NAME", "Name", true, true, 180},
+    {"ID_STATUS", "Status", true, true, 105},
+    {"COMPLETE", "Complete", true, true, 92},
+    {"PRIORITY", "Priority", true, true, 92},
     {"BEGIN_DATE", "Start Date", false, false, 120},
     {"END_DATE", "Finish Date", false, false, 120},
-    {"DUE_DATE", "Due Date", true, true, 90},
+    {"DUE_DATE", "Due Date", true, true, 108},
     {"TIMELEFT", "Time Left", false, false, 80},
-    {"NOTE", "Note", true, false, 120},
-    {"ESTIMATED_TIME", "Estimated Time", true, false, 90},
+    {"NOTE", "Note", true, false, 80},
+    {"ESTIMATED_TIME", "Estimated Time", true, false, 100},
     {"ACTUAL_TIME", "Actual Time", false, false, 90},
-    {"DISP_OWNER", "Owner", true, true, 110},
+    {"DISP_OWNER", "Owner", true, true, 90},
     {"SUBTASK_COUNT_CLEAR", "Sub Tasks", false, false, 70},
     {"SUBTASK_COUNT_CLEAR_ALL", "All of Sub Tasks", false, true, 110},
-    {"ASSIGNED_STR", "Assigned", true, true, 140},
+    {"ASSIGNED_STR", "Assigned", true, true, 90},
     {"DEPARTMENT_STR", "Department", false, false, 110},
-    {"DISP_PARENT", "Task Group", true, false, 130},
+    {"DISP_PARENT", "Task Group", true, false, 105},
     {"CREATED_DATE", "Date Created", false, false, 120},
-    {"LAST_MODIFIED_DATE", "Date Last Modified", true, true, 165},
+    {"LAST_MODIFIED_DATE", "Date Last Modified", true, true, 140},
     {"ATTACHMENT_URL", "Attachment", false, false, 130},
     {"IS_PRIVATE", "Private", false, false, 60},
     {"DONE", "Done", false, false, 50},
@@ -226,7 +226,7 @@ QList<TOvGridColumn> build(const TOptions &options)
         for (int i = 0; i < columns.size(); ++i) {
             if (columns.at(i).fieldName == QLatin1String("NAME")) {
                 TOvGridColumn name = columns.takeAt(i);
-                name.width = 300;
+                name.width = 240;
                 columns.prepend(name);
                 break;
             }
