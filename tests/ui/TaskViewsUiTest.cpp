@@ -877,3 +877,104 @@ TEST(TaskGroupPicker, LocatesTheCurrentGroupPicksWithEnterAndKeepsItsSize)
     EXPECT_TRUE(TPopupTreeCtrl::groupName(db.dm.tr_r(), 987654321).isEmpty())
         << "a vanished group empties the field";
 }
+
+// Find task, note column, overdue rule
+// -------------------------------------------------------------------------
+
+TEST_F(TaskList, AFoundTaskIsFocusedAndAHiddenOneIsReported)
+{
+    const qint64 shown = db.addTask(db.root(), QStringLiteral("Shown"));
+    const qint64 group = db.addGroup(db.root(), QStringLiteral("Group"));
+    db.addTask(db.root(), QStringLiteral("Other"));
+    ctrl.setActivePageIndex(0);
+    open(TTaskDbFixture::Admin);
+    ctrl.pageChanged(0);
+    auto find = [&](qint64 id) {
+        TOvEventBatch batch(db.bus);
+        db.bus.Post(TOvBaseTaskViewCtrl::FindTaskEvent, id);
+    };
+    find(shown);
+    EXPECT_EQ(ctrl.focusedID(), shown);
+    EXPECT_TRUE(db.dialogs.infos.isEmpty());
+    find(group); // groups are not in the list
+    EXPECT_EQ(db.dialogs.infos, QStringList{TOvBaseTaskViewCtrl::TaskNotFoundText});
+
+    // Another page's list does not search.
+    db.dialogs.infos.clear();
+    ctrl.pageChanged(1);
+    find(group);
+    EXPECT_TRUE(db.dialogs.infos.isEmpty());
+}
+
+struct TNoteCase
+{
+    const char *name;
+    bool preview;
+    bool plain;
+    const char *expression;
+};
+
+class TaskNoteColumn : public TaskList, public ::testing::WithParamInterface<TNoteCase>
+{
+};
+
+const TNoteCase NoteCases[] = {
+    {"HiddenPreviewFetchesNoNote", false, false, "(select data from get_blob_null) as NOTE"},
+    {"RichPreview", true, false, "mv_tasks.note as NOTE"},
+    {"PlainPreview", true, true, "mv_tasks.note_plain as NOTE"},
+};
+
+TEST_P(TaskNoteColumn, FetchesTheNoteOnlyForAShownPreview)
+{
+    const TNoteCase &c = GetParam();
+    const qint64 task = db.addTask(db.root(), QStringLiteral("Noted"));
+    db.execute(QStringLiteral("update tasks set note=:n, note_plain=:p where id=:id"),
+               {{QStringLiteral("n"), QByteArray("{\\rtf1 Rich}")},
+                {QStringLiteral("p"), QByteArray("Plain")},
+                {QStringLiteral("id"), task}});
+    ctrl.setNoteAsPlainText(c.plain);
+    open(TTaskDbFixture::Admin);
+    grid.setPreviewVisible(c.preview);
+    ctrl.refresh();
+    EXPECT_TRUE(dataSet.selectSQL().contains(QString::fromLatin1(c.expression)))
+        << dataSet.selectSQL().toStdString();
+    ASSERT_TRUE(grid.locateKey(task, true));
+    const QString note = grid.focusedValue(QStringLiteral("NOTE")).toString();
+    EXPECT_EQ(note, !c.preview ? QString()
+                    : c.plain  ? QStringLiteral("Plain")
+                               : QStringLiteral("{\\rtf1 Rich}"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TaskNoteColumn, ::testing::ValuesIn(NoteCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TaskOverdue, TheRuleLooksAtFinishDateTimeAndDueDateOfIncompleteTasks)
+{
+    TOvTaskGridViewCtrl ctrl;
+    const QDateTime now(QDate(2025, 5, 10), QTime(12, 0));
+    ctrl.setClock([now] { return now; });
+    const QVariant before = now.addDays(-1);
+    const QVariant after = now.addDays(1);
+    const QVariant none;
+    struct
+    {
+        const char *name;
+        int complete;
+        int hasDateTime;
+        QVariant end;
+        int hasDue;
+        QVariant due;
+        bool overdue;
+    } const cases[] = {
+        {"FinishPassed", 50, 1, before, 0, none, true},
+        {"FinishAhead", 50, 1, after, 0, none, false},
+        {"FinishPassedButNotSet", 50, 0, before, 0, none, false},
+        {"DuePassed", 0, 0, none, 1, before, true},
+        {"DueAhead", 0, 0, none, 1, after, false},
+        {"CompleteIsNeverOverdue", 100, 1, before, 1, before, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ctrl.isOverdue(c.complete, c.hasDateTime, c.end, c.hasDue, c.due), c.overdue);
+    }
+}

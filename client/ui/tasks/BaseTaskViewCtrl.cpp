@@ -543,14 +543,6 @@ bool TOvBaseTaskViewCtrl::isOverdue(const QVariant &complete, const QVariant &is
            dueDate.toDateTime() < current;
 }
 
-QVariant TOvBaseTaskViewCtrl::timeLeft(const QVariant &dueDate, const QVariant &complete) const
-{
-    if (!dueDate.isValid() || dueDate.isNull() || complete.toDouble() >= 100)
-        return {};
-    const QDateTime end = QDateTime(dueDate.toDateTime().date().addDays(1), QTime(0, 0));
-    return double(now().msecsTo(end)) / 86400000.0;
-}
-
 QWidget *TOvBaseTaskViewCtrl::dragSourceWidget(const QDropEvent *event)
 {
     if (!event)

@@ -175,8 +175,6 @@ public:
     // Whether a row is overdue by the highlight rule.
     bool isOverdue(const QVariant &complete, const QVariant &isHaveDateTime, const QVariant &endDate,
                    const QVariant &isHaveDueDate, const QVariant &dueDate) const;
-    // Days left until the end of the due day; invalid without due date or when complete.
-    QVariant timeLeft(const QVariant &dueDate, const QVariant &complete) const;
 
 protected:
     // The view's dataset select (without placeholders) and the fields it adds.
