@@ -978,3 +978,31 @@ TEST(TaskOverdue, TheRuleLooksAtFinishDateTimeAndDueDateOfIncompleteTasks)
         EXPECT_EQ(ctrl.isOverdue(c.complete, c.hasDateTime, c.end, c.hasDue, c.due), c.overdue);
     }
 }
+
+TEST_F(TaskTree, ALargeDeleteShowsItsProgress)
+{
+    struct TCase
+    {
+        int tasks;
+        bool busy;
+    } const cases[] = {{19, false}, {25, true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.tasks);
+        const qint64 group = db.addGroup(db.root(), QStringLiteral("Many"));
+        for (int i = 0; i < c.tasks; ++i)
+            db.addTask(group, QStringLiteral("T%1").arg(i));
+        open(TTaskDbFixture::Admin);
+        ctrl.pageChanged(-1);
+        db.dialogs.busy.clear();
+        ASSERT_TRUE(tree.locateKey(group, true));
+        ASSERT_TRUE(ctrl.commands().execute(OvCommandCode::Delete));
+        const bool shown =
+            db.dialogs.busy.contains(QStringLiteral("show:Collecting data to delete tasks(0 %)"));
+        EXPECT_EQ(shown, c.busy) << db.dialogs.busy.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(db.dialogs.busyDepth, 0) << "every busy message is closed";
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from tasks where id_parent=:g and is_delete=0"),
+                            {{QStringLiteral("g"), group}})
+                      .toInt(),
+                  0);
+    }
+}
