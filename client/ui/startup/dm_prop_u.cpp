@@ -26,6 +26,7 @@
 #include "ui/startup/OvGuiThreadDialogs.h"
 #include "ui/startup/OvInputBlocker.h"
 #include "widgets/grid/OvGridView.h"
+#include "ui/tasks/TaskViewsLoader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,6 +96,7 @@ void Tdm_prop::shutdown()
     m_resourceCtrl.reset();
     m_roleData.reset();
     m_resourceData.reset();
+    m_taskViews.reset();
     m_notifyCheck.reset();
     m_customFieldsCtrl.reset();
     m_notifyLogCtrl.reset();
@@ -325,9 +327,7 @@ void Tdm_prop::fillNewTaskMenu()
     for (const TOvMenuEntry &entry : entries) {
         QAction *action = menu->addAction(entry.Caption);
         action->setData(entry.Tag);
-        // Creating a task of a workflow is the task views' command; until one takes the menu
-        // its entries are shown, not run.
-        action->setEnabled(false);
+        // The task view of the current page creates the task (it takes the menu).
     }
 }
 
@@ -460,6 +460,19 @@ bool Tdm_prop::startupLoad()
         // notifications and reminders.
         TBaseSimpleViewCtrlManager::instance().setDialogs(m_dialogs);
         loadResourcePage();
+        m_taskViews = std::make_unique<TOvTaskViewsLoader>();
+        TOvTaskViewsLoader::TServices views;
+        views.db = m_db;
+        views.main = m_main;
+        views.events = &m_events;
+        views.dialogs = &dialogs();
+        views.statuses = &m_statusManager;
+        views.changeLog = m_notifyLogCtrl.get();
+        views.customFields = m_customFieldsCtrl.get();
+        views.settings = m_settings.get();
+        views.userId = m_session.currentUserId;
+        views.sessionKey = sessionSettingsKey();
+        m_taskViews->load(views);
 
         applyUserRights();
 
@@ -488,6 +501,7 @@ bool Tdm_prop::startupLoad()
         m_main->addLayoutParticipant([&controllers](QSettings &file) { controllers.saveLayouts(file); },
                                      [&controllers](QSettings &file) { controllers.restoreLayouts(file); });
         m_main->restoreLayout();
+        m_taskViews->start();
 
         // What was held back while loading refreshes now, once.
         controllers.releaseAll();
@@ -518,6 +532,8 @@ void Tdm_prop::switchUser(qint64 userId)
         m_events.Post(OvEventCode::UserChanged, userId);
     }
     updateCaption();
+    if (m_taskViews)
+        m_taskViews->userChanged(userId, sessionSettingsKey());
     // Read before the page is disabled: a disabled current tab hands the focus to a neighbour.
     const bool onResources = m_main && m_main->currentPage() == TFrmMain::PageResourceList;
     if (onResources && !m_session.isAdmin)
@@ -586,6 +602,8 @@ void Tdm_prop::applySettings()
         m_notifyCheck->SetCheckPeriod(m_settings->CheckNotificationPeriod());
     if (m_notifyLogCtrl)
         m_notifyLogCtrl->SetDurationStyle(m_settings->DTRoundType());
+    if (m_taskViews)
+        m_taskViews->applySettings();
     try {
         const TOvAppFolders &folders = m_settings->Folders();
         TOvAutoStart(folders.AutoStartFile(), folders.ProgramFile()).Apply(m_settings->AutoStart());

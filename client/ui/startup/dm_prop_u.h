@@ -27,6 +27,7 @@ class TOvNotifyCheck;
 class TOvNotifyLogDbSource;
 class TOvNotifyPresenter;
 class TOvProgress;
+class TOvTaskViewsLoader;
 
 // The session and controller hub of the client: who is signed in, the settings object, the
 // in-process event bus, the status manager and the controllers. It connects at start, signs a
@@ -84,6 +85,8 @@ public:
     TOvNotifyCheck *notifyCheck() const { return m_notifyCheck.get(); }
     TOvResourceViewCtrl *resourceCtrl() const { return m_resourceCtrl.get(); }
     TOvRoleViewCtrl *roleCtrl() const { return m_roleCtrl.get(); }
+    // The task list, the task tree and the folder panels (none before startupLoad()).
+    TOvTaskViewsLoader *taskViews() const { return m_taskViews.get(); }
 
     // Start-up ---------------------------------------------------------------------------------
     // Connects and signs a user in; false when either did not happen (the program then ends).
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<TOvQueryDataSet> m_roleData;
     std::unique_ptr<TOvResourceViewCtrl> m_resourceCtrl;
     std::unique_ptr<TOvRoleViewCtrl> m_roleCtrl;
+    std::unique_ptr<TOvTaskViewsLoader> m_taskViews;
 
     TModifiersQuery m_modifiers;
     TWizardRunner m_runWizard;

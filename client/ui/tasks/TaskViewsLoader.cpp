@@ -1,0 +1,331 @@
+#include "ui/tasks/TaskViewsLoader.h"
+
+#include "ApplicationPropertiesManager.h"
+#include "OvFilter.h"
+#include "dm_dm_u.h"
+#include "ui/framework/DBTreeListColumnMenuCtrl.h"
+#include "ui/framework/GridColumnMenuCtrl.h"
+#include "ui/framework/GridViewCtrlHelper.h"
+#include "ui/framework/OvQueryDataSet.h"
+#include "ui/framework/TreeViewCtrlHelper.h"
+#include "ui/main/Main.h"
+#include "ui/main/OvViewCtrlPageTarget.h"
+#include "ui/tasks/TaskGridViewCtrl.h"
+#include "ui/tasks/TaskGroupCtrl.h"
+#include "ui/tasks/TreeViewCtrl.h"
+#include "widgets/grid/OvGridView.h"
+#include "widgets/tree/OvTreeList.h"
+
+#include <QAction>
+#include <QColor>
+#include <QMenu>
+#include <QSettings>
+
+namespace {
+using TBinding = std::pair<const char *, int>;
+
+const TBinding ListActions[] = {
+    {"ActionTaskList_NewTask", 4},       {"ActionTaskList_Edit", 2},
+    {"ActionTaskList_Delete", 3},        {"ActionTaskList_MoveUp", 5},
+    {"ActionTaskList_MoveDown", 6},      {"ActionTaskList_FollowSort", 12},
+    {"ActionTaskList_ExpandAll", 18},    {"ActionTaskList_CollapseAll", 19},
+    {"ActionTaskList_AlwaysExpand", 20}, {"ActionTaskList_ChangeStatus", 16},
+    {"ActionTaskList_Duplicate", 45},    {"ActionTaskList_RollUpRecurrenceTask", 17},
+};
+const TBinding GroupActions[] = {
+    {"ActionTaskList_GroupSetFilter", 101},  {"ActionTaskList_GroupClearFilterAll", 102},
+    {"ActionTaskList_GroupNew", 7},          {"ActionTaskList_GroupEdit", 2},
+    {"ActionTaskList_GroupDelete", 3},       {"ActionTaskList_GroupMoveUp", 5},
+    {"ActionTaskList_GroupMoveDown", 6},     {"ActionTaskList_GroupExpandAll", 18},
+    {"ActionTaskList_GroupCollapseAll", 19}, {"ActionTaskList_GroupRefresh", 44},
+};
+const TBinding TreeActions[] = {
+    {"ActionTaskTree_ExpandAll", 18},  {"ActionTaskTree_CollapseAll", 19},
+    {"ActionTaskTree_NewFolder", 7},   {"ActionTaskTree_NewTask", 4},
+    {"ActionTaskTree_Edit", 2},        {"ActionTaskTree_Delete", 3},
+    {"ActionTaskTree_MoveUp", 5},      {"ActionTaskTree_MoveDown", 6},
+    {"ActionTreeList_FollowSort", 12}, {"ActionTaskTree_ChangeStatus", 16},
+    {"ActionTaskTree_Duplicate", 45},  {"ActionTaskTree_RollUpRecurrenceTask", 17},
+};
+const TBinding CalendarGroupActions[] = {
+    {"ActionCalendarView_GroupSetFilter", 101}, {"ActionCalendarView_GroupClearFilterAll", 102},
+    {"ActionCalendarView_GroupNew", 7},         {"ActionCalendarView_GroupEdit", 2},
+    {"ActionCalendarView_GroupDelete", 3},      {"ActionCalendarView_GroupMoveUp", 5},
+    {"ActionCalendarView_GroupMoveDown", 6},    {"ActionCalendar_GroupExpandAll", 18},
+    {"ActionCalendar_GroupCollapseAll", 19},    {"ActionCalendarView_GroupRefresh", 44},
+};
+} // namespace
+
+TOvTaskViewsLoader::TOvTaskViewsLoader(QObject *parent) : QObject(parent)
+{
+}
+
+TOvTaskViewsLoader::~TOvTaskViewsLoader()
+{
+    unload();
+}
+
+TOvFilterManager *TOvTaskViewsLoader::filterSet(int page) const
+{
+    switch (page) {
+    case TFrmMain::PageTaskList:
+        return m_listFilters.get();
+    case TFrmMain::PageTaskTree:
+        return m_treeFilters.get();
+    case TFrmMain::PageCalendar:
+        return m_calendarFilters.get();
+    default:
+        return nullptr;
+    }
+}
+
+void TOvTaskViewsLoader::bind(TOvBaseTaskViewCtrl &ctrl, const TBinding *actions, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (QAction *action = m_services.main->action(QString::fromLatin1(actions[i].first)))
+            ctrl.setAction(actions[i].second, action);
+    }
+}
+
+void TOvTaskViewsLoader::load(const TServices &services)
+{
+    m_services = services;
+    TFrmMain *main = services.main;
+    Tdm_db *db = services.db;
+    if (!main || !db)
+        return;
+
+    m_factory = std::make_unique<TOvFilterConditionFactory_Concrete>();
+    if (services.events)
+        m_filterEvents = std::make_unique<TOvFilterEventsProxy_ToEvent>(*services.events);
+    for (auto *filters : {&m_listFilters, &m_treeFilters, &m_calendarFilters}) {
+        *filters = std::make_unique<TOvFilterManager>();
+        (*filters)->SetFactory(m_factory.get());
+        (*filters)->SetEventsProxy(m_filterEvents.get());
+    }
+
+    auto prepare = [&](TOvBaseTaskViewCtrl &ctrl, TOvQueryDataSet &dataSet, int page) {
+        ctrl.setDialogs(services.dialogs);
+        ctrl.setDataModule(db);
+        ctrl.setQueryRead(&db->query());
+        ctrl.setQueryWrite(&db->query_w());
+        ctrl.setSPWrite(&db->sp_w());
+        ctrl.setCurrentUserId(services.userId);
+        ctrl.setStatusManager(services.statuses);
+        ctrl.setChangeLog(services.changeLog);
+        if (services.events)
+            services.events->Attach(ctrl.listener());
+        ctrl.setDataSet(&dataSet);
+        ctrl.setActivePageIndex(page);
+    };
+
+    // Task list and its folder panel.
+    m_qTaskList = std::make_unique<TOvQueryDataSet>(db->tr_r());
+    m_qTaskList->setObjectName(QStringLiteral("qTaskList"));
+    m_list = std::make_unique<TOvTaskGridViewCtrl>();
+    prepare(*m_list, *m_qTaskList, TFrmMain::PageTaskList);
+    m_list->setFilterManager(m_listFilters.get());
+    m_grid = new TOvGridView;
+    m_grid->setObjectName(QStringLiteral("gvTaskList"));
+    main->setPageView(TFrmMain::PageTaskList, m_grid);
+    m_list->attachGrid(m_grid);
+    m_list->setCustomFields(services.customFields);
+    m_list->setStatusMenu(main->menu(QString::fromLatin1(TFrmMain::MenuTaskListChangeStatus)));
+    m_list->setWorkflowMenu(main->menu(QString::fromLatin1(TFrmMain::MenuWorkflowNewTask)));
+    m_list->gridHelper().setPopupMenu(main->menu(QString::fromLatin1(TFrmMain::MenuTaskList)));
+    bind(*m_list, ListActions, int(std::size(ListActions)));
+    m_listColumns = std::make_unique<TGridColumnMenuCtrl>(m_grid);
+    m_listColumns->addMenu(main->menu(QString::fromLatin1(TFrmMain::MenuTaskListColumns)));
+
+    m_qTaskFolders = std::make_unique<TOvQueryDataSet>(db->tr_r());
+    m_qTaskFolders->setObjectName(QStringLiteral("qTaskFolders"));
+    m_groups = std::make_unique<TOvTaskGroupCtrl>();
+    m_groups->setObjectName(QStringLiteral("TaskGroupCtrl"));
+    prepare(*m_groups, *m_qTaskFolders, TFrmMain::PageTaskList);
+    m_groups->setSessionSettingsKey(services.sessionKey);
+    m_folderTree = new TOvTreeList;
+    m_folderTree->setObjectName(QStringLiteral("tlTaskFolders"));
+    if (TOvDockPanel *panel = main->dockPanel(QString::fromLatin1(TFrmMain::PanelTaskGroups))) {
+        panel->setContent(m_folderTree);
+        m_groups->setDockPanel(panel);
+    }
+    m_groups->attachTaskTree(m_folderTree);
+    m_groups->treeHelper().setPopupMenu(main->menu(QString::fromLatin1(TFrmMain::MenuTaskGroups)));
+    m_groups->setFilterSet(m_listFilters.get());
+    m_groups->setLinkedGrid(m_grid);
+    bind(*m_groups, GroupActions, int(std::size(GroupActions)));
+    TOvTaskGroupCtrl *groups = m_groups.get();
+    m_list->setParentProvider([groups] { return groups->focusedID(); });
+
+    // Task tree.
+    m_qTaskTree = std::make_unique<TOvQueryDataSet>(db->tr_r());
+    m_qTaskTree->setObjectName(QStringLiteral("qTaskTree"));
+    m_tree = std::make_unique<TOvTreeViewCtrl>();
+    prepare(*m_tree, *m_qTaskTree, TFrmMain::PageTaskTree);
+    m_tree->setFilterManager(m_treeFilters.get());
+    m_tree->setSessionSettingsKey(services.sessionKey);
+    m_treeList = new TOvTreeList;
+    m_treeList->setObjectName(QStringLiteral("tlTaskTree"));
+    main->setPageView(TFrmMain::PageTaskTree, m_treeList);
+    m_tree->attachTaskTree(m_treeList);
+    m_tree->setCustomFields(services.customFields);
+    m_tree->setStatusMenu(main->menu(QString::fromLatin1(TFrmMain::MenuTaskTreeChangeStatus)));
+    m_tree->setWorkflowMenu(main->menu(QString::fromLatin1(TFrmMain::MenuWorkflowNewTask)));
+    m_tree->treeHelper().setPopupMenu(main->menu(QString::fromLatin1(TFrmMain::MenuTaskTree)));
+    m_tree->treeHelper().setHeaderMenu(main->menu(QString::fromLatin1(TFrmMain::MenuTreeHeader)));
+    bind(*m_tree, TreeActions, int(std::size(TreeActions)));
+    m_treeColumns = std::make_unique<TDBTreeListColumnMenuCtrl>(m_treeList);
+    m_treeColumns->addMenu(main->menu(QString::fromLatin1(TFrmMain::MenuTaskTreeColumns)));
+
+    // The calendar's folder panel (the calendar itself comes later).
+    m_qTaskFoldersCV = std::make_unique<TOvQueryDataSet>(db->tr_r());
+    m_qTaskFoldersCV->setObjectName(QStringLiteral("qTaskFolders_CV"));
+    m_calendarGroups = std::make_unique<TOvTaskGroupCtrl>();
+    m_calendarGroups->setObjectName(QStringLiteral("TaskGroupCtrl_CV"));
+    prepare(*m_calendarGroups, *m_qTaskFoldersCV, TFrmMain::PageCalendar);
+    m_calendarGroups->setSessionSettingsKey(services.sessionKey);
+    m_folderTreeCV = new TOvTreeList;
+    m_folderTreeCV->setObjectName(QStringLiteral("tlTaskFolders_CV"));
+    if (TOvDockPanel *panel = main->dockPanel(QString::fromLatin1(TFrmMain::PanelTaskGroupsCalendar))) {
+        panel->setContent(m_folderTreeCV);
+        m_calendarGroups->setDockPanel(panel);
+    }
+    m_calendarGroups->attachTaskTree(m_folderTreeCV);
+    m_calendarGroups->treeHelper().setPopupMenu(
+        main->menu(QString::fromLatin1(TFrmMain::MenuTaskGroupsCalendar)));
+    m_calendarGroups->setFilterSet(m_calendarFilters.get());
+    bind(*m_calendarGroups, CalendarGroupActions, int(std::size(CalendarGroupActions)));
+
+    // The page change moves the shared commands to the page's view.
+    auto pageTarget = [main](int page, TOvBaseTaskViewCtrl &ctrl, TOvPageCommandTarget::TViewKind kind,
+                             QWidget *widget) {
+        TOvViewCtrlPageTarget *target = main->setPageController(page, ctrl, kind, true);
+        if (!target)
+            return;
+        target->setViewWidget(widget);
+        TOvBaseTaskViewCtrl *c = &ctrl;
+        target->setFocusedIdSource([c] { return c->focusedID(); });
+        target->setFocusAnnouncer([c] { c->announceFocusedTask(); });
+    };
+    pageTarget(TFrmMain::PageTaskList, *m_list, TOvPageCommandTarget::GridView, m_grid);
+    pageTarget(TFrmMain::PageTaskTree, *m_tree, TOvPageCommandTarget::TreeView, m_treeList);
+    connect(main, &TFrmMain::pageChanged, this, &TOvTaskViewsLoader::onPageChanged);
+
+    // A drop on a tree moves once the drag is over: the window hands the tree back later.
+    const std::pair<TOvBaseTaskTreeViewCtrl *, TOvTreeList *> trees[] = {
+        {m_groups.get(), m_folderTree}, {m_tree.get(), m_treeList}, {m_calendarGroups.get(), m_folderTreeCV}};
+    for (const auto &[ctrl, widget] : trees) {
+        QPointer<TOvTreeList> guarded(widget);
+        ctrl->setPendingMovePoster([main, guarded] {
+            if (guarded)
+                main->postTreeDrop(guarded);
+        });
+    }
+    main->setTreeDropHandler([this](QWidget *widget) {
+        try {
+            if (widget == m_folderTree && m_groups)
+                m_groups->runPendingMove();
+            else if (widget == m_treeList && m_tree)
+                m_tree->runPendingMove();
+            else if (widget == m_folderTreeCV && m_calendarGroups)
+                m_calendarGroups->runPendingMove();
+        } catch (const std::exception &error) {
+            if (m_tree)
+                m_tree->reportError(error);
+        }
+    });
+
+    // Their layouts live in the window's placement file.
+    for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{
+             m_list.get(), m_groups.get(), m_tree.get(), m_calendarGroups.get()}) {
+        QPointer<TOvBaseTaskViewCtrl> guarded(ctrl);
+        main->addLayoutParticipant(
+            [guarded](QSettings &file) {
+                if (guarded)
+                    guarded->saveLayout(file);
+            },
+            [guarded](QSettings &file) {
+                if (guarded)
+                    guarded->restoreLayout(file);
+            });
+    }
+    applySettings();
+}
+
+void TOvTaskViewsLoader::start()
+{
+    for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{
+             m_list.get(), m_groups.get(), m_tree.get(), m_calendarGroups.get()}) {
+        if (!ctrl)
+            continue;
+        ctrl->setSuspended(false);
+        if (m_services.main)
+            ctrl->pageChanged(m_services.main->currentPage());
+        ctrl->refresh();
+    }
+}
+
+void TOvTaskViewsLoader::onPageChanged(int page)
+{
+    for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{
+             m_list.get(), m_groups.get(), m_tree.get(), m_calendarGroups.get()}) {
+        if (ctrl)
+            ctrl->pageChanged(page);
+    }
+}
+
+void TOvTaskViewsLoader::userChanged(qint64 userId, const QString &sessionKey)
+{
+    m_services.userId = userId;
+    m_services.sessionKey = sessionKey;
+    for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{
+             m_list.get(), m_groups.get(), m_tree.get(), m_calendarGroups.get()}) {
+        if (!ctrl)
+            continue;
+        ctrl->setCurrentUserId(userId);
+        if (auto *treeCtrl = qobject_cast<TOvBaseTaskTreeViewCtrl *>(ctrl))
+            treeCtrl->setSessionSettingsKey(sessionKey);
+        ctrl->refresh();
+    }
+}
+
+void TOvTaskViewsLoader::applySettings()
+{
+    const TOvAppPropertiesMng *settings = m_services.settings;
+    if (!settings)
+        return;
+    const int stored = settings->OverdueTaskColor();
+    // Stored as 0x00BBGGRR.
+    const QColor overdue(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
+    const bool plain = settings->Value(TOvSetting::ViewNoteAsPlainText).toBool();
+    for (TOvBaseTaskViewCtrl *ctrl :
+         std::initializer_list<TOvBaseTaskViewCtrl *>{m_list.get(), m_tree.get()}) {
+        if (!ctrl)
+            continue;
+        ctrl->setOverdueHighlight(settings->HighlightOverdueTask(), overdue);
+        ctrl->setNoteAsPlainText(plain);
+    }
+    if (m_grid)
+        m_grid->setPreviewRichText(!plain);
+    if (m_treeList)
+        m_treeList->setPreviewRichText(!plain);
+    if (m_list)
+        m_list->refresh();
+    if (m_tree)
+        m_tree->refresh();
+}
+
+void TOvTaskViewsLoader::unload()
+{
+    if (m_services.main) {
+        disconnect(m_services.main, nullptr, this, nullptr);
+        m_services.main->setTreeDropHandler({});
+    }
+    m_listColumns.reset();
+    m_treeColumns.reset();
+    m_calendarGroups.reset();
+    m_tree.reset();
+    m_groups.reset();
+    m_list.reset();
+    m_services.main = nullptr;
+}
