@@ -1,9 +1,8 @@
 #include "OvClientStartup.h"
-
-#include <QApplication>
+#include "ui/startup/OvApplication.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TOvApplication app(argc, argv);
     return OvRunClient(app);
 }

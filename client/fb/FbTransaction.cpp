@@ -62,7 +62,11 @@ void TFbTransaction::start()
                           static_cast<unsigned short>(m_tpb.size()), m_tpb.data());
     if (status[0] == 1 && status[1]) {
         m_handle = 0;
-        FbStatus::check(status);
+        // The database's error handler hears of it like of a failing statement: a transaction
+        // that cannot start is most often a connection that is gone.
+        const TOvError error = FbStatus::toError(status);
+        m_database.reportError(error, QStringLiteral("SET TRANSACTION"));
+        throw error;
     }
 }
 

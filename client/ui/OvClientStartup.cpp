@@ -1,71 +1,89 @@
 #include "OvClientStartup.h"
 
 #include "ApplicationPropertiesManager.h"
-#include "DbCreator.h"
-#include "DbUpgrade.h"
-#include "ui/main/Main.h"
+#include "OvError.h"
 #include "OvProgressWindow.h"
 #include "OvSignalNotifier.h"
 #include "OvUiDialogs.h"
-#include "PasswordHash.h"
 #include "dm_dm_u.h"
+#include "ui/main/Main.h"
+#include "ui/startup/OvAutopilot.h"
+#include "ui/startup/OvGuiThreadDialogs.h"
+#include "ui/startup/dm_prop_u.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <memory>
 
 namespace {
-// A new user's default database is a local file; it is made on the first start.
-bool EnsureDefaultDatabase(TOvAppPropertiesMng &settings, TOvDialogs &dialogs)
+
+QString lockFilePath()
 {
-    const QString url = settings.URL();
-    if (url != settings.Folders().DefaultDatabaseFile() || QFileInfo::exists(url))
-        return true;
-    QDir().mkpath(QFileInfo(url).absolutePath());
-    TOvDbCreator creator(dialogs);
-    return creator.CreateDatabase({url, settings.User(), settings.Password(), QStringLiteral("Tasks"),
-                                   PasswordHash(settings.InitialAdminPassword())},
-                                  true);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("OrvanPlanner"));
 }
 } // namespace
 
 int OvRunClient(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("orvanplan"));
-    app.setApplicationDisplayName(QStringLiteral("Orvan Planner Professional"));
+    // Held while the client runs. A second client is not refused: the lock only tells others
+    // that one is running.
+    QLockFile runningLock(lockFilePath());
+    runningLock.setStaleLockTime(0);
+    runningLock.tryLock(0);
 
-    TOvAppPropertiesMng settings(TOvAppFolders(TOvAppFolders::ProcessEnvironment()), OvCreateSecretStore());
+    QApplication::setApplicationDisplayName(QString::fromLatin1(Tdm_prop::ApplicationTitle));
+    TFrmMain::ensureIconTheme();
+    // Until the main window is up, closing the wizard or the login must not end the loop.
+    app.setQuitOnLastWindowClosed(false);
     // The embedded database engine takes over SIGTERM; end the program cleanly on it ourselves.
     TOvSignalNotifier signalNotifier;
     QObject::connect(&signalNotifier, &TOvSignalNotifier::terminate, &app, &QApplication::quit);
-    TFrmMain window;
-    TOvUiDialogs dialogs(&window);
-    TOvSession session;
-    Tdm_db dm(dialogs, session);
-    dm.SetErrorLogPath(settings.Folders().SqlErrorLogFile());
-    dm.SetMaxAttachmentMb(settings.MaxFileSize());
 
-    window.show();
-    if (EnsureDefaultDatabase(settings, dialogs) &&
-        dm.OpenStored(settings.URL(), settings.User(), settings.Password())) {
-        // The client works only on a database of its own schema version: an older one is
-        // upgraded when the user agrees, a newer one refused.
-        TOvProgressWindow progress(&window);
-        TOvDbUpgrader upgrader(dm, dialogs, &progress);
-        if (!upgrader.CheckVersion([&] { settings.Save(); }))
-            return 1;
-        window.ShowSession(session.userName, settings.URL());
+    // The test hook that plays a script against the windows; only with its environment variable.
+    std::unique_ptr<TOvAutopilot> autopilot(TOvAutopilot::fromEnvironment());
+
+    TOvUiDialogs uiDialogs;
+    // Work that waits on the database server runs on worker threads; its messages come here.
+    TOvGuiThreadDialogs dialogs(uiDialogs);
+    Tdm_prop prop(TOvAppFolders(TOvAppFolders::ProcessEnvironment()), OvCreateSecretStore());
+    TOvAppPropertiesMng &settings = prop.settings();
+    Tdm_db db(dialogs, prop.session());
+    db.SetErrorLogPath(settings.Folders().SqlErrorLogFile());
+    db.SetMaxAttachmentMb(settings.MaxFileSize());
+    prop.setDatabase(&db);
+    prop.setDialogs(&dialogs);
+    TOvProgressWindow progress;
+    prop.setUpgradeProgress(&progress);
+
+    if (!prop.startCheck())
+        return 1;
+
+    int code = 0;
+    {
+        TFrmMain window;
+        prop.setMainWindow(&window);
+        prop.startupLoad();
+        if (settings.StartupMinimize())
+            window.minimizeWindow();
+        else
+            window.restoreWindow();
+        app.setQuitOnLastWindowClosed(true);
+        code = app.exec();
+        prop.shutdown();
+        prop.setMainWindow(nullptr);
     }
-    dm.SetStartupComplete(true);
-    dm.SetConnectionLostHandler([&] {
-        dialogs.error(QStringLiteral("Connection lost. Application will be closed!"));
-        QApplication::exit(1);
-    });
-    const int code = app.exec();
     try {
         settings.Save();
     } catch (const TOvError &error) {
         dialogs.error(error.message());
     }
+    db.Disconnect();
     return code;
 }

@@ -2,6 +2,6 @@
 
 class QApplication;
 
-// Runs the client: loads the settings, opens the stored database (creating the default local
-// one on first start) and shows the main window. Returns the exit code.
+// Runs the client from process start to exit: the three data modules, the start-up check
+// (connection and sign-in), the main window and the message loop. Returns the exit code.
 int OvRunClient(QApplication &app);

@@ -1,0 +1,514 @@
+#include "ui/startup/dm_prop_u.h"
+
+#include "DbUpgrade.h"
+#include "FbConnectionString.h"
+#include "FbQuery.h"
+#include "NotifyLogCtrl.h"
+#include "ORPSrcConst.h"
+#include "OvAutoStart.h"
+#include "OvCustomFiledsCtrl.h"
+#include "OvDefaultStatusImages.h"
+#include "OvDialogs.h"
+#include "OvError.h"
+#include "OvNotifyCheck.h"
+#include "OvNotifyLogSource.h"
+#include "PasswordHash.h"
+#include "dm_dm_u.h"
+#include "ui/main/Main.h"
+#include "ui/startup/OvBackgroundWork.h"
+#include "ui/startup/OvGuiThreadDialogs.h"
+#include "ui/startup/OvInputBlocker.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+
+namespace {
+const QString ActionChangeUser = QStringLiteral("ActionChangeUser");
+const QString ActionEditCurrentUser = QStringLiteral("ActionEditCurrentUser");
+
+// Closes the busy message however the work ends.
+class TBusyGuard
+{
+public:
+    TBusyGuard(TOvDialogs &dialogs, const QString &text) : m_dialogs(dialogs) { m_dialogs.showBusy(text); }
+    ~TBusyGuard() { m_dialogs.hideBusy(false); }
+    TBusyGuard(const TBusyGuard &) = delete;
+    TBusyGuard &operator=(const TBusyGuard &) = delete;
+
+private:
+    TOvDialogs &m_dialogs;
+};
+
+// New notifications as a balloon of the tray icon.
+class TTrayNotifyPresenter : public TOvNotifyPresenter
+{
+public:
+    explicit TTrayNotifyPresenter(TFrmMain *&window) : m_window(window) {}
+
+    void ShowNewNotifications(const TOvNewNotifications &news) override
+    {
+        if (!m_window || !m_window->trayIcon())
+            return;
+        m_window->trayIcon()->showMessage(news.Title, news.Text, QSystemTrayIcon::Information,
+                                          news.TimeoutMs);
+    }
+
+private:
+    TFrmMain *&m_window;
+};
+
+TOvSilentDialogs g_silentDialogs;
+} // namespace
+
+Tdm_prop::Tdm_prop(TOvAppFolders folders, std::unique_ptr<TOvSecretStore> secrets, QObject *parent)
+    : QObject(parent),
+      m_settings(std::make_unique<TOvAppPropertiesMng>(std::move(folders), std::move(secrets))),
+      m_modifiers([] { return QGuiApplication::queryKeyboardModifiers(); }),
+      m_exit([](int code) { QCoreApplication::exit(code); })
+{
+    m_session.currentUserId = 0;
+    m_notifyPresenter = std::make_unique<TTrayNotifyPresenter>(m_main);
+}
+
+Tdm_prop::~Tdm_prop()
+{
+    shutdown();
+}
+
+void Tdm_prop::shutdown()
+{
+    // The controllers leave the bus and the database before either goes.
+    m_notifyCheck.reset();
+    m_customFieldsCtrl.reset();
+    m_notifyLogCtrl.reset();
+    m_notifyLogSource.reset();
+    m_settings->SetOnChange({});
+    m_settings->SetHotKeyOnRestore({});
+    m_settings->SetHotKeyOnHide({});
+    m_settings->SetHotKeyOnNewTask({});
+    m_settings->SetAMHotKeys(nullptr);
+}
+
+void Tdm_prop::setDatabase(Tdm_db *db)
+{
+    m_db = db;
+}
+
+void Tdm_prop::setDialogs(TOvDialogs *dialogs)
+{
+    m_dialogs = dialogs;
+}
+
+void Tdm_prop::setMainWindow(TFrmMain *window)
+{
+    m_main = window;
+}
+
+TOvDialogs &Tdm_prop::dialogs() const
+{
+    return m_dialogs ? *m_dialogs : g_silentDialogs;
+}
+
+QString Tdm_prop::sessionSettingsKey(const QString &url, qint64 userId)
+{
+    return PasswordHash(url + QString::number(userId));
+}
+
+QString Tdm_prop::sessionSettingsKey() const
+{
+    return sessionSettingsKey(m_settings->URL(), m_session.currentUserId);
+}
+
+QString Tdm_prop::caption(const QString &userName, const QString &database)
+{
+    return QStringLiteral("%1 [ User: %2 ] [DataBase: %3]")
+        .arg(QLatin1String(ProductName), userName, database);
+}
+
+// Start-up ---------------------------------------------------------------------------------
+
+TFrmDataBaseWizard::TOptions Tdm_prop::wizardOptions() const
+{
+    TFrmDataBaseWizard::TOptions options;
+    const QString url = m_settings->URL();
+    const bool local = TFbConnectionString::hostOf(url).isEmpty();
+    options.localDatabase = local && !url.isEmpty() ? url : m_settings->Folders().DefaultDatabaseFile();
+    // The embedded engine checks no password, but the user name owns what the database holds:
+    // a local database is always opened as the account it was made with.
+    options.localUser = m_settings->DefaultValue(TOvSetting::User).toString();
+    options.localPassword = m_settings->DefaultValue(TOvSetting::Password).toString();
+    options.adminPasswordHash = PasswordHash(m_settings->InitialAdminPassword());
+    // Nothing stored names a server: the user is set up for a local database or for nothing yet.
+    options.quiet = local;
+    if (m_wizardOptionsHook)
+        m_wizardOptionsHook(options);
+    return options;
+}
+
+bool Tdm_prop::connectWithWizard()
+{
+    const QString host = TFbConnectionString::hostOf(m_settings->URL());
+    std::optional<TOvWizardResult> result;
+    if (m_runWizard)
+        result = m_runWizard(host, m_settings->Remember());
+    else
+        result = TFrmDataBaseWizard::runDatabaseWizard(host, m_settings->Remember(), dialogs(),
+                                                       wizardOptions(), m_main);
+    if (!result)
+        return false;
+    m_settings->SetURL(result->connectionString);
+    m_settings->SetUser(result->userName);
+    m_settings->SetPassword(result->password);
+    m_settings->SetRemember(result->remember);
+    const bool opened = m_db->OpenStored(m_settings->URL(), m_settings->User(), m_settings->Password());
+    // A newly chosen database forgets who signed in last time.
+    m_settings->SetLastUserID(-1);
+    return opened;
+}
+
+bool Tdm_prop::checkVersion()
+{
+    // The check, the backup and the upgrade wait on the database server: they run on a thread of
+    // their own while the busy message and the progress window stay painted.
+    TOvGuiThreadDialogs threadDialogs(dialogs());
+    std::unique_ptr<TOvGuiThreadProgress> threadProgress;
+    if (m_upgradeProgress)
+        threadProgress = std::make_unique<TOvGuiThreadProgress>(*m_upgradeProgress);
+    TOvDbUpgrader upgrader(*m_db, threadDialogs, threadProgress.get());
+    upgrader.SetAnnouncePause(m_announcePauseMs);
+    // The steps of an old database take a while: the busy message tells how far they are.
+    upgrader.SetBeforeStepHook([&threadDialogs](int version) {
+        threadDialogs.updateBusy(QStringLiteral("Updating database...\nVersion %1 of %2")
+                                     .arg(version)
+                                     .arg(TOvDbUpgrader::ClientVersion));
+    });
+    bool saveSettings = false;
+    bool accepted = false;
+    {
+        TOvInputBlocker blocker;
+        accepted = OvRunInBackground([&] { return upgrader.CheckVersion([&] { saveSettings = true; }); });
+    }
+    if (!saveSettings)
+        return false; // an error, already shown
+    // The settings are written here, on the main thread: the keyring is asked over D-Bus.
+    try {
+        m_settings->Save();
+    } catch (const TOvError &error) {
+        dialogs().error(error.message());
+        return false;
+    }
+    return accepted;
+}
+
+bool Tdm_prop::connectAtStart()
+{
+    if (!m_db)
+        return false;
+    // A lost connection is handled only once the start-up connection stands.
+    m_db->SetStartupComplete(false);
+    m_db->SetConnectionLostHandler({});
+    m_connected = false;
+
+    if (m_settings->Remember() && !(m_modifiers() & Qt::ControlModifier))
+        m_db->OpenStored(m_settings->URL(), m_settings->User(), m_settings->Password());
+    if (!m_db->IsConnected()) {
+        try {
+            if (!connectWithWizard())
+                return false;
+        } catch (const TOvError &error) {
+            dialogs().error(error.message());
+            return false;
+        }
+    }
+    if (!m_db->IsConnected())
+        return false;
+    if (!checkVersion()) {
+        m_db->Disconnect();
+        return false;
+    }
+
+    m_db->SetConnectionLostHandler([this] { handleConnectionLost(); });
+    m_db->SetStartupComplete(true);
+    m_connected = true;
+    try {
+        m_db->EnsureDefaultStatusImages(OvDefaultStatusImages::Bitmaps());
+    } catch (const TOvError &) {
+        // Pictures are a nicety; a database that refuses them still works.
+    }
+    // Notes and comments are compressed from here on (the version-19 conversion read them raw).
+    m_db->database().setBlobCompression(true);
+    return true;
+}
+
+void Tdm_prop::loadSession(qint64 userId)
+{
+    TFbTransaction &tr = m_db->tr_r();
+    if (!tr.isActive())
+        tr.start();
+    const QVariantMap id{{"idr", userId}};
+    m_session.currentUserId = userId;
+    m_session.userName =
+        TFbQuery::scalar(tr, QStringLiteral("select name from resources where id=:idr"), id).toString();
+    m_session.isAdmin =
+        TFbQuery::scalar(tr, QStringLiteral("select is_admin from resources where id=:idr"), id).toString() ==
+        QLatin1String("1");
+    const QVariant group = TFbQuery::scalar(
+        tr,
+        QStringLiteral(
+            "select RAG.id_ag from resource_ag RAG left join access_groups A on A.id=RAG.id_ag where "
+            "RAG.id_resource=:idr and A.is_default=1"),
+        id);
+    m_session.defaultGroupId = group.isValid() ? group.toLongLong() : 0;
+}
+
+bool Tdm_prop::startCheck()
+{
+    if (!connectAtStart())
+        return false;
+    try {
+        qint64 userId = 0;
+        const qint64 last = m_settings->LastUserID();
+        TFbTransaction &tr = m_db->tr_r();
+        if (!tr.isActive())
+            tr.start();
+        const bool lastIsUser =
+            last > 0 &&
+            TFbQuery::scalar(tr, QStringLiteral("select count(*) from resources where id=:idr and is_user=1"),
+                             {{"idr", last}})
+                    .toLongLong() > 0;
+        if (lastIsUser && last != m_session.currentUserId) {
+            userId = last;
+        } else {
+            const TOvLoginResult login =
+                m_runLogin ? m_runLogin(m_session.currentUserId)
+                           : TFrmLogin::runLogin(*m_db, dialogs(), m_session.currentUserId,
+                                                 m_settings->InitialAdminPassword(), m_main);
+            userId = login.userId;
+            if (userId > 0)
+                m_settings->SetLastUserID(login.remember ? int(userId) : -1);
+        }
+        if (userId <= 0)
+            return false;
+        loadSession(userId);
+    } catch (const TOvError &error) {
+        dialogs().error(error.message());
+        return false;
+    }
+    return true;
+}
+
+void Tdm_prop::fillNewTaskMenu()
+{
+    QMenu *menu = m_main->menu(QString::fromLatin1(TFrmMain::MenuWorkflowNewTask));
+    if (!menu)
+        return;
+    QList<TOvMenuEntry> entries;
+    m_statusManager.FillGroupMenu(entries, true);
+    menu->clear();
+    for (const TOvMenuEntry &entry : entries) {
+        QAction *action = menu->addAction(entry.Caption);
+        action->setData(entry.Tag);
+        // Creating a task of a workflow is the task views' command; until one takes the menu
+        // its entries are shown, not run.
+        action->setEnabled(false);
+    }
+}
+
+void Tdm_prop::applyUserRights()
+{
+    if (!m_main)
+        return;
+    if (QTabWidget *pages = m_main->pageControl())
+        pages->setTabEnabled(TFrmMain::PageResourceList, m_session.isAdmin);
+    if (TOvDockPanel *roles = m_main->dockPanel(QString::fromLatin1(TFrmMain::PanelRoles)))
+        roles->setTag(m_session.isAdmin ? 0 : 1);
+}
+
+void Tdm_prop::onPageChanged(int page)
+{
+    Q_UNUSED(page);
+    // The filter panel and the shared commands are moved by the window itself; the controllers
+    // of the page refresh when they become visible.
+}
+
+bool Tdm_prop::startupLoad()
+{
+    if (!m_db || !m_main)
+        return false;
+    m_main->setCreating(true);
+    updateCaption();
+    {
+        TBusyGuard busy(dialogs(), QLatin1String(LoadingText));
+        m_main->setServices(m_db, &m_session, &m_events, m_dialogs, m_settings.get());
+
+        // Statuses and workflows.
+        m_statusManager.SetReadTransaction(&m_db->tr_r());
+        m_statusManager.Load();
+        m_statusManager.FillStatusItems(m_statusList, false, -1);
+        m_statusManager.FillStatusItems(m_activeStatusList, true, -1);
+        fillNewTaskMenu();
+
+        // The window's layout files and the page change.
+        m_main->setLayoutFiles(*m_settings);
+        connect(m_main, &TFrmMain::pageChanged, this, &Tdm_prop::onPageChanged, Qt::UniqueConnection);
+
+        // Custom fields, then the change-log writer.
+        m_customFieldsCtrl = std::make_unique<TOvCustomFiledsCtrl>(*m_db, &m_events);
+        m_customFieldsCtrl->LoadDefinitions();
+        m_notifyLogSource = std::make_unique<TOvNotifyLogDbSource>(*m_db, m_session);
+        m_notifyLogCtrl = std::make_unique<TNotifyLogCtrl>(*m_notifyLogSource);
+        m_notifyLogCtrl->SetStatusLookup(
+            [this](qint64 statusId) { return m_statusManager.StatusNames(statusId); });
+        m_notifyLogCtrl->SetDurationStyle(m_settings->DTRoundType());
+
+        // The view controllers come here, in the order of the pages they serve: resources and
+        // roles, the task grid, its folder panel, the panels that follow the focused task, the
+        // task tree, the calendar and its folder panel, notes, comments, notifications and
+        // reminders.
+
+        applyUserRights();
+
+        // The page the user left last time; the resource page is for administrators only.
+        int page = m_main->storedActivePage();
+        if (page == TFrmMain::PageResourceList && !m_session.isAdmin)
+            page = TFrmMain::PageTaskList;
+        if (page == m_main->currentPage())
+            m_main->runPageChange();
+        else
+            m_main->setCurrentPage(page);
+
+        // Hot keys, settings and the commands of the session.
+        m_settings->SetAMHotKeys(m_main->hotKeys());
+        TFrmMain *main = m_main;
+        m_settings->SetHotKeyOnRestore([main] { main->restoreWindow(); });
+        m_settings->SetHotKeyOnHide([main] { main->minimizeWindow(); });
+        m_settings->SetHotKeyOnNewTask([main] { main->generalNewTask(); });
+        m_settings->RegisterHotKeys();
+        m_settings->SetOnChange([this] { applySettings(); });
+        applySettings();
+        m_main->setCommandHandler(ActionChangeUser, [this] { changeUser(); });
+        setUserEditor(m_editUser);
+
+        m_main->restoreLayout();
+
+        // The notification check: a balloon at the tray for what arrived since the last check.
+        m_notifyCheck =
+            std::make_unique<TOvNotifyCheck>(*m_db, m_session, m_events, *m_notifyPresenter,
+                                             [this] { return TOvNotifySound::FromSettings(*m_settings); });
+        m_notifyCheck->SetCheckPeriod(m_settings->CheckNotificationPeriod());
+        m_notifyCheck->StartChecking(true);
+    }
+    m_main->setCreating(false);
+    m_main->updateWindowActions();
+    return true;
+}
+
+// Later in the session ---------------------------------------------------------------------------
+
+void Tdm_prop::switchUser(qint64 userId)
+{
+    {
+        TOvEventBatch batch(m_events);
+        m_session.currentUserId = userId;
+        loadSession(userId);
+        m_events.Post(OvEventCode::UserChanged, userId);
+    }
+    updateCaption();
+    // Read before the page is disabled: a disabled current tab hands the focus to a neighbour.
+    const bool onResources = m_main && m_main->currentPage() == TFrmMain::PageResourceList;
+    if (onResources && !m_session.isAdmin)
+        m_main->setCurrentPage(TFrmMain::PageTaskList);
+    applyUserRights();
+    if (m_main)
+        m_main->updateWindowActions();
+    emit userSwitched(userId);
+}
+
+void Tdm_prop::changeUser()
+{
+    if (!m_db || !m_db->IsConnected())
+        return;
+    const TOvLoginResult login = m_runLogin ? m_runLogin(m_session.currentUserId)
+                                            : TFrmLogin::runLogin(*m_db, dialogs(), m_session.currentUserId,
+                                                                  m_settings->InitialAdminPassword(), m_main);
+    if (login.userId <= 0)
+        return;
+    m_settings->SetLastUserID(login.remember ? int(login.userId) : -1);
+    switchUser(login.userId);
+}
+
+void Tdm_prop::setUserEditor(TUserEditor editor)
+{
+    m_editUser = std::move(editor);
+    if (!m_main)
+        return;
+    // Without the resource editor the command stays disabled.
+    if (m_editUser)
+        m_main->setCommandHandler(ActionEditCurrentUser, [this] { editCurrentUser(); });
+    else
+        m_main->setCommandHandler(ActionEditCurrentUser, {});
+}
+
+void Tdm_prop::editCurrentUser()
+{
+    if (!m_editUser || m_session.currentUserId <= 0)
+        return;
+    if (m_editUser(m_session.currentUserId))
+        switchUser(m_session.currentUserId);
+}
+
+void Tdm_prop::updateCaption()
+{
+    if (!m_main)
+        return;
+    // The desktop appends the application's title to every window title that does not end with
+    // it. The main window carries the whole caption once; the dialogs and message boxes keep the
+    // short title, so that they read "Login - Orvan Planner" and not the database's path.
+    const QString shortTitle = QApplication::applicationDisplayName();
+    const QString text = caption(m_session.userName, m_settings->URL());
+    QApplication::setApplicationDisplayName(text);
+    m_main->ShowSession(m_session.userName, m_settings->URL());
+    QApplication::setApplicationDisplayName(shortTitle == text ? QString::fromLatin1(ApplicationTitle)
+                                                               : shortTitle);
+}
+
+void Tdm_prop::applySettings()
+{
+    if (m_main)
+        m_main->setMinimizeToTray(m_settings->MinimizeToTray());
+    if (m_notifyCheck)
+        m_notifyCheck->SetCheckPeriod(m_settings->CheckNotificationPeriod());
+    if (m_notifyLogCtrl)
+        m_notifyLogCtrl->SetDurationStyle(m_settings->DTRoundType());
+    try {
+        const TOvAppFolders &folders = m_settings->Folders();
+        TOvAutoStart(folders.AutoStartFile(), folders.ProgramFile()).Apply(m_settings->AutoStart());
+    } catch (const TOvError &error) {
+        dialogs().error(error.message());
+    }
+}
+
+void Tdm_prop::handleConnectionLost()
+{
+    if (m_connectionLost)
+        return;
+    m_connectionLost = true;
+    // Nothing may ask the database again while the user reads the message.
+    if (m_notifyCheck)
+        m_notifyCheck->StartChecking(false);
+    m_connected = false;
+    if (m_db)
+        m_db->Disconnect();
+    dialogs().error(QLatin1String(ConnectionLostText));
+    try {
+        m_settings->Save();
+    } catch (const TOvError &) {
+        // The program ends either way; the settings file keeps its last good state.
+    }
+    m_exit(1);
+}
