@@ -1,7 +1,7 @@
 // Reading and writing a 1 MB RTF note beside QTextDocument's own HTML import and export of the
 // same content, and plain-text extraction beside loading the document and asking it for its text.
 #include "OvBenchRatio.h"
-#include "OvRtf.h"
+#include "data/rtf/OvRtf.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -129,7 +129,7 @@ void BM_RtfPlainText(benchmark::State &state)
 {
     const TSample &s = sample();
     for (auto _ : state)
-        benchmark::DoNotOptimize(RtfToPlainText(s.rtf));
+        benchmark::DoNotOptimize(rtfToPlainText(s.rtf));
     state.SetBytesProcessed(state.iterations() * s.rtf.size());
 }
 BENCHMARK(BM_RtfPlainText)->Unit(benchmark::kMillisecond);
@@ -155,6 +155,6 @@ int main(int argc, char **argv)
     TOvRatioReporter reporter(
         {{"BM_RtfRead", "BM_HtmlSet", "read RTF / setHtml"},
          {"BM_RtfWrite", "BM_HtmlGet", "write RTF / toHtml"},
-         {"BM_RtfPlainText", "BM_RtfReadThenPlainText", "RtfToPlainText / read + toPlainText"}});
+         {"BM_RtfPlainText", "BM_RtfReadThenPlainText", "rtfToPlainText / read + toPlainText"}});
     return OvRunBenchmarks(argc, argv, reporter);
 }

@@ -8,9 +8,9 @@
 #include "FbTransaction.h"
 #include "OvBenchRatio.h"
 #include "OvDialogs.h"
-#include "OvRtf.h"
 #include "OvTestDatabase.h"
 #include "OvUpgradeFixture.h"
+#include "data/rtf/OvRtf.h"
 #include "dm_dm_u.h"
 
 #include <QCoreApplication>
@@ -68,7 +68,7 @@ const QString &seed()
                 task.setParam(QStringLiteral("p"), folderId);
                 task.setParam(QStringLiteral("n"), QStringLiteral("Task %1.%2").arg(f).arg(t));
                 task.setParam(QStringLiteral("note"), rtf);
-                task.setParam(QStringLiteral("plain"), RtfToPlainText(rtf));
+                task.setParam(QStringLiteral("plain"), rtfToPlainText(rtf));
                 task.execute();
                 task.next();
                 const qint64 taskId = task.value(0).toLongLong();

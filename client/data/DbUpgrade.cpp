@@ -7,7 +7,7 @@
 #include "FbQuery.h"
 #include "FbScriptRunner.h"
 #include "OvDialogs.h"
-#include "OvRtf.h"
+#include "data/rtf/OvRtf.h"
 #include "dm_dm_u.h"
 
 #include <QDateTime>
@@ -361,7 +361,7 @@ void TOvDbUpgrader::ConvertVersion19(TFbDatabase &database, TOvProgress *progres
                 if (!noteDone)
                     newNote = FbBlob::compress(bytes);
                 if (!(noteDone && plain.isValid() && isCompressed(plain.toByteArray())))
-                    newPlain = FbBlob::compress(RtfToPlainText(rtf).toUtf8());
+                    newPlain = FbBlob::compress(rtfToPlainText(rtf).toUtf8());
             } else if (!isCompressed(plain.toByteArray())) {
                 // A plain note without rich text (imported checklists) is kept as it is.
                 newPlain = FbBlob::compress(plain.toByteArray());

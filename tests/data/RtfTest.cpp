@@ -1,15 +1,18 @@
-#include "OvRtf.h"
+#include "data/rtf/OvRtf.h"
 
 #include <QFont>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -140,18 +143,29 @@ QString describe(const QTextDocument &doc)
         if (const QTextList *list = b.textList()) {
             const int id = listIds.value(list, int(listIds.size()));
             listIds.insert(list, id);
-            const int style = list->format().style();
-            const bool bullet = style >= QTextListFormat::ListSquare && style <= QTextListFormat::ListDisc;
             out += QStringLiteral(" list %1 style %2 level %3")
                        .arg(id)
-                       .arg(bullet ? 0 : style)
+                       .arg(int(list->format().style()))
                        .arg(list->format().indent());
+        }
+        if (bf.headingLevel() > 0)
+            out += QStringLiteral(" heading %1").arg(bf.headingLevel());
+        QTextCursor cursor(b);
+        if (const QTextTable *table = cursor.currentTable()) {
+            const QTextTableCell cell = table->cellAt(b.position());
+            out += QStringLiteral(" cell %1,%2 span %3x%4 of %5x%6")
+                       .arg(cell.row())
+                       .arg(cell.column())
+                       .arg(cell.rowSpan())
+                       .arg(cell.columnSpan())
+                       .arg(table->rows())
+                       .arg(table->columns());
         }
         out += QStringLiteral("]");
         for (const TFragment &f : fragments(b)) {
             const QFont font = f.format.font().resolve(doc.defaultFont());
             out +=
-                QStringLiteral("{%1|%2 %3 b%4 i%5 u%6 s%7 fg %8 bg %9 va %10}")
+                QStringLiteral("{%1|%2 %3 b%4 i%5 u%6 s%7 fg %8 bg %9 va %10 bo %11}")
                     .arg(f.text, font.family())
                     .arg(font.pointSizeF())
                     .arg(font.bold())
@@ -162,7 +176,8 @@ QString describe(const QTextDocument &doc)
                                                                       : f.format.foreground().color().name())
                     .arg(f.format.background().style() == Qt::NoBrush ? QStringLiteral("-")
                                                                       : f.format.background().color().name())
-                    .arg(int(f.format.verticalAlignment()));
+                    .arg(int(f.format.verticalAlignment()))
+                    .arg(qRound(f.format.baselineOffset()));
         }
         out += QLatin1Char('\n');
     }
@@ -297,9 +312,9 @@ TEST(RtfReader, PlainTextMatchesTheDocumentsText)
 {
     for (const QByteArray &rtf : {kWordPad, kLibreOffice}) {
         EXPECT_EQ(TOvRtfReader::plainText(rtf), readPlain(rtf));
-        EXPECT_EQ(RtfToPlainText(rtf), readPlain(rtf));
+        EXPECT_EQ(rtfToPlainText(rtf), readPlain(rtf));
     }
-    EXPECT_EQ(RtfToPlainText(kWordPad), kWordPadText);
+    EXPECT_EQ(rtfToPlainText(kWordPad), kWordPadText);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -319,7 +334,7 @@ class RtfText : public ::testing::TestWithParam<TTextCase>
 TEST_P(RtfText, DecodesToTheExpectedText)
 {
     const TTextCase &c = GetParam();
-    EXPECT_EQ(RtfToPlainText(c.rtf), c.text);
+    EXPECT_EQ(rtfToPlainText(c.rtf), c.text);
     EXPECT_EQ(readPlain(c.rtf), c.text);
 }
 
@@ -371,8 +386,37 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"BinaryDataIsSkipped", R"({\rtf1 a{\*\blob\bin4 {{}}}b})", QStringLiteral("ab")},
         TTextCase{"UnknownStarredDestinationIsSkipped", R"({\rtf1 a{\*\unheardof {nested} text}b})",
                   QStringLiteral("ab")},
+        // A table's cells are blocks of their own; a document cannot start with a table, so an
+        // empty block precedes it, and one follows a table that ends the document.
         TTextCase{"TableCells", R"({\rtf1\trowd\cellx1000\cellx2000 a\cell b\cell\row after\par})",
-                  QStringLiteral("a\tb\t\nafter")},
+                  QStringLiteral("\na\nb\nafter")},
+        TTextCase{"TableBetweenParagraphs",
+                  R"({\rtf1 before\par\trowd\cellx1000\cellx2000\pard\intbl a\par a2\cell b\cell\row)"
+                  R"(\pard after\par})",
+                  QStringLiteral("before\na\na2\nb\nafter")},
+        TTextCase{"TableEndsTheDocument", R"({\rtf1 x\par\trowd\cellx1000 a\cell\row})",
+                  QStringLiteral("x\na\n")},
+        TTextCase{"TwoTablesInARow",
+                  R"({\rtf1\trowd\cellx1000 a\cell\row\pard\par\trowd\cellx1000 b\cell\row\pard z\par})",
+                  QStringLiteral("\na\n\nb\nz")},
+        TTextCase{"MergedAndMissingCells",
+                  R"({\rtf1\trowd\cellx1000\cellx2000\cellx3000 a\cell b\cell c\cell\row)"
+                  R"(\trowd\clvmgf\cellx1000\cellx3000 d\cell e\cell\row)"
+                  R"(\trowd\clvmrg\cellx1000\cellx2000 gone\cell f\cell\row\pard end\par})",
+                  QStringLiteral("\na\nb\nc\nd\ne\nf\n\nend")},
+        TTextCase{"NestedTableCellsStayText",
+                  R"({\rtf1\trowd\cellx3000\pard\intbl\itap2 x\nestcell y\nestcell{\*\nesttableprops\trowd)"
+                  R"(\cellx1000\cellx2000\nestrow}{\nonesttables\par}\itap1 z\cell\row\pard\par})",
+                  QStringLiteral("\nx\ty\t\nz\n")},
+        // Word repeats the row's definition in a group before \\row.
+        TTextCase{"RowDefinitionRepeatedBeforeTheRowEnd",
+                  R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell)"
+                  R"(\pard\intbl{\trowd\cellx1000\cellx2000\row}\pard after\par})",
+                  QStringLiteral("\na\nb\nafter")},
+        TTextCase{"RowWithoutCells", R"({\rtf1 x\par\trowd\cellx1000\row\pard y\par})",
+                  QStringLiteral("x\ny")},
+        TTextCase{"CellTextWithoutCellMark", R"({\rtf1\pard\intbl lost?\par\pard next\par})",
+                  QStringLiteral("lost?\nnext")},
         TTextCase{"TrailingParagraphMark", R"({\rtf1 one\par\par})", QStringLiteral("one\n")},
         TTextCase{"TextAfterTheDocumentIsIgnored", R"({\rtf1 inside} outside)", QStringLiteral("inside")},
         TTextCase{"EmptyDocument", R"({\rtf1})", QString()}),
@@ -399,21 +443,21 @@ TEST(RtfReader, TextWithoutRtfHeaderIsPlainText)
     };
     for (const auto &c : cases) {
         EXPECT_FALSE(TOvRtfReader::isRtf(c.bytes)) << c.bytes.toStdString();
-        EXPECT_EQ(RtfToPlainText(c.bytes), c.text);
+        EXPECT_EQ(rtfToPlainText(c.bytes), c.text);
         EXPECT_EQ(readPlain(c.bytes), c.text);
     }
     EXPECT_TRUE(TOvRtfReader::isRtf(QByteArrayLiteral("\xEF\xBB\xBF \r\n{\\rtf1 x}")));
-    EXPECT_EQ(RtfToPlainText(QByteArrayLiteral("\xEF\xBB\xBF \r\n{\\rtf1 x}")), QStringLiteral("x"));
+    EXPECT_EQ(rtfToPlainText(QByteArrayLiteral("\xEF\xBB\xBF \r\n{\\rtf1 x}")), QStringLiteral("x"));
 }
 
 TEST(RtfReader, TruncatedDocumentLoadsWhatPrecedesTheCut)
 {
     // Every cut keeps a prefix of the text: nothing invented from half a control word.
     for (const QByteArray &rtf : {kWordPad, kLibreOffice}) {
-        const QString full = RtfToPlainText(rtf);
+        const QString full = rtfToPlainText(rtf);
         for (qsizetype n = 5; n <= rtf.size(); ++n) { // from "{\\rtf" on
             const QByteArray cut = rtf.left(n);
-            const QString text = RtfToPlainText(cut);
+            const QString text = rtfToPlainText(cut);
             ASSERT_TRUE(full.startsWith(text)) << "cut at " << n << ": " << text.toStdString();
             if (n % 97 == 0) {
                 QTextDocument doc;
@@ -428,7 +472,7 @@ TEST(RtfReader, DeepNestingLoads)
 {
     const QByteArray thousand =
         "{\\rtf1 before " + QByteArray(1000, '{') + "\\b deep" + QByteArray(1000, '}') + " after\\par}";
-    EXPECT_EQ(RtfToPlainText(thousand), QStringLiteral("before deep after"));
+    EXPECT_EQ(rtfToPlainText(thousand), QStringLiteral("before deep after"));
     QTextDocument doc;
     TOvRtfReader::read(thousand, doc);
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("before deep after"));
@@ -438,9 +482,9 @@ TEST(RtfReader, DeepNestingLoads)
     // Far beyond any real document the content is dropped, and what follows still loads.
     const QByteArray extreme =
         "{\\rtf1 before " + QByteArray(200000, '{') + "lost" + QByteArray(200000, '}') + " after}";
-    EXPECT_EQ(RtfToPlainText(extreme), QStringLiteral("before  after"));
+    EXPECT_EQ(rtfToPlainText(extreme), QStringLiteral("before  after"));
     // Never closed at all.
-    EXPECT_EQ(RtfToPlainText("{\\rtf1 open " + QByteArray(50000, '{') + "x"), QStringLiteral("open "));
+    EXPECT_EQ(rtfToPlainText("{\\rtf1 open " + QByteArray(50000, '{') + "x"), QStringLiteral("open "));
 }
 
 TEST(RtfReader, UnknownControlWordsAreSkipped)
@@ -450,7 +494,7 @@ TEST(RtfReader, UnknownControlWordsAreSkipped)
         rtf += "\\madeup" + QByteArray::number(i) + " w" + QByteArray::number(i % 10) + ' ';
     rtf += "\\" + QByteArray(200, 'z') + "123456789012345678901234567890 tail";
     rtf += "\\-\\|\\:\\bin-5 \\bin999999999 xyz";
-    const QString text = RtfToPlainText(rtf);
+    const QString text = rtfToPlainText(rtf);
     EXPECT_TRUE(text.startsWith(QStringLiteral("w0 w1 w2 ")));
     EXPECT_EQ(text.count(QLatin1Char('w')), 20000);
     EXPECT_TRUE(text.endsWith(QStringLiteral("tail\u00ad")));
@@ -465,11 +509,87 @@ TEST(RtfReader, RandomDamageNeverFails)
         QByteArray rtf = "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset204 A;}}";
         for (int i = 0; i < 3000; ++i)
             rtf += alphabet[pick(random)];
-        const QString text = RtfToPlainText(rtf);
+        const QString text = rtfToPlainText(rtf);
         QTextDocument doc;
         TOvRtfReader::read(rtf, doc);
         ASSERT_EQ(doc.toPlainText(), text) << "round " << round;
     }
+}
+
+TEST(RtfReader, RandomTablesReadAsTheirPlainText)
+{
+    // Rows, cells and merges in any order, damaged too: the document and the plain text agree,
+    // and what is written reads back to the same text and is written again the same.
+    const char *const tokens[] = {"\\trowd ",
+                                  "\\cellx1000 ",
+                                  "\\cellx2000 ",
+                                  "\\cellx1990 ",
+                                  "\\cellx500 ",
+                                  "\\cell ",
+                                  "\\row ",
+                                  "\\intbl ",
+                                  "\\pard ",
+                                  "\\par ",
+                                  "\\clmgf ",
+                                  "\\clmrg ",
+                                  "\\clvmgf ",
+                                  "\\clvmrg ",
+                                  "\\itap2 ",
+                                  "\\nestcell ",
+                                  "{",
+                                  "}",
+                                  "x",
+                                  "y ",
+                                  "\\clbrdrt\\brdrs ",
+                                  "\\trqc ",
+                                  "\\trhdr ",
+                                  "\\ls1 ",
+                                  "\\outlinelevel0 "};
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int> pick(0, int(std::size(tokens)) - 1);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray rtf = "{\\rtf1 ";
+        for (int i = 0; i < 60; ++i)
+            rtf += tokens[pick(random)];
+        const QString text = rtfToPlainText(rtf);
+        QTextDocument doc;
+        TOvRtfReader::read(rtf, doc);
+        ASSERT_EQ(doc.toPlainText(), text) << rtf.toStdString();
+        const QByteArray written = TOvRtfWriter::write(doc);
+        QTextDocument again;
+        TOvRtfReader::read(written, again);
+        ASSERT_EQ(again.toPlainText(), text) << rtf.toStdString();
+        ASSERT_EQ(TOvRtfWriter::write(again).toStdString(), written.toStdString()) << rtf.toStdString();
+    }
+}
+
+TEST(RtfReader, HugeTablesTurnIntoParagraphs)
+{
+    // A wide row repeated over and over would make millions of cells: beyond a bound the rows
+    // are paragraphs, and no text is lost.
+    QByteArray rtf = "{\\rtf1\\trowd";
+    for (int i = 1; i <= 63; ++i)
+        rtf += "\\cellx" + QByteArray::number(i * 100);
+    for (int i = 0; i < 3000; ++i)
+        rtf += "\\pard\\intbl x\\cell\\row";
+    rtf += "\\pard end\\par}";
+    QTextDocument doc;
+    TOvRtfReader::read(rtf, doc);
+    int cells = 0;
+    int tables = 0;
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (const auto *table = qobject_cast<QTextTable *>(it.currentFrame())) {
+            ++tables;
+            cells += table->rows() * table->columns();
+        }
+    }
+    EXPECT_EQ(tables, 1);
+    EXPECT_GT(cells, 0);
+    EXPECT_LE(cells, 100000);
+    const QString text = doc.toPlainText();
+    EXPECT_EQ(text.count(QLatin1Char('x')), 3000);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nend")));
+    EXPECT_EQ(rtfToPlainText(rtf), text);
 }
 
 TEST(RtfReader, ReplacesTheDocumentsContent)
@@ -602,6 +722,88 @@ const TRoundTripCase kRoundTrips[] = {
          c.insertText(
              QStringLiteral("caf\u00e9 \u20ac5 \u201cquoted\u201d \u65e5\u672c \U0001F600 \u0416 9\u00b2"));
      }},
+    {"NestedListsKeepTheirOwnNumbers",
+     [](QTextCursor &c) {
+         // Two lists under one list, of one kind, each numbered from one; two lists of one level
+         // in a row stay two lists.
+         QTextListFormat top;
+         top.setStyle(QTextListFormat::ListDecimal);
+         top.setIndent(1);
+         QTextListFormat nested;
+         nested.setStyle(QTextListFormat::ListLowerAlpha);
+         nested.setIndent(2);
+         QTextList *outer = c.createList(top);
+         c.insertText(QStringLiteral("a"));
+         c.insertBlock();
+         c.createList(nested);
+         c.insertText(QStringLiteral("a.a"));
+         c.insertBlock();
+         outer->add(c.block());
+         c.insertText(QStringLiteral("b"));
+         c.insertBlock();
+         c.createList(nested);
+         c.insertText(QStringLiteral("b.a"));
+         c.insertBlock();
+         c.insertText(QStringLiteral("b.b"));
+         c.insertBlock();
+         c.createList(nested);
+         c.insertText(QStringLiteral("other list"));
+         c.insertBlock();
+         outer->add(c.block());
+         c.insertText(QStringLiteral("c"));
+     }},
+    {"HeadingsAndRaisedText",
+     [](QTextCursor &c) {
+         for (int level : {1, 2, 6}) {
+             QTextBlockFormat heading;
+             heading.setHeadingLevel(level);
+             c.setBlockFormat(heading);
+             c.insertText(QStringLiteral("Heading %1").arg(level),
+                          charFormat([](auto &f) { f.setFontWeight(QFont::Bold); }));
+             c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+         }
+         // RTF raises by half-points: at 8 points, in steps of 6.25 %.
+         c.insertText(QStringLiteral("m"));
+         c.insertText(QStringLiteral("2"), charFormat([](auto &f) { f.setBaselineOffset(37.5); }));
+         c.insertText(QStringLiteral(" H"), QTextCharFormat());
+         c.insertText(QStringLiteral("2"), charFormat([](auto &f) { f.setBaselineOffset(-25); }));
+         c.insertText(QStringLiteral("O"), QTextCharFormat());
+     }},
+    {"Tables",
+     [](QTextCursor &c) {
+         c.insertText(QStringLiteral("before"));
+         QTextTableFormat format;
+         format.setAlignment(Qt::AlignHCenter);
+         format.setHeaderRowCount(1);
+         format.setCellPadding(4);
+         QTextTable *table = c.insertTable(3, 3, format);
+         table->mergeCells(1, 0, 2, 1);
+         table->mergeCells(2, 1, 1, 2);
+         const char *texts[] = {"h1", "h2", "h3", "tall", "x", "y", nullptr, "wide", nullptr};
+         for (int r = 0; r < 3; ++r) {
+             for (int col = 0; col < 3; ++col) {
+                 const QTextTableCell cell = table->cellAt(r, col);
+                 if (cell.row() != r || cell.column() != col || !texts[r * 3 + col])
+                     continue;
+                 QTextCursor cc = cell.firstCursorPosition();
+                 if (r == 0) {
+                     QTextBlockFormat centre;
+                     centre.setAlignment(Qt::AlignHCenter);
+                     cc.setBlockFormat(centre);
+                 }
+                 cc.insertText(QString::fromLatin1(texts[r * 3 + col]));
+             }
+         }
+         // A cell of two paragraphs, the second a list item.
+         QTextCursor cc = table->cellAt(1, 2).lastCursorPosition();
+         cc.insertBlock();
+         QTextListFormat bullets;
+         bullets.setStyle(QTextListFormat::ListSquare);
+         cc.createList(bullets);
+         cc.insertText(QStringLiteral("in a list"));
+         c.movePosition(QTextCursor::End);
+         c.insertText(QStringLiteral("after"));
+     }},
 };
 
 class RtfRoundTrip : public ::testing::TestWithParam<TRoundTripCase>
@@ -623,7 +825,7 @@ TEST_P(RtfRoundTrip, WriteReadWriteGivesTheSameDocument)
     TOvRtfReader::read(first, read);
     EXPECT_EQ(describe(read), describe(doc));
     EXPECT_EQ(read.toPlainText(), doc.toPlainText());
-    EXPECT_EQ(RtfToPlainText(first), doc.toPlainText());
+    EXPECT_EQ(rtfToPlainText(first), doc.toPlainText());
     EXPECT_EQ(TOvRtfWriter::write(read).toStdString(), first.toStdString());
 }
 
@@ -711,9 +913,9 @@ TEST(RtfPlainText, ConvertsBothWays)
         {QStringLiteral("windows\r\nline ends\r"), QStringLiteral("windows\nline ends\n")},
     };
     for (const auto &c : cases) {
-        const QByteArray rtf = PlainTextToRtf(c.text);
+        const QByteArray rtf = plainTextToRtf(c.text);
         EXPECT_TRUE(isSevenBit(rtf));
-        EXPECT_EQ(RtfToPlainText(rtf), c.back) << rtf.toStdString();
+        EXPECT_EQ(rtfToPlainText(rtf), c.back) << rtf.toStdString();
 
         // The same bytes as the writer gives for the text in an editor with that font.
         QTextDocument doc;

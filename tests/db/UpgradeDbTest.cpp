@@ -194,7 +194,7 @@ TEST_F(UpgradeDb, VersionOneBecomesTheSchemaOfANewDatabaseAndKeepsItsData)
         EXPECT_EQ(scalar(db, QStringLiteral("select note from tasks where id=:id"), id).toByteArray(),
                   it.value());
         EXPECT_EQ(scalar(db, QStringLiteral("select note_plain from tasks where id=:id"), id).toByteArray(),
-                  RtfToPlainText(it.value()).toUtf8());
+                  rtfToPlainText(it.value()).toUtf8());
     }
     for (auto it = old.plainNotes.cbegin(); it != old.plainNotes.cend(); ++it) {
         const QVariantMap id{{"id", it.key()}};
@@ -278,7 +278,7 @@ TEST_F(UpgradeDb, VersionEighteenConvertsNotesAndCommentsAndRunsTheLastSteps)
                   it.value());
         EXPECT_EQ(
             scalar(after, QStringLiteral("select note_plain from tasks where id=:id"), id).toByteArray(),
-            RtfToPlainText(it.value()).toUtf8());
+            rtfToPlainText(it.value()).toUtf8());
     }
     for (auto it = old.comments.cbegin(); it != old.comments.cend(); ++it) {
         EXPECT_EQ(scalar(after, QStringLiteral("select comment_text from mv_task_comments where id_task=:id"),

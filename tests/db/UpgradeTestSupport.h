@@ -8,8 +8,8 @@
 #include "FbQuery.h"
 #include "FbTransaction.h"
 #include "OvDialogs.h"
-#include "OvRtf.h"
 #include "OvSchemaSnapshot.h"
+#include "data/rtf/OvRtf.h"
 
 #include <QDateTime>
 #include <QList>
@@ -226,7 +226,7 @@ inline TOldContent fillVersion1(TFbDatabase &db)
     for (int i = 0; i < texts.size(); ++i) {
         const QByteArray note = rtf(texts.at(i));
         const qint64 task = addItem(i == 0 ? c.folderA : c.folderB, QStringLiteral("Task %1").arg(i + 1), 2,
-                                    note, RtfToPlainText(note));
+                                    note, rtfToPlainText(note));
         c.tasks << task;
         c.notes[task] = note;
         exec(db, QStringLiteral("insert into assignments (id_task, id_resource) values (:t, :r)"),
