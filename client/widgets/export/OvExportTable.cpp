@@ -1,6 +1,6 @@
 #include "widgets/export/OvExportTable.h"
 
-#include "OvRtf.h"
+#include "data/rtf/OvRtf.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "widgets/grid/OvGridModel.h"
 
-#include "OvRtf.h"
+#include "data/rtf/OvRtf.h"
 #include "widgets/grid/OvValueFormat.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "widgets/grid/OvViewCore.h"
 
-#include "OvRtf.h"
+#include "data/rtf/OvRtf.h"
 #include "widgets/export/OvExportTable.h"
 #include "widgets/export/OvHtmlExport.h"
 #include "widgets/export/OvTablePrinter.h"

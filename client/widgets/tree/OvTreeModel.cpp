@@ -1,6 +1,6 @@
 #include "widgets/tree/OvTreeModel.h"
 
-#include "OvRtf.h"
+#include "data/rtf/OvRtf.h"
 #include "widgets/grid/OvValueFormat.h"
 
 #include <algorithm>
