@@ -553,6 +553,7 @@ void TFrmBaseEditItem::applyItemType()
                        static_cast<QWidget *>(m_allDay)})
         w->setVisible(startFinish);
     m_hasDateTime->setVisible(usesDateTime());
+    m_recurrenceButton->setEnabled(usesStartFinish());
     m_recurrenceButton->setVisible(usesDateTime());
     m_recurrenceText->setVisible(usesDateTime());
     m_hasDateTime->parentWidget()->setVisible(usesDateTime());
