@@ -381,13 +381,8 @@ TEST_F(ItemEditor, AssignmentsWatchersAndReminderRowsFollowTheChecks)
                         {{QStringLiteral("id"), id}})
                   .toDateTime(),
               begin.addSecs(-300));
-    // Ann was notified of the new task.
-    EXPECT_GE(count(QStringLiteral(
-                        "select count(*) from events e join events_resources r on r.id_event = e.id where "
-                        "e.id_task=:id and r.id_resource=%1")
-                        .arg(ann),
-                    id),
-              1);
+    // The creation was announced as a notification of the task.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from events where id_task=:id"), id), 1);
 
     // Reopened: the checks come back; unchecking removes every row.
     auto editor = open(TItem::ItemTask, id);

@@ -14,6 +14,7 @@
 #include "dm_dm_u.h"
 #include "ui/editors/TableCheckController.h"
 #include "ui/editors/TableCheckData.h"
+#include "ui/recurrence/FrmEditRecurrence.h"
 #include "widgets/richedit/OvRichEdit.h"
 
 #include <QApplication>
@@ -967,17 +968,25 @@ QString TFrmBaseEditItem::recurrenceSummary() const
 
 void TFrmBaseEditItem::editRecurrence()
 {
-    if (!m_recurrenceEditor)
-        return;
     QTime startTime = m_allDay->isChecked() ? QTime(0, 0) : m_startTime->time();
     double span = startValue().msecsTo(finishValue()) / 86400000.0;
-    const int result = m_recurrenceEditor(startTime, span, *m_rule, m_recurring);
+    // A pattern not yet in force starts on the item's start day.
+    if (!m_recurring)
+        m_rule->Range().SetStart(m_startDate->date());
+    int result = 0;
+    if (m_recurrenceEditor) {
+        result = m_recurrenceEditor(startTime, span, *m_rule, m_recurring);
+    } else {
+        bool removed = m_recurring;
+        if (TFrmEditRecurrence::editRecurrence(dialogs(), *m_rule, startTime, span, removed, this))
+            result = removed ? 2 : 1;
+    }
     if (result == 0)
         return;
     if (result == 2) {
         m_recurring = false;
     } else {
-        const QDate first = m_rule->Range().StartDate();
+        const QDate first = QDate(1899, 12, 30).addDays(m_rule->ActiveRule().FirstOccurrence());
         const QDateTime start(first, startTime);
         const QDateTime finish = start.addMSecs(qint64(std::llround(span * 86400000.0)));
         withoutModifying([&] {
