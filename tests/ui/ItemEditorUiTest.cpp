@@ -174,7 +174,7 @@ TEST_P(ItemEditorFields, FieldTablePerItemType)
     QTabWidget *pages = editor->pages();
     for (QWidget *page : {editor->reminderPage(), editor->resourcesPage(), editor->attachmentsPage(),
                           editor->notePage(), editor->commentsPage(), editor->historyPage()})
-        EXPECT_EQ(pages->isTabVisible(pages->indexOf(page)), c.pages);
+        EXPECT_EQ(pages->indexOf(page) >= 0 && pages->isTabVisible(pages->indexOf(page)), c.pages);
     EXPECT_TRUE(pages->isTabVisible(pages->indexOf(editor->watchPage())));
     if (c.type == TItem::ItemCalendarEvent) {
         EXPECT_EQ(editor->workflowCombo()->count(), 0);

@@ -12,6 +12,7 @@
 #include "RecurrenceManager.h"
 #include "data/rtf/OvRtf.h"
 #include "dm_dm_u.h"
+#include "ui/attachments/AttachmentMemData.h"
 #include "ui/editors/TableCheckController.h"
 #include "ui/editors/TableCheckData.h"
 #include "ui/recurrence/FrmEditRecurrence.h"
@@ -25,6 +26,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDomDocument>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -152,8 +154,8 @@ TFrmBaseEditItem::TFrmBaseEditItem(Tdm_db &dm, TOvDialogs &dialogs, const TOvSes
 {
     m_rule->SetXMLDoc(m_xml);
     buildPages();
-    resize(640, 560);
-    setMinimumSize(560, 480);
+    resize(760, 520);
+    setMinimumSize(600, 460);
 }
 
 TFrmBaseEditItem::~TFrmBaseEditItem() = default;
@@ -430,13 +432,24 @@ QWidget *TFrmBaseEditItem::buildAttachmentsPage()
     m_attachmentModel = new TAttachmentListDataSource(m_attachmentList, this);
     m_attachmentView = new QTableView;
     m_attachmentView->setObjectName(QStringLiteral("Attachments"));
-    m_attachmentView->setModel(m_attachmentModel);
+    m_attachmentView->setModel(new TAttachmentMemData(*m_attachmentModel, this));
+    m_attachmentView->setColumnWidth(TAttachmentMemData::ColumnIcon, 28);
+    m_attachmentView->setColumnWidth(TAttachmentMemData::ColumnType, 60);
+    m_attachmentView->setColumnWidth(TAttachmentMemData::ColumnName, 260);
     m_attachmentView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_attachmentView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_attachmentView->verticalHeader()->hide();
     m_attachmentView->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_attachmentView);
     auto *bar = new QHBoxLayout;
+    auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), tr("&New Attachment"));
+    add->setAutoDefault(false);
+    bar->addWidget(add);
+    connect(add, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, tr("New Attachment"));
+        if (!path.isEmpty())
+            addAttachment(true, path, {});
+    });
     auto *del = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("&Delete Attachment"));
     del->setAutoDefault(false);
     auto *open = new QPushButton(QIcon::fromTheme(QStringLiteral("document-open")), tr("&Open Attachment"));
@@ -568,7 +581,7 @@ void TFrmBaseEditItem::applyItemType()
          {m_reminderPage, m_resourcesPage, m_attachmentsPage, m_notePage, m_commentsPage, m_historyPage})
         showTab(page, usesDetails());
     if (itemType() == ItemFolder)
-        resize(520, 300), setMinimumSize(480, 260);
+        setMinimumSize(420, 240), resize(520, 300);
 }
 
 // Groups and statuses ----------------------------------------------------------------------------
@@ -1053,7 +1066,7 @@ void TFrmBaseEditItem::addAttachment(bool isFile, const QString &name, const QSt
     a->SetNote(note);
     a->SetState(TAttachment::StateNew);
     m_attachmentModel->Reload();
-    m_attachmentView->setCurrentIndex(m_attachmentModel->index(m_attachmentModel->RowOf(a), 0));
+    m_attachmentView->setCurrentIndex(m_attachmentView->model()->index(m_attachmentModel->RowOf(a), 0));
     setModified(true);
 }
 

@@ -31,6 +31,7 @@ TOvRichEdit::TOvRichEdit(QWidget *parent) : QWidget(parent)
 
     m_font = new QFontComboBox(m_bar);
     m_font->setFocusPolicy(Qt::ClickFocus);
+    m_font->setMaximumWidth(170);
     m_size = new QComboBox(m_bar);
     m_size->setEditable(true);
     m_size->setFocusPolicy(Qt::ClickFocus);
