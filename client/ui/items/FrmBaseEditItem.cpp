@@ -13,11 +13,13 @@
 #include "data/rtf/OvRtf.h"
 #include "dm_dm_u.h"
 #include "ui/attachments/AttachmentMemData.h"
+#include "ui/attachments/FrmEditAttachment.h"
 #include "ui/editors/TableCheckController.h"
 #include "ui/editors/TableCheckData.h"
 #include "ui/recurrence/FrmEditRecurrence.h"
 #include "widgets/richedit/OvRichEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -445,10 +447,24 @@ QWidget *TFrmBaseEditItem::buildAttachmentsPage()
     auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), tr("&New Attachment"));
     add->setAutoDefault(false);
     bar->addWidget(add);
-    connect(add, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, tr("New Attachment"));
-        if (!path.isEmpty())
-            addAttachment(true, path, {});
+    connect(add, &QPushButton::clicked, this, [this] { newAttachment(); });
+    auto *edit = new QPushButton(QIcon::fromTheme(QStringLiteral("document-edit")), tr("&Edit Attachment"));
+    edit->setAutoDefault(false);
+    bar->addWidget(edit);
+    connect(edit, &QPushButton::clicked, this, [this] { editAttachment(); });
+    const auto shortcut = [this, page](const QKeySequence &key, auto slot) {
+        auto *action = new QAction(page);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        page->addAction(action);
+    };
+    shortcut(QKeySequence(Qt::Key_Insert), [this] { newAttachment(); });
+    shortcut(QKeySequence(Qt::Key_F4), [this] { editAttachment(); });
+    shortcut(QKeySequence(Qt::Key_Delete), [this] { deleteAttachment(); });
+    connect(m_attachmentView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            editAttachment();
     });
     auto *del = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("&Delete Attachment"));
     del->setAutoDefault(false);
@@ -1047,6 +1063,36 @@ void TFrmBaseEditItem::setMinutes(QComboBox *box, int minutes)
 }
 
 // Attachments ------------------------------------------------------------------------------------
+
+void TFrmBaseEditItem::newAttachment()
+{
+    TAttachmentDataObject values;
+    if (!TFrmEditAttachment::editAttachment(dialogs(), values, true, false, m_maxAttachmentMb, this))
+        return;
+    addAttachment(values.type == TAttachmentDataObject::TypeFile, values.url, values.description);
+}
+
+void TFrmBaseEditItem::editAttachment()
+{
+    TAttachment *a = m_attachmentModel->AttachmentAt(m_attachmentView->currentIndex().row());
+    if (!a)
+        return;
+    TAttachmentDataObject values;
+    values.type = a->IsFile() ? TAttachmentDataObject::TypeFile : TAttachmentDataObject::TypeLink;
+    values.url = a->Name();
+    values.description = a->Note();
+    const bool locked = a->IsFile() && a->Id() > 0 && a->State() != TAttachment::StateNew;
+    if (!TFrmEditAttachment::editAttachment(dialogs(), values, false, locked, m_maxAttachmentMb, this))
+        return;
+    if (!locked) {
+        a->SetKindFlag(values.type == TAttachmentDataObject::TypeFile ? TAttachment::KindFile
+                                                                      : TAttachment::KindLink);
+        a->SetName(values.url);
+    }
+    a->SetNote(values.description);
+    m_attachmentModel->Reload();
+    setModified(true);
+}
 
 void TFrmBaseEditItem::deleteAttachment()
 {

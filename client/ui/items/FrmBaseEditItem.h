@@ -154,8 +154,12 @@ public:
     void editRecurrence();
     // The recurrence summary of a recurring item (empty otherwise).
     QString recurrenceSummary() const;
-    // Deletes the focused attachment.
+    // Attachment commands on the focused attachment; New and Edit open the attachment dialog.
+    void newAttachment();
+    void editAttachment();
     void deleteAttachment();
+    // The size limit of a stored file (the MaxFileSize setting).
+    void setMaxAttachmentMb(int megabytes) { m_maxAttachmentMb = megabytes; }
     // Adds a link or file attachment (the attachment dialog's result).
     void addAttachment(bool isFile, const QString &name, const QString &note);
 
@@ -245,6 +249,7 @@ private:
     int m_actualCarried = 0;
     qint64 m_defaultGroup = 0;
     bool m_settingBinding = false;
+    int m_maxAttachmentMb = 20;
 
     QTabWidget *m_pages = nullptr;
     QWidget *m_generalPage = nullptr;
