@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimeEdit>
@@ -551,4 +552,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TDurationCase{"2 days", 2880, true}, TDurationCase{"2 weeks", 20160, true},
                       TDurationCase{"1h 30m", 90, true}, TDurationCase{"1.5 hours", 90, true},
                       TDurationCase{"soon", 0, false}, TDurationCase{"", 0, false}));
+} // namespace
+
+namespace {
+TEST_F(ItemEditor, EnterInTheNoteAddsALineAndEnterElsewhereSaves)
+{
+    auto editor = open(TItem::ItemTask);
+    editor->show();
+    editor->nameEdit()->setText(QStringLiteral("From the keyboard"));
+    editor->pages()->setCurrentWidget(editor->notePage());
+    editor->noteEdit()->textEdit()->setFocus();
+    QTest::keyClicks(editor->noteEdit()->textEdit(), QStringLiteral("one"));
+    QTest::keyClick(editor->noteEdit()->textEdit(), Qt::Key_Return);
+    QTest::keyClicks(editor->noteEdit()->textEdit(), QStringLiteral("two"));
+    EXPECT_EQ(editor->recordId(), 0) << "Enter in the note does not save";
+    EXPECT_EQ(editor->noteEdit()->plainText(), QStringLiteral("one\ntwo"));
+    editor->pages()->setCurrentWidget(editor->generalPage());
+    editor->nameEdit()->setFocus();
+    QTest::keyClick(editor->nameEdit(), Qt::Key_Return);
+    ASSERT_GT(editor->recordId(), 0);
+    EXPECT_EQ(column(editor->recordId(), QStringLiteral("note_plain")).toString(),
+              QStringLiteral("one\ntwo"));
+}
 } // namespace

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,7 +41,9 @@ TFrmEditAttachment::TFrmEditAttachment(TOvDialogs &dialogs, const TAttachmentDat
     auto *urlRow = new QHBoxLayout;
     urlRow->addWidget(m_url, 1);
     urlRow->addWidget(m_browse);
-    form->addRow(tr("&URL:"), urlRow);
+    auto *urlLabel = new QLabel(tr("&URL:"));
+    urlLabel->setBuddy(m_url);
+    form->addRow(urlLabel, urlRow);
     m_description = new QPlainTextEdit(values.description);
     m_description->setObjectName(QStringLiteral("Description"));
     m_description->setTabChangesFocus(true);
