@@ -396,20 +396,6 @@ void TOvRtfEmitter::writeListMarker(const TOvRtfOutPara &p)
     m_needDelimiter = false;
 }
 
-void TOvRtfEmitter::literal(QByteArray &out, char c)
-{
-    if (m_needDelimiter)
-        out += ' ';
-    m_needDelimiter = false;
-    out += c;
-}
-
-void TOvRtfEmitter::symbol(QByteArray &out, const char *s)
-{
-    out += s;
-    m_needDelimiter = false;
-}
-
 void TOvRtfEmitter::escape(QStringView s, QByteArray &out, bool inTable)
 {
     for (QChar qc : s) {

@@ -99,8 +99,19 @@ private:
     void writeListMarker(const TOvRtfOutPara &p);
     void writeStyleSheet(QByteArray &out) const;
     void writeListTables(QByteArray &out) const;
-    void literal(QByteArray &out, char c);
-    void symbol(QByteArray &out, const char *s);
+    // Per character of the text: defined here so that they are inlined.
+    void literal(QByteArray &out, char c)
+    {
+        if (m_needDelimiter)
+            out += ' ';
+        m_needDelimiter = false;
+        out += c;
+    }
+    void symbol(QByteArray &out, const char *s)
+    {
+        out += s;
+        m_needDelimiter = false;
+    }
     void escape(QStringView s, QByteArray &out, bool inTable);
 
     QStringList m_fonts;

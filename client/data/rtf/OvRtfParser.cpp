@@ -59,6 +59,9 @@ TOvRtfCharClass charClass(char16_t c)
 
 } // namespace
 
+// The steps of the token loop are defined inline, used only here: so the compiler folds them into
+// run(), which the speed of reading depends on.
+
 TOvRtfParser::TOvRtfParser(QByteArrayView data) : m_data(data)
 {
     m_stack.reserve(64);
@@ -112,7 +115,7 @@ void TOvRtfParser::run(TOvRtfSink &sink)
     finish();
 }
 
-void TOvRtfParser::openGroup()
+inline void TOvRtfParser::openGroup()
 {
     flushBytes();
     m_star = false;
@@ -132,7 +135,7 @@ void TOvRtfParser::openGroup()
     }
 }
 
-void TOvRtfParser::closeGroup()
+inline void TOvRtfParser::closeGroup()
 {
     flushBytes();
     m_star = false;
@@ -168,7 +171,7 @@ void TOvRtfParser::closeGroup()
         commitStyle();
 }
 
-void TOvRtfParser::textRun()
+inline void TOvRtfParser::textRun()
 {
     m_star = false;
     const TOvRtfDest dest = m_overflow > 0 ? TOvRtfDest::Skip : state().dest;
@@ -216,7 +219,7 @@ void TOvRtfParser::textRun()
     }
 }
 
-void TOvRtfParser::appendByte(char c, bool utf8)
+inline void TOvRtfParser::appendByte(char c, bool utf8)
 {
     if (!m_bytes.isEmpty() && utf8 != m_bytesUtf8 && static_cast<unsigned char>(c) >= 0x80)
         flushBytes();
@@ -225,7 +228,7 @@ void TOvRtfParser::appendByte(char c, bool utf8)
     m_bytes += c;
 }
 
-void TOvRtfParser::controlToken()
+inline void TOvRtfParser::controlToken()
 {
     if (m_pos >= m_end)
         return;
@@ -266,7 +269,7 @@ void TOvRtfParser::controlToken()
     controlSymbol(c);
 }
 
-int TOvRtfParser::hexValue(char c)
+inline int TOvRtfParser::hexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -277,7 +280,7 @@ int TOvRtfParser::hexValue(char c)
     return -1;
 }
 
-void TOvRtfParser::controlSymbol(char c)
+inline void TOvRtfParser::controlSymbol(char c)
 {
     if (c == '\'') {
         m_star = false;
@@ -347,7 +350,7 @@ void TOvRtfParser::skipBinary(int count)
     m_pos += std::clamp<qint64>(count, 0, left);
 }
 
-void TOvRtfParser::word(TOvRtfWordInfo info, bool hasParam, int param)
+inline void TOvRtfParser::word(TOvRtfWordInfo info, bool hasParam, int param)
 {
     using W = TOvRtfWord;
     const bool star = std::exchange(m_star, false);
@@ -489,7 +492,7 @@ void TOvRtfParser::word(TOvRtfWordInfo info, bool hasParam, int param)
     }
 }
 
-void TOvRtfParser::textWord(TOvRtfGroupState &st, TOvRtfWordInfo info, bool hasParam, int param)
+inline void TOvRtfParser::textWord(TOvRtfGroupState &st, TOvRtfWordInfo info, bool hasParam, int param)
 {
     using W = TOvRtfWord;
     TOvRtfCharProps &c = st.chr;
@@ -950,7 +953,7 @@ void TOvRtfParser::listOverrideWord(TOvRtfWordInfo info, int param)
     }
 }
 
-int TOvRtfParser::currentCodepage() const
+inline int TOvRtfParser::currentCodepage() const
 {
     const TOvRtfGroupState &st = m_stack.back();
     int cp = 0;
@@ -962,7 +965,7 @@ int TOvRtfParser::currentCodepage() const
     return cp > 0 ? cp : m_docCodepage;
 }
 
-TOvCodepageDecoder &TOvRtfParser::decoder(int cp)
+inline TOvCodepageDecoder &TOvRtfParser::decoder(int cp)
 {
     auto &slot = m_decoders[cp];
     if (!slot)
@@ -970,7 +973,7 @@ TOvCodepageDecoder &TOvRtfParser::decoder(int cp)
     return *slot;
 }
 
-void TOvRtfParser::flushBytes()
+inline void TOvRtfParser::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
@@ -1001,7 +1004,7 @@ void TOvRtfParser::emitUnicode(int value)
     emitText(QStringView(pair, 2));
 }
 
-void TOvRtfParser::emitChar(char16_t c)
+inline void TOvRtfParser::emitChar(char16_t c)
 {
     if (m_overflow > 0)
         return;
@@ -1010,7 +1013,7 @@ void TOvRtfParser::emitChar(char16_t c)
     emitText(QStringView(&ch, 1));
 }
 
-void TOvRtfParser::emitText(QStringView text)
+inline void TOvRtfParser::emitText(QStringView text)
 {
     TOvRtfGroupState &st = state();
     switch (st.dest) {
@@ -1051,7 +1054,7 @@ void TOvRtfParser::emitText(QStringView text)
     appendRun(text.sliced(start), withAssoc(st, current));
 }
 
-void TOvRtfParser::appendRun(QStringView text, const TOvRtfCharProps &props)
+inline void TOvRtfParser::appendRun(QStringView text, const TOvRtfCharProps &props)
 {
     std::vector<TOvRtfRun> &runs = m_paragraph.runs;
     if (runs.empty() || !(runs.back().props == props))
