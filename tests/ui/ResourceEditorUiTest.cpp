@@ -348,6 +348,7 @@ TEST_F(ResourceEditor, RolesPageRenamesDeletesAndChangesMemberships)
     auto editor = open(id);
     editor->show();
     TTableCheckData &roles = editor->roles();
+    QAbstractItemModelTester tester(&roles, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_TRUE(roles.visibleRow(rowOf(roles, kept)).checked);
     EXPECT_FALSE(roles.visibleRow(rowOf(roles, renamed)).checked);
 
@@ -422,6 +423,7 @@ TEST_F(ResourceEditor, AnUnsavedRoleThatIsDeletedLeavesNothing)
     const int before = count(QStringLiteral("select count(*) from access_groups"));
     auto editor = open(id);
     editor->pages()->setCurrentWidget(editor->rolesPage());
+    QAbstractItemModelTester tester(&editor->roles(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     editor->newRole(QStringLiteral("Short lived"));
     const int row = editor->roles().visibleCount() - 1;
     editor->roles().setChecked(row, true);
@@ -528,6 +530,16 @@ INSTANTIATE_TEST_SUITE_P(Whom, ResourceReapply,
                          ::testing::Values(TReapplyCase{"Self", true, true},
                                            TReapplyCase{"Other", false, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ResourceEditor, UnassignedIsNoResourceToEdit)
+{
+    auto editor = open(1);
+    EXPECT_EQ(editor->recordId(), 0);
+    EXPECT_FALSE(editor->locked());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("New Resource"));
+    EXPECT_EQ(db.dialogs.infos, QStringList{QStringLiteral("Record was deleted or doesn't exist.")});
+    EXPECT_TRUE(editor->nameEdit()->text().isEmpty());
+}
 
 TEST_F(ResourceEditor, EditResourceShowsNothingForAResourceThatIsGone)
 {

@@ -164,15 +164,25 @@ void TFrmBaseEdit::load(qint64 id)
         } else if (!lockRecord(id)) {
             m_recordId = 0;
         } else {
-            {
+            try {
                 TFlagScope loading(m_loading);
                 clearFields();
                 setWindowTitle(editCaption());
                 m_editing = true;
                 readRecord();
+            } catch (const TOvSilentAbort &) {
+                releaseLock();
+                throw;
+            } catch (const TOvError &error) {
+                // A row the table has but the view leaves out counts as gone.
+                releaseLock();
+                m_dialogs.information(error.message());
+                m_recordId = 0;
             }
-            m_modified = true; // so that the change below is announced
-            setModified(false);
+            if (m_recordId > 0) {
+                m_modified = true; // so that the change below is announced
+                setModified(false);
+            }
         }
     }
     if (m_recordId <= 0) {

@@ -80,7 +80,8 @@ bool TOvResourceViewCtrl::isActive() const
 
 std::unique_ptr<TOvRecordEditor> TOvResourceViewCtrl::createEditor()
 {
-    auto editor = std::make_unique<TFrmEditResource>(m_dm, m_dialogs, m_session, grid() ? grid()->window() : nullptr);
+    auto editor =
+        std::make_unique<TFrmEditResource>(m_dm, m_dialogs, m_session, grid() ? grid()->window() : nullptr);
     editor->setReapplyUser(m_reapplyUser);
     return editor;
 }
