@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the client on the embedded default database.
+# Installs what is missing, builds, and starts the client (on a first start its wizard proposes
+# a local database).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"

@@ -3,12 +3,12 @@
 #include "ApplicationPropertiesManager.h"
 #include "OvError.h"
 #include "OvProgressWindow.h"
-#include "OvSignalNotifier.h"
 #include "OvUiDialogs.h"
 #include "dm_dm_u.h"
 #include "ui/main/Main.h"
 #include "ui/startup/OvAutopilot.h"
 #include "ui/startup/OvGuiThreadDialogs.h"
+#include "ui/startup/OvTerminationWatcher.h"
 #include "ui/startup/dm_prop_u.h"
 
 #include <QApplication>
@@ -42,9 +42,13 @@ int OvRunClient(QApplication &app)
     TFrmMain::ensureIconTheme();
     // Until the main window is up, closing the wizard or the login must not end the loop.
     app.setQuitOnLastWindowClosed(false);
-    // The embedded database engine takes over SIGTERM; end the program cleanly on it ourselves.
-    TOvSignalNotifier signalNotifier;
-    QObject::connect(&signalNotifier, &TOvSignalNotifier::terminate, &app, &QApplication::quit);
+    // The end of the session ends the program in order (main() blocked the signals for this).
+    TOvTerminationWatcher termination;
+    // exit(), not quit(): quit() is ignored while the main loop has not started, and a signal
+    // may come while the wizard or the login is open. Every open loop ends; the settings are
+    // saved on the way out.
+    QObject::connect(&termination, &TOvTerminationWatcher::terminate, &app,
+                     [] { QCoreApplication::exit(0); });
 
     // The test hook that plays a script against the windows; only with its environment variable.
     std::unique_ptr<TOvAutopilot> autopilot(TOvAutopilot::fromEnvironment());
@@ -61,6 +65,11 @@ int OvRunClient(QApplication &app)
     prop.setDialogs(&dialogs);
     TOvProgressWindow progress;
     prop.setUpgradeProgress(&progress);
+    if (autopilot && autopilot->discoveryPort() > 0) {
+        const quint16 port = autopilot->discoveryPort();
+        prop.setWizardOptionsHook(
+            [port](TFrmDataBaseWizard::TOptions &options) { options.discoveryPort = port; });
+    }
 
     if (!prop.startCheck())
         return 1;
@@ -76,6 +85,9 @@ int OvRunClient(QApplication &app)
             window.restoreWindow();
         app.setQuitOnLastWindowClosed(true);
         code = app.exec();
+        // Ended by a signal or a lost connection, the window is still open: closing it keeps
+        // its layout as the user left it.
+        window.close();
         prop.shutdown();
         prop.setMainWindow(nullptr);
     }

@@ -3,6 +3,7 @@
 #include "FbTransaction.h"
 #include "OvGTest.h"
 #include "Settings.h"
+#include "StartupTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
 
 namespace {
 
@@ -40,12 +44,16 @@ protected:
         QString output;
     };
 
-    // Starts the program with the script and waits for it to end.
-    TRun run(const QStringList &script)
+    // Starts the program with the script; whenDone runs once the output reports that step, and
+    // then the program is waited for.
+    TRun run(const QStringList &script, const QString &whenDoneStep = {},
+             const std::function<void(QProcess &)> &whenDone = {})
     {
         const QString scriptFile = m_home.filePath(QStringLiteral("script-%1.txt").arg(++m_runs));
         QFile file(scriptFile);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        // A discovery daemon of this machine must not answer the test's wizard.
+        file.write(QStringLiteral("option discovery-port %1\n").arg(startuptest::UnusedPort()).toUtf8());
         file.write(script.join(QLatin1Char('\n')).toUtf8());
         file.close();
 
@@ -67,13 +75,24 @@ protected:
         TRun result;
         if (!process.waitForStarted(30000))
             return result;
+        if (whenDone) {
+            const QByteArray marker = (QStringLiteral("done: ") + whenDoneStep).toUtf8();
+            QByteArray seen;
+            while (!seen.contains(marker) && process.state() == QProcess::Running) {
+                process.waitForReadyRead(1000);
+                seen += process.readAll();
+            }
+            result.output = QString::fromUtf8(seen);
+            if (seen.contains(marker))
+                whenDone(process);
+        }
         result.finished = process.waitForFinished(180000);
         if (!result.finished) {
             process.kill();
             process.waitForFinished(5000);
         }
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.output = QString::fromUtf8(process.readAll());
+        result.output += QString::fromUtf8(process.readAll());
         return result;
     }
 
@@ -147,5 +166,48 @@ TEST_F(EndToEndUiTest, CancellingTheWizardEndsTheProgramWithoutAWindow)
     EXPECT_EQ(run1.exitCode, 1) << run1.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(databaseFile()));
 }
+
+struct TSignalCase
+{
+    const char *label;
+    int stage; // 0 the wizard, 1 the login (a database is open), 2 the main window
+    int exitCode;
+};
+
+class EndToEndSignalUiTest : public EndToEndUiTest, public ::testing::WithParamInterface<TSignalCase>
+{
+};
+
+// The session ends (logout, shutdown) while a dialog or the main window is open.
+TEST_P(EndToEndSignalUiTest, TerminationEndsTheProgramCleanly)
+{
+    const TSignalCase &c = GetParam();
+    QStringList script = {QStringLiteral("wait FrmDataBaseWizard")};
+    if (c.stage >= 1)
+        script << QStringLiteral("click FrmDataBaseWizard btnOk") << QStringLiteral("wait FrmLogin");
+    if (c.stage >= 2)
+        script << QStringLiteral("set FrmLogin edPassword admin") << QStringLiteral("click FrmLogin btnOk")
+               << QStringLiteral("wait FrmMain");
+    // Something that never comes, so the program waits where it is for the signal.
+    script << QStringLiteral("wait NoSuchWindow");
+    const TRun result = run(script, script[script.size() - 2],
+                            [](QProcess &process) { ::kill(pid_t(process.processId()), SIGTERM); });
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains(QStringLiteral("failed"))) << result.output.toStdString();
+    EXPECT_EQ(QFileInfo::exists(databaseFile()), c.stage >= 1);
+    if (c.stage >= 1) {
+        EXPECT_EQ(TSettings(settingsFolder() + QStringLiteral("orvanplan.ini"))
+                      .ReadString(QStringLiteral("Database"), QStringLiteral("URL")),
+                  databaseFile());
+    }
+    // The window's layout is kept as the user left it.
+    EXPECT_EQ(QFileInfo::exists(settingsFolder() + QStringLiteral("Dsk/FrmMain.dsk")), c.stage >= 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, EndToEndSignalUiTest,
+                         ::testing::Values(TSignalCase{"InTheWizard", 0, 1}, TSignalCase{"InTheLogin", 1, 1},
+                                           TSignalCase{"InTheMainWindow", 2, 0}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

@@ -9,7 +9,10 @@
 #include "PasswordHash.h"
 #include "Settings.h"
 #include "dm_dm_u.h"
+#include "ui/framework/OvQueryDataSet.h"
 #include "ui/main/Main.h"
+#include "ui/resources/OvResourceViewCtrl.h"
+#include "ui/resources/OvRoleViewCtrl.h"
 #include "ui/startup/dm_prop_u.h"
 
 #include <QAction>
@@ -321,10 +324,27 @@ TEST_F(StartupUiTest, TheLoadBindsTheWindowToTheSignedInUser)
         QStringLiteral("Orvan Planner Professional [ User: Administrator ] [DataBase: %1]").arg(m_path));
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Orvan Planner"));
     EXPECT_TRUE(main.action(QStringLiteral("ActionChangeUser"))->isEnabled());
-    // The resource editor is not there: editing one's own record waits for it.
-    EXPECT_FALSE(main.action(QStringLiteral("ActionEditCurrentUser"))->isEnabled());
-    prop().setUserEditor([](qint64) { return false; });
+    // Editing one's own record needs the resource editor; without it the command is off.
     EXPECT_TRUE(main.action(QStringLiteral("ActionEditCurrentUser"))->isEnabled());
+    prop().setUserEditor({});
+    EXPECT_FALSE(main.action(QStringLiteral("ActionEditCurrentUser"))->isEnabled());
+
+    // The resource list on its page, the Roles panel beside it, each serving its commands.
+    ASSERT_NE(prop().resourceCtrl(), nullptr);
+    ASSERT_NE(prop().roleCtrl(), nullptr);
+    EXPECT_NE(main.viewHost(TFrmMain::PageResourceList)->findChild<QWidget *>(QStringLiteral("ResourceGrid")),
+              nullptr);
+    EXPECT_EQ(main.dockPanel(QString::fromLatin1(TFrmMain::PanelRoles))->content()->objectName(),
+              QStringLiteral("RoleGrid"));
+    for (const auto &[code, name] :
+         {std::pair{1, "ActionNewResource"}, std::pair{2, "ActionEditResource"},
+          std::pair{3, "ActionDeleteResource"}, std::pair{44, "ActionResourceList_Refresh"}})
+        EXPECT_EQ(prop().resourceCtrl()->getAction(code), main.action(QString::fromLatin1(name))) << name;
+    for (const auto &[code, name] :
+         {std::pair{1, "ActionResourceList_NewRole"}, std::pair{2, "ActionResourceList_EditRole"},
+          std::pair{3, "ActionResourceList_DeleteRole"}})
+        EXPECT_EQ(prop().roleCtrl()->getAction(code), main.action(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(prop().resourceCtrl()->currentUserId(), Admin);
 
     EXPECT_TRUE(main.pageControl()->isTabEnabled(TFrmMain::PageResourceList));
     EXPECT_EQ(main.dockPanel(QString::fromLatin1(TFrmMain::PanelRoles))->tag(), 0);
@@ -479,6 +499,24 @@ TEST_F(StartupUiTest, ALostConnectionIsToldOnceAndEndsTheProgramWithTheSettingsS
     EXPECT_EQ(TSettings(folders().SettingsFile())
                   .ReadInteger(QStringLiteral("General"), QStringLiteral("RowHeight"), 0),
               31);
+}
+
+TEST_F(StartupUiTest, TheResourcePageListsTheResourcesAndItsCommandsFollowTheUser)
+{
+    TFrmMain &main = loaded(Admin);
+    main.show();
+    main.setCurrentPage(TFrmMain::PageResourceList);
+    TOvResourceViewCtrl &resources = *prop().resourceCtrl();
+    ASSERT_TRUE(WaitUntil([&] { return resources.dataSet()->rowCount() >= 3; }));
+    QAction *newResource = main.action(QStringLiteral("ActionNewResource"));
+    resources.commands().updateActions();
+    EXPECT_TRUE(newResource->isEnabled());
+
+    prop().switchUser(Zoe);
+    EXPECT_EQ(resources.currentUserId(), Zoe);
+    EXPECT_EQ(prop().roleCtrl()->currentUserId(), Zoe);
+    resources.commands().updateActions();
+    EXPECT_FALSE(newResource->isEnabled());
 }
 
 } // namespace

@@ -25,6 +25,14 @@ protected:
                                                 QFile::ReadOther | QFile::ExeOther | QFile::WriteOther);
     }
 
+    // The information server answers on 127.0.0.1; the test's database server has a port of its own.
+    TFrmDataBaseWizard::TOptions serverOptions(quint16 port) const
+    {
+        TFrmDataBaseWizard::TOptions o = options(port);
+        o.databaseServerOf = [](const QString &) { return TOvTestServer::host(); };
+        return o;
+    }
+
     std::unique_ptr<TTestBeacon> serverBeacon(const QString &password, bool registered)
     {
         const QString shared = TOvTestDatabase::copyTemplate(m_dir.path(), QStringLiteral("shared.gdb"));
@@ -53,13 +61,13 @@ protected:
 TEST_F(WizardServerTest, ANewDatabaseIsCreatedOnTheServerAndRegistered)
 {
     auto daemon = serverBeacon(TOvTestServer::password(), false);
-    TFrmDataBaseWizard &wizard = open(QStringLiteral("127.0.0.1"), false, options(daemon->port()));
+    TFrmDataBaseWizard &wizard = open(QStringLiteral("127.0.0.1"), false, serverOptions(daemon->port()));
     ASSERT_EQ(wizard.checkedOption(), TFrmDataBaseWizard::CreateRegisteredDatabase);
     type("edDatabaseName", QStringLiteral("Team tasks-1"));
     clickOk();
     ASSERT_TRUE(wizard.wizardResult()) << m_dialogs.shown.join(u'|').toStdString();
     const QString file = path(QStringLiteral("Team_tasks_1.gdb"));
-    EXPECT_EQ(wizard.wizardResult()->connectionString, QStringLiteral("127.0.0.1:") + file);
+    EXPECT_EQ(wizard.wizardResult()->connectionString, TOvTestServer::connection(file));
     EXPECT_EQ(wizard.wizardResult()->userName, TOvTestServer::user());
     EXPECT_EQ(wizard.wizardResult()->password, TOvTestServer::password());
     EXPECT_TRUE(QFileInfo(file).isFile());
@@ -68,14 +76,14 @@ TEST_F(WizardServerTest, ANewDatabaseIsCreatedOnTheServerAndRegistered)
     const auto stored = daemon->stored();
     ASSERT_EQ(stored->Count(), 1);
     EXPECT_EQ(stored->Items(0).Name, QStringLiteral("Team tasks-1"));
-    EXPECT_EQ(stored->Items(0).Host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(stored->Items(0).Host, TOvTestServer::host());
     EXPECT_EQ(stored->Items(0).Path, file);
 }
 
 TEST_F(WizardServerTest, AnUnconfirmedRegistrationKeepsTheWizardAndOkRegistersAgainWithoutCreating)
 {
     auto daemon = serverBeacon(TOvTestServer::password(), false);
-    TFrmDataBaseWizard &wizard = open(QStringLiteral("127.0.0.1"), false, options(daemon->port()));
+    TFrmDataBaseWizard &wizard = open(QStringLiteral("127.0.0.1"), false, serverOptions(daemon->port()));
     type("edDatabaseName", QStringLiteral("Late"));
     daemon->stop();
     clickOk();
@@ -98,7 +106,7 @@ TEST_F(WizardServerTest, CreatingWhereTheFileExistsIsToldAndTheFileStays)
 {
     auto daemon = serverBeacon(TOvTestServer::password(), false);
     const QString file = TOvTestDatabase::copyTemplate(m_dir.path(), QStringLiteral("Taken.gdb"));
-    TFrmDataBaseWizard &wizard = open(QStringLiteral("127.0.0.1"), false, options(daemon->port()));
+    TFrmDataBaseWizard &wizard = open(QStringLiteral("127.0.0.1"), false, serverOptions(daemon->port()));
     type("edDatabaseName", QStringLiteral("Taken"));
     clickOk();
     EXPECT_EQ(m_dialogs.errors,
@@ -124,7 +132,7 @@ TEST_P(WizardRegisteredServerTest, TheServersAccountOpensTheRegisteredDatabase)
 {
     const TRegisteredCase &c = GetParam();
     auto daemon = serverBeacon(c.rightPassword ? TOvTestServer::password() : QStringLiteral("wrong"), true);
-    TFrmDataBaseWizard &wizard = open(QStringLiteral("127.0.0.1"), false, options(daemon->port()));
+    TFrmDataBaseWizard &wizard = open(QStringLiteral("127.0.0.1"), false, serverOptions(daemon->port()));
     ASSERT_EQ(wizard.checkedOption(), TFrmDataBaseWizard::RegisteredDatabase);
     clickOk();
     EXPECT_EQ(bool(wizard.wizardResult()), c.connects);

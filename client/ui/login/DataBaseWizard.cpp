@@ -113,6 +113,8 @@ TFrmDataBaseWizard::TFrmDataBaseWizard(const QString &infoServerHost, bool remem
         m_options.candidateHosts = defaultCandidates;
     if (!m_options.chooseLocalFile)
         m_options.chooseLocalFile = defaultChooseFile;
+    if (!m_options.databaseServerOf)
+        m_options.databaseServerOf = [](const QString &host) { return host; };
     setObjectName(QStringLiteral("FrmDataBaseWizard"));
     setProperty("ovBusy", true);
     setWindowTitle(QStringLiteral("Database Wizard"));
@@ -610,7 +612,8 @@ bool TFrmDataBaseWizard::createRegistered()
     if (databaseFileName(name).isEmpty())
         return false;
     const QString file = newDatabaseFile(m_properties->DBPath(), name);
-    const QString connection = m_infoServerHost + QLatin1Char(':') + file;
+    const QString databaseServer = m_options.databaseServerOf(m_infoServerHost);
+    const QString connection = databaseServer + QLatin1Char(':') + file;
     const QString user = m_properties->UserName();
     const QString password = m_properties->Password();
     if (m_createdUnregistered != connection) {
@@ -630,7 +633,7 @@ bool TFrmDataBaseWizard::createRegistered()
             confirmed = OvRunInBackground([&] {
                 TOvServerDiscovery discovery;
                 discovery.SetPort(port);
-                return discovery.RegisterDatabase(server, name, server, file);
+                return discovery.RegisterDatabase(server, name, databaseServer, file);
             });
         } catch (const TOvError &error) {
             failure = error.message();

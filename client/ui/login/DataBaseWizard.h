@@ -71,6 +71,9 @@ public:
         // Picks the local database file; the default is a file dialog. Empty when cancelled.
         std::function<QString(QWidget *parent, const QString &current)> chooseLocalFile;
         int probeTimeoutMs = 10000;
+        // The database server of an information server: the same host. Tests whose database
+        // server listens on another port add it here.
+        std::function<QString(const QString &infoServerHost)> databaseServerOf;
     };
 
     TFrmDataBaseWizard(const QString &infoServerHost, bool remember, TOvDialogs &dialogs, TOptions options,

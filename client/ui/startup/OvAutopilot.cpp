@@ -43,13 +43,22 @@ TOvAutopilot *TOvAutopilot::fromEnvironment(QObject *parent)
         ::_exit(98);
     }
     QStringList steps;
+    quint16 discoveryPort = 0;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         const QString step = line.trimmed();
-        if (!step.isEmpty() && !step.startsWith(QLatin1Char('#')))
+        if (step.isEmpty() || step.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList words = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 3 && words[0] == QLatin1String("option") &&
+            words[1] == QLatin1String("discovery-port"))
+            discoveryPort = quint16(words[2].toUInt());
+        else
             steps << step;
     }
     report(QStringLiteral("playing %1 steps").arg(steps.size()));
-    return new TOvAutopilot(steps, parent);
+    auto *autopilot = new TOvAutopilot(steps, parent);
+    autopilot->m_discoveryPort = discoveryPort;
+    return autopilot;
 }
 
 QWidget *TOvAutopilot::window(const QString &name) const

@@ -18,6 +18,8 @@ class QWidget;
 //   click <window> <child>          a button by object name, or by its caption
 //   close <window>                  closes the window as its close button does
 //   title <window>                  reports the window's title
+// and, read before the first step, "option discovery-port <port>": the port the wizard asks
+// information servers on, so that a test is not answered by a daemon of the machine.
 // <window> is a top-level window's object name, or "*" for the active modal dialog. A window
 // whose "ovBusy" property is true is waited for.
 class TOvAutopilot : public QObject
@@ -31,6 +33,9 @@ public:
     // The autopilot of the environment's script; nullptr when none is asked for.
     static TOvAutopilot *fromEnvironment(QObject *parent = nullptr);
 
+    // The discovery port of the script's options; 0 when it sets none.
+    quint16 discoveryPort() const { return m_discoveryPort; }
+
 private:
     void tick();
     // True when the step was done; false to try again later.
@@ -42,5 +47,6 @@ private:
     QStringList m_steps;
     int m_next = 0;
     int m_waitedMs = 0;
+    quint16 m_discoveryPort = 0;
     QTimer m_timer;
 };

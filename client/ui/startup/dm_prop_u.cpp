@@ -14,10 +14,18 @@
 #include "OvNotifyLogSource.h"
 #include "PasswordHash.h"
 #include "dm_dm_u.h"
+#include "ui/framework/BaseSimpleViewCtrlManager.h"
+#include "ui/framework/OvCommandCodes.h"
+#include "ui/framework/OvQueryDataSet.h"
+#include "ui/framework/OvViewPrintLink.h"
 #include "ui/main/Main.h"
+#include "ui/main/OvViewCtrlPageTarget.h"
+#include "ui/resources/OvResourceViewCtrl.h"
+#include "ui/resources/OvRoleViewCtrl.h"
 #include "ui/startup/OvBackgroundWork.h"
 #include "ui/startup/OvGuiThreadDialogs.h"
 #include "ui/startup/OvInputBlocker.h"
+#include "widgets/grid/OvGridView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,6 +91,10 @@ Tdm_prop::~Tdm_prop()
 void Tdm_prop::shutdown()
 {
     // The controllers leave the bus and the database before either goes.
+    m_roleCtrl.reset();
+    m_resourceCtrl.reset();
+    m_roleData.reset();
+    m_resourceData.reset();
     m_notifyCheck.reset();
     m_customFieldsCtrl.reset();
     m_notifyLogCtrl.reset();
@@ -331,9 +343,83 @@ void Tdm_prop::applyUserRights()
 
 void Tdm_prop::onPageChanged(int page)
 {
-    Q_UNUSED(page);
-    // The filter panel and the shared commands are moved by the window itself; the controllers
-    // of the page refresh when they become visible.
+    // The window has moved the shared commands; the controllers of the page refresh now that
+    // they are visible.
+    TBaseSimpleViewCtrlManager::instance().pageChanged(page);
+}
+
+void Tdm_prop::attachController(TBaseSimpleViewCtrl &controller)
+{
+    m_events.Attach(controller.listener());
+    controller.setQueryRead(&m_db->query());
+    controller.setQueryWrite(&m_db->query_w());
+    controller.setSPWrite(&m_db->sp_w());
+    controller.setCurrentUserId(m_session.currentUserId);
+    controller.setDialogs(m_dialogs);
+}
+
+void Tdm_prop::loadResourcePage()
+{
+    TOvDialogs &messages = dialogs();
+    auto action = [this](const char *name) { return m_main->action(QString::fromLatin1(name)); };
+
+    // The resource list on its page.
+    m_resourceData = std::make_unique<TOvQueryDataSet>(m_db->tr_r());
+    m_resourceCtrl = std::make_unique<TOvResourceViewCtrl>(*m_db, messages, m_session);
+    m_resourceCtrl->setObjectName(QStringLiteral("ResourceViewCtrl"));
+    m_resourceCtrl->setActivePageIndex(TFrmMain::PageResourceList);
+    m_resourceCtrl->setSuspended(true);
+    attachController(*m_resourceCtrl);
+    m_resourceCtrl->setDataSet(m_resourceData.get());
+    auto *resourceGrid = new TOvGridView;
+    resourceGrid->setObjectName(QStringLiteral("ResourceGrid"));
+    resourceGrid->setColumns(TOvResourceViewCtrl::gridColumns());
+    resourceGrid->setMultiSelect(true);
+    m_main->setPageView(TFrmMain::PageResourceList, resourceGrid);
+    m_resourceCtrl->attachGrid(resourceGrid);
+    m_resourceCtrl->setPrintLink(
+        new TOvViewPrintLink(*m_resourceCtrl, QStringLiteral("Resource List"), m_resourceCtrl.get()));
+    m_resourceCtrl->setAction(OvCommandCode::New, action("ActionNewResource"));
+    m_resourceCtrl->setAction(OvCommandCode::Edit, action("ActionEditResource"));
+    m_resourceCtrl->setAction(OvCommandCode::Delete, action("ActionDeleteResource"));
+    m_resourceCtrl->setAction(OvCommandCode::Refresh, action("ActionResourceList_Refresh"));
+    // Saving one's own record signs the user in again (new name, new rights).
+    m_resourceCtrl->setReapplyUser([this] { switchUser(m_session.currentUserId); });
+    TOvResourceViewCtrl *resources = m_resourceCtrl.get();
+    if (TOvViewCtrlPageTarget *target = m_main->setPageController(TFrmMain::PageResourceList, *resources,
+                                                                  TOvPageCommandTarget::GridView, false)) {
+        target->setViewWidget(resourceGrid);
+        target->setFocusedIdSource([resources] { return resources->focusedID(); });
+    }
+
+    // The Roles panel, following the focused resource.
+    m_roleData = std::make_unique<TOvQueryDataSet>(m_db->tr_r());
+    m_roleCtrl = std::make_unique<TOvRoleViewCtrl>(*m_db, messages, m_session);
+    m_roleCtrl->setObjectName(QStringLiteral("RoleViewCtrl"));
+    m_roleCtrl->setActivePageIndex(TFrmMain::PageResourceList);
+    m_roleCtrl->setSuspended(true);
+    attachController(*m_roleCtrl);
+    m_roleCtrl->setDataSet(m_roleData.get());
+    auto *roleGrid = new TOvGridView;
+    roleGrid->setObjectName(QStringLiteral("RoleGrid"));
+    roleGrid->setColumns(TOvRoleViewCtrl::gridColumns());
+    roleGrid->setMultiSelect(true);
+    if (TOvDockPanel *panel = m_main->dockPanel(QString::fromLatin1(TFrmMain::PanelRoles))) {
+        panel->setContent(roleGrid);
+        m_roleCtrl->setDockPanel(panel);
+        m_roleCtrl->setCaptionControl(panel->captionLabel());
+    }
+    m_roleCtrl->attachGrid(roleGrid);
+    m_roleCtrl->setAction(OvCommandCode::New, action("ActionResourceList_NewRole"));
+    m_roleCtrl->setAction(OvCommandCode::Edit, action("ActionResourceList_EditRole"));
+    m_roleCtrl->setAction(OvCommandCode::Delete, action("ActionResourceList_DeleteRole"));
+    m_roleCtrl->setResourceSelection([resources] {
+        resources->collectSelection(true);
+        return resources->selection();
+    });
+    m_roleCtrl->setResourceDragSource(resourceGrid);
+
+    setUserEditor([resources](qint64) { return resources->editUserProfile(); });
 }
 
 bool Tdm_prop::startupLoad()
@@ -356,6 +442,8 @@ bool Tdm_prop::startupLoad()
         // The window's layout files and the page change.
         m_main->setLayoutFiles(*m_settings);
         connect(m_main, &TFrmMain::pageChanged, this, &Tdm_prop::onPageChanged, Qt::UniqueConnection);
+        connect(m_main, &TFrmMain::dockPanelShown, this,
+                [](TOvDockPanel *panel) { TBaseSimpleViewCtrlManager::instance().dockPanelShown(panel); });
 
         // Custom fields, then the change-log writer.
         m_customFieldsCtrl = std::make_unique<TOvCustomFiledsCtrl>(*m_db, &m_events);
@@ -366,10 +454,12 @@ bool Tdm_prop::startupLoad()
             [this](qint64 statusId) { return m_statusManager.StatusNames(statusId); });
         m_notifyLogCtrl->SetDurationStyle(m_settings->DTRoundType());
 
-        // The view controllers come here, in the order of the pages they serve: resources and
-        // roles, the task grid, its folder panel, the panels that follow the focused task, the
-        // task tree, the calendar and its folder panel, notes, comments, notifications and
-        // reminders.
+        // The view controllers, in the order of the pages they serve: resources and roles, then
+        // (as they come) the task grid, its folder panel, the panels that follow the focused
+        // task, the task tree, the calendar and its folder panel, notes, comments,
+        // notifications and reminders.
+        TBaseSimpleViewCtrlManager::instance().setDialogs(m_dialogs);
+        loadResourcePage();
 
         applyUserRights();
 
@@ -394,7 +484,13 @@ bool Tdm_prop::startupLoad()
         m_main->setCommandHandler(ActionChangeUser, [this] { changeUser(); });
         setUserEditor(m_editUser);
 
+        TBaseSimpleViewCtrlManager &controllers = TBaseSimpleViewCtrlManager::instance();
+        m_main->addLayoutParticipant([&controllers](QSettings &file) { controllers.saveLayouts(file); },
+                                     [&controllers](QSettings &file) { controllers.restoreLayouts(file); });
         m_main->restoreLayout();
+
+        // What was held back while loading refreshes now, once.
+        controllers.releaseAll();
 
         // The notification check: a balloon at the tray for what arrived since the last check.
         m_notifyCheck =
@@ -412,9 +508,12 @@ bool Tdm_prop::startupLoad()
 
 void Tdm_prop::switchUser(qint64 userId)
 {
+    ++m_switches;
     {
         TOvEventBatch batch(m_events);
         m_session.currentUserId = userId;
+        for (TBaseSimpleViewCtrl *controller : TBaseSimpleViewCtrlManager::instance().items())
+            controller->setCurrentUserId(userId);
         loadSession(userId);
         m_events.Post(OvEventCode::UserChanged, userId);
     }
@@ -458,7 +557,9 @@ void Tdm_prop::editCurrentUser()
 {
     if (!m_editUser || m_session.currentUserId <= 0)
         return;
-    if (m_editUser(m_session.currentUserId))
+    const int switchesBefore = m_switches;
+    // The editor may have signed the user in again itself.
+    if (m_editUser(m_session.currentUserId) && m_switches == switchesBefore)
         switchUser(m_session.currentUserId);
 }
 
@@ -502,6 +603,7 @@ void Tdm_prop::handleConnectionLost()
     if (m_notifyCheck)
         m_notifyCheck->StartChecking(false);
     m_connected = false;
+    TBaseSimpleViewCtrlManager::instance().holdBackAll();
     if (m_db)
         m_db->Disconnect();
     dialogs().error(QLatin1String(ConnectionLostText));

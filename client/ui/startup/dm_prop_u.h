@@ -13,8 +13,13 @@
 #include <memory>
 #include <optional>
 
+class TBaseSimpleViewCtrl;
 class TFrmMain;
 class TNotifyLogCtrl;
+class TOvGridView;
+class TOvQueryDataSet;
+class TOvResourceViewCtrl;
+class TOvRoleViewCtrl;
 class Tdm_db;
 class TOvCustomFiledsCtrl;
 class TOvDialogs;
@@ -77,6 +82,8 @@ public:
     TOvCustomFiledsCtrl *customFieldsCtrl() const { return m_customFieldsCtrl.get(); }
     TNotifyLogCtrl *notifyLogCtrl() const { return m_notifyLogCtrl.get(); }
     TOvNotifyCheck *notifyCheck() const { return m_notifyCheck.get(); }
+    TOvResourceViewCtrl *resourceCtrl() const { return m_resourceCtrl.get(); }
+    TOvRoleViewCtrl *roleCtrl() const { return m_roleCtrl.get(); }
 
     // Start-up ---------------------------------------------------------------------------------
     // Connects and signs a user in; false when either did not happen (the program then ends).
@@ -100,6 +107,9 @@ public:
     static QString caption(const QString &userName, const QString &database);
     // Pushes the settings into the window and the controllers.
     void applySettings();
+    // Hands a view controller the event bus, the database module's shared statements and the
+    // signed-in user.
+    void attachController(TBaseSimpleViewCtrl &controller);
     // The database is gone: stop the timers, hold the views, tell the user once and end.
     void handleConnectionLost();
     // At the end of the program: stops the timers and lets the controllers go while the
@@ -134,6 +144,7 @@ private:
     void applyUserRights();
     void fillNewTaskMenu();
     void onPageChanged(int page);
+    void loadResourcePage();
     TOvDialogs &dialogs() const;
 
     std::unique_ptr<TOvAppPropertiesMng> m_settings;
@@ -152,6 +163,10 @@ private:
     std::unique_ptr<TNotifyLogCtrl> m_notifyLogCtrl;
     std::unique_ptr<TOvNotifyPresenter> m_notifyPresenter;
     std::unique_ptr<TOvNotifyCheck> m_notifyCheck;
+    std::unique_ptr<TOvQueryDataSet> m_resourceData;
+    std::unique_ptr<TOvQueryDataSet> m_roleData;
+    std::unique_ptr<TOvResourceViewCtrl> m_resourceCtrl;
+    std::unique_ptr<TOvRoleViewCtrl> m_roleCtrl;
 
     TModifiersQuery m_modifiers;
     TWizardRunner m_runWizard;
@@ -163,4 +178,5 @@ private:
     int m_announcePauseMs = 500;
     bool m_connected = false;
     bool m_connectionLost = false;
+    int m_switches = 0;
 };

@@ -21,6 +21,7 @@ TOvFilterPopup::TOvFilterPopup(const QString &columnName, const QList<TEntry> &e
     setObjectName(QStringLiteral("ColumnFilterPopup"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    m_list->setIconSize(QSize(16, 16));
     layout->addWidget(m_list);
     if (entries.isEmpty()) {
         auto *none = new QLabel(tr("No values"), this);
@@ -28,8 +29,8 @@ TOvFilterPopup::TOvFilterPopup(const QString &columnName, const QList<TEntry> &e
         layout->addWidget(none);
     }
     for (int i = 0; i < entries.size(); ++i) {
-        auto *item =
-            new QListWidgetItem(entries[i].text.isEmpty() ? QStringLiteral(" ") : entries[i].text, m_list);
+        auto *item = new QListWidgetItem(
+            entries[i].icon, entries[i].text.isEmpty() ? QStringLiteral(" ") : entries[i].text, m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
         item->setData(Qt::UserRole, i);
@@ -60,8 +61,11 @@ TOvFilterPopup::TOvFilterPopup(const QString &columnName, const QList<TEntry> &e
     connect(m_list, &QListWidget::itemActivated, this, [](QListWidgetItem *item) {
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
-    const int rows = std::clamp(int(entries.size()), 3, 14);
-    m_list->setMinimumHeight(rows * (m_list->fontMetrics().height() + 6) + 4);
+    // As many rows as there are values, up to fourteen, then a scroll bar.
+    const int rows = std::clamp(int(entries.size()), 1, 14);
+    const int rowHeight =
+        m_list->count() > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height() + 4;
+    m_list->setFixedHeight(rows * rowHeight + 2 * m_list->frameWidth() + 2);
     int width = 160;
     for (const TEntry &e : entries)
         width = std::max(width, m_list->fontMetrics().horizontalAdvance(e.text) + 60);

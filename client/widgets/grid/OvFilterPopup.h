@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QIcon>
 #include <QVariantList>
 
 class QListWidget;
@@ -16,6 +17,7 @@ public:
     {
         QVariant value;
         QString text;
+        QIcon icon;
     };
 
     TOvFilterPopup(const QString &columnName, const QList<TEntry> &entries, const QVariantList &checked,

@@ -45,8 +45,8 @@ struct TOvGridColumn
     bool allowSorting = true;
     bool allowGrouping = true;
     bool allowFiltering = true;
-    bool groupByDate = false;      // groups (and filters) by the date part of a date-time
-    QString sortFieldName;         // sort and group order by another field (status by its order)
+    bool groupByDate = false;          // groups (and filters) by the date part of a date-time
+    QString sortFieldName;             // sort and group order by another field (status by its order)
     QList<TOvGridValueItem> valueList; // for ImageCombo, and the text of filter entries
     int tag = 0;
     // Display text of a value (number formats, durations); empty = the default for its type.
