@@ -126,6 +126,13 @@ TFrmEditWorkflow::TFrmEditWorkflow(Tdm_db &dm, TOvDialogs &dialogs, TOvStatusMan
     refreshWorkflows();
 }
 
+void TFrmEditWorkflow::execute(Tdm_db &dm, TOvDialogs &dialogs, TOvStatusManager *statuses,
+                               TOvEventManager *events, QWidget *parent)
+{
+    TFrmEditWorkflow window(dm, dialogs, statuses, events, parent);
+    window.exec();
+}
+
 QAction *TFrmEditWorkflow::action(const QString &name) const
 {
     for (QAction *a : m_actions)

@@ -23,6 +23,10 @@ public:
     TFrmEditWorkflow(Tdm_db &dm, TOvDialogs &dialogs, TOvStatusManager *statuses, TOvEventManager *events,
                      QWidget *parent = nullptr);
 
+    // The "Edit Workflow" command: shows the window modally.
+    static void execute(Tdm_db &dm, TOvDialogs &dialogs, TOvStatusManager *statuses, TOvEventManager *events,
+                        QWidget *parent = nullptr);
+
     QTreeWidget *workflowList() const { return m_groups; }
     QTreeWidget *statusList() const { return m_statuses; }
     QAction *action(const QString &name) const;
