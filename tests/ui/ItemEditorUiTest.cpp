@@ -1,0 +1,577 @@
+#include "EditorTestSupport.h"
+#include "OvWorkflow.h"
+#include "RecurrenceManager.h"
+#include "ui/editors/TableCheckData.h"
+#include "ui/items/FrmBaseEditItem.h"
+#include "ui/items/OvItemEditorFactory.h"
+#include "widgets/richedit/OvRichEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+using TItem = TFrmBaseEditItem;
+
+class ItemEditorBase
+{
+protected:
+    ItemEditorBase() { statuses.Load(); }
+
+    std::unique_ptr<TFrmBaseEditItem> open(int type, qint64 id = 0)
+    {
+        auto editor = factory.create(type);
+        editor->setEventManager(&db.bus);
+        editor->load(id);
+        return editor;
+    }
+    // A new item named name in the root group, saved; its id.
+    qint64 create(int type, const QString &name, const std::function<void(TFrmBaseEditItem &)> &fill = {})
+    {
+        auto editor = open(type);
+        editor->nameEdit()->setText(name);
+        if (fill)
+            fill(*editor);
+        editor->executeOk();
+        EXPECT_TRUE(db.dialogs.infos.isEmpty()) << db.dialogs.infos.join(QLatin1Char('\n')).toStdString();
+        return editor->recordId();
+    }
+    QVariant column(qint64 id, const QString &name)
+    {
+        return db.scalar(QStringLiteral("select %1 from tasks where id=:id").arg(name),
+                         {{QStringLiteral("id"), id}});
+    }
+    int count(const QString &sql, qint64 id) { return db.scalar(sql, {{QStringLiteral("id"), id}}).toInt(); }
+    qint64 addUser(const QString &name)
+    {
+        const qint64 id = db.dm.NextId();
+        db.execute(
+            QStringLiteral("insert into resources (id, name, is_user, is_resource) values (:id, :n, 1, 1)"),
+            {{QStringLiteral("id"), id}, {QStringLiteral("n"), name}});
+        return id;
+    }
+    static int rowOf(const TTableCheckData &list, qint64 id) { return list.visibleIndexOf(id); }
+    static void checkRecipient(TFrmBaseEditItem &editor, qint64 id, bool on)
+    {
+        for (int i = 0; i < editor.recipientList()->count(); ++i)
+            if (editor.recipientList()->item(i)->data(Qt::UserRole).toLongLong() == id)
+                editor.recipientList()->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+
+    TEditorDbFixture db;
+    TOvStatusManager statuses{&db.dm.tr_r()};
+    TOvItemEditorFactory factory{db.dm, db.dialogs, db.session, statuses};
+};
+
+class ItemEditor : public ItemEditorBase, public ::testing::Test
+{
+};
+
+// Each item type: captions, event codes, the stored type and the history row of its creation.
+struct TKindCase
+{
+    int type;
+    const char *newCaption;
+    const char *editCaption;
+    int inserted;
+    int updated;
+};
+
+class ItemEditorKinds : public ItemEditorBase, public ::testing::TestWithParam<TKindCase>
+{
+};
+
+TEST_P(ItemEditorKinds, CreateAndEditEachKind)
+{
+    const TKindCase c = GetParam();
+    TEditorEventLog events(db.bus);
+    auto editor = open(c.type);
+    EXPECT_EQ(editor->windowTitle(), QString::fromLatin1(c.newCaption));
+    EXPECT_EQ(editor->groupCombo()->currentData().toLongLong(), db.dm.RootTaskId());
+    editor->nameEdit()->setText(QStringLiteral("  First item "));
+    editor->executeOk();
+    ASSERT_TRUE(db.dialogs.infos.isEmpty()) << db.dialogs.infos.join(QLatin1Char('\n')).toStdString();
+    const qint64 id = editor->recordId();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(events.codes(), QList<int>{c.inserted});
+    EXPECT_EQ(column(id, QStringLiteral("task_type")).toInt(), c.type);
+    EXPECT_EQ(column(id, QStringLiteral("name")).toString(), QStringLiteral("First item"));
+    EXPECT_EQ(column(id, QStringLiteral("id_owner")).toLongLong(), db.session.currentUserId);
+    EXPECT_GT(column(id, QStringLiteral("task_number")).toLongLong(), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from mv_task_log where id_task=:id and description "
+                                   "containing 'Task has been created'"),
+                    id),
+              1);
+    editor.reset();
+
+    auto again = open(c.type, id);
+    ASSERT_EQ(again->recordId(), id);
+    EXPECT_TRUE(again->windowTitle().startsWith(QString::fromLatin1(c.editCaption)))
+        << again->windowTitle().toStdString();
+    EXPECT_FALSE(again->modified());
+    again->nameEdit()->setText(QStringLiteral("Renamed"));
+    events.events.clear();
+    again->executeOk();
+    EXPECT_EQ(events.codes(), QList<int>{c.updated});
+    EXPECT_EQ(column(id, QStringLiteral("name")).toString(), QStringLiteral("Renamed"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from mv_task_log where id_task=:id and description "
+                                   "containing 'Renamed'"),
+                    id),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ItemEditorKinds,
+                         ::testing::Values(TKindCase{TItem::ItemFolder, "New Folder", "Edit Folder", 11, 12},
+                                           TKindCase{TItem::ItemTask, "New Task", "Edit Task(#", 7, 9},
+                                           TKindCase{TItem::ItemCalendarEvent, "New Calendar Event",
+                                                     "Edit Calendar Event(#", 14, 15},
+                                           TKindCase{TItem::ItemToDo, "New To Do", "Edit To Do", 17, 18}));
+
+// Which fields and pages each editor shows.
+struct TFieldCase
+{
+    int type;
+    bool status;
+    bool startFinish;
+    bool dateTime;
+    bool pages;
+    bool workflow;
+};
+
+class ItemEditorFields : public ItemEditorBase, public ::testing::TestWithParam<TFieldCase>
+{
+};
+
+TEST_P(ItemEditorFields, FieldTablePerItemType)
+{
+    const TFieldCase c = GetParam();
+    auto editor = open(c.type);
+    editor->show();
+    EXPECT_EQ(editor->statusCombo()->isVisible(), c.status);
+    EXPECT_EQ(editor->priorityCombo()->isVisible(), c.status);
+    EXPECT_EQ(editor->completeSpin()->isVisible(), c.status);
+    EXPECT_EQ(editor->dueDateCheck()->isVisible(), c.status);
+    EXPECT_EQ(editor->workflowCombo()->isVisible(), c.workflow);
+    EXPECT_EQ(editor->startDateEdit()->isVisible(), c.startFinish);
+    EXPECT_EQ(editor->allDayCheck()->isVisible(), c.startFinish);
+    EXPECT_EQ(editor->dateTimeCheck()->isVisible(), c.dateTime);
+    EXPECT_EQ(editor->estimatedEdit()->isVisible(), c.pages);
+    QTabWidget *pages = editor->pages();
+    for (QWidget *page : {editor->reminderPage(), editor->resourcesPage(), editor->attachmentsPage(),
+                          editor->notePage(), editor->commentsPage(), editor->historyPage()})
+        EXPECT_EQ(pages->indexOf(page) >= 0 && pages->isTabVisible(pages->indexOf(page)), c.pages);
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(editor->watchPage())));
+    if (c.type == TItem::ItemCalendarEvent) {
+        EXPECT_EQ(editor->workflowCombo()->count(), 0);
+    }
+    // A to-do never offers recurrence.
+    editor->dateTimeCheck()->setChecked(true);
+    EXPECT_EQ(editor->recurrenceButton()->isEnabled(), c.startFinish);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ItemEditorFields,
+                         ::testing::Values(TFieldCase{TItem::ItemFolder, false, false, false, false, false},
+                                           TFieldCase{TItem::ItemTask, true, true, true, true, true},
+                                           TFieldCase{TItem::ItemCalendarEvent, false, true, true, true,
+                                                      true},
+                                           TFieldCase{TItem::ItemToDo, true, false, true, true, true}));
+
+// The first failing check gives its message; nothing is stored and the editor stays modified.
+struct TValidationCase
+{
+    const char *label;
+    std::function<void(TFrmBaseEditItem &)> fill;
+    QString message;
+};
+
+class ItemEditorValidation : public ItemEditorBase, public ::testing::TestWithParam<TValidationCase>
+{
+};
+
+TEST_P(ItemEditorValidation, FirstFailingCheckIsShownAndNothingStored)
+{
+    const TValidationCase &c = GetParam();
+    const int before = db.scalar(QStringLiteral("select count(*) from tasks")).toInt();
+    auto editor = open(TItem::ItemTask);
+    editor->nameEdit()->setText(QStringLiteral("Checked"));
+    c.fill(*editor);
+    editor->executeOk();
+    ASSERT_EQ(db.dialogs.infos.size(), 1);
+    EXPECT_EQ(db.dialogs.infos.first(), c.message);
+    EXPECT_TRUE(editor->modified());
+    EXPECT_EQ(editor->recordId(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from tasks")).toInt(), before);
+}
+
+void setSpan(TFrmBaseEditItem &e, int minutes)
+{
+    e.dateTimeCheck()->setChecked(true);
+    e.startDateEdit()->setDate(QDate(2026, 3, 2));
+    e.startTimeEdit()->setTime(QTime(9, 0));
+    const QDateTime finish = QDateTime(QDate(2026, 3, 2), QTime(9, 0)).addSecs(qint64(minutes) * 60);
+    e.finishDateEdit()->setDate(finish.date());
+    e.finishTimeEdit()->setTime(finish.time());
+    if (minutes < 0)
+        e.startDateEdit()->setDate(QDate(2026, 3, 2)); // the coupling moved it; put it back
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, ItemEditorValidation,
+    ::testing::Values(
+        TValidationCase{"NameEmpty",
+                        [](TFrmBaseEditItem &e) {
+                            e.nameEdit()->setText(QStringLiteral("   "));
+                            e.reminderCheck()->setChecked(true); // a later failure must not win
+                        },
+                        QStringLiteral("You need to fill 'Name'")},
+        TValidationCase{"NoGroup", [](TFrmBaseEditItem &e) { e.groupCombo()->setCurrentIndex(-1); },
+                        QStringLiteral("You need to fill 'Task Group'")},
+        TValidationCase{"SpanBelowOneMinute", [](TFrmBaseEditItem &e) { setSpan(e, 0); },
+                        TItem::InvalidPeriodText},
+        TValidationCase{"SpanAboveTenYears", [](TFrmBaseEditItem &e) { setSpan(e, 3650 * 1440 + 1); },
+                        TItem::InvalidPeriodText},
+        TValidationCase{"BeforeStartWithoutDates",
+                        [](TFrmBaseEditItem &e) {
+                            e.reminderCheck()->setChecked(true);
+                            e.beforeRadio()->click();
+                            e.pointCombo()->setCurrentIndex(0);
+                        },
+                        TItem::InvalidReminderText},
+        TValidationCase{"BeforeDueWithoutDueDate",
+                        [](TFrmBaseEditItem &e) {
+                            e.dateTimeCheck()->setChecked(true);
+                            e.reminderCheck()->setChecked(true);
+                            e.beforeRadio()->click();
+                            e.pointCombo()->setCurrentIndex(2);
+                        },
+                        TItem::InvalidReminderText},
+        TValidationCase{"ReminderWithoutRecipients",
+                        [](TFrmBaseEditItem &e) { e.reminderCheck()->setChecked(true); },
+                        TItem::NoReminderResourcesText},
+        TValidationCase{"MissingAttachmentFile",
+                        [](TFrmBaseEditItem &e) {
+                            e.addAttachment(true, QStringLiteral("/nonexistent/folder/file.txt"), {});
+                        },
+                        TItem::MissingAttachmentText}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// Spans at the limits are accepted.
+class ItemEditorSpan : public ItemEditorBase, public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(ItemEditorSpan, SpanAtTheLimitsIsStored)
+{
+    const int minutes = GetParam();
+    const qint64 id = create(TItem::ItemTask, QStringLiteral("Span"),
+                             [minutes](TFrmBaseEditItem &e) { setSpan(e, minutes); });
+    ASSERT_GT(id, 0);
+    const QDateTime begin = column(id, QStringLiteral("begin_date")).toDateTime();
+    const QDateTime end = column(id, QStringLiteral("end_date")).toDateTime();
+    EXPECT_EQ(begin.secsTo(end), qint64(minutes) * 60);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from calendar_events where id_task=:id"), id), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ItemEditorSpan, ::testing::Values(1, 3650 * 1440));
+
+TEST_F(ItemEditor, RightsAreCheckedWhenSaving)
+{
+    const qint64 folder = create(TItem::ItemFolder, QStringLiteral("Locked folder"));
+    const qint64 user = addUser(QStringLiteral("Plain user"));
+    const qint64 personal =
+        db.scalar(QStringLiteral("select m.id_ag from resource_ag m join access_groups g on g.id = m.id_ag "
+                                 "where m.id_resource = :r and g.is_default = 1"),
+                  {{QStringLiteral("r"), user}})
+            .toLongLong();
+    for (int right : {1, 2, 3})
+        db.execute(
+            QStringLiteral(
+                "insert into task_ag (id_task, id_ag, access_type, is_data) values (:t, :g, :a, 0)"),
+            {{QStringLiteral("t"), folder}, {QStringLiteral("g"), personal}, {QStringLiteral("a"), right}});
+    ASSERT_FALSE(db.dm.CheckCreate(folder, user));
+    db.session.currentUserId = user;
+    db.session.isAdmin = false;
+
+    // Creating in the folder is refused, and what was typed stays.
+    auto editor = open(TItem::ItemTask);
+    editor->groupCombo()->setCurrentIndex(editor->groupCombo()->findData(folder));
+    editor->nameEdit()->setText(QStringLiteral("Not allowed"));
+    editor->executeOk();
+    ASSERT_EQ(db.dialogs.infos.size(), 1);
+    EXPECT_EQ(db.dialogs.infos.first(), TItem::NoCreateRightsText);
+    EXPECT_EQ(editor->nameEdit()->text(), QStringLiteral("Not allowed"));
+    EXPECT_EQ(editor->recordId(), 0);
+
+    // Editing the folder itself is refused too.
+    db.dialogs.infos.clear();
+    auto edit = open(TItem::ItemFolder, folder);
+    edit->nameEdit()->setText(QStringLiteral("Changed"));
+    edit->executeOk();
+    ASSERT_EQ(db.dialogs.infos.size(), 1);
+    EXPECT_EQ(db.dialogs.infos.first(), TItem::NoEditRightsText);
+    EXPECT_EQ(column(folder, QStringLiteral("name")).toString(), QStringLiteral("Locked folder"));
+}
+
+TEST_F(ItemEditor, AMoveOutOfItsOwnSubtreeIsRefused)
+{
+    const qint64 parent = create(TItem::ItemFolder, QStringLiteral("Parent"));
+    qint64 child = 0;
+    {
+        auto editor = open(TItem::ItemFolder);
+        editor->nameEdit()->setText(QStringLiteral("Child"));
+        editor->groupCombo()->setCurrentIndex(editor->groupCombo()->findData(parent));
+        editor->executeOk();
+        child = editor->recordId();
+    }
+    ASSERT_GT(child, 0);
+    auto editor = open(TItem::ItemFolder, parent);
+    editor->groupCombo()->setCurrentIndex(editor->groupCombo()->findData(child));
+    editor->executeOk();
+    ASSERT_EQ(db.dialogs.infos.size(), 1);
+    EXPECT_EQ(db.dialogs.infos.first(), TItem::InvalidGroupText);
+}
+
+TEST_F(ItemEditor, AssignmentsWatchersAndReminderRowsFollowTheChecks)
+{
+    const qint64 ann = addUser(QStringLiteral("Ann"));
+    const qint64 bob = addUser(QStringLiteral("Bob"));
+    const qint64 id = create(TItem::ItemTask, QStringLiteral("Shared"), [&](TFrmBaseEditItem &e) {
+        e.assignments().setChecked(rowOf(e.assignments(), ann), true);
+        e.watchList().setChecked(rowOf(e.watchList(), bob), true);
+        e.dateTimeCheck()->setChecked(true);
+        e.reminderCheck()->setChecked(true);
+        e.beforeRadio()->click();
+        e.selectRecipientAssignments();
+    });
+    ASSERT_GT(id, 0);
+    const QString assignments =
+        QStringLiteral("select count(*) from assignments where id_task=:id and id_resource=%1");
+    EXPECT_EQ(count(assignments.arg(ann), id), 1);
+    EXPECT_EQ(count(assignments.arg(bob), id), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from task_watch where id_task=:id and id_resource_watch=%1")
+                  .arg(bob),
+              id),
+        1);
+    EXPECT_EQ(count(QStringLiteral(
+                        "select count(*) from task_reminder_resource where id_task=:id and id_resource=%1 "
+                        "and is_active=1")
+                        .arg(ann),
+                    id),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from task_reminder_resource where id_task=:id"), id), 1);
+    // The reminder time is five minutes before the start.
+    const QDateTime begin = column(id, QStringLiteral("begin_date")).toDateTime();
+    EXPECT_EQ(db.scalar(QStringLiteral("select reminder_time from task_reminder_resource where id_task=:id"),
+                        {{QStringLiteral("id"), id}})
+                  .toDateTime(),
+              begin.addSecs(-300));
+    // The creation was announced as a notification of the task.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from events where id_task=:id"), id), 1);
+
+    // Reopened: the checks come back; unchecking removes every row.
+    auto editor = open(TItem::ItemTask, id);
+    ASSERT_EQ(editor->recordId(), id);
+    EXPECT_TRUE(editor->assignments().visibleRow(rowOf(editor->assignments(), ann)).checked);
+    EXPECT_TRUE(editor->watchList().visibleRow(rowOf(editor->watchList(), bob)).checked);
+    EXPECT_EQ(editor->checkedRecipients(), QList<qint64>{ann});
+    editor->assignments().setChecked(rowOf(editor->assignments(), ann), false);
+    editor->watchList().setChecked(rowOf(editor->watchList(), bob), false);
+    editor->reminderCheck()->setChecked(false);
+    editor->selectAllRecipients(false);
+    editor->executeOk();
+    ASSERT_TRUE(db.dialogs.infos.isEmpty()) << db.dialogs.infos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(assignments.arg(ann), id), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from task_watch where id_task=:id"), id), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from task_reminder_resource where id_task=:id"), id), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from mv_task_log where id_task=:id and description containing "
+                             "'Ann'"),
+              id),
+        2)
+        << "assigned, then unassigned";
+}
+
+TEST_F(ItemEditor, NoteAndCommentAreStoredAsRichText)
+{
+    const qint64 id = create(TItem::ItemTask, QStringLiteral("Noted"), [](TFrmBaseEditItem &e) {
+        e.noteEdit()->textEdit()->setPlainText(QStringLiteral("First line\nSecond line"));
+        e.commentEdit()->textEdit()->setPlainText(QStringLiteral("A comment"));
+    });
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(column(id, QStringLiteral("note_plain")).toString(), QStringLiteral("First line\nSecond line"));
+    EXPECT_TRUE(column(id, QStringLiteral("note")).toByteArray().startsWith("{\\rtf"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from mv_task_comments where id_task=:id"), id), 1);
+
+    auto editor = open(TItem::ItemTask, id);
+    EXPECT_EQ(editor->noteEdit()->plainText(), QStringLiteral("First line\nSecond line"));
+    EXPECT_TRUE(editor->commentsView()->toPlainText().contains(QStringLiteral("A comment")));
+    EXPECT_TRUE(editor->commentEdit()->isEmpty());
+    EXPECT_GT(editor->historyView()->topLevelItemCount(), 0);
+    // Clearing the note stores nulls and logs the change.
+    editor->noteEdit()->clear();
+    editor->executeOk();
+    EXPECT_FALSE(column(id, QStringLiteral("note")).isValid());
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from mv_task_log where id_task=:id and description containing "
+                             "'Note'"),
+              id),
+        1);
+}
+
+TEST_F(ItemEditor, CalendarEntryFollowsDateAndTime)
+{
+    const qint64 plain = create(TItem::ItemTask, QStringLiteral("No dates"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from calendar_events where id_task=:id"), plain), 0);
+
+    const qint64 id = create(TItem::ItemTask, QStringLiteral("All day"), [](TFrmBaseEditItem &e) {
+        e.dateTimeCheck()->setChecked(true);
+        e.allDayCheck()->setChecked(true);
+        e.startDateEdit()->setDate(QDate(2026, 5, 4));
+        e.finishDateEdit()->setDate(QDate(2026, 5, 4));
+    });
+    EXPECT_EQ(column(id, QStringLiteral("begin_date")).toDateTime(),
+              QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
+    EXPECT_EQ(column(id, QStringLiteral("end_date")).toDateTime(), QDateTime(QDate(2026, 5, 5), QTime(0, 0)));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from calendar_events where id_task=:id"), id), 1);
+    {
+        auto editor = open(TItem::ItemTask, id);
+        EXPECT_EQ(editor->startDateEdit()->date(), QDate(2026, 5, 4));
+        EXPECT_EQ(editor->finishDateEdit()->date(), QDate(2026, 5, 4));
+        EXPECT_GT(editor->calendarEntryId(), 0);
+        editor->dateTimeCheck()->setChecked(false);
+        editor->executeOk();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from calendar_events where id_task=:id"), id), 0);
+}
+
+TEST_F(ItemEditor, CompletingARecurringTaskCreatesTheNextOccurrence)
+{
+    const qint64 id = create(TItem::ItemTask, QStringLiteral("Daily"), [](TFrmBaseEditItem &e) {
+        e.dateTimeCheck()->setChecked(true);
+        e.setRecurrenceEditor([](QTime &, double &, TRecurrenceManager &rule, bool) {
+            rule.SetActiveRuleKind(trkDayly1);
+            rule.Range().SetStart(QDate(2026, 6, 1));
+            return 1;
+        });
+        e.startTimeEdit()->setTime(QTime(10, 0));
+        e.finishTimeEdit()->setTime(QTime(11, 0));
+        e.editRecurrence();
+        EXPECT_TRUE(e.recurring());
+        EXPECT_FALSE(e.startDateEdit()->isEnabled());
+        EXPECT_FALSE(e.recurrenceSummary().isEmpty());
+    });
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(column(id, QStringLiteral("is_recurrence")).toInt(), 1);
+    EXPECT_FALSE(column(id, QStringLiteral("recurrence")).toByteArray().isEmpty());
+    const QDateTime begin = column(id, QStringLiteral("begin_date")).toDateTime();
+    EXPECT_EQ(begin, QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+    const int before = db.scalar(QStringLiteral("select count(*) from tasks where name='Daily'")).toInt();
+    {
+        auto editor = open(TItem::ItemTask, id);
+        ASSERT_TRUE(editor->recurring());
+        editor->completeSpin()->setValue(100);
+        emit editor->completeSpin()->editingFinished();
+        editor->executeOk();
+        ASSERT_TRUE(db.dialogs.infos.isEmpty()) << db.dialogs.infos.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from tasks where name='Daily'")).toInt(), before + 1);
+
+    // Switching Date&Time off clears the recurring flag.
+    auto editor = open(TItem::ItemTask, id);
+    editor->dateTimeCheck()->setChecked(false);
+    EXPECT_FALSE(editor->recurring());
+}
+
+TEST_F(ItemEditor, CopyWritesNewRowsAndLeavesTheSourceAlone)
+{
+    const qint64 ann = addUser(QStringLiteral("Ann"));
+    const qint64 id = create(TItem::ItemTask, QStringLiteral("Source"), [&](TFrmBaseEditItem &e) {
+        e.assignments().setChecked(rowOf(e.assignments(), ann), true);
+        e.watchList().setChecked(rowOf(e.watchList(), ann), true);
+    });
+    auto copy = factory.create(TItem::ItemTask);
+    copy->setEventManager(&db.bus);
+    copy->loadCopy(id);
+    EXPECT_EQ(copy->recordId(), 0);
+    EXPECT_EQ(copy->nameEdit()->text(), QStringLiteral("Source"));
+    copy->executeOk();
+    const qint64 copied = copy->recordId();
+    ASSERT_GT(copied, 0);
+    ASSERT_NE(copied, id);
+    EXPECT_NE(column(copied, QStringLiteral("task_number")), column(id, QStringLiteral("task_number")));
+    for (qint64 task : {id, copied}) {
+        EXPECT_EQ(count(QStringLiteral("select count(*) from assignments where id_task=:id"), task), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from task_watch where id_task=:id"), task), 1);
+    }
+}
+
+// Duration text both ways.
+struct TDurationCase
+{
+    const char *text;
+    int minutes;
+    bool ok;
+};
+
+class ItemDuration : public ::testing::TestWithParam<TDurationCase>
+{
+};
+
+TEST_P(ItemDuration, TextAndMinutes)
+{
+    const TDurationCase c = GetParam();
+    bool ok = false;
+    EXPECT_EQ(TFrmBaseEditItem::parseDuration(QString::fromLatin1(c.text), &ok), c.minutes);
+    EXPECT_EQ(ok, c.ok);
+    if (c.ok) {
+        EXPECT_EQ(TFrmBaseEditItem::parseDuration(TFrmBaseEditItem::durationText(c.minutes)), c.minutes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ItemDuration,
+    ::testing::Values(TDurationCase{"0 minutes", 0, true}, TDurationCase{"5 minutes", 5, true},
+                      TDurationCase{"1 hour", 60, true}, TDurationCase{"18 hours", 1080, true},
+                      TDurationCase{"2 days", 2880, true}, TDurationCase{"2 weeks", 20160, true},
+                      TDurationCase{"1h 30m", 90, true}, TDurationCase{"1.5 hours", 90, true},
+                      TDurationCase{"soon", 0, false}, TDurationCase{"", 0, false}));
+} // namespace
+
+namespace {
+TEST_F(ItemEditor, EnterInTheNoteAddsALineAndEnterElsewhereSaves)
+{
+    auto editor = open(TItem::ItemTask);
+    editor->show();
+    editor->nameEdit()->setText(QStringLiteral("From the keyboard"));
+    editor->pages()->setCurrentWidget(editor->notePage());
+    editor->noteEdit()->textEdit()->setFocus();
+    QTest::keyClicks(editor->noteEdit()->textEdit(), QStringLiteral("one"));
+    QTest::keyClick(editor->noteEdit()->textEdit(), Qt::Key_Return);
+    QTest::keyClicks(editor->noteEdit()->textEdit(), QStringLiteral("two"));
+    EXPECT_EQ(editor->recordId(), 0) << "Enter in the note does not save";
+    EXPECT_EQ(editor->noteEdit()->plainText(), QStringLiteral("one\ntwo"));
+    editor->pages()->setCurrentWidget(editor->generalPage());
+    editor->nameEdit()->setFocus();
+    QTest::keyClick(editor->nameEdit(), Qt::Key_Return);
+    ASSERT_GT(editor->recordId(), 0);
+    EXPECT_EQ(column(editor->recordId(), QStringLiteral("note_plain")).toString(),
+              QStringLiteral("one\ntwo"));
+}
+} // namespace
