@@ -154,8 +154,10 @@ public:
         ++refreshCount;
         TOvBaseTGViewCtrl::executeRefresh();
     }
+    void afterSummary() override { ++summaryHooks; }
 
     int refreshCount = 0;
+    int summaryHooks = 0;
 
 private:
     Tdm_db &m_dm;

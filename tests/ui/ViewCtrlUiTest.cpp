@@ -775,3 +775,99 @@ TEST_F(ViewCtrl, AFocusBeyondTheFirstPageSurvivesARefresh)
     ctrl.refresh(ids.at(140));
     EXPECT_EQ(ctrl.focusedID(), ids.at(140));
 }
+
+namespace {
+// The grid's own options served by the controller: how each one reads back from the grid.
+struct TOptionCase
+{
+    const char *name;
+    int code;
+    std::function<bool(const TOvGridView &)> state;
+};
+void PrintTo(const TOptionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+const TOptionCase OptionCases[] = {
+    {"AutoWidth", OvCommandCode::AutoWidthGrid, [](const TOvGridView &g) { return g.columnAutoWidth(); }},
+    {"Footer", OvCommandCode::Footer, [](const TOvGridView &g) { return g.isFooterVisible(); }},
+    {"GroupFooters", OvCommandCode::GroupFooters,
+     [](const TOvGridView &g) { return g.groupFootersVisible(); }},
+    {"Preview", OvCommandCode::PreviewGrid, [](const TOvGridView &g) { return g.isPreviewVisible(); }},
+};
+class ViewCtrlOption : public ViewCtrl, public ::testing::WithParamInterface<TOptionCase>
+{
+};
+} // namespace
+
+TEST_P(ViewCtrlOption, TogglesTheGridAndShowsItsState)
+{
+    grid.setPreviewField(QStringLiteral("NAME"));
+    QAction action;
+    action.setCheckable(true);
+    ctrl.setAction(GetParam().code, &action);
+    const bool before = GetParam().state(grid);
+    EXPECT_TRUE(action.isEnabled());
+    EXPECT_EQ(action.isChecked(), before);
+    action.trigger();
+    EXPECT_EQ(GetParam().state(grid), !before);
+    EXPECT_EQ(action.isChecked(), !before);
+    action.trigger();
+    EXPECT_EQ(GetParam().state(grid), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ViewCtrlOption, ::testing::ValuesIn(OptionCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ViewCtrl, ShowingThePreviewAfterARefreshReadsTheRowsAgain)
+{
+    QAction preview;
+    preview.setCheckable(true);
+    ctrl.setAction(OvCommandCode::PreviewGrid, &preview);
+    EXPECT_FALSE(preview.isVisible()) << "a grid without preview line hides the command";
+    grid.setPreviewField(QStringLiteral("NAME"));
+    grid.setPreviewVisible(false);
+    ctrl.commands().updateActions();
+    EXPECT_TRUE(preview.isVisible());
+
+    preview.trigger();
+    EXPECT_EQ(ctrl.refreshCount, 0) << "nothing was read before: nothing to read again";
+    preview.trigger();
+    ctrl.refresh();
+    const int refreshed = ctrl.refreshCount;
+    preview.trigger();
+    EXPECT_TRUE(grid.isPreviewVisible());
+    EXPECT_EQ(ctrl.refreshCount, refreshed + 1);
+    preview.trigger();
+    EXPECT_EQ(ctrl.refreshCount, refreshed + 1) << "hiding it needs no rows";
+}
+
+TEST_F(ViewCtrl, WidgetCommandsWaitForTheirWidget)
+{
+    for (const int code : {OvCommandCode::AutoWidthTree, OvCommandCode::PreviewTree, OvCommandCode::ExpandAll,
+                           OvCommandCode::CollapseAll, OvCommandCode::AlwaysExpand})
+        EXPECT_FALSE(ctrl.commands().isEnabled(code)) << code;
+    EXPECT_TRUE(ctrl.commands().isEnabled(OvCommandCode::BestFit));
+    grid.setGroupColumns({QStringLiteral("GVColumn_IS_ACTIVE")});
+    ctrl.commands().updateActions();
+    EXPECT_TRUE(ctrl.commands().isEnabled(OvCommandCode::ExpandAll)) << "grouped";
+    grid.setGroupsAlwaysExpanded(true);
+    EXPECT_FALSE(ctrl.commands().isEnabled(OvCommandCode::ExpandAll)) << "groups always expanded";
+    ctrl.attachGrid(nullptr);
+    for (const int code : {OvCommandCode::BestFit, OvCommandCode::Footer, OvCommandCode::ExportToExcel,
+                           OvCommandCode::Edit, OvCommandCode::MoveUp})
+        EXPECT_FALSE(ctrl.commands().isEnabled(code)) << code;
+}
+
+TEST_F(ViewCtrl, FooterSumsAreAskedOfTheServerAfterTheControllersHook)
+{
+    insert({10, 20, 30});
+    grid.setFooterSummaries(
+        {{QStringLiteral("GVColumn_FOLLOW"), QStringLiteral("FOLLOW"), TOvSummaryKind::Sum, {}}});
+    grid.setFooterVisible(true);
+    ctrl.refresh();
+    QApplication::processEvents();
+    EXPECT_GE(ctrl.summaryHooks, 1);
+    EXPECT_EQ(grid.footerText(QStringLiteral("GVColumn_FOLLOW")), QStringLiteral("60"));
+    EXPECT_LE(dataSet.fetchedCount(), 3);
+}

@@ -186,8 +186,18 @@ TBaseViewCtrlHelper *TOvBaseTGViewCtrl::attachedHelper() const
 
 void TOvBaseTGViewCtrl::dataSetAttached()
 {
+    if (TOvQueryDataSet *set = dataSet())
+        set->setBeforeSummariesHook([this] { afterSummary(); });
     if (TOvGridView *view = grid())
         view->setSource(dataSet());
+}
+
+void TOvBaseTGViewCtrl::useCompareValues()
+{
+    if (TOvTreeList *list = tree()) {
+        list->setCompareHook([this](const TOvTreeSource::TRow &a, const TOvTreeSource::TRow &b,
+                                    const QList<TOvColumnSort> &sort) { return compareValues(a, b, sort); });
+    }
 }
 
 TBaseViewCtrlHelper *TOvBaseTGViewCtrl::dataController() const

@@ -71,17 +71,19 @@ public:
     virtual void mouseMove(QMouseEvent *event) { Q_UNUSED(event); }
     virtual void checkBoxCellClicked(const QString &columnName) { Q_UNUSED(columnName); }
     virtual void hyperlinkClicked(const QString &columnName, const QVariant &value);
-    // Sibling order of a tree (negative when a comes first); 0 leaves the tree's own order.
-    virtual int compareValues(const QVariantList &a, const QVariantList &b)
+    // Sibling order of a tree (negative when a comes first), used once useCompareValues() was
+    // called; until then the tree orders by its sorted columns.
+    virtual int compareValues(const QVariantList &a, const QVariantList &b, const QList<TOvColumnSort> &sort)
     {
         Q_UNUSED(a);
         Q_UNUSED(b);
+        Q_UNUSED(sort);
         return 0;
     }
+    // Hands the attached tree's sibling order to compareValues().
+    void useCompareValues();
     // The shown text of a cell, given the column's own text.
     virtual QString getDisplayText(const TOvGridColumn &column, const QVariant &value, const QString &text);
-    virtual void customHook1() {}
-    virtual void customHook2() {}
     // Runs before the grid fetches its footer summaries.
     virtual void afterSummary() {}
     virtual void customDrawTreeCell(const QVariantList &row, const TOvGridColumn &column,

@@ -203,11 +203,10 @@ void TTreeViewCtrlHelper::refresh()
     m_source->setKeyFieldName(controller().keyFieldName());
     m_source->setParentFieldName(m_parentFieldName);
     m_source->setRootKey(m_rootValue);
+    // An attached tree reads its nodes again when the source tells it has been re-read.
     m_source->open();
     if (m_tree->source() != m_source.get())
         m_tree->setSource(m_source.get());
-    else
-        m_tree->reload();
     m_lastFocusedId = m_tree->focusedId();
 }
 
