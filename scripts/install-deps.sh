@@ -14,6 +14,8 @@ packages=(
   qt6-qpa-plugins procps dbus-daemon
   # packaging: icons rendered from SVG, Depends computed from the shared libraries, entry checks
   librsvg2-bin dpkg-dev file desktop-file-utils
+  # desktop: the icon theme (SVG icons)
+  breeze-icon-theme libqt6svg6
 )
 
 missing=()

@@ -3,7 +3,7 @@
 #include "ApplicationPropertiesManager.h"
 #include "DbCreator.h"
 #include "DbUpgrade.h"
-#include "Main.h"
+#include "ui/main/Main.h"
 #include "OvProgressWindow.h"
 #include "OvSignalNotifier.h"
 #include "OvUiDialogs.h"
