@@ -96,6 +96,52 @@ TEST_F(WidgetsGrid, FirstPaintReadsOnlyTheRowsInView)
     EXPECT_EQ(source.fetchedCount(), 10000);
 }
 
+TEST_F(WidgetsGrid, CostlyCountsAndSumsFollowTheFirstPaint)
+{
+    // A source whose count and sums cost a query, like the database's.
+    class TCostlySource : public TOvMemoryRowSource
+    {
+    public:
+        using TOvMemoryRowSource::TOvMemoryRowSource;
+        bool hasCheapCounts() const override { return false; }
+        int rowCount() override
+        {
+            ++counts;
+            return TOvMemoryRowSource::rowCount();
+        }
+        QVariantList summaries(const QList<TOvSummaryRequest> &requests) override
+        {
+            ++sums;
+            return TOvMemoryRowSource::summaries(requests);
+        }
+        int counts = 0;
+        int sums = 0;
+    };
+    TCostlySource costly(fields());
+    costly.setPageSize(20);
+    costly.setRows(rows(500));
+    grid.setFooterSummaries({{"GVColumn_ID", {}, TOvSummaryKind::Count, {}}});
+    grid.setFooterVisible(true);
+    grid.setSource(&costly);
+    // The rows read so far are shown before anything is counted.
+    EXPECT_EQ(model()->rowCount(), 20);
+    EXPECT_EQ(costly.counts, 0);
+    EXPECT_EQ(costly.sums, 0);
+    show();
+    QApplication::processEvents();
+    EXPECT_EQ(model()->rowCount(), 500);
+    EXPECT_EQ(costly.counts, 1);
+    EXPECT_EQ(costly.sums, 1);
+    EXPECT_EQ(grid.footerText("GVColumn_ID"), QStringLiteral("500"));
+    // A hidden grid asks when it is asked.
+    grid.hide();
+    costly.setColumnFilters({{"OWNER", {QStringLiteral("Tom")}}});
+    EXPECT_EQ(grid.footerText("GVColumn_ID"), QStringLiteral("167"));
+    EXPECT_TRUE(grid.locateKey(qlonglong(1499)));
+    EXPECT_EQ(model()->rowCount(), 167);
+    grid.setSource(&source);
+}
+
 TEST_F(WidgetsGrid, GroupsComeFromCountsWithoutReadingRows)
 {
     source.setPageSize(10);

@@ -17,6 +17,8 @@ struct TLayout
     int lineHeight = 0;
     int headerHeight = 0;
     int footerLine = 0;      // page number line
+    int padding = 4;         // between a border and the text, in printer units
+    int indentStep = 0;      // indent of one nesting level (what the view indents, scaled)
     QList<QList<int>> pages; // row indices per page
 };
 
@@ -25,8 +27,9 @@ int rowHeight(const TOvExportTable &table, int index, const QFontMetrics &fm, co
     const TOvExportRow &row = table.rows[index];
     int height = layout.lineHeight;
     if (!row.preview.isEmpty()) {
-        const QRect bound =
-            fm.boundingRect(QRect(0, 0, layout.page.width() - 20, 1000), Qt::TextWordWrap, row.preview);
+        const QRect bound = fm.boundingRect(
+            QRect(0, 0, layout.page.width() - (row.level + 1) * layout.indentStep - layout.padding, 100000),
+            Qt::TextWordWrap, row.preview);
         height += std::min(bound.height(), fm.lineSpacing() * 5) + 2;
     }
     return height;
@@ -36,10 +39,6 @@ TLayout layoutTable(const TOvExportTable &table, QPainter &painter, const QRect 
 {
     TLayout layout;
     layout.page = page;
-    const QFontMetrics fm(painter.font());
-    layout.lineHeight = fm.height() + 6;
-    layout.headerHeight = layout.lineHeight + 2;
-    layout.footerLine = fm.height() + 8;
     // Screen pixels to printer units: the same physical width at 96 dpi, then fit the page.
     const double unit = painter.device()->logicalDpiX() / 96.0;
     double total = 0;
@@ -48,6 +47,17 @@ TLayout layoutTable(const TOvExportTable &table, QPainter &painter, const QRect 
     layout.scale = total > page.width() && total > 0 ? page.width() / total : 1.0;
     for (const TOvExportColumn &column : table.columns)
         layout.widths.append(int(column.width * unit * layout.scale));
+    // The view's first column holds the 18-pixel indent of each level; so does the page.
+    layout.indentStep = int(18 * unit * layout.scale);
+    // A view narrowed to the page is printed smaller as a whole, so that its texts still fit.
+    QFont font = painter.font();
+    font.setPointSizeF(9 * std::max(0.6, layout.scale));
+    painter.setFont(font);
+    const QFontMetrics fm(painter.font());
+    layout.lineHeight = fm.height() * 4 / 3;
+    layout.headerHeight = layout.lineHeight + fm.height() / 6;
+    layout.footerLine = fm.height() * 3 / 2;
+    layout.padding = std::max(2, fm.height() / 6);
     const int available = page.height() - layout.headerHeight - layout.footerLine;
     QList<int> current;
     int used = 0;
@@ -81,9 +91,11 @@ void drawHeader(QPainter &painter, const TOvExportTable &table, const TLayout &l
         const QRect cell(x, y, layout.widths[c], layout.lineHeight);
         painter.fillRect(cell, QColor(0xE0, 0xE0, 0xE0));
         painter.drawRect(cell);
-        painter.drawText(
-            cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-            painter.fontMetrics().elidedText(table.columns[c].caption, Qt::ElideRight, cell.width() - 8));
+        const int pad = layout.padding;
+        painter.drawText(cell.adjusted(pad, 0, -pad, 0),
+                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                         painter.fontMetrics().elidedText(table.columns[c].caption, Qt::ElideRight,
+                                                          cell.width() - 2 * pad));
         x += layout.widths[c];
     }
     painter.restore();
@@ -99,7 +111,7 @@ void drawCells(QPainter &painter, const TOvExportTable &table, const TLayout &la
         painter.setFont(f);
     }
     int x = layout.page.left();
-    const int indent = level * 12;
+    const int indent = level * layout.indentStep;
     for (int c = 0; c < table.columns.size() && c < cells.size(); ++c) {
         QRect cell(x, y, layout.widths[c], layout.lineHeight);
         x += layout.widths[c];
@@ -109,9 +121,10 @@ void drawCells(QPainter &painter, const TOvExportTable &table, const TLayout &la
         if (c == 0)
             cell.setLeft(cell.left() + indent);
         const Qt::Alignment align = table.columns[c].alignment & Qt::AlignHorizontal_Mask;
+        const int pad = layout.padding;
         painter.drawText(
-            cell.adjusted(4, 0, -4, 0), int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
-            painter.fontMetrics().elidedText(cells[c], Qt::ElideRight, std::max(0, cell.width() - 8)));
+            cell.adjusted(pad, 0, -pad, 0), int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
+            painter.fontMetrics().elidedText(cells[c], Qt::ElideRight, std::max(0, cell.width() - 2 * pad)));
     }
     painter.restore();
 }
@@ -121,9 +134,6 @@ void paintPages(const TOvExportTable &table, QPrinter &printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return;
-    QFont font = painter.font();
-    font.setPointSizeF(9);
-    painter.setFont(font);
     const QRect page = printer.pageLayout()
                            .paintRectPixels(printer.resolution())
                            .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
@@ -145,8 +155,9 @@ void paintPages(const TOvExportTable &table, QPrinter &printer)
                 painter.setFont(bold);
                 const QRect rect(page.left(), y, page.width(), layout.lineHeight);
                 painter.fillRect(rect, QColor(0xF0, 0xF0, 0xF0));
-                painter.drawText(rect.adjusted(4 + row.level * 12, 0, -4, 0),
-                                 Qt::AlignVCenter | Qt::TextSingleLine, row.text);
+                painter.drawText(
+                    rect.adjusted(layout.padding + row.level * layout.indentStep, 0, -layout.padding, 0),
+                    Qt::AlignVCenter | Qt::TextSingleLine, row.text);
                 painter.restore();
             } else {
                 drawCells(painter, table, layout, row.cells, y, row.level,
@@ -157,8 +168,9 @@ void paintPages(const TOvExportTable &table, QPrinter &printer)
                     italic.setItalic(true);
                     painter.setFont(italic);
                     painter.setPen(QColor(0x1F, 0x4E, 0x9A));
-                    painter.drawText(QRect(page.left() + 20 + row.level * 12, y + layout.lineHeight,
-                                           page.width() - 20 - row.level * 12, h - layout.lineHeight),
+                    const int indent = (row.level + 1) * layout.indentStep + layout.padding;
+                    painter.drawText(QRect(page.left() + indent, y + layout.lineHeight, page.width() - indent,
+                                           h - layout.lineHeight),
                                      Qt::TextWordWrap, row.preview);
                     painter.restore();
                 }
@@ -191,9 +203,6 @@ int TOvTablePrinter::pageCount(const TOvExportTable &table, QPrinter &printer)
     scratch.setDotsPerMeterY(int(printer.resolution() / 0.0254));
     if (!painter.begin(&scratch))
         return 0;
-    QFont font = painter.font();
-    font.setPointSizeF(9);
-    painter.setFont(font);
     const QRect page = printer.pageLayout()
                            .paintRectPixels(printer.resolution())
                            .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());

@@ -4,7 +4,7 @@
 
 QString TOvGridColumn::textOf(const QVariant &value) const
 {
-    for (const TOvValueItem &item : valueList) {
+    for (const TOvGridValueItem &item : valueList) {
         if (OvValues::compare(item.value, value) == 0)
             return item.text;
     }

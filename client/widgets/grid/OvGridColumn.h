@@ -22,7 +22,7 @@ enum class TOvCellKind
 };
 
 // One entry of a value list: stored value, shown text, optional picture.
-struct TOvValueItem
+struct TOvGridValueItem
 {
     QVariant value;
     QString text;
@@ -45,9 +45,9 @@ struct TOvGridColumn
     bool allowSorting = true;
     bool allowGrouping = true;
     bool allowFiltering = true;
-    bool groupByDate = false;      // groups (and filters) by the date part of a date-time
-    QString sortFieldName;         // sort and group order by another field (status by its order)
-    QList<TOvValueItem> valueList; // for ImageCombo, and the text of filter entries
+    bool groupByDate = false;          // groups (and filters) by the date part of a date-time
+    QString sortFieldName;             // sort and group order by another field (status by its order)
+    QList<TOvGridValueItem> valueList; // for ImageCombo, and the text of filter entries
     int tag = 0;
     // Display text of a value (number formats, durations); empty = the default for its type.
     std::function<QString(const QVariant &value)> displayText;

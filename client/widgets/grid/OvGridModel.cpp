@@ -111,9 +111,17 @@ void TOvGridModel::buildGroups()
     m_leaves.clear();
     m_plans.clear();
     m_total = 0;
+    m_countKnown = true;
     resolveFields();
     if (!m_source || !m_source->isOpen())
         return;
+    if (groupColumns.isEmpty() && !m_source->hasCheapCounts()) {
+        // Show the first rows at once; the count query follows the first paint.
+        m_source->fetchUpTo(0);
+        m_total = m_source->fetchedCount();
+        m_countKnown = false;
+        return;
+    }
     m_total = std::max(0, m_source->rowCount());
     if (groupColumns.isEmpty())
         return;
@@ -380,6 +388,19 @@ QModelIndexList TOvGridModel::allGroups() const
         list.append(createIndex(g.position, 0, quintptr(g.parent + 1)));
     }
     return list;
+}
+
+void TOvGridModel::ensureCount()
+{
+    if (m_countKnown || !m_source || m_resetting)
+        return;
+    m_countKnown = true;
+    const int count = std::max(m_source->rowCount(), m_source->fetchedCount());
+    if (count <= m_total || !m_groups.isEmpty())
+        return;
+    beginInsertRows({}, m_total, count - 1);
+    m_total = count;
+    endInsertRows();
 }
 
 void TOvGridModel::scheduleFix() const

@@ -58,8 +58,12 @@ public:
     int sourceRowOf(const QModelIndex &index) const;
     // The first-column item of a source row (its group path is found from the group counts).
     QModelIndex indexOfSourceRow(int sourceRow) const;
-    // The number of rows the source counted.
+    // The number of rows the source counted (or read, until the count is asked).
     int totalRows() const { return m_total; }
+    // False while the rows shown are those read before the count was asked (sources whose
+    // counts cost a query); ensureCount() asks it and adds the rows.
+    bool countKnown() const { return m_countKnown; }
+    void ensureCount();
     bool isGrouped() const { return !m_groups.isEmpty() || !groupColumns.isEmpty(); }
     // A group item's path of values and the group item of such a path.
     QVariantList groupPath(const QModelIndex &index) const;
@@ -141,4 +145,5 @@ private:
     mutable bool m_fixPending = false;
     mutable bool m_fetchNoticePending = false;
     bool m_fixedOnce = false;
+    bool m_countKnown = true;
 };

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,6 +44,22 @@ struct TOvGridView::TPrivate
     TOvGridViewState requeryState;
     int requeryFocusRow = -1;
     int requeryTopRow = 0;
+    bool footerPending = false;
+    bool settleScheduled = false;
+
+    // Counts and sums that cost a query wait until the first rows are on screen.
+    void scheduleSettle()
+    {
+        if (!model->countKnown() || footerPending)
+            core->view()->viewport()->update();
+    }
+    void settle()
+    {
+        settleScheduled = false;
+        model->ensureCount();
+        if (footerPending)
+            refreshFooterNow();
+    }
 
     // ---- Field names of columns
     int logical(const QString &name) const { return core->logicalOf(name); }
@@ -136,6 +153,20 @@ struct TOvGridView::TPrivate
 
     void refreshFooter()
     {
+        if (source && !source->hasCheapCounts() && source->isOpen() && core->footerVisible() &&
+            !core->footerItems.isEmpty()) {
+            core->footerValues.clear();
+            footerPending = true;
+            core->footer()->update();
+            scheduleSettle();
+            return;
+        }
+        refreshFooterNow();
+    }
+
+    void refreshFooterNow()
+    {
+        footerPending = false;
         core->footerValues.clear();
         if (!source || !source->isOpen() || !core->footerVisible() || core->footerItems.isEmpty()) {
             core->footer()->update();
@@ -187,6 +218,7 @@ struct TOvGridView::TPrivate
     // After the rows were built again: groups, footer, focus and selection as they were.
     void finishRebuild()
     {
+        scheduleSettle();
         inRequery = true;
         updateDecoration();
         applyExpansion(requeryState.expandedGroups);
@@ -206,6 +238,8 @@ struct TOvGridView::TPrivate
     {
         if (!source || !source->isOpen())
             return;
+        if (hintRow >= model->totalRows())
+            model->ensureCount();
         if (hintRow >= 0 && (state.focusedKey.isValid() || !state.selectedKeys.isEmpty()))
             model->ensureRow(std::min(model->totalRows() - 1, hintRow + 100));
         QHash<QString, bool> wanted;
@@ -458,6 +492,12 @@ TOvGridView::TOvGridView(QWidget *parent) : QWidget(parent), d(std::make_unique<
                                   ? Qt::DescendingOrder
                                   : Qt::AscendingOrder;
         d->applyGrouping();
+    });
+    connect(d->core, &TOvViewCore::viewPainted, this, [this] {
+        if (d->settleScheduled || (d->model->countKnown() && !d->footerPending))
+            return;
+        d->settleScheduled = true;
+        QTimer::singleShot(0, this, [this] { d->settle(); });
     });
     connect(d->model, &TOvGridModel::rowsFetched, this, [this] {
         if (d->core->previewShown())
@@ -894,6 +934,8 @@ void TOvGridView::refreshSummaries()
 
 QString TOvGridView::footerText(const QString &columnName) const
 {
+    if (d->footerPending)
+        d->settle();
     return d->core->footerText(columnName);
 }
 
@@ -1011,6 +1053,7 @@ bool TOvGridView::locateKey(const QVariant &key, bool select)
 {
     if (!d->source || !key.isValid())
         return false;
+    d->model->ensureCount();
     int row = d->fetchedRowOf(key);
     if (row < 0)
         row = d->source->findKey(key);
@@ -1075,6 +1118,7 @@ void TOvGridView::clearSelection()
 
 void TOvGridView::selectAll()
 {
+    d->model->ensureCount();
     if (multiSelect())
         d->core->view()->selectAll();
 }
@@ -1083,6 +1127,7 @@ QVariant TOvGridView::neighbourKey(const QVariant &key, int offset) const
 {
     if (!d->source)
         return {};
+    d->model->ensureCount();
     int row = d->fetchedRowOf(key);
     if (row < 0)
         row = d->source->findKey(key);

@@ -356,6 +356,12 @@ void TOvItemView::resizeEvent(QResizeEvent *event)
     m_lastWidth = viewport()->width();
 }
 
+void TOvItemView::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    Q_EMIT m_core->viewPainted();
+}
+
 void TOvItemView::scrollContentsBy(int dx, int dy)
 {
     QTreeView::scrollContentsBy(dx, dy);

@@ -99,6 +99,10 @@ public:
     // The number of rows of the result, asked separately from the rows (a count query); the
     // grid sizes its scroll bar by it. May be cached until the next requery.
     virtual int rowCount() = 0;
+    // Whether rowCount() and summaries() cost next to nothing (rows in memory). A database
+    // source answers false: the grid then paints the rows it has read first and asks for the
+    // count and the footer sums right after that paint.
+    virtual bool hasCheapCounts() const { return true; }
     // How many rows have been read so far (rows 0 .. fetchedCount() - 1 are available).
     virtual int fetchedCount() const = 0;
     // Reads forward until row index is available or the result ends; false when it ended first.

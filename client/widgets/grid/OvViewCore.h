@@ -168,6 +168,8 @@ Q_SIGNALS:
     void sortRequested(const QString &columnName, int order); // -1 = clear this column
     void filterButtonClicked(const QString &columnName, const QRect &globalRect);
     void footerVisibilityChanged(bool visible);
+    // The view painted its rows.
+    void viewPainted();
 
 private:
     void connectHeader();

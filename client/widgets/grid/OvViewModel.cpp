@@ -62,7 +62,7 @@ QString TOvViewModel::columnText(const TOvGridColumn &column, const QVariant &va
     if (column.kind == TOvCellKind::Picture || column.kind == TOvCellKind::Check)
         return {};
     if (column.kind == TOvCellKind::ImageCombo) {
-        for (const TOvValueItem &item : column.valueList) {
+        for (const TOvGridValueItem &item : column.valueList) {
             if (OvValues::compare(item.value, value) == 0)
                 return item.text;
         }
@@ -82,7 +82,7 @@ QVariant TOvViewModel::cellRole(const TOvGridColumn &column, const QVariant &val
         return column.kind == TOvCellKind::Hyperlink ? value.toString() : QVariant();
     case Qt::DecorationRole:
         if (column.kind == TOvCellKind::ImageCombo) {
-            for (const TOvValueItem &item : column.valueList) {
+            for (const TOvGridValueItem &item : column.valueList) {
                 if (OvValues::compare(item.value, value) == 0)
                     return item.icon;
             }
