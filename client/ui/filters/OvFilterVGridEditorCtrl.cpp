@@ -14,6 +14,7 @@ void TOvFilterVGridEditorCtrl::bindRow(TOvPropertyGrid *grid, const QString &row
 {
     m_grid = grid;
     m_rowName = rowName;
+    rowBound();
 }
 
 int TOvFilterVGridEditorCtrl::rowTag() const
@@ -150,7 +151,16 @@ void TOvFilterVGridEditorCtrl_Date::saveToCondition(TOvFilterCondition &conditio
     date->SetCustomDateBegin(atMidnight(data.beginDate));
     date->SetCustomDateEnd(atMidnight(data.endDate));
     date->SetCustomDateOne(atMidnight(data.oneDate));
-    date->SetShowTasksWithoutDates(data.showEmpty);
+    // Rows that do not offer the choice keep what the condition got when it was created.
+    if (data.showEmptyVisible)
+        date->SetShowTasksWithoutDates(data.showEmpty);
+}
+
+void TOvFilterVGridEditorCtrl_Date::rowBound()
+{
+    // The dates a task always has offer no "Show empty date".
+    const int tag = rowTag();
+    dataObject().showEmptyVisible = tag != 10 && tag != 11;
 }
 
 void TOvFilterVGridEditorCtrl_Date::loadFromCondition(const TOvFilterCondition *condition)

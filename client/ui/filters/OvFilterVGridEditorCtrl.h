@@ -36,6 +36,9 @@ public:
     virtual bool prepareEditor(const TOvFilterPopupRunner &, QWidget *) { return false; }
 
 protected:
+    // After a row is bound.
+    virtual void rowBound() {}
+
     TOvPropertyGrid *m_grid = nullptr;
     QString m_rowName;
 };
@@ -79,6 +82,9 @@ public:
 
     virtual std::unique_ptr<TOvDateFilterDataObject> createDataObject() const;
     virtual QString popupFormClass() const { return QStringLiteral("TFrmEditDateFilter"); }
+
+protected:
+    void rowBound() override;
 
 private:
     std::unique_ptr<TOvDateFilterDataObject> m_object;
