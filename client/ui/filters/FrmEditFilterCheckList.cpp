@@ -1,0 +1,83 @@
+#include "FrmEditFilterCheckList.h"
+
+#include "ui/filters/ArrayFilterDataObject.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QToolBar>
+
+TFrmEditFilterCheckList::TFrmEditFilterCheckList(Tdm_db &dm, TOvDialogs &dialogs, QWidget *parent)
+    : TFrmBaseEdit(dm, dialogs, parent), m_list(new QListWidget(this)), m_showEmptyRow(new QWidget(this)),
+      m_yes(new QRadioButton(tr("Yes"), m_showEmptyRow)), m_no(new QRadioButton(tr("No"), m_showEmptyRow))
+{
+    setObjectName(QStringLiteral("TFrmEditFilterCheckList"));
+    setWindowTitle(tr("Filter"));
+    auto *tools = new QToolBar(this);
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tools->setIconSize(QSize(16, 16));
+    QAction *all = tools->addAction(QIcon::fromTheme(QStringLiteral("edit-select-all")), tr("Check All"));
+    QAction *none = tools->addAction(QIcon::fromTheme(QStringLiteral("edit-select-none")), tr("Uncheck All"));
+    contentLayout()->addWidget(tools);
+    m_list->setObjectName(QStringLiteral("Items"));
+    contentLayout()->addWidget(m_list, 1);
+    auto *row = new QHBoxLayout(m_showEmptyRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(tr("Show empty field:"), m_showEmptyRow));
+    row->addWidget(m_yes);
+    row->addWidget(m_no);
+    row->addStretch();
+    contentLayout()->addWidget(m_showEmptyRow);
+    connect(all, &QAction::triggered, this, [this] { checkAll(true); });
+    connect(none, &QAction::triggered, this, [this] { checkAll(false); });
+    connect(m_list, &QListWidget::itemChanged, this, [this] { setModified(true); });
+    connect(m_list, &QListWidget::itemActivated, this, [](QListWidgetItem *item) {
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
+    resize(260, 300);
+    watchChanges(this);
+}
+
+TOvArrayFilterDataObject *TFrmEditFilterCheckList::object() const
+{
+    return dynamic_cast<TOvArrayFilterDataObject *>(dataObject());
+}
+
+void TFrmEditFilterCheckList::checkAll(bool checked)
+{
+    for (int row = 0; row < m_list->count(); ++row)
+        m_list->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TFrmEditFilterCheckList::loadFields()
+{
+    const TOvArrayFilterDataObject *data = object();
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+    if (!data)
+        return;
+    for (int i = 0; i < data->count(); ++i) {
+        const auto &entry = data->itemAt(i);
+        auto *item = new QListWidgetItem(data->imageOf(entry.imageIndex), entry.caption, m_list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
+    }
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    m_showEmptyRow->setVisible(data->showNullVisible());
+    (data->nullMode() == TOvArrayFilterDataObject::ShowEmpty ? m_yes : m_no)->setChecked(true);
+}
+
+void TFrmEditFilterCheckList::fillStatement()
+{
+    TOvArrayFilterDataObject *data = object();
+    if (!data)
+        return;
+    for (int i = 0; i < data->count() && i < m_list->count(); ++i)
+        data->itemAt(i).checked = m_list->item(i)->checkState() == Qt::Checked;
+    if (data->showNullVisible())
+        data->setNullMode(m_yes->isChecked() ? TOvArrayFilterDataObject::ShowEmpty
+                                             : TOvArrayFilterDataObject::DontShowEmpty);
+}

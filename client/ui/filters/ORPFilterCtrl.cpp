@@ -1,0 +1,217 @@
+#include "ORPFilterCtrl.h"
+
+#include "CustomFields.h"
+#include "FbQuery.h"
+#include "OvDialogs.h"
+#include "OvError.h"
+#include "dm_dm_u.h"
+#include "ui/editors/FrmBaseEdit.h"
+
+#include <QIcon>
+#include <QScreen>
+#include <QWidget>
+
+const QString TORPFilterCtrl::LoadFailedText =
+    QStringLiteral("Your saved filters could not be read (%1). They were left unchanged in the database.");
+
+namespace {
+using C = TOvFilterStandardConfig;
+
+QList<QIcon> priorityImages()
+{
+    return {QIcon::fromTheme(QStringLiteral("arrow-down-double")),
+            QIcon::fromTheme(QStringLiteral("arrow-down")),
+            QIcon::fromTheme(QStringLiteral("arrow-right")),
+            QIcon::fromTheme(QStringLiteral("arrow-up")),
+            QIcon::fromTheme(QStringLiteral("arrow-up-double")),
+            QIcon::fromTheme(QStringLiteral("emblem-important"))};
+}
+} // namespace
+
+TORPFilterCtrl::TORPFilterCtrl(Tdm_db &dm, TOvDialogs &dialogs, TOvEventManager *bus, QObject *parent)
+    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_bus(bus), m_storage(dm.database(), dm.tr_r()),
+      m_popupForms(dm, dialogs)
+{
+    m_manager.SetFactory(&m_factory);
+    m_config.Install(m_manager);
+    m_config.SetStorage(&m_storage);
+    if (m_bus) {
+        m_proxy = std::make_unique<TOvFilterEventsProxy_ToEvent>(*m_bus);
+        m_manager.SetEventsProxy(m_proxy.get());
+        m_listener.OnEvent = [this](TOvEventListener &, const TOvEvent &event) { handleEvent(event); };
+        m_bus->Attach(m_listener);
+    }
+    m_manager.OnApply = [this](const QString &where) {
+        if (m_viewSink)
+            m_viewSink(where);
+        m_presets.updateActions();
+    };
+    m_grid.setManager(&m_manager);
+    m_grid.setEditorFactory(&m_editorFactory);
+    m_grid.onPrepareEditor = [this](TOvFilterVGridEditorCtrl &editor) { fillEditorLists(editor); };
+    m_grid.setPopupRunner([this](const QString &formClass, IOvDataObjectToString &object, int tag,
+                                 QWidget *anchor) { return runPopup(formClass, object, tag, anchor); });
+    m_presets.setDialogs(&m_dialogs);
+    m_presets.setManager(&m_manager);
+}
+
+TORPFilterCtrl::~TORPFilterCtrl()
+{
+    m_listener.Detach();
+    m_manager.SetEventsProxy(nullptr);
+}
+
+void TORPFilterCtrl::setCustomFieldManager(TCFManager *manager)
+{
+    m_customFields = manager;
+    m_customFieldSource = manager ? std::make_unique<TCFFilterFieldSource>(*manager) : nullptr;
+    m_config.SetCustomFields(m_customFieldSource.get());
+    m_config.RegisterCustomFieldKinds();
+    m_grid.setCustomFieldManager(manager);
+    m_grid.loadFromFilter();
+}
+
+void TORPFilterCtrl::setTaskView(const QString &viewName, TViewSink sink)
+{
+    m_config.SetConnectedView(viewName);
+    m_viewSink = viewName.isEmpty() ? TViewSink() : std::move(sink);
+}
+
+void TORPFilterCtrl::setCurrentUserId(qint64 userId)
+{
+    m_userId = userId;
+    m_config.SetCurrentUserId(userId);
+    if (userId <= 0)
+        return;
+    try {
+        m_manager.LoadFromXml();
+    } catch (const TOvError &error) {
+        m_dialogs.error(LoadFailedText.arg(QString::fromUtf8(error.what())));
+    }
+    m_grid.loadFromFilter();
+    m_presets.refresh();
+}
+
+void TORPFilterCtrl::setPopupRunner(TOvFilterPopupRunner runner)
+{
+    m_grid.setPopupRunner(std::move(runner));
+}
+
+bool TORPFilterCtrl::runPopup(const QString &formClass, IOvDataObjectToString &object, int, QWidget *anchor)
+{
+    TFrmBaseEdit *form = m_popupForms.form(formClass);
+    if (!form)
+        return false;
+    form->loadObject(&object);
+    if (anchor) {
+        // Below the field, kept on the screen.
+        QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
+        form->adjustSize();
+        if (const QScreen *screen = anchor->screen()) {
+            const QRect area = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - form->width())));
+            if (at.y() + form->height() > area.bottom())
+                at.setY(std::max(area.top(), anchor->mapToGlobal(QPoint(0, 0)).y() - form->height()));
+        }
+        form->move(at);
+    }
+    return form->execEditor();
+}
+
+void TORPFilterCtrl::fillEditorLists(TOvFilterVGridEditorCtrl &editor)
+{
+    const int tag = editor.rowTag();
+    if (auto *array = dynamic_cast<TOvFilterVGridEditorCtrl_Array *>(&editor)) {
+        TOvArrayFilterDataObject &object = array->dataObject();
+        const QStringList remembered = object.checkedValues();
+        object.clear();
+        object.setShowNullVisible(false);
+        object.setImages({});
+        QString sql;
+        switch (tag) {
+        case C::CodeOwner:
+            sql = QStringLiteral("select id,name from resources where id<>1 and is_delete=0 order by name");
+            break;
+        case C::CodeAssignment:
+            sql = QStringLiteral("select id,name from resources  where is_delete=0 order by name");
+            break;
+        case C::CodeStatus:
+            sql = QStringLiteral("select id,name from statuses where is_active = 1 order by follow");
+            break;
+        case C::CodeDepartment:
+            sql =
+                QStringLiteral("select distinct department id,department name from resources where id<>1 and "
+                               "is_delete=0 and department<>'' order by name");
+            object.setShowNullVisible(true);
+            break;
+        default:
+            break;
+        }
+        if (!sql.isEmpty()) {
+            TFbQuery query(m_dm.tr_r());
+            query.execute(sql);
+            while (query.next()) {
+                const QString value = query.value(0).toString();
+                object.addItem(value, query.value(1).toString(), remembered.contains(value));
+            }
+        } else if (tag == C::CodePriority) {
+            const QList<std::pair<const char *, const char *>> levels = {
+                {"100", "Lowest"}, {"300", "Low"},     {"500", "Normal"},
+                {"700", "High"},   {"900", "Highest"}, {"1000", "Urgent"}};
+            for (int i = 0; i < levels.size(); ++i) {
+                const QString value = QString::fromLatin1(levels[i].first);
+                object.addItem(value, QString::fromLatin1(levels[i].second), remembered.contains(value), i);
+            }
+            object.setImages(priorityImages());
+        } else if (tag == C::CodeCustomField && m_customFields) {
+            const QString id = C::CustomFieldIdOf(m_grid.conditionNameOf(editor.rowName()));
+            if (const TCFField *field = m_customFields->FindField(id)) {
+                QList<QIcon> images;
+                for (int i = 0; i < field->ListItemCount(); ++i) {
+                    const TCFFieldArrayItem &item = field->ListItem(i);
+                    images.append(item.Bitmap.isNull() ? QIcon() : QIcon(QPixmap::fromImage(item.Bitmap)));
+                    object.addItem(item.Value, item.Title, remembered.contains(item.Value), i);
+                }
+                object.setImages(images);
+                object.setShowNullVisible(true);
+            }
+        }
+        array->showText();
+        return;
+    }
+    if (auto *date = dynamic_cast<TOvFilterVGridEditorCtrl_Date *>(&editor))
+        date->dataObject().showEmptyVisible = tag != C::CodeDateCreated && tag != C::CodeDateModified;
+}
+
+void TORPFilterCtrl::handleEvent(const TOvEvent &event)
+{
+    const auto save = [this] {
+        if (m_userId <= 0)
+            return;
+        try {
+            m_manager.SaveToXml();
+        } catch (const TOvError &error) {
+            // The filter in memory stays as it is; the next change tries again.
+            m_dialogs.error(QString::fromUtf8(error.what()));
+        }
+    };
+    switch (event.Code) {
+    case OvEventCode::WorkFilterChanged:
+        m_grid.loadFromFilter();
+        m_presets.refresh();
+        save();
+        break;
+    case OvEventCode::FilterPresetsChanged:
+        m_presets.refresh();
+        save();
+        break;
+    case OvEventCode::CustomFieldCreated:
+    case OvEventCode::CustomFieldChanged:
+    case OvEventCode::CustomFieldDeleted:
+        m_config.RegisterCustomFieldKinds();
+        m_grid.loadFromFilter();
+        break;
+    default:
+        break;
+    }
+}

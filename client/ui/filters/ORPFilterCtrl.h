@@ -1,0 +1,78 @@
+#pragma once
+
+#include "CFFilterFieldSource.h"
+#include "OvEvents.h"
+#include "OvFilter.h"
+#include "OvFilterDbStorage.h"
+#include "OvFilterStandard.h"
+#include "ui/filters/OvFilterPresetsActionCtrl.h"
+#include "ui/filters/OvFilterVGridCtrl.h"
+#include "ui/filters/OvFilterVGridEditorCtrl.h"
+#include "ui/filters/OvFilterVGridPopupFormFactory.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class TCFManager;
+class TOvDialogs;
+class Tdm_db;
+
+// Owns the filter of the whole run and serves the filter panel of the task page in front: its
+// grid, presets picker, commands and "Save As..." menu, and the view that receives the SQL.
+class TORPFilterCtrl : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString LoadFailedText;
+    // Receives the WHERE text of the applied filter.
+    using TViewSink = std::function<void(const QString &where)>;
+
+    TORPFilterCtrl(Tdm_db &dm, TOvDialogs &dialogs, TOvEventManager *bus, QObject *parent = nullptr);
+    ~TORPFilterCtrl() override;
+
+    TOvFilterManager &manager() { return m_manager; }
+    TOvFilterVGridCtrl &gridCtrl() { return m_grid; }
+    TOvFilterPresetsActionCtrl &presetsCtrl() { return m_presets; }
+    TOvFilterVGridPopupFormFactory &popupForms() { return m_popupForms; }
+
+    void setCustomFieldManager(TCFManager *manager);
+    // The view that gets the filter ("mv_tasks", "mv_calendar_events") and where its WHERE goes;
+    // an empty name detaches the view.
+    void setTaskView(const QString &viewName, TViewSink sink);
+    void setPresetsPicker(QComboBox *picker) { m_presets.setPicker(picker); }
+    void setSaveAsMenu(QMenu *menu) { m_presets.setSaveAsMenu(menu); }
+    void setFilterGrid(TOvPropertyGrid *grid) { m_grid.setGrid(grid); }
+    void setAction(int code, QAction *action) { m_presets.setAction(code, action); }
+    // After login: the user's stored filters are loaded. A damaged or newer document loads
+    // nothing, says so, and stays stored as it is until the user changes the filter.
+    void setCurrentUserId(qint64 userId);
+    // Opens the check list or date pop-up below a field; tests put their own here.
+    void setPopupRunner(TOvFilterPopupRunner runner);
+
+    // Fills a row's lists before its pop-up opens.
+    void fillEditorLists(TOvFilterVGridEditorCtrl &editor);
+
+private:
+    void handleEvent(const TOvEvent &event);
+    bool runPopup(const QString &formClass, IOvDataObjectToString &object, int rowTag, QWidget *anchor);
+
+    Tdm_db &m_dm;
+    TOvDialogs &m_dialogs;
+    TOvEventManager *m_bus;
+    TOvFilterConditionFactory_Concrete m_factory;
+    TOvFilterManager m_manager;
+    TOvFilterStandardConfig m_config;
+    TOvFilterDbStorage m_storage;
+    std::unique_ptr<TOvFilterEventsProxy_ToEvent> m_proxy;
+    TOvFilterVGridEditorCtrlFactory_Concrete m_editorFactory;
+    TOvFilterVGridPopupFormFactory m_popupForms;
+    TOvFilterVGridCtrl m_grid;
+    TOvFilterPresetsActionCtrl m_presets;
+    TOvEventListener m_listener;
+    TCFManager *m_customFields = nullptr;
+    std::unique_ptr<TCFFilterFieldSource> m_customFieldSource;
+    TViewSink m_viewSink;
+    qint64 m_userId = 0;
+};

@@ -1,0 +1,241 @@
+#include "OvFilterVGridCtrl.h"
+
+#include "CustomFields.h"
+#include "OvFilter.h"
+#include "OvFilterStandard.h"
+#include "widgets/propertygrid/OvPropertyGrid.h"
+
+#include <algorithm>
+
+const QString TOvFilterVGridCtrl::CustomFieldCategory = QStringLiteral("catCustomFields");
+
+namespace {
+using Kind = TOvPropertyEditorKind;
+
+QString rowOf(const TOvPropertyGrid &grid, const QString &tail)
+{
+    return grid.objectName() + QLatin1Char('_') + tail;
+}
+
+QString customFieldIdOfRow(const QString &rowName)
+{
+    const int at = rowName.indexOf(QLatin1String("CFID_"));
+    return at < 0 ? QString() : rowName.mid(at + 5);
+}
+
+Kind kindForField(int fieldKind)
+{
+    switch (fieldKind) {
+    case cfkInteger:
+        return Kind::Spin;
+    case cfkString:
+        return Kind::Text;
+    default:
+        return Kind::Dialog;
+    }
+}
+} // namespace
+
+TOvFilterVGridCtrl::TOvFilterVGridCtrl(QObject *parent) : QObject(parent)
+{
+}
+
+void TOvFilterVGridCtrl::buildRows(TOvPropertyGrid &grid)
+{
+    using C = TOvFilterStandardConfig;
+    TOvPropertyGridModel *model = grid.gridModel();
+    const auto category = [&](const char *name, const QString &caption, int tag = 0) {
+        model->addCategory(rowOf(grid, QLatin1String(name)), caption, tag);
+        return rowOf(grid, QLatin1String(name));
+    };
+    const auto row = [&](const QString &parent, const char *name, const QString &caption, Kind kind,
+                         int tag) {
+        model->addRow(parent, rowOf(grid, QLatin1String(name)), caption, kind, tag);
+        return rowOf(grid, QLatin1String(name));
+    };
+    const QString common = category("catCommon", tr("Common"));
+    model->setMaxLength(row(common, "Name", tr("Name"), Kind::Text, C::CodeTaskName), 255);
+    model->setRange(row(common, "ID", tr("ID"), Kind::Spin, C::CodeTaskNumber), 0, 2147483647);
+    model->setRowVisible(row(common, "Done", tr("Done"), Kind::Check, C::CodeDone), false);
+    row(common, "Status", tr("Status"), Kind::Dialog, C::CodeStatus);
+    row(common, "Priority", tr("Priority"), Kind::Dialog, C::CodePriority);
+    const QString byDate = category("catDate", tr("By Date"));
+    row(byDate, "DateRange", tr("Date Range"), Kind::Dialog, C::CodeDateRange);
+    row(byDate, "DateCreated", tr("Date Created"), Kind::Dialog, C::CodeDateCreated);
+    row(byDate, "DateModified", tr("Date Last Modified"), Kind::Dialog, C::CodeDateModified);
+    const QString byResource = category("catResource", tr("By Resource"));
+    row(byResource, "Owner", tr("Owner"), Kind::Dialog, C::CodeOwner);
+    row(byResource, "Assignment", tr("Assignment"), Kind::Dialog, C::CodeAssignment);
+    row(byResource, "Department", tr("Department"), Kind::Dialog, C::CodeDepartment);
+    category("catCustomFields", tr("Custom Fields"), -2);
+}
+
+void TOvFilterVGridCtrl::setGrid(TOvPropertyGrid *grid)
+{
+    if (m_grid == grid)
+        return;
+    if (m_grid) {
+        disconnect(m_valueConnection);
+        m_grid->setDialogHandler({});
+    }
+    m_grid = grid;
+    if (!m_grid)
+        return;
+    if (m_grid->gridModel()->rowCount() == 0)
+        buildRows(*m_grid);
+    m_valueConnection = connect(m_grid->gridModel(), &TOvPropertyGridModel::valueChanged, this, [this] {
+        if (!m_loading)
+            saveToFilter();
+    });
+    m_grid->setDialogHandler(
+        [this](const QString &name, QWidget *anchor) { return openRowEditor(name, anchor); });
+    loadFromFilter();
+}
+
+QString TOvFilterVGridCtrl::conditionNameOf(const QString &rowName) const
+{
+    if (!m_grid || !m_manager)
+        return {};
+    const int tag = m_grid->gridModel()->tag(rowName);
+    if (tag <= 0)
+        return {};
+    if (tag == TOvFilterStandardConfig::CodeCustomField) {
+        const QString id = customFieldIdOfRow(rowName);
+        return id.isEmpty() ? QString() : TOvFilterStandardConfig::CustomFieldPrefix + id;
+    }
+    const TOvFilterStructItem *kind = m_manager->StructManager().FindByCode(tag);
+    return kind ? kind->Name : QString();
+}
+
+TOvFilterVGridEditorCtrl *TOvFilterVGridCtrl::editorFor(const QString &conditionName)
+{
+    if (conditionName.isEmpty() || !m_manager || !m_factory)
+        return nullptr;
+    const QString key = conditionName.toUpper();
+    if (auto found = m_editors.constFind(key); found != m_editors.constEnd())
+        return found.value();
+    const TOvFilterStructItem *kind = m_manager->StructManager().FindByName(conditionName);
+    if (!kind)
+        return nullptr;
+    TOvFilterVGridEditorCtrl *editor = m_factory->create(kind->EditorClass);
+    if (editor)
+        m_editors.insert(key, editor);
+    return editor;
+}
+
+QStringList TOvFilterVGridCtrl::editorRows() const
+{
+    QStringList rows;
+    if (!m_grid)
+        return rows;
+    const TOvPropertyGridModel *model = m_grid->gridModel();
+    for (const QString &name : model->rowNames())
+        if (!model->isCategory(name) && model->isRowVisible(name) && model->tag(name) > 0)
+            rows.append(name);
+    return rows;
+}
+
+void TOvFilterVGridCtrl::loadFromFilter()
+{
+    if (!m_grid || !m_manager)
+        return;
+    m_loading = true;
+    rebuildCustomFieldRows();
+    for (const QString &row : editorRows()) {
+        const QString name = conditionNameOf(row);
+        TOvFilterVGridEditorCtrl *editor = editorFor(name);
+        if (!editor)
+            continue;
+        editor->bindRow(m_grid, row);
+        editor->loadFromCondition(m_manager->WorkItem().FindCondition(name));
+    }
+    m_loading = false;
+}
+
+void TOvFilterVGridCtrl::saveToFilter()
+{
+    if (!m_grid || !m_manager)
+        return;
+    m_manager->BeginUpdate();
+    m_loading = true;
+    m_grid->postEditor();
+    m_loading = false;
+    for (const QString &row : editorRows()) {
+        const QString name = conditionNameOf(row);
+        TOvFilterVGridEditorCtrl *editor = editorFor(name);
+        if (!editor)
+            continue;
+        TOvFilterCondition *condition = m_manager->WorkItem().FindCondition(name);
+        if (!condition)
+            condition = m_manager->WorkItem().CreateCondition(name);
+        if (!condition)
+            continue;
+        editor->bindRow(m_grid, row);
+        editor->saveToCondition(*condition);
+    }
+    m_manager->EndUpdate();
+}
+
+bool TOvFilterVGridCtrl::openRowEditor(const QString &rowName, QWidget *anchor)
+{
+    TOvFilterVGridEditorCtrl *editor = editorFor(conditionNameOf(rowName));
+    if (!editor)
+        return false;
+    editor->bindRow(m_grid, rowName);
+    if (onPrepareEditor)
+        onPrepareEditor(*editor);
+    if (!editor->prepareEditor(m_popupRunner, anchor))
+        return false;
+    saveToFilter();
+    return true;
+}
+
+void TOvFilterVGridCtrl::rebuildCustomFieldRows()
+{
+    if (!m_grid)
+        return;
+    TOvPropertyGridModel *model = m_grid->gridModel();
+    const QString category = rowOf(*m_grid, CustomFieldCategory);
+    if (!m_customFields) {
+        model->setRowVisible(category, false);
+        return;
+    }
+    const QString prefix = m_grid->objectName() + QStringLiteral("_CFID_");
+    // Rows of fields that are gone or no longer offered in filters go.
+    const QStringList names = model->rowNames();
+    for (auto it = names.crbegin(); it != names.crend(); ++it) {
+        if (!it->startsWith(prefix))
+            continue;
+        const TCFField *field = m_customFields->FindField(customFieldIdOfRow(*it));
+        if (!field || !field->Filtering())
+            model->removeRowByName(*it);
+        else
+            model->setRowVisible(*it, field->Active());
+    }
+    // The fields in display order.
+    QList<const TCFField *> fields;
+    for (int i = 0; i < m_customFields->FieldCount(); ++i)
+        fields.append(m_customFields->FieldAt(i));
+    std::stable_sort(fields.begin(), fields.end(),
+                     [](const TCFField *a, const TCFField *b) { return a->Follow() < b->Follow(); });
+    int position = 0;
+    for (const TCFField *field : std::as_const(fields)) {
+        if (!field->Filtering())
+            continue;
+        const QString name = prefix + field->Id();
+        if (!model->contains(name)) {
+            model->addRow(category, name, field->Title(), kindForField(field->Kind()),
+                          TOvFilterStandardConfig::CodeCustomField, position);
+            if (field->Kind() == cfkInteger)
+                model->setPostAtOnce(name, true);
+            if (field->Kind() == cfkString)
+                model->setMaxLength(name, 255);
+        } else {
+            model->moveRowTo(name, category, position);
+            model->setCaption(name, field->Title());
+        }
+        model->setRowVisible(name, field->Active());
+        ++position;
+    }
+    model->setRowVisible(category, position > 0);
+}
