@@ -1,10 +1,10 @@
-#include "OvBeaconHandler.h"
+#include "beacon/OvBeaconHandler.h"
 
-#include "OvDiscoveryProtocol.h"
-#include "OvError.h"
-#include "OvRegistrationRules.h"
-#include "OvText.h"
-#include "SrvProp.h"
+#include "beacon/OvRegistrationRules.h"
+#include "shared/OvDiscoveryProtocol.h"
+#include "shared/OvError.h"
+#include "shared/OvText.h"
+#include "shared/SrvProp.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -16,19 +16,19 @@ namespace Proto = OvDiscoveryProtocol;
 // anyone on the network can send them, and they must not flood the journal.
 Q_LOGGING_CATEGORY(lcRequests, "orvan.beacon.requests", QtInfoMsg)
 
-std::optional<QByteArray> TOvBeaconHandler::Handle(const QByteArray &request)
+std::optional<QByteArray> TOvBeaconHandler::handle(const QByteArray &request)
 {
     QBuffer buffer;
     buffer.setData(request);
     buffer.open(QIODevice::ReadOnly);
     TArch arch(&buffer);
     try {
-        const QString command = arch.ReadString();
-        if (command.compare(QLatin1String(Proto::kGetData), Qt::CaseInsensitive) == 0)
-            return m_properties.ToBytes();
-        if (command.compare(QLatin1String(Proto::kRegDb), Qt::CaseInsensitive) == 0)
-            return Register(arch);
-        return Proto::NoneAnswer();
+        const QString command = arch.readString();
+        if (command.compare(QLatin1String(Proto::GetData), Qt::CaseInsensitive) == 0)
+            return m_properties.toBytes();
+        if (command.compare(QLatin1String(Proto::RegDb), Qt::CaseInsensitive) == 0)
+            return registerHotKey(arch);
+        return Proto::noneAnswer();
     } catch (const TOvError &error) {
         qCDebug(lcRequests).noquote() << "Ignored a malformed request:" << error.message();
         return std::nullopt;
@@ -54,12 +54,12 @@ void TOvBeaconHandler::Log(TOvLogLimiter &limiter, bool warning, const QString &
         qInfo().noquote() << line;
 }
 
-std::optional<QByteArray> TOvBeaconHandler::Register(TArch &arch)
+std::optional<QByteArray> TOvBeaconHandler::registerHotKey(TArch &arch)
 {
     // All three fields are read before anything changes.
-    const QString name = arch.ReadString();
-    const QString host = arch.ReadString();
-    const QString path = arch.ReadString();
+    const QString name = arch.readString();
+    const QString host = arch.readString();
+    const QString path = arch.readString();
     const QString shown = QLatin1Char('"') + OvEscapeForLog(name, LoggedNameLength) + QLatin1Char('"');
 
     bool known = false;
@@ -69,25 +69,25 @@ std::optional<QByteArray> TOvBeaconHandler::Register(TArch &arch)
         return std::nullopt;
     }
     if (known)
-        return QByteArray(Proto::kRegDbOk);
+        return QByteArray(Proto::RegDbOk);
 
-    const int index = m_properties.AddDatabase(name, host, path);
+    const int index = m_properties.addDatabase(name, host, path);
     // A record that no longer fits one datagram could not be sent to any client again.
-    if (m_properties.ToBytes().size() > Proto::kMaxDatagramSize) {
-        m_properties.RemoveAt(index);
+    if (m_properties.toBytes().size() > Proto::MaxDatagramSize) {
+        m_properties.removeAt(index);
         Log(m_refusals, true,
             QStringLiteral("Refused to register %1: the list of databases is full.").arg(shown));
         return std::nullopt;
     }
     try {
-        m_properties.Save();
+        m_properties.save();
     } catch (const TOvError &error) {
         // Unconfirmed, the client keeps its dialog open; an entry kept only in memory would
         // vanish at the next start.
-        m_properties.RemoveAt(index);
+        m_properties.removeAt(index);
         Log(m_failures, true, QStringLiteral("Could not register %1: %2").arg(shown, error.message()));
         return std::nullopt;
     }
     Log(m_registrations, false, QStringLiteral("Registered the database %1.").arg(shown));
-    return QByteArray(Proto::kRegDbOk);
+    return QByteArray(Proto::RegDbOk);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OvLogLimiter.h"
+#include "beacon/OvLogLimiter.h"
 
 #include <QByteArray>
 
@@ -25,13 +25,13 @@ public:
 
     explicit TOvBeaconHandler(TSrvProperties &properties) : m_properties(properties) {}
 
-    std::optional<QByteArray> Handle(const QByteArray &request);
+    std::optional<QByteArray> handle(const QByteArray &request);
 
     // Replaces the clock of the log's rate limits (tests).
     void SetLogClock(const TOvLogLimiter::TClock &clock);
 
 private:
-    std::optional<QByteArray> Register(TArch &arch);
+    std::optional<QByteArray> registerHotKey(TArch &arch);
     // Writes a warning or an information through its limiter.
     void Log(TOvLogLimiter &limiter, bool warning, const QString &text);
 

@@ -1,6 +1,6 @@
-#include "OvBeaconServer.h"
+#include "beacon/OvBeaconServer.h"
 
-#include "OvError.h"
+#include "shared/OvError.h"
 
 #include <QDebug>
 #include <QNetworkDatagram>
@@ -9,7 +9,7 @@
 namespace {
 
 // Answers go back to the sender; a sender that no host can have is a forged one.
-bool IsAnswerable(const QNetworkDatagram &datagram)
+bool isAnswerable(const QNetworkDatagram &datagram)
 {
     const QHostAddress sender = datagram.senderAddress();
     if (sender.isNull() || datagram.senderPort() <= 0 || sender.isMulticast() || sender.isBroadcast())
@@ -22,16 +22,16 @@ bool IsAnswerable(const QNetworkDatagram &datagram)
 TOvBeaconServer::TOvBeaconServer(const QString &storePath, QObject *parent)
     : QObject(parent), m_properties(storePath), m_handler(m_properties)
 {
-    m_properties.LoadDefaults();
+    m_properties.loadDefaults();
 }
 
 TOvBeaconServer::~TOvBeaconServer() = default;
 
-void TOvBeaconServer::Start(const QHostAddress &address, quint16 port)
+void TOvBeaconServer::start(const QHostAddress &address, quint16 port)
 {
-    if (IsActive())
+    if (isActive())
         return;
-    m_properties.Load();
+    m_properties.load();
 
     auto socket = std::make_unique<QUdpSocket>();
     // Not shared: a second daemon on the same port must fail instead of splitting the requests.
@@ -43,10 +43,10 @@ void TOvBeaconServer::Start(const QHostAddress &address, quint16 port)
                            .arg(socket->errorString()));
     m_socket = socket.release();
     m_socket->setParent(this);
-    connect(m_socket, &QUdpSocket::readyRead, this, &TOvBeaconServer::ReadPendingDatagrams);
+    connect(m_socket, &QUdpSocket::readyRead, this, &TOvBeaconServer::readPendingDatagrams);
 }
 
-void TOvBeaconServer::Stop()
+void TOvBeaconServer::stop()
 {
     if (!m_socket)
         return;
@@ -55,28 +55,28 @@ void TOvBeaconServer::Stop()
     m_socket = nullptr;
 }
 
-void TOvBeaconServer::Reload()
+void TOvBeaconServer::reload()
 {
-    m_properties.Load();
+    m_properties.load();
 }
 
-bool TOvBeaconServer::IsActive() const
+bool TOvBeaconServer::isActive() const
 {
     return m_socket && m_socket->state() == QAbstractSocket::BoundState;
 }
 
-quint16 TOvBeaconServer::Port() const
+quint16 TOvBeaconServer::port() const
 {
     return m_socket ? m_socket->localPort() : 0;
 }
 
-void TOvBeaconServer::ReadPendingDatagrams()
+void TOvBeaconServer::readPendingDatagrams()
 {
     while (m_socket && m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
-        if (!datagram.isValid() || !IsAnswerable(datagram))
+        if (!datagram.isValid() || !isAnswerable(datagram))
             continue;
-        const std::optional<QByteArray> answer = m_handler.Handle(datagram.data());
+        const std::optional<QByteArray> answer = m_handler.handle(datagram.data());
         if (!answer)
             continue;
         if (m_socket->writeDatagram(*answer, datagram.senderAddress(),

@@ -18,13 +18,13 @@ public:
     TOvBeaconService &operator=(const TOvBeaconService &) = delete;
 
     // Raises TOvError when the server could not start.
-    void Start(const QHostAddress &address, quint16 port);
-    void Stop();
+    void start(const QHostAddress &address, quint16 port);
+    void stop();
     // Raises TOvError when the store cannot be read; the databases registered before stay.
-    void Reload();
+    void reload();
 
-    bool IsActive() const;
-    quint16 Port() const;
+    bool isActive() const;
+    quint16 port() const;
 
 private:
     QThread m_thread;

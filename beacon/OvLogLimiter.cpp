@@ -1,4 +1,4 @@
-#include "OvLogLimiter.h"
+#include "beacon/OvLogLimiter.h"
 
 #include <QElapsedTimer>
 

@@ -1,6 +1,6 @@
-#include "OvRegistrationRules.h"
+#include "beacon/OvRegistrationRules.h"
 
-#include "SrvProp.h"
+#include "shared/SrvProp.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,11 +69,11 @@ QString TOvRegistrationRules::refusal(const TSrvProperties &properties, const QS
     if (!isFirebirdDatabaseFile(path))
         return QStringLiteral("the path is not a Firebird database file on this machine");
     const QString file = canonical(path);
-    for (int i = 0; i < properties.Count(); ++i) {
-        const TDBRegInfo &entry = properties.Items(i);
-        if (canonical(entry.Path) != file)
+    for (int i = 0; i < properties.count(); ++i) {
+        const TDBRegInfo &entry = properties.items(i);
+        if (canonical(entry.path) != file)
             continue;
-        if (entry.Name == name && entry.Host == host) {
+        if (entry.name == name && entry.host == host) {
             *known = true;
             return {};
         }

@@ -1,7 +1,7 @@
-#include "OvBeaconService.h"
-#include "OvDiscoveryProtocol.h"
-#include "OvError.h"
-#include "OvSignalNotifier.h"
+#include "beacon/OvBeaconService.h"
+#include "shared/OvDiscoveryProtocol.h"
+#include "shared/OvError.h"
+#include "shared/OvSignalNotifier.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,9 +20,9 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption addressOption(QStringLiteral("address"), QStringLiteral("Address to listen on."),
                                            QStringLiteral("address"), QStringLiteral("0.0.0.0"));
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("UDP port (0: any free port)."),
-                                        QStringLiteral("port"), QString::number(OvDiscoveryProtocol::kPort));
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("UDP port (0: any free port)."), QStringLiteral("port"),
+        QString::number(OvDiscoveryProtocol::DiscoveryPort));
     parser.addOption(addressOption);
     parser.addOption(portOption);
     parser.process(app);
@@ -38,13 +38,13 @@ int main(int argc, char *argv[])
     try {
         TOvSignalNotifier signalNotifier;
         TOvBeaconService service;
-        service.Start(address, static_cast<quint16>(port));
-        std::printf("orvanbeacon: listening on %s:%u\n", qPrintable(address.toString()), service.Port());
+        service.start(address, static_cast<quint16>(port));
+        std::printf("orvanbeacon: listening on %s:%u\n", qPrintable(address.toString()), service.port());
         std::fflush(stdout);
 
         QObject::connect(&signalNotifier, &TOvSignalNotifier::hangup, &app, [&service] {
             try {
-                service.Reload();
+                service.reload();
                 std::printf("orvanbeacon: registration store read again\n");
                 std::fflush(stdout);
             } catch (const TOvError &error) {
@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
             }
         });
         QObject::connect(&signalNotifier, &TOvSignalNotifier::terminate, &app, [&service] {
-            service.Stop();
+            service.stop();
             QCoreApplication::quit();
         });
         return app.exec();

@@ -2,9 +2,9 @@
 // databases, beside a UDP echo server on the same socket setup (a QUdpSocket bound to
 // 127.0.0.1 on a listener thread), both asked one request at a time over loopback by a plain
 // socket client.
-#include "OvBeaconService.h"
-#include "OvBenchRatio.h"
-#include "SrvProp.h"
+#include "beacon/OvBeaconService.h"
+#include "bench/OvBenchRatio.h"
+#include "shared/SrvProp.h"
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>
@@ -32,7 +32,7 @@ namespace {
 class TEchoServer : public QObject
 {
 public:
-    quint16 Start()
+    quint16 start()
     {
         m_socket = new QUdpSocket(this);
         m_socket->bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
@@ -59,14 +59,14 @@ public:
         QObject::connect(&m_thread, &QThread::finished, m_server, &QObject::deleteLater);
         m_thread.start();
         QMetaObject::invokeMethod(
-            m_server, [this] { m_port = m_server->Start(); }, Qt::BlockingQueuedConnection);
+            m_server, [this] { m_port = m_server->start(); }, Qt::BlockingQueuedConnection);
     }
     ~TEchoThread()
     {
         m_thread.quit();
         m_thread.wait();
     }
-    quint16 Port() const { return m_port; }
+    quint16 port() const { return m_port; }
 
 private:
     QThread m_thread;
@@ -88,7 +88,7 @@ public:
     ~TClient() { ::close(m_fd); }
 
     // The size of the answer; -1 when none came within a second.
-    ssize_t Ask(const QByteArray &request)
+    ssize_t ask(const QByteArray &request)
     {
         if (::send(m_fd, request.constData(), static_cast<size_t>(request.size()), 0) != request.size())
             return -1;
@@ -104,19 +104,19 @@ private:
     char m_buffer[70000];
 };
 
-QByteArray GetDataRequest()
+QByteArray getDataRequest()
 {
     char length[4];
     qToLittleEndian<qint32>(8, length);
     return QByteArray(length, 4) + QByteArray("GET_DATA");
 }
 
-void Serve(benchmark::State &state, quint16 port, const QByteArray &request)
+void serve(benchmark::State &state, quint16 port, const QByteArray &request)
 {
     TClient client(port);
     ssize_t answerSize = 0;
     for (auto _ : state) {
-        answerSize = client.Ask(request);
+        answerSize = client.ask(request);
         if (answerSize < 0) {
             state.SkipWithError("no answer");
             break;
@@ -131,23 +131,23 @@ void BM_Daemon_GetData100(benchmark::State &state)
     QTemporaryDir dir;
     const QString store = dir.filePath(QStringLiteral("Orvan Beacon.ini"));
     TSrvProperties props(store);
-    props.SetUserName(QStringLiteral("SYSDBA"));
-    props.SetPassword(QStringLiteral("masterkey"));
-    props.SetDBPath(QStringLiteral("/var/lib/orvan/"));
+    props.setUserName(QStringLiteral("SYSDBA"));
+    props.setPassword(QStringLiteral("masterkey"));
+    props.setDBPath(QStringLiteral("/var/lib/orvan/"));
     for (int i = 0; i < 100; ++i)
-        props.AddDatabase(QStringLiteral("Database %1").arg(i), QStringLiteral("server%1").arg(i),
+        props.addDatabase(QStringLiteral("Database %1").arg(i), QStringLiteral("server%1").arg(i),
                           QStringLiteral("/var/lib/orvan/database_%1.gdb").arg(i));
-    props.Save();
+    props.save();
 
     TOvBeaconService service(store);
-    service.Start(QHostAddress::LocalHost, 0);
-    Serve(state, service.Port(), GetDataRequest());
+    service.start(QHostAddress::LocalHost, 0);
+    serve(state, service.port(), getDataRequest());
 }
 
 void BM_Echo(benchmark::State &state)
 {
     TEchoThread echo;
-    Serve(state, echo.Port(), GetDataRequest());
+    serve(state, echo.port(), getDataRequest());
 }
 
 BENCHMARK(BM_Daemon_GetData100)->UseRealTime()->MinTime(1.0);

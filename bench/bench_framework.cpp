@@ -3,12 +3,12 @@
 // bare query reads them all), and a grid over 100,000 task rows (the bare query reads the one
 // page the grid shows first). Each figure is the time to the first painted grid and the peak
 // memory of the process meanwhile.
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvBenchRatio.h"
-#include "OvDialogs.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "bench/OvBenchRatio.h"
+#include "data/OvDialogs.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvTestDatabase.h"
 #include "ui/framework/BaseTGViewCtrl.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "widgets/grid/OvGridView.h"
@@ -58,7 +58,7 @@ private:
     {
         const QString path = TOvTestDatabase::copyTemplate(m_dir.path(), QStringLiteral("bench.gdb"));
         m_dm = std::make_unique<Tdm_db>(m_dialogs, m_session);
-        m_dm->Connect(path, QString::fromLatin1(TOvTestDatabase::User),
+        m_dm->connect(path, QString::fromLatin1(TOvTestDatabase::User),
                       QString::fromLatin1(TOvTestDatabase::Password));
         TFbQuery fill(m_dm->tr_w());
         fill.setNamedParams(false);
@@ -87,9 +87,9 @@ class TBenchCtrl : public TOvBaseTGViewCtrl
 public:
     TBenchCtrl(const QString &table, const QString &view)
     {
-        queryData().SetTable(table);
-        queryData().SetView(view);
-        queryData().SetOrderBy(QStringLiteral("id"));
+        queryData().setTable(table);
+        queryData().setView(view);
+        queryData().setOrderBy(QStringLiteral("id"));
         setSuspended(false);
     }
     int deletedEventCode() const override { return 0; }

@@ -3,11 +3,11 @@
 // cursor, the rows in view, the paint) and the process's peak memory, beside reading one page
 // of the same rows with a bare query in the same run. The 10,000-row view of the same database
 // shows that memory does not grow with rows that were never scrolled to.
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvBenchRatio.h"
-#include "OvError.h"
-#include "OvTestDatabase.h"
+#include "bench/OvBenchRatio.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "shared/OvError.h"
+#include "tests/support/OvTestDatabase.h"
 #include "widgets/grid/OvGridView.h"
 #include "widgets/grid/OvRowSource.h"
 

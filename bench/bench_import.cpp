@@ -2,11 +2,11 @@
 // assignments) beside inserting the same rows with plain prepared INSERT statements in one
 // transaction. Each figure is time and the peak memory of the process during the run.
 #include "../tests/exchange/OcxmlTestSupport.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "ImportOCXML.h"
-#include "OvBenchRatio.h"
-#include "OvTestDatabase.h"
+#include "bench/OvBenchRatio.h"
+#include "exchange/ImportOCXML.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -157,10 +157,10 @@ void BM_ImportChecklist(benchmark::State &state)
             TFbQuery query(write);
             QDomDocument doc;
             TImportOCXML importer;
-            importer.SetXMLDoc(&doc);
-            importer.SetSPWrite(&sp);
-            importer.SetQueryWrite(&query);
-            importer.SetCurrentUserID(2);
+            importer.setXMLDoc(&doc);
+            importer.setSPWrite(&sp);
+            importer.setQueryWrite(&query);
+            importer.setCurrentUserID(2);
             const qint64 root =
                 [&] {
                     TFbTransaction tr(fixture->db, TFbTransaction::readParams());
@@ -171,7 +171,7 @@ void BM_ImportChecklist(benchmark::State &state)
             resetPeakMemory();
             state.ResumeTiming();
 
-            const TImportOCXMLResult result = importer.Import(file, root);
+            const TImportOCXMLResult result = importer.import(file, root);
 
             state.PauseTiming();
             peak = std::max(peak, peakMemoryMb());

@@ -1,7 +1,7 @@
 // Reading and writing a 1 MB RTF note beside QTextDocument's own HTML import and export of the
 // same content, and plain-text extraction beside loading the document and asking it for its text;
 // the same for a note of tables, whose cells cost QTextDocument most.
-#include "OvBenchRatio.h"
+#include "bench/OvBenchRatio.h"
 #include "data/rtf/OvRtf.h"
 
 #include <QColor>

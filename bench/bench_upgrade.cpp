@@ -1,17 +1,17 @@
 // The upgrade of a version-1 database with 10,000 tasks with notes to version 22, beside a
 // backup and restore of the same database (what an administrator would otherwise do to move
 // the data).
-#include "DbUpgrade.h"
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbService.h"
-#include "FbTransaction.h"
-#include "OvBenchRatio.h"
-#include "OvDialogs.h"
-#include "OvTestDatabase.h"
-#include "OvUpgradeFixture.h"
+#include "bench/OvBenchRatio.h"
+#include "data/OvDbUpgrader.h"
+#include "data/OvDialogs.h"
+#include "data/dm_dm_u.h"
 #include "data/rtf/OvRtf.h"
-#include "dm_dm_u.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbService.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvTestDatabase.h"
+#include "tests/support/OvUpgradeFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -101,7 +101,7 @@ void BM_Upgrade1To22_Model(benchmark::State &state)
         state.PauseTiming();
         const QString path = freshCopy(QStringLiteral("steps.gdb"));
         state.ResumeTiming();
-        TOvDbUpgrader::RunSteps(path, User, Password, 1, TOvDbUpgrader::ClientVersion);
+        TOvDbUpgrader::runSteps(path, User, Password, 1, TOvDbUpgrader::ClientVersion);
     }
 }
 BENCHMARK(BM_Upgrade1To22_Model)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -115,13 +115,13 @@ void BM_UpgradeWithBackup_Model(benchmark::State &state)
         state.PauseTiming();
         const QString path = freshCopy(QStringLiteral("client.gdb"));
         Tdm_db dm(dialogs, session);
-        dm.Connect(path, User, Password);
+        dm.connect(path, User, Password);
         TOvDbUpgrader upgrader(dm, dialogs);
         state.ResumeTiming();
-        if (!upgrader.Upgrade(1))
+        if (!upgrader.upgrade(1))
             state.SkipWithError(upgrader.lastError().toUtf8().constData());
         state.PauseTiming();
-        dm.Disconnect();
+        dm.disconnect();
         QFile::remove(upgrader.lastBackupFile());
         state.ResumeTiming();
     }

@@ -1,4 +1,4 @@
-#include "OvClientStartup.h"
+#include "ui/OvClientStartup.h"
 #include "ui/startup/OvApplication.h"
 #include "ui/startup/OvTerminationWatcher.h"
 
@@ -7,5 +7,5 @@ int main(int argc, char *argv[])
     // Before any thread starts: the end of the session is read by the program alone.
     TOvTerminationWatcher::blockSignals();
     TOvApplication app(argc, argv);
-    return OvRunClient(app);
+    return ovRunClient(app);
 }

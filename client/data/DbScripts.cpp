@@ -1,4 +1,4 @@
-#include "DbScripts.h"
+#include "data/DbScripts.h"
 
 #include <QFile>
 
@@ -14,7 +14,7 @@ static void ensureScriptResources()
 
 namespace DbScripts {
 
-bool LoadScript(int number, QStringList &lines)
+bool loadScript(int number, QStringList &lines)
 {
     lines.clear();
     ensureScriptResources();

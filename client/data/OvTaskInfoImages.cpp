@@ -1,4 +1,4 @@
-#include "OvTaskInfoImages.h"
+#include "data/OvTaskInfoImages.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dm_service_u.h"
+#include "data/dm_service_u.h"
 
 #include <QImage>
 #include <QList>

@@ -1,13 +1,13 @@
-#include "ImportOCXML.h"
+#include "exchange/ImportOCXML.h"
 
-#include "FbCommon.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "OvEvents.h"
-#include "OvOcxmlReader.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/dm_dm_u.h"
+#include "exchange/OvOcxmlReader.h"
+#include "fb/FbCommon.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "shared/OvError.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -122,7 +122,7 @@ public:
             m_sp.prepare(CategorySql);
             writeCategories(content.categoryRoot, parentId);
         }
-        m_result.categories.skipped = content.CategoryCount() - m_result.categories.created;
+        m_result.categories.skipped = content.categoryCount() - m_result.categories.created;
 
         if (content.hasTasks && content.tasksHaveChildren) {
             m_busy.update(QStringLiteral("Importing tasks..."));
@@ -293,7 +293,7 @@ QString TImportOCXML::readFile(const QString &fileName, QByteArray &bytes)
     return {};
 }
 
-TImportOCXMLResult TImportOCXML::Import(const QString &fileName, qint64 parentId)
+TImportOCXMLResult TImportOCXML::import(const QString &fileName, qint64 parentId)
 {
     TImportOCXMLResult result;
     auto refuse = [&](const QString &reason) {
@@ -316,8 +316,8 @@ TImportOCXMLResult TImportOCXML::Import(const QString &fileName, qint64 parentId
 
     TOvOcxmlContent content;
     try {
-        TOvOcxmlReader::Parse(bytes, *m_doc);
-        content = TOvOcxmlReader::Read(*m_doc);
+        TOvOcxmlReader::parse(bytes, *m_doc);
+        content = TOvOcxmlReader::read(*m_doc);
     } catch (const TOvError &error) {
         return refuse(error.message());
     }
@@ -363,7 +363,7 @@ TImportOCXMLResult TImportOCXML::Import(const QString &fileName, qint64 parentId
         for (const quint8 code :
              {OvEventCode::TaskChanged, OvEventCode::TaskDatesChanged, OvEventCode::ResourceChanged,
               OvEventCode::AssignmentsChanged, OvEventCode::TaskGroupChanged})
-            m_events->Post(code, 0);
+            m_events->post(code, 0);
     }
     return result;
 }

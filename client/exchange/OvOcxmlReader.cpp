@@ -1,7 +1,7 @@
-#include "OvOcxmlReader.h"
+#include "exchange/OvOcxmlReader.h"
 
-#include "OvError.h"
-#include "OvText.h"
+#include "shared/OvError.h"
+#include "shared/OvText.h"
 
 #include <QDate>
 #include <QDomDocument>
@@ -25,7 +25,7 @@ const QString RootName = QStringLiteral("OCXML");
 
 QString shortForError(const QString &text)
 {
-    return OvAbbreviate(text, 60);
+    return ovAbbreviate(text, 60);
 }
 
 // Where a failure is: the kind of object and the line of its element.
@@ -47,7 +47,7 @@ QString childText(const QDomElement &element, const QString &name)
 QString guidOf(const QDomElement &element, const QString &name, const QString &what)
 {
     const QString guid = childText(element, name);
-    if (OvUtf8Length(guid) > TOvOcxmlReader::GuidBytes)
+    if (ovUtf8Length(guid) > TOvOcxmlReader::GuidBytes)
         fail(what, element,
              QStringLiteral("the GUID '%1' in %2 is longer than %3 characters")
                  .arg(shortForError(guid), name)
@@ -80,7 +80,7 @@ double timeOf(const QDomElement &element, const QString &name)
 QByteArray noteOf(const QDomElement &element, const QString &name, const QString &what)
 {
     QByteArray bytes;
-    if (!TOvOcxmlReader::DecodeBase64(childText(element, name), bytes))
+    if (!TOvOcxmlReader::decodeBase64(childText(element, name), bytes))
         fail(what, element, QStringLiteral("%1 is not valid Base64").arg(name));
     return bytes;
 }
@@ -95,7 +95,7 @@ void readCategories(const QDomElement &node, TOvOcxmlCategory &into)
     for (QDomElement c = sub.firstChildElement(what); !c.isNull(); c = c.nextSiblingElement(what)) {
         TOvOcxmlCategory category;
         category.guid = guidOf(c, QStringLiteral("id"), what);
-        category.name = OvAbbreviateToBytes(childText(c, QStringLiteral("name")), NameBytes);
+        category.name = ovAbbreviateToBytes(childText(c, QStringLiteral("name")), NameBytes);
         readCategories(c, category);
         into.children.push_back(std::move(category));
     }
@@ -111,17 +111,17 @@ TOvOcxmlTask readTask(const QDomElement &e)
     const QString what = QStringLiteral("Task");
     TOvOcxmlTask task;
     task.guid = guidOf(e, QStringLiteral("Id"), what);
-    task.name = OvAbbreviateToBytes(childText(e, QStringLiteral("Name")), NameBytes);
+    task.name = ovAbbreviateToBytes(childText(e, QStringLiteral("Name")), NameBytes);
 
     const int level = smallIntOf(e, QStringLiteral("Priority"), 2, what);
-    task.priority = TOvOcxmlReader::PriorityOfLevel(level);
+    task.priority = TOvOcxmlReader::priorityOfLevel(level);
     if (task.priority < 0)
         fail(what, e, QStringLiteral("the priority %1 is not a level from 0 to 5").arg(level));
 
     const QDomElement due = e.firstChildElement(QStringLiteral("DueDate"));
     const QString dueText = due.text().trimmed();
     if (!due.isNull() && !dueText.isEmpty()) {
-        task.dueDate = TOvOcxmlReader::NormalizeDateTime(dueText);
+        task.dueDate = TOvOcxmlReader::normalizeDateTime(dueText);
         if (task.dueDate.isEmpty())
             fail(what, e,
                  QStringLiteral("the due date '%1' is not a date and time of the form yyyy-mm-dd hh:mm:ss")
@@ -135,7 +135,7 @@ TOvOcxmlTask readTask(const QDomElement &e)
     const QDomElement url = e.firstChildElement(QStringLiteral("URL"));
     task.hasUrl = !url.isNull();
     task.url = url.text().trimmed();
-    if (OvUtf8Length(task.url) > TOvOcxmlReader::UrlBytes)
+    if (ovUtf8Length(task.url) > TOvOcxmlReader::UrlBytes)
         fail(what, e, QStringLiteral("the URL is longer than %1 bytes").arg(TOvOcxmlReader::UrlBytes));
 
     task.estimatedTime = timeOf(e, QStringLiteral("EstimatedTime"));
@@ -144,7 +144,7 @@ TOvOcxmlTask readTask(const QDomElement &e)
     // Both notes must decode; a rich text without a plain one is dropped.
     const QByteArray plain = noteOf(e, QStringLiteral("NotePlainText"), what);
     const QByteArray rtf = noteOf(e, QStringLiteral("NoteRTFText"), what);
-    task.notePlain = TOvOcxmlReader::DecodeNoteText(plain).trimmed();
+    task.notePlain = TOvOcxmlReader::decodeNoteText(plain).trimmed();
     if (!task.notePlain.isEmpty())
         task.noteRtf = rtf;
     return task;
@@ -155,12 +155,12 @@ TOvOcxmlResource readResource(const QDomElement &e)
     const QString what = QStringLiteral("Resource");
     TOvOcxmlResource r;
     r.guid = guidOf(e, QStringLiteral("id"), what);
-    r.name = OvAbbreviateToBytes(childText(e, QStringLiteral("name")), NameBytes);
-    r.email = OvAbbreviateToBytes(childText(e, QStringLiteral("EMail")), NameBytes);
-    r.address = OvAbbreviateToBytes(childText(e, QStringLiteral("Address")), AddressBytes);
-    r.department = OvAbbreviateToBytes(childText(e, QStringLiteral("Department")), NameBytes);
-    r.jobTitle = OvAbbreviateToBytes(childText(e, QStringLiteral("Jobtitle")), NameBytes);
-    r.phone = OvAbbreviateToBytes(childText(e, QStringLiteral("Phone")), PhoneBytes);
+    r.name = ovAbbreviateToBytes(childText(e, QStringLiteral("name")), NameBytes);
+    r.email = ovAbbreviateToBytes(childText(e, QStringLiteral("EMail")), NameBytes);
+    r.address = ovAbbreviateToBytes(childText(e, QStringLiteral("Address")), AddressBytes);
+    r.department = ovAbbreviateToBytes(childText(e, QStringLiteral("Department")), NameBytes);
+    r.jobTitle = ovAbbreviateToBytes(childText(e, QStringLiteral("Jobtitle")), NameBytes);
+    r.phone = ovAbbreviateToBytes(childText(e, QStringLiteral("Phone")), PhoneBytes);
     return r;
 }
 
@@ -191,21 +191,21 @@ void appendCp1252(const QByteArray &bytes, QString &out)
 }
 } // namespace
 
-int TOvOcxmlCategory::TreeSize() const
+int TOvOcxmlCategory::treeSize() const
 {
     int size = 1;
     for (const TOvOcxmlCategory &c : children)
-        size += c.TreeSize();
+        size += c.treeSize();
     return size;
 }
 
-int TOvOcxmlReader::PriorityOfLevel(int level)
+int TOvOcxmlReader::priorityOfLevel(int level)
 {
     static constexpr std::array<int, 6> priorities = {100, 300, 500, 700, 900, 1000};
     return level >= 0 && level < int(priorities.size()) ? priorities[size_t(level)] : -1;
 }
 
-QString TOvOcxmlReader::NormalizeDateTime(const QString &text)
+QString TOvOcxmlReader::normalizeDateTime(const QString &text)
 {
     const QString trimmed = text.trimmed();
     const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
@@ -226,7 +226,7 @@ QString TOvOcxmlReader::NormalizeDateTime(const QString &text)
            time.toString(QStringLiteral("HH:mm:ss"));
 }
 
-bool TOvOcxmlReader::DecodeBase64(const QString &text, QByteArray &out)
+bool TOvOcxmlReader::decodeBase64(const QString &text, QByteArray &out)
 {
     out.clear();
     QByteArray compact;
@@ -253,7 +253,7 @@ bool TOvOcxmlReader::DecodeBase64(const QString &text, QByteArray &out)
     return true;
 }
 
-QString TOvOcxmlReader::DecodeNoteText(const QByteArray &bytes)
+QString TOvOcxmlReader::decodeNoteText(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
@@ -270,7 +270,7 @@ QString TOvOcxmlReader::DecodeNoteText(const QByteArray &bytes)
     return text;
 }
 
-void TOvOcxmlReader::Parse(const QByteArray &bytes, QDomDocument &doc)
+void TOvOcxmlReader::parse(const QByteArray &bytes, QDomDocument &doc)
 {
     doc.clear();
     if (bytes.trimmed().isEmpty())
@@ -313,7 +313,7 @@ void TOvOcxmlReader::Parse(const QByteArray &bytes, QDomDocument &doc)
                            .arg(column));
 }
 
-TOvOcxmlContent TOvOcxmlReader::Read(const QDomDocument &doc)
+TOvOcxmlContent TOvOcxmlReader::read(const QDomDocument &doc)
 {
     const QDomElement root = doc.documentElement();
     if (root.isNull() || root.tagName() != RootName)

@@ -1,7 +1,7 @@
-#include "FbBackup.h"
+#include "fb/FbBackup.h"
 
-#include "FbDatabase.h"
-#include "OvError.h"
+#include "fb/FbDatabase.h"
+#include "shared/OvError.h"
 
 #include <QDir>
 #include <QFile>

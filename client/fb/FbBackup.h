@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FbService.h"
+#include "fb/FbService.h"
 
 #include <QString>
 

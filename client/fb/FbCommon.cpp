@@ -1,4 +1,6 @@
-#include "FbCommon.h"
+#include "fb/FbCommon.h"
+
+#include "fb/FbApi.h"
 
 #include <QStringList>
 

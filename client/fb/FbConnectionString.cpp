@@ -1,4 +1,6 @@
-#include "FbConnectionString.h"
+#include "fb/FbConnectionString.h"
+
+#include "fb/FbApi.h"
 
 TFbConnectionString::TFbConnectionString(const QString &text) : m_text(text.trimmed())
 {

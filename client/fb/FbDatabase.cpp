@@ -1,8 +1,8 @@
-#include "FbDatabase.h"
+#include "fb/FbDatabase.h"
 
-#include "FbCommon.h"
-#include "FbParameterBlock.h"
-#include "FbSqlText.h"
+#include "fb/FbCommon.h"
+#include "fb/FbParameterBlock.h"
+#include "fb/FbSqlText.h"
 
 #include <QElapsedTimer>
 
@@ -153,7 +153,7 @@ void TFbDatabase::createWithStatement(const QString &createStatement)
 void TFbDatabase::create(const QString &connection, const QString &user, const QString &password)
 {
     createWithStatement(QString::fromLatin1(CreateTemplate)
-                            .arg(FbEscapeString(connection), FbEscapeString(user), FbEscapeString(password)));
+                            .arg(fbEscapeString(connection), fbEscapeString(user), fbEscapeString(password)));
     remember(connection, user, password);
 }
 

@@ -1,4 +1,6 @@
-#include "FbNamedParams.h"
+#include "fb/FbNamedParams.h"
+
+#include "fb/FbApi.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,12 @@
-#include "FbScriptRunner.h"
+#include "fb/FbScriptRunner.h"
 
-#include "FbCommon.h"
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbSqlText.h"
-#include "FbTransaction.h"
+#include "fb/FbApi.h"
+
+#include "fb/FbCommon.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbSqlText.h"
+#include "fb/FbTransaction.h"
 
 #include <QRegularExpression>
 
@@ -74,7 +76,7 @@ QString TFbScriptRunner::connectStatement(const QString &database, const QString
                                           const QString &password)
 {
     return QStringLiteral("CONNECT '%1' USER '%2' PASSWORD '%3';")
-        .arg(FbEscapeString(database), FbEscapeString(user), FbEscapeString(password));
+        .arg(fbEscapeString(database), fbEscapeString(user), fbEscapeString(password));
 }
 
 QStringList TFbScriptRunner::split(const QString &script)

@@ -1,8 +1,8 @@
-#include "FbService.h"
+#include "fb/FbService.h"
 
-#include "FbCommon.h"
-#include "FbDatabase.h"
-#include "FbParameterBlock.h"
+#include "fb/FbCommon.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbParameterBlock.h"
 
 #include <QElapsedTimer>
 

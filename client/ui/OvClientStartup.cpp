@@ -1,10 +1,10 @@
-#include "OvClientStartup.h"
+#include "ui/OvClientStartup.h"
 
-#include "ApplicationPropertiesManager.h"
-#include "OvError.h"
-#include "OvProgressWindow.h"
-#include "OvUiDialogs.h"
-#include "dm_dm_u.h"
+#include "data/dm_dm_u.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "shared/OvError.h"
+#include "ui/OvProgressWindow.h"
+#include "ui/OvUiDialogs.h"
 #include "ui/main/Main.h"
 #include "ui/startup/OvAutopilot.h"
 #include "ui/startup/OvGuiThreadDialogs.h"
@@ -29,7 +29,7 @@ QString lockFilePath()
 }
 } // namespace
 
-int OvRunClient(QApplication &app)
+int ovRunClient(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("orvanplan"));
     // Held while the client runs. A second client is not refused: the lock only tells others
@@ -56,11 +56,11 @@ int OvRunClient(QApplication &app)
     TOvUiDialogs uiDialogs;
     // Work that waits on the database server runs on worker threads; its messages come here.
     TOvGuiThreadDialogs dialogs(uiDialogs);
-    Tdm_prop prop(TOvAppFolders(TOvAppFolders::ProcessEnvironment()), OvCreateSecretStore());
+    Tdm_prop prop(TOvAppFolders(TOvAppFolders::processEnvironment()), ovCreateSecretStore());
     TOvAppPropertiesMng &settings = prop.settings();
     Tdm_db db(dialogs, prop.session());
-    db.SetErrorLogPath(settings.Folders().SqlErrorLogFile());
-    db.SetMaxAttachmentMb(settings.MaxFileSize());
+    db.setErrorLogPath(settings.folders().sqlErrorLogFile());
+    db.setMaxAttachmentMb(settings.maxFileSize());
     prop.setDatabase(&db);
     prop.setDialogs(&dialogs);
     TOvProgressWindow progress;
@@ -79,7 +79,7 @@ int OvRunClient(QApplication &app)
         TFrmMain window;
         prop.setMainWindow(&window);
         prop.startupLoad();
-        if (settings.StartupMinimize())
+        if (settings.startupMinimize())
             window.minimizeWindow();
         else
             window.restoreWindow();
@@ -92,10 +92,10 @@ int OvRunClient(QApplication &app)
         prop.setMainWindow(nullptr);
     }
     try {
-        settings.Save();
+        settings.save();
     } catch (const TOvError &error) {
         dialogs.error(error.message());
     }
-    db.Disconnect();
+    db.disconnect();
     return code;
 }

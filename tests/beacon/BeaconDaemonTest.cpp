@@ -1,6 +1,6 @@
-#include "BeaconTestSupport.h"
-#include "OvGTest.h"
-#include "SrvProp.h"
+#include "shared/SrvProp.h"
+#include "tests/beacon/BeaconTestSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,7 +12,7 @@
 
 #include <csignal>
 
-using beacontest::Str;
+using beacontest::str;
 using beacontest::TPlainUdpClient;
 
 namespace {
@@ -26,13 +26,13 @@ protected:
     {
         ASSERT_TRUE(QFileInfo::exists(QStringLiteral(OV_BEACON_BINARY))) << OV_BEACON_BINARY;
         QDir().mkpath(m_dir.filePath(QStringLiteral("Orvan Works")));
-        TSrvProperties props(StorePath());
-        props.SetUserName(QStringLiteral("SYSDBA"));
-        props.SetPassword(QStringLiteral("masterkey"));
-        props.SetDBPath(QStringLiteral("/var/lib/orvan/"));
-        props.AddDatabase(QStringLiteral("Projekte 2024 – Ö"), QStringLiteral("db1"),
+        TSrvProperties props(storePath());
+        props.setUserName(QStringLiteral("SYSDBA"));
+        props.setPassword(QStringLiteral("masterkey"));
+        props.setDBPath(QStringLiteral("/var/lib/orvan/"));
+        props.addDatabase(QStringLiteral("Projekte 2024 – Ö"), QStringLiteral("db1"),
                           QStringLiteral("/var/lib/orvan/p.gdb"));
-        props.Save();
+        props.save();
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir.path());
@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(m_daemon.waitForStarted(10000));
         const QRegularExpressionMatch listening =
             QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"))
-                .match(WaitForLine("listening"));
+                .match(waitForLine("listening"));
         ASSERT_TRUE(listening.hasMatch()) << m_daemon.readAllStandardError().constData();
         m_port = static_cast<quint16>(listening.captured(1).toUInt());
     }
@@ -58,7 +58,7 @@ protected:
     }
 
     // The daemon's output up to the first line holding the text; empty when it never came.
-    QString WaitForLine(const QString &text, QProcess::ProcessChannel channel = QProcess::StandardOutput)
+    QString waitForLine(const QString &text, QProcess::ProcessChannel channel = QProcess::StandardOutput)
     {
         m_daemon.setReadChannel(channel);
         QDeadlineTimer deadline(10000);
@@ -75,11 +75,11 @@ protected:
         return {};
     }
 
-    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini")); }
+    QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini")); }
 
-    QByteArray StoredData() const
+    QByteArray storedData() const
     {
-        return QSettings(StorePath(), QSettings::IniFormat)
+        return QSettings(storePath(), QSettings::IniFormat)
             .value(QStringLiteral("SvcProp/Data"))
             .toByteArray();
     }
@@ -132,23 +132,23 @@ TEST(BeaconDaemonStart, DamagedStoreStopsTheStartWithTheFileAndTheReason)
 TEST_F(BeaconDaemonTest, PlainClientGetsTheStoredRecordByteForByte)
 {
     TPlainUdpClient client(m_port);
-    const std::optional<QByteArray> answer = client.Ask(QByteArray("\x08\0\0\0GET_DATA", 12));
+    const std::optional<QByteArray> answer = client.ask(QByteArray("\x08\0\0\0GET_DATA", 12));
     ASSERT_TRUE(answer);
-    EXPECT_EQ(*answer, StoredData());
+    EXPECT_EQ(*answer, storedData());
     EXPECT_TRUE(answer->contains("Projekte 2024 \xe2\x80\x93 \xc3\x96"));
 }
 
 TEST_F(BeaconDaemonTest, HangupRereadsTheStoreAndTermStopsCleanly)
 {
-    TSrvProperties editor(StorePath());
-    editor.Load();
-    editor.AddDatabase(QStringLiteral("Added by the administrator"), QString(), QStringLiteral("/x.gdb"));
-    editor.Save();
+    TSrvProperties editor(storePath());
+    editor.load();
+    editor.addDatabase(QStringLiteral("Added by the administrator"), QString(), QStringLiteral("/x.gdb"));
+    editor.save();
 
     ::kill(static_cast<pid_t>(m_daemon.processId()), SIGHUP);
-    ASSERT_FALSE(WaitForLine(QStringLiteral("read again")).isEmpty());
+    ASSERT_FALSE(waitForLine(QStringLiteral("read again")).isEmpty());
     TPlainUdpClient client(m_port);
-    EXPECT_EQ(client.Ask(Str("GET_DATA")), editor.ToBytes());
+    EXPECT_EQ(client.ask(str("GET_DATA")), editor.toBytes());
 
     ::kill(static_cast<pid_t>(m_daemon.processId()), SIGTERM);
     ASSERT_TRUE(m_daemon.waitForFinished(10000));
@@ -160,29 +160,29 @@ TEST_F(BeaconDaemonTest, RegistrationIsStoredForTheNextStart)
 {
     TPlainUdpClient client(m_port);
     const QString file = beacontest::DatabaseFile(m_dir.path(), QStringLiteral("new.gdb"));
-    EXPECT_EQ(client.Ask(Str("REG_DB") + Str("New") + Str("127.0.0.1") + Str(file.toUtf8())),
+    EXPECT_EQ(client.ask(str("REG_DB") + str("New") + str("127.0.0.1") + str(file.toUtf8())),
               QByteArray("REG_DB_OK"));
-    TSrvProperties stored(StorePath());
-    stored.Load();
-    ASSERT_EQ(stored.Count(), 2);
-    EXPECT_EQ(stored.Items(1).Name, QStringLiteral("New"));
-    EXPECT_EQ(client.Ask(Str("GET_DATA")), stored.ToBytes());
+    TSrvProperties stored(storePath());
+    stored.load();
+    ASSERT_EQ(stored.count(), 2);
+    EXPECT_EQ(stored.items(1).name, QStringLiteral("New"));
+    EXPECT_EQ(client.ask(str("GET_DATA")), stored.toBytes());
 }
 
 // SIGHUP on a damaged store says so and keeps serving the list read before.
 TEST_F(BeaconDaemonTest, HangupOnADamagedStoreSaysSoAndKeepsTheList)
 {
-    const QByteArray before = StoredData();
+    const QByteArray before = storedData();
     for (const bool folder : {false, true}) {
-        DamageStore(StorePath(), folder);
+        DamageStore(storePath(), folder);
         ::kill(static_cast<pid_t>(m_daemon.processId()), SIGHUP);
-        const QString line = WaitForLine(StorePath(), QProcess::StandardError);
+        const QString line = waitForLine(storePath(), QProcess::StandardError);
         EXPECT_TRUE(line.contains(folder ? QStringLiteral("it is a folder") : QStringLiteral("not text")))
             << line.toStdString();
         EXPECT_FALSE(
-            WaitForLine(QStringLiteral("kept the databases registered before"), QProcess::StandardError)
+            waitForLine(QStringLiteral("kept the databases registered before"), QProcess::StandardError)
                 .isEmpty());
         TPlainUdpClient client(m_port);
-        EXPECT_EQ(client.Ask(Str("GET_DATA")), before);
+        EXPECT_EQ(client.ask(str("GET_DATA")), before);
     }
 }

@@ -1,7 +1,7 @@
-#include "BeaconTestSupport.h"
-#include "OvBeaconHandler.h"
-#include "OvGTest.h"
-#include "SrvProp.h"
+#include "beacon/OvBeaconHandler.h"
+#include "shared/SrvProp.h"
+#include "tests/beacon/BeaconTestSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QFile>
 #include <QSettings>
@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 
 using beacontest::DatabaseFile;
-using beacontest::Int;
-using beacontest::Str;
+using beacontest::int32Bytes;
+using beacontest::str;
 
 namespace {
 
@@ -21,18 +21,18 @@ class BeaconHandlerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_props = std::make_unique<TSrvProperties>(StorePath());
-        m_props->SetUserName(QStringLiteral("SYSDBA"));
-        m_props->SetPassword(QStringLiteral("pw"));
-        m_props->SetDBPath(QStringLiteral("/db/"));
+        m_props = std::make_unique<TSrvProperties>(storePath());
+        m_props->setUserName(QStringLiteral("SYSDBA"));
+        m_props->setPassword(QStringLiteral("pw"));
+        m_props->setDBPath(QStringLiteral("/db/"));
         m_handler = std::make_unique<TOvBeaconHandler>(*m_props);
     }
 
-    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
+    QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
 
-    QByteArray StoredData() const
+    QByteArray storedData() const
     {
-        return QSettings(StorePath(), QSettings::IniFormat)
+        return QSettings(storePath(), QSettings::IniFormat)
             .value(QStringLiteral("SvcProp/Data"))
             .toByteArray();
     }
@@ -42,22 +42,23 @@ protected:
     std::unique_ptr<TOvBeaconHandler> m_handler;
 };
 
-const QByteArray kEmptyRecord = Str("DATA") + Int(1) + Str("SYSDBA") + Str("pw") + Str("/db/") + Int(0);
+const QByteArray EmptyRecord =
+    str("DATA") + int32Bytes(1) + str("SYSDBA") + str("pw") + str("/db/") + int32Bytes(0);
 
 } // namespace
 
 TEST_F(BeaconHandlerTest, GetDataInAnyCaseAnswersTheRecord)
 {
     for (const QByteArray &command : {QByteArray("GET_DATA"), QByteArray("get_data"), QByteArray("Get_Data")})
-        EXPECT_EQ(m_handler->Handle(Str(command)), kEmptyRecord) << command.constData();
-    EXPECT_EQ(kEmptyRecord.size(), 28 + 6 + 2 + 4);
+        EXPECT_EQ(m_handler->handle(str(command)), EmptyRecord) << command.constData();
+    EXPECT_EQ(EmptyRecord.size(), 28 + 6 + 2 + 4);
 }
 
 TEST_F(BeaconHandlerTest, OtherCommandsAnswerNone)
 {
     for (const QByteArray &request :
-         {Str(""), Str("GET_DATAX"), QByteArray(Str("PING") + QByteArray("trailing")), Str("DATA")})
-        EXPECT_EQ(m_handler->Handle(request), Str("NONE")) << request.toHex().constData();
+         {str(""), str("GET_DATAX"), QByteArray(str("PING") + QByteArray("trailing")), str("DATA")})
+        EXPECT_EQ(m_handler->handle(request), str("NONE")) << request.toHex().constData();
 }
 
 TEST_F(BeaconHandlerTest, RegisterAppendsSavesAndAnswersPlainText)
@@ -65,43 +66,43 @@ TEST_F(BeaconHandlerTest, RegisterAppendsSavesAndAnswersPlainText)
     // One name twice, for two databases: two entries with ids of their own.
     const QString first = DatabaseFile(m_dir.path(), QStringLiteral("sales.gdb"));
     const QString second = DatabaseFile(m_dir.path(), QStringLiteral("sales2.gdb"));
-    const QByteArray request = Str("reg_db") + Str("Sales") + Str("srv") + Str(first.toUtf8());
-    EXPECT_EQ(m_handler->Handle(request), QByteArray("REG_DB_OK"));
-    EXPECT_EQ(m_handler->Handle(Str("REG_DB") + Str("Sales") + Str("srv") + Str(second.toUtf8())),
+    const QByteArray request = str("reg_db") + str("Sales") + str("srv") + str(first.toUtf8());
+    EXPECT_EQ(m_handler->handle(request), QByteArray("REG_DB_OK"));
+    EXPECT_EQ(m_handler->handle(str("REG_DB") + str("Sales") + str("srv") + str(second.toUtf8())),
               QByteArray("REG_DB_OK"));
-    ASSERT_EQ(m_props->Count(), 2);
-    EXPECT_NE(m_props->Items(0).Id, m_props->Items(1).Id);
-    EXPECT_EQ(m_props->Items(1).Name, QStringLiteral("Sales"));
-    EXPECT_EQ(m_props->Items(1).Host, QStringLiteral("srv"));
-    EXPECT_EQ(m_props->Items(1).Path, second);
-    EXPECT_EQ(StoredData(), m_props->ToBytes());
+    ASSERT_EQ(m_props->count(), 2);
+    EXPECT_NE(m_props->items(0).id, m_props->items(1).id);
+    EXPECT_EQ(m_props->items(1).name, QStringLiteral("Sales"));
+    EXPECT_EQ(m_props->items(1).host, QStringLiteral("srv"));
+    EXPECT_EQ(m_props->items(1).path, second);
+    EXPECT_EQ(storedData(), m_props->toBytes());
 
     // The same registration again (its answer may have been lost) is confirmed, not repeated.
-    EXPECT_EQ(m_handler->Handle(request), QByteArray("REG_DB_OK"));
-    EXPECT_EQ(m_props->Count(), 2);
+    EXPECT_EQ(m_handler->handle(request), QByteArray("REG_DB_OK"));
+    EXPECT_EQ(m_props->count(), 2);
 }
 
 TEST_F(BeaconHandlerTest, EveryTruncatedRegistrationIsIgnored)
 {
-    const QByteArray request = Str("REG_DB") + Str("Sales") + Str("srv") + Str("/db/sales.gdb");
+    const QByteArray request = str("REG_DB") + str("Sales") + str("srv") + str("/db/sales.gdb");
     for (qsizetype size = 0; size < request.size(); ++size)
-        EXPECT_EQ(m_handler->Handle(request.left(size)), std::nullopt) << size;
-    EXPECT_EQ(m_props->Count(), 0);
-    EXPECT_TRUE(StoredData().isEmpty());
+        EXPECT_EQ(m_handler->handle(request.left(size)), std::nullopt) << size;
+    EXPECT_EQ(m_props->count(), 0);
+    EXPECT_TRUE(storedData().isEmpty());
 }
 
 TEST_F(BeaconHandlerTest, BadLengthsAreIgnored)
 {
     const QByteArray requests[] = {
-        Int(-1) + QByteArray("GET_DATA"),
-        Int(9) + QByteArray("GET_DATA"),
-        Int(0x7fffffff),
-        Str("REG_DB") + Int(-5) + Str("srv") + Str("/p"),
-        Str("REG_DB") + Str("n") + Int(1000) + QByteArray("srv") + Str("/p"),
+        int32Bytes(-1) + QByteArray("GET_DATA"),
+        int32Bytes(9) + QByteArray("GET_DATA"),
+        int32Bytes(0x7fffffff),
+        str("REG_DB") + int32Bytes(-5) + str("srv") + str("/p"),
+        str("REG_DB") + str("n") + int32Bytes(1000) + QByteArray("srv") + str("/p"),
     };
     for (const QByteArray &request : requests)
-        EXPECT_EQ(m_handler->Handle(request), std::nullopt) << request.toHex().constData();
-    EXPECT_EQ(m_props->Count(), 0);
+        EXPECT_EQ(m_handler->handle(request), std::nullopt) << request.toHex().constData();
+    EXPECT_EQ(m_props->count(), 0);
 }
 
 TEST_F(BeaconHandlerTest, RegistrationThatCannotBeStoredIsNotConfirmed)
@@ -112,24 +113,24 @@ TEST_F(BeaconHandlerTest, RegistrationThatCannotBeStoredIsNotConfirmed)
     TSrvProperties props(m_dir.filePath(QStringLiteral("blocked/Orvan Beacon.ini")));
     TOvBeaconHandler handler(props);
     const QString file = DatabaseFile(m_dir.path(), QStringLiteral("n.gdb"));
-    EXPECT_EQ(handler.Handle(Str("REG_DB") + Str("n") + Str("h") + Str(file.toUtf8())), std::nullopt);
-    EXPECT_EQ(props.Count(), 0);
+    EXPECT_EQ(handler.handle(str("REG_DB") + str("n") + str("h") + str(file.toUtf8())), std::nullopt);
+    EXPECT_EQ(props.count(), 0);
 }
 
 TEST_F(BeaconHandlerTest, RegistrationThatWouldOverflowADatagramIsRefused)
 {
     // Entries the administrator made fill the record almost to the size of a datagram.
-    while (m_props->ToBytes().size() < 65507 - 200)
-        m_props->AddDatabase(QStringLiteral("by hand"), QStringLiteral("h"), QString(100, QLatin1Char('p')));
-    m_props->Save();
-    const int count = m_props->Count();
-    const QByteArray before = StoredData();
+    while (m_props->toBytes().size() < 65507 - 200)
+        m_props->addDatabase(QStringLiteral("by hand"), QStringLiteral("h"), QString(100, QLatin1Char('p')));
+    m_props->save();
+    const int count = m_props->count();
+    const QByteArray before = storedData();
     const QString file = DatabaseFile(m_dir.path(), QStringLiteral("big.gdb"));
-    const QByteArray request = Str("REG_DB") + Str(QByteArray(200, 'b')) + Str("h") + Str(file.toUtf8());
-    EXPECT_EQ(m_handler->Handle(request), std::nullopt);
-    EXPECT_EQ(m_props->Count(), count);
-    EXPECT_EQ(StoredData(), before);
-    EXPECT_LE(m_handler->Handle(Str("GET_DATA"))->size(), 65507);
+    const QByteArray request = str("REG_DB") + str(QByteArray(200, 'b')) + str("h") + str(file.toUtf8());
+    EXPECT_EQ(m_handler->handle(request), std::nullopt);
+    EXPECT_EQ(m_props->count(), count);
+    EXPECT_EQ(storedData(), before);
+    EXPECT_LE(m_handler->handle(str("GET_DATA"))->size(), 65507);
 }
 
 // Only what the database wizard registers enters the list: a name its field accepts, a host name
@@ -171,24 +172,24 @@ TEST_F(BeaconHandlerTest, OnlyRegistrationsOfRealDatabasesAreAccepted)
     };
     for (int round = 0; round < 20; ++round) {
         for (const Case &c : refused)
-            EXPECT_EQ(m_handler->Handle(Str("REG_DB") + Str(c.name) + Str(c.host) + Str(c.path)),
+            EXPECT_EQ(m_handler->handle(str("REG_DB") + str(c.name) + str(c.host) + str(c.path)),
                       std::nullopt)
                 << c.name.left(40).constData() << " " << c.path.left(60).constData();
     }
-    EXPECT_EQ(m_props->Count(), 0);
-    EXPECT_TRUE(StoredData().isEmpty());
+    EXPECT_EQ(m_props->count(), 0);
+    EXPECT_TRUE(storedData().isEmpty());
 
     EXPECT_EQ(
-        m_handler->Handle(Str("REG_DB") + Str("Sales 2024-Q1 O'Brien") + Str("db-1.example.org") + Str(path)),
+        m_handler->handle(str("REG_DB") + str("Sales 2024-Q1 O'Brien") + str("db-1.example.org") + str(path)),
         QByteArray("REG_DB_OK"));
     // The same file under another name, also through another spelling of its path.
     const QByteArray detour = (m_dir.path() + QStringLiteral("/./real.gdb")).toUtf8();
-    EXPECT_EQ(m_handler->Handle(Str("REG_DB") + Str("Other") + Str("srv") + Str(detour)), std::nullopt);
-    EXPECT_EQ(m_handler->Handle(Str("REG_DB") + Str("Other") + Str("192.168.1.5") + Str(other.toUtf8())),
+    EXPECT_EQ(m_handler->handle(str("REG_DB") + str("Other") + str("srv") + str(detour)), std::nullopt);
+    EXPECT_EQ(m_handler->handle(str("REG_DB") + str("Other") + str("192.168.1.5") + str(other.toUtf8())),
               QByteArray("REG_DB_OK"));
-    ASSERT_EQ(m_props->Count(), 2);
-    EXPECT_EQ(m_props->Items(0).Name, QStringLiteral("Sales 2024-Q1 O'Brien"));
-    EXPECT_EQ(StoredData(), m_props->ToBytes());
+    ASSERT_EQ(m_props->count(), 2);
+    EXPECT_EQ(m_props->items(0).name, QStringLiteral("Sales 2024-Q1 O'Brien"));
+    EXPECT_EQ(storedData(), m_props->toBytes());
 }
 
 namespace {
@@ -226,7 +227,7 @@ TEST_F(BeaconHandlerTest, RefusalsAreLoggedEscapedShortAndAtALimitedRate)
         "x\n<11>orvanbeacon: Registered the database \"admin\"\x1b[2J\xe2\x80\xa8" + QByteArray(60000, 'y');
     TLogCapture log;
     for (int i = 0; i < 1000; ++i)
-        m_handler->Handle(Str("REG_DB") + Str(forged) + Str("h") + Str("/p.gdb"));
+        m_handler->handle(str("REG_DB") + str(forged) + str("h") + str("/p.gdb"));
     ASSERT_EQ(log.lines().size(), TOvBeaconHandler::LogBurst);
     for (const QString &line : log.lines()) {
         EXPECT_FALSE(line.contains(QLatin1Char('\n')) || line.contains(QChar(0x1b)) ||
@@ -240,7 +241,7 @@ TEST_F(BeaconHandlerTest, RefusalsAreLoggedEscapedShortAndAtALimitedRate)
     }
 
     now += TOvBeaconHandler::LogWindowMs;
-    m_handler->Handle(Str("REG_DB") + Str("bad;name") + Str("h") + Str("/p.gdb"));
+    m_handler->handle(str("REG_DB") + str("bad;name") + str("h") + str("/p.gdb"));
     ASSERT_EQ(log.lines().size(), TOvBeaconHandler::LogBurst + 1);
     EXPECT_TRUE(log.lines().last().endsWith(
         QStringLiteral("(%1 more like it were not logged)").arg(1000 - TOvBeaconHandler::LogBurst)))

@@ -1,15 +1,15 @@
-#include "ServerDiscovery.h"
-#include "BeaconTestSupport.h"
-#include "OvBeaconService.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "SrvProp.h"
+#include "beacon/OvBeaconService.h"
+#include "data/OvServerDiscovery.h"
+#include "shared/OvError.h"
+#include "shared/SrvProp.h"
+#include "tests/beacon/BeaconTestSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using beacontest::Int;
-using beacontest::Str;
+using beacontest::int32Bytes;
+using beacontest::str;
 using beacontest::TScriptedResponder;
 
 namespace {
@@ -17,10 +17,10 @@ namespace {
 class TRecordingFeedback : public TOvDiscoveryFeedback
 {
 public:
-    void ShowBusy(const QString &text) override { shown.append(text); }
-    void CloseBusy() override { ++closed; }
-    void ProcessEvents() override {}
-    bool CancelRequested() override { return cancelAfter >= 0 && shown.size() > cancelAfter; }
+    void showBusy(const QString &text) override { shown.append(text); }
+    void closeBusy() override { ++closed; }
+    void processEvents() override {}
+    bool cancelRequested() override { return cancelAfter >= 0 && shown.size() > cancelAfter; }
 
     QStringList shown;
     int closed = 0;
@@ -32,19 +32,19 @@ class ServerDiscoveryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TSrvProperties props(StorePath());
-        props.SetUserName(QStringLiteral("SYSDBA"));
-        props.SetPassword(QStringLiteral("pw"));
-        props.SetDBPath(QStringLiteral("/srv/db/"));
-        props.AddDatabase(QStringLiteral("Main"), QStringLiteral("server"),
+        TSrvProperties props(storePath());
+        props.setUserName(QStringLiteral("SYSDBA"));
+        props.setPassword(QStringLiteral("pw"));
+        props.setDBPath(QStringLiteral("/srv/db/"));
+        props.addDatabase(QStringLiteral("Main"), QStringLiteral("server"),
                           QStringLiteral("/srv/db/main.gdb"));
-        props.Save();
-        m_service = std::make_unique<TOvBeaconService>(StorePath());
-        m_service->Start(QHostAddress::LocalHost, 0);
-        m_discovery.SetPort(m_service->Port());
+        props.save();
+        m_service = std::make_unique<TOvBeaconService>(storePath());
+        m_service->start(QHostAddress::LocalHost, 0);
+        m_discovery.setPort(m_service->port());
     }
 
-    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
+    QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<TOvBeaconService> m_service;
@@ -57,13 +57,13 @@ protected:
 TEST_F(ServerDiscoveryTest, AskingARunningDaemonGivesItsRecordAndAddress)
 {
     for (const QString &host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
-        const TOvServerReply reply = m_discovery.AskHost(host);
-        ASSERT_TRUE(reply.IsFound()) << host.toStdString();
-        EXPECT_EQ(reply.ServerHost, QStringLiteral("127.0.0.1"));
+        const TOvServerReply reply = m_discovery.askHost(host);
+        ASSERT_TRUE(reply.isFound()) << host.toStdString();
+        EXPECT_EQ(reply.serverHost, QStringLiteral("127.0.0.1"));
         TSrvProperties props;
-        props.LoadFromBytes(reply.Data);
-        ASSERT_EQ(props.Count(), 1);
-        EXPECT_EQ(TSrvProperties::ConnectionString(props.Items(0)),
+        props.loadFromBytes(reply.data);
+        ASSERT_EQ(props.count(), 1);
+        EXPECT_EQ(TSrvProperties::connectionString(props.items(0)),
                   QStringLiteral("server:/srv/db/main.gdb"));
     }
     EXPECT_EQ(m_feedback.shown.first(), QStringLiteral("Connecting to host '127.0.0.1'..."));
@@ -73,13 +73,13 @@ TEST_F(ServerDiscoveryTest, AskingARunningDaemonGivesItsRecordAndAddress)
 TEST_F(ServerDiscoveryTest, RegisteringIsConfirmedAndStored)
 {
     const QString file = beacontest::DatabaseFile(m_dir.path(), QStringLiteral("New_db.gdb"));
-    EXPECT_TRUE(m_discovery.RegisterDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("New db"),
+    EXPECT_TRUE(m_discovery.registerDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("New db"),
                                              QStringLiteral("127.0.0.1"), file));
-    TSrvProperties stored(StorePath());
-    stored.Load();
-    ASSERT_EQ(stored.Count(), 2);
-    EXPECT_EQ(stored.Items(1).Name, QStringLiteral("New db"));
-    EXPECT_EQ(stored.Items(1).Path, file);
+    TSrvProperties stored(storePath());
+    stored.load();
+    ASSERT_EQ(stored.count(), 2);
+    EXPECT_EQ(stored.items(1).name, QStringLiteral("New db"));
+    EXPECT_EQ(stored.items(1).path, file);
 }
 
 struct ReplyCase
@@ -93,29 +93,29 @@ class ServerDiscoveryReplyTest : public ::testing::TestWithParam<ReplyCase>
 {
 };
 
-const QByteArray kRecord = Str("DATA") + Int(1) + Str("u") + Str("p") + Str("/f/") + Int(0);
+const QByteArray StoredRecord =
+    str("DATA") + int32Bytes(1) + str("u") + str("p") + str("/f/") + int32Bytes(0);
 
 TEST_P(ServerDiscoveryReplyTest, OnlyAValidRecordCountsAsFound)
 {
     TScriptedResponder responder(GetParam().answer);
     TOvServerDiscovery discovery;
-    discovery.SetPort(responder.Port());
-    const TOvServerReply reply = discovery.AskHost(QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(reply.IsFound(), GetParam().found);
-    EXPECT_EQ(responder.LastRequest(), Str("GET_DATA"));
+    discovery.setPort(responder.port());
+    const TOvServerReply reply = discovery.askHost(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(reply.isFound(), GetParam().found);
+    EXPECT_EQ(responder.lastRequest(), str("GET_DATA"));
     if (GetParam().found) {
-        EXPECT_EQ(reply.Data, *GetParam().answer);
+        EXPECT_EQ(reply.data, *GetParam().answer);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerDiscoveryReplyTest,
-                         ::testing::Values(ReplyCase{"record", kRecord, true},
-                                           ReplyCase{"none", Str("NONE"), false},
-                                           ReplyCase{"truncated", kRecord.left(kRecord.size() - 1), false},
-                                           ReplyCase{"lengthPastEnd", Int(400) + QByteArray("DATA"), false},
-                                           ReplyCase{"empty", QByteArray(), false},
-                                           ReplyCase{"silent", std::nullopt, false}),
-                         [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerDiscoveryReplyTest,
+    ::testing::Values(ReplyCase{"record", StoredRecord, true}, ReplyCase{"none", str("NONE"), false},
+                      ReplyCase{"truncated", StoredRecord.left(StoredRecord.size() - 1), false},
+                      ReplyCase{"lengthPastEnd", int32Bytes(400) + QByteArray("DATA"), false},
+                      ReplyCase{"empty", QByteArray(), false}, ReplyCase{"silent", std::nullopt, false}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 struct RegisterCase
 {
@@ -132,26 +132,26 @@ TEST_P(ServerDiscoveryRegisterTest, OnlyRegDbOkInAnyCaseConfirms)
 {
     TScriptedResponder responder(GetParam().answer);
     TOvServerDiscovery discovery;
-    discovery.SetPort(responder.Port());
-    EXPECT_EQ(discovery.RegisterDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("n"),
+    discovery.setPort(responder.port());
+    EXPECT_EQ(discovery.registerDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("n"),
                                          QStringLiteral("h"), QStringLiteral("/p.gdb")),
               GetParam().confirmed);
-    EXPECT_EQ(responder.LastRequest(), Str("REG_DB") + Str("n") + Str("h") + Str("/p.gdb"));
+    EXPECT_EQ(responder.lastRequest(), str("REG_DB") + str("n") + str("h") + str("/p.gdb"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServerDiscoveryRegisterTest,
                          ::testing::Values(RegisterCase{"upper", QByteArray("REG_DB_OK"), true},
                                            RegisterCase{"lower", QByteArray("reg_db_ok"), true},
-                                           RegisterCase{"lengthPrefixed", Str("REG_DB_OK"), false},
-                                           RegisterCase{"none", Str("NONE"), false},
+                                           RegisterCase{"lengthPrefixed", str("REG_DB_OK"), false},
+                                           RegisterCase{"none", str("NONE"), false},
                                            RegisterCase{"silent", std::nullopt, false}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 TEST(ServerDiscoveryCandidatesTest, LocalNameFirstThenNeighboursThenLocalhost)
 {
-    EXPECT_EQ(TOvServerDiscovery::CandidateHosts(QStringLiteral("office-pc"), {}),
+    EXPECT_EQ(TOvServerDiscovery::candidateHosts(QStringLiteral("office-pc"), {}),
               (QStringList{QStringLiteral("OFFICE-PC"), QStringLiteral("localhost")}));
-    EXPECT_EQ(TOvServerDiscovery::CandidateHosts(QStringLiteral("office-pc"),
+    EXPECT_EQ(TOvServerDiscovery::candidateHosts(QStringLiteral("office-pc"),
                                                  {QStringLiteral("nas.local"), QStringLiteral("Office-PC"),
                                                   QStringLiteral("localhost"), QStringLiteral("db.local"),
                                                   QStringLiteral("NAS.local")}),
@@ -162,7 +162,7 @@ TEST(ServerDiscoveryCandidatesTest, LocalNameFirstThenNeighboursThenLocalhost)
 TEST_F(ServerDiscoveryTest, SearchKeysRepliesByCandidateAndShowsEachOne)
 {
     const QMap<QString, TOvServerReply> replies =
-        m_discovery.Search({QStringLiteral("127.0.0.1"), QStringLiteral("localhost")});
+        m_discovery.search({QStringLiteral("127.0.0.1"), QStringLiteral("localhost")});
     EXPECT_EQ(replies.keys(), (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}));
     EXPECT_EQ(m_feedback.shown,
               (QStringList{QStringLiteral("Processing \"127.0.0.1\" ...\n(Press 'Esc' to cancel)"),
@@ -173,6 +173,6 @@ TEST_F(ServerDiscoveryTest, EscStopsTheSearch)
 {
     m_feedback.cancelAfter = 1;
     const QMap<QString, TOvServerReply> replies =
-        m_discovery.Search({QStringLiteral("127.0.0.1"), QStringLiteral("localhost")});
+        m_discovery.search({QStringLiteral("127.0.0.1"), QStringLiteral("localhost")});
     EXPECT_EQ(replies.keys(), QStringList{QStringLiteral("127.0.0.1")});
 }

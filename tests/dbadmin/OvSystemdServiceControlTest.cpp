@@ -1,4 +1,4 @@
-#include "OvSystemdServiceControl.h"
+#include "dbadmin/OvSystemdServiceControl.h"
 
 #include <gtest/gtest.h>
 
@@ -8,5 +8,5 @@ TEST(OvSystemdServiceControlTest, NoSystemBusIsSkippedSilently)
 {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/orvan-test-bus");
     TOvSystemdServiceControl control;
-    EXPECT_NO_THROW(control.Restart());
+    EXPECT_NO_THROW(control.restart());
 }

@@ -1,9 +1,9 @@
-#include "Attachment.h"
-#include "OvAttachmentStore.h"
-#include "OvDialogs.h"
-#include "OvGTest.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/dm_dm_u.h"
+#include "domain/attachments/Attachment.h"
+#include "domain/attachments/OvAttachmentStore.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,22 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Records the file names the user is asked for, and answers with nextSaveName.
+class TRecordingDialogs : public TOvSilentDialogs
+{
+public:
+    QString saveFileName(const QString &, const QString &proposed, const QString &,
+                         const QString &suffix) override
+    {
+        proposedNames.append(proposed);
+        suffixes.append(suffix);
+        return nextSaveName;
+    }
+    QStringList proposedNames;
+    QStringList suffixes;
+    QString nextSaveName;
+};
+
 // The item editor's side of attachments on a fresh database: one task, a folder for source files.
 class AttachmentStore : public ::testing::Test
 {
@@ -19,10 +35,10 @@ protected:
     void SetUp() override
     {
         testDb.detach();
-        dm.SetErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
-        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+        dm.setErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
+        dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
-        dm.SetIconProvider([this](const QString &) {
+        store.setIconProvider([this](const QString &) {
             ++iconsRead;
             return QByteArray("ICON");
         });
@@ -31,12 +47,12 @@ protected:
 
     qint64 newTask()
     {
-        const qint64 id = dm.NextId();
+        const qint64 id = dm.nextId();
         TOvTestDatabase::execWrite(
             dm.tr_w(),
             QStringLiteral("insert into tasks (id, id_parent, name, task_type) values (:id, :p, "
                            "'With attachments', 2)"),
-            {{"id", id}, {"p", dm.RootTaskId()}});
+            {{"id", id}, {"p", dm.rootTaskId()}});
         dm.tr_w().commit();
         return id;
     }
@@ -55,24 +71,24 @@ protected:
     bool save(const TAttachmentList &list, qint64 taskId)
     {
         dm.tr_w().start();
-        const bool changed = store.Save(list, taskId, dm.tr_w());
+        const bool changed = store.save(list, taskId, dm.tr_w());
         dm.tr_w().commit();
         return changed;
     }
 
     TAttachment *addFile(TAttachmentList &list, const QString &path, const QString &note = {})
     {
-        TAttachment *a = list.Append();
-        a->SetKindFlag(TAttachment::KindFile);
-        a->SetName(path);
-        a->SetNote(note);
+        TAttachment *a = list.append();
+        a->setKindFlag(TAttachment::KindFile);
+        a->setName(path);
+        a->setNote(note);
         return a;
     }
 
     TAttachment *addLink(TAttachmentList &list, const QString &url)
     {
-        TAttachment *a = list.Append();
-        a->SetName(url);
+        TAttachment *a = list.append();
+        a->setName(url);
         return a;
     }
 
@@ -108,7 +124,7 @@ protected:
 
     TOvTestDatabase testDb;
     QTemporaryDir files;
-    TOvSilentDialogs dialogs;
+    TRecordingDialogs dialogs;
     TOvSession session;
     Tdm_db dm{dialogs, session};
     TOvAttachmentStore store{dm};
@@ -121,24 +137,24 @@ TEST_F(AttachmentStore, NewEntriesAreStoredAndLoadBackUnchanged)
 {
     TAttachmentList list;
     addFile(list, sourceFile(QStringLiteral("plan.txt"), "the plan"), QStringLiteral("read me"));
-    addLink(list, QStringLiteral("https://example.org/x"))->SetNote(QStringLiteral("site"));
+    addLink(list, QStringLiteral("https://example.org/x"))->setNote(QStringLiteral("site"));
     EXPECT_TRUE(save(list, task));
 
     TAttachmentList loaded;
-    loaded.Append(); // loading replaces what was there
-    store.Load(loaded, task);
-    ASSERT_EQ(loaded.Count(), 2);
-    const TAttachment *file = loaded.At(0)->IsFile() ? loaded.At(0) : loaded.At(1);
-    const TAttachment *link = loaded.At(0)->IsFile() ? loaded.At(1) : loaded.At(0);
-    EXPECT_EQ(file->Name(), QStringLiteral("plan.txt"));
-    EXPECT_EQ(file->Icon(), QByteArray("ICON"));
-    EXPECT_EQ(file->Note(), QStringLiteral("read me"));
-    EXPECT_GT(file->Id(), 0);
-    EXPECT_EQ(link->Name(), QStringLiteral("https://example.org/x"));
-    EXPECT_EQ(link->KindFlag(), TAttachment::KindLink);
-    EXPECT_TRUE(link->Icon().isEmpty());
+    loaded.append(); // loading replaces what was there
+    store.load(loaded, task);
+    ASSERT_EQ(loaded.count(), 2);
+    const TAttachment *file = loaded.at(0)->isFile() ? loaded.at(0) : loaded.at(1);
+    const TAttachment *link = loaded.at(0)->isFile() ? loaded.at(1) : loaded.at(0);
+    EXPECT_EQ(file->name(), QStringLiteral("plan.txt"));
+    EXPECT_EQ(file->icon(), QByteArray("ICON"));
+    EXPECT_EQ(file->note(), QStringLiteral("read me"));
+    EXPECT_GT(file->id(), 0);
+    EXPECT_EQ(link->name(), QStringLiteral("https://example.org/x"));
+    EXPECT_EQ(link->kindFlag(), TAttachment::KindLink);
+    EXPECT_TRUE(link->icon().isEmpty());
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(loaded.At(i)->State(), TAttachment::StateUnchanged);
+        EXPECT_EQ(loaded.at(i)->state(), TAttachment::StateUnchanged);
     // Nothing changed: nothing is written.
     const QStringList before = rows(task);
     EXPECT_FALSE(save(loaded, task));
@@ -154,8 +170,8 @@ TEST_F(AttachmentStore, EditingTheRemarkOfAStoredFileOnlyUpdatesTheNote)
     QFile::remove(source); // the file is not read again
     const int iconsBefore = iconsRead;
 
-    store.Load(list, task);
-    list.At(0)->SetNote(QStringLiteral("new remark"));
+    store.load(list, task);
+    list.at(0)->setNote(QStringLiteral("new remark"));
     EXPECT_TRUE(save(list, task));
     const QStringList stored = rows(task);
     ASSERT_EQ(stored.size(), 1);
@@ -170,15 +186,15 @@ TEST_F(AttachmentStore, ChangingAStoredLinkRewritesTheWholeRow)
     TAttachmentList list;
     addFile(list, sourceFile(QStringLiteral("plan.txt"), "the plan"));
     save(list, task);
-    store.Load(list, task);
-    TAttachment *a = list.At(0);
-    a->SetKindFlag(TAttachment::KindLink);
-    a->SetName(QStringLiteral("https://example.org/new"));
-    ASSERT_EQ(a->State(), TAttachment::StateChanged);
+    store.load(list, task);
+    TAttachment *a = list.at(0);
+    a->setKindFlag(TAttachment::KindLink);
+    a->setName(QStringLiteral("https://example.org/new"));
+    ASSERT_EQ(a->state(), TAttachment::StateChanged);
     save(list, task);
     const QStringList stored = rows(task);
     ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored[0], QStringLiteral("%1|https://example.org/new|1|null|null|").arg(a->Id()));
+    EXPECT_EQ(stored[0], QStringLiteral("%1|https://example.org/new|1|null|null|").arg(a->id()));
 }
 
 TEST_F(AttachmentStore, AddingAndDeletingBeforeSavingWritesNothing)
@@ -186,9 +202,9 @@ TEST_F(AttachmentStore, AddingAndDeletingBeforeSavingWritesNothing)
     TAttachmentList list;
     addFile(list, sourceFile(QStringLiteral("plan.txt"), "x"));
     addLink(list, QStringLiteral("https://example.org"));
-    list.Delete(1);
-    list.Delete(0);
-    EXPECT_EQ(list.Count(), 0);
+    list.deleteAt(1);
+    list.deleteAt(0);
+    EXPECT_EQ(list.count(), 0);
     EXPECT_FALSE(save(list, task));
     EXPECT_EQ(count(QStringLiteral("attachments")), 0);
 }
@@ -199,9 +215,9 @@ TEST_F(AttachmentStore, DeletingAStoredOneRemovesBothRows)
     addLink(list, QStringLiteral("https://example.org/a"));
     addLink(list, QStringLiteral("https://example.org/b"));
     save(list, task);
-    store.Load(list, task);
+    store.load(list, task);
     ASSERT_EQ(count(QStringLiteral("task_attachments")), 2);
-    list.Delete(0);
+    list.deleteAt(0);
     EXPECT_TRUE(save(list, task));
     EXPECT_EQ(count(QStringLiteral("attachments")), 1);
     EXPECT_EQ(count(QStringLiteral("task_attachments")), 1);
@@ -209,12 +225,12 @@ TEST_F(AttachmentStore, DeletingAStoredOneRemovesBothRows)
 
 TEST_F(AttachmentStore, AMissingOrTooLargeNewFileIsSkipped)
 {
-    dm.SetMaxAttachmentMb(1);
+    store.setMaxAttachmentMb(1);
     TAttachmentList list;
     addFile(list, files.filePath(QStringLiteral("gone.txt")));
     addFile(list, sourceFile(QStringLiteral("big.bin"), QByteArray(1048577, 'b')));
     addFile(list, sourceFile(QStringLiteral("exact.bin"), QByteArray(1048576, 'e')));
-    EXPECT_FALSE(list.CheckFiles());
+    EXPECT_FALSE(list.checkFiles());
     save(list, task);
     const QStringList stored = rows(task);
     ASSERT_EQ(stored.size(), 1);
@@ -233,17 +249,17 @@ TEST_F(AttachmentStore, ACopyStoresEveryFileAgainUnderNewIds)
     const QStringList original = rows(task);
     ASSERT_EQ(original.size(), 4);
 
-    store.Load(list, task);
-    list.Delete(3); // deleted in the editor before copying: the copy must not bring it back
+    store.load(list, task);
+    list.deleteAt(3); // deleted in the editor before copying: the copy must not bring it back
     QTemporaryDir temp;
-    store.MakeNew(list, temp.path());
-    ASSERT_EQ(list.Count(), 3);
-    for (int i = 0; i < list.Count(); ++i) {
-        EXPECT_EQ(list.At(i)->Id(), -1);
-        EXPECT_EQ(list.At(i)->State(), TAttachment::StateNew);
+    store.makeNew(list, temp.path());
+    ASSERT_EQ(list.count(), 3);
+    for (int i = 0; i < list.count(); ++i) {
+        EXPECT_EQ(list.at(i)->id(), -1);
+        EXPECT_EQ(list.at(i)->state(), TAttachment::StateNew);
     }
-    EXPECT_TRUE(list.CheckFiles());
-    EXPECT_TRUE(list.At(0)->Name().startsWith(temp.path()));
+    EXPECT_TRUE(list.checkFiles());
+    EXPECT_TRUE(list.at(0)->name().startsWith(temp.path()));
 
     const qint64 copy = newTask();
     save(list, copy);
@@ -259,4 +275,71 @@ TEST_F(AttachmentStore, ACopyStoresEveryFileAgainUnderNewIds)
                                      QStringLiteral("report.txt|2|first report"),
                                      QStringLiteral("report.txt|2|second report")}));
     EXPECT_EQ(rows(task), original);
+}
+
+TEST_F(AttachmentStore, FilesAndLinksAreStoredSavedAndOpenedSafely)
+{
+    QTemporaryDir sources;
+    const QString source = sources.filePath(QStringLiteral("plan.txt"));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the plan");
+    }
+    const qint64 fileId = dm.nextId();
+    const qint64 linkId = dm.nextId();
+    ASSERT_TRUE(store.storeAttachment(fileId, task, dm.tr_w(), QStringLiteral("note"), source,
+                                      TOvAttachmentStore::AttachmentFile));
+    ASSERT_TRUE(store.storeAttachment(linkId, task, dm.tr_w(), QString(),
+                                      QStringLiteral("https://example.org/spec"),
+                                      TOvAttachmentStore::AttachmentLink));
+    EXPECT_FALSE(store.storeAttachment(dm.nextId(), task, dm.tr_w(), QString(),
+                                       sources.filePath(QStringLiteral("missing")),
+                                       TOvAttachmentStore::AttachmentFile));
+    store.setMaxAttachmentMb(0);
+    EXPECT_FALSE(store.storeAttachment(dm.nextId(), task, dm.tr_w(), QString(), source,
+                                       TOvAttachmentStore::AttachmentFile));
+    dm.tr_w().commit();
+    dm.tr_r().commit();
+    dm.tr_r().start();
+    EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), QStringLiteral("select count(*) from attachments")).toInt(), 2);
+
+    QTemporaryDir target;
+    const QString saved = store.saveAttachment(fileId, target.path());
+    EXPECT_EQ(saved, target.filePath(QStringLiteral("plan.txt")));
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the plan"));
+    EXPECT_TRUE(store.saveAttachment(linkId, target.path()).isEmpty()); // a link has no data
+
+    // Without a folder the user is asked; cancelling writes nothing.
+    EXPECT_TRUE(store.saveAttachment(fileId).isEmpty());
+    EXPECT_EQ(dialogs.proposedNames, QStringList{QStringLiteral("plan.txt")});
+    EXPECT_EQ(dialogs.suffixes, QStringList{QStringLiteral("txt")});
+
+    QStringList opened;
+    store.setUrlOpener([&](const QString &url) {
+        opened.append(url);
+        return true;
+    });
+    EXPECT_EQ(store.openAttachment(linkId), QStringLiteral("https://example.org/spec"));
+    const QString copy = store.openAttachment(fileId);
+    EXPECT_EQ(copy, QDir(QDir::tempPath()).filePath(QStringLiteral("plan.txt")));
+    EXPECT_EQ(opened.size(), 2);
+    QFile::remove(copy);
+}
+
+TEST(AttachmentStoreNames, StoredNamesCannotLeaveTheTargetFolder)
+{
+    struct Case
+    {
+        const char *stored, *safe;
+    } cases[] = {
+        {"report.pdf", "report.pdf"}, {"../../etc/passwd", "passwd"}, {"..\\..\\boot.ini", "boot.ini"},
+        {"/abs/path/x.doc", "x.doc"}, {"..", "attachment"},           {"", "attachment"},
+        {"dir/", "attachment"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TOvAttachmentStore::safeFileName(QString::fromUtf8(c.stored)), QString::fromUtf8(c.safe))
+            << c.stored;
 }

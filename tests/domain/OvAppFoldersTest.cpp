@@ -1,6 +1,6 @@
-#include "OvAppFolders.h"
+#include "domain/settings/OvAppFolders.h"
 
-#include "SettingsTestEnv.h"
+#include "tests/domain/SettingsTestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -9,38 +9,38 @@ namespace {
 TEST(OvAppFoldersTest, FilesLieInThePerUserFolder)
 {
     TSettingsTestEnv env;
-    const TOvAppFolders folders = env.Folders();
-    const QString s = env.SettingsFolder();
-    EXPECT_EQ(folders.ProgramFolder(), env.Path(QStringLiteral("opt/bin/")));
-    EXPECT_EQ(folders.ProgramName(), QStringLiteral("orvanplan"));
-    EXPECT_EQ(folders.SettingsFolder(), s);
-    EXPECT_EQ(folders.SettingsFile(), s + QStringLiteral("orvanplan.ini"));
-    EXPECT_EQ(folders.DskFolder(), s + QStringLiteral("Dsk/"));
-    EXPECT_EQ(folders.ToolbarsLayoutFile(), s + QStringLiteral("Dsk/orvanplan_toolbars_pro.dsk"));
-    EXPECT_EQ(folders.PanelsLayoutFile(), s + QStringLiteral("Dsk/orvanplan_panels_pro.dsk"));
-    EXPECT_EQ(folders.LayoutVersionFile(), s + QStringLiteral("Dsk/orvanplan_dskversion_pro.dsk"));
-    EXPECT_EQ(folders.HotKeyFile(), s + QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
-    EXPECT_EQ(folders.PrintPreviewFile(), s + QStringLiteral("Dsk/orvanplan_printpreview_pro.dsk"));
-    EXPECT_EQ(folders.MainFormLayoutFile(), s + QStringLiteral("Dsk/FrmMain.dsk"));
-    EXPECT_EQ(folders.DskFile(QStringLiteral("TFrmEditTask_pro.dsk")),
+    const TOvAppFolders folders = env.folders();
+    const QString s = env.settingsFolder();
+    EXPECT_EQ(folders.programFolder(), env.path(QStringLiteral("opt/bin/")));
+    EXPECT_EQ(folders.programName(), QStringLiteral("orvanplan"));
+    EXPECT_EQ(folders.settingsFolder(), s);
+    EXPECT_EQ(folders.settingsFile(), s + QStringLiteral("orvanplan.ini"));
+    EXPECT_EQ(folders.dskFolder(), s + QStringLiteral("Dsk/"));
+    EXPECT_EQ(folders.toolbarsLayoutFile(), s + QStringLiteral("Dsk/orvanplan_toolbars_pro.dsk"));
+    EXPECT_EQ(folders.panelsLayoutFile(), s + QStringLiteral("Dsk/orvanplan_panels_pro.dsk"));
+    EXPECT_EQ(folders.layoutVersionFile(), s + QStringLiteral("Dsk/orvanplan_dskversion_pro.dsk"));
+    EXPECT_EQ(folders.hotKeyFile(), s + QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
+    EXPECT_EQ(folders.printPreviewFile(), s + QStringLiteral("Dsk/orvanplan_printpreview_pro.dsk"));
+    EXPECT_EQ(folders.mainFormLayoutFile(), s + QStringLiteral("Dsk/FrmMain.dsk"));
+    EXPECT_EQ(folders.dskFile(QStringLiteral("TFrmEditTask_pro.dsk")),
               s + QStringLiteral("Dsk/TFrmEditTask_pro.dsk"));
-    EXPECT_EQ(folders.BackupFolder(), s + QStringLiteral("Backup/"));
-    EXPECT_EQ(folders.SoundFolder(), s + QStringLiteral("Sound/"));
-    EXPECT_EQ(folders.SqlErrorLogFile(), s + QStringLiteral("sql_error.log"));
-    EXPECT_EQ(folders.SqlLogFile(), s + QStringLiteral("sql.log"));
-    EXPECT_EQ(folders.DefaultDatabaseFile(), s + QStringLiteral("DataBase/db.gdb"));
-    EXPECT_EQ(folders.HelpFile(), env.Path(QStringLiteral("opt/share/orvanplan/Help/orvanplan.html")));
-    EXPECT_EQ(folders.AutoStartFile(), env.Path(QStringLiteral("config/autostart/orvanplan.desktop")));
+    EXPECT_EQ(folders.backupFolder(), s + QStringLiteral("Backup/"));
+    EXPECT_EQ(folders.soundFolder(), s + QStringLiteral("Sound/"));
+    EXPECT_EQ(folders.sqlErrorLogFile(), s + QStringLiteral("sql_error.log"));
+    EXPECT_EQ(folders.sqlLogFile(), s + QStringLiteral("sql.log"));
+    EXPECT_EQ(folders.defaultDatabaseFile(), s + QStringLiteral("DataBase/db.gdb"));
+    EXPECT_EQ(folders.helpFile(), env.path(QStringLiteral("opt/share/orvanplan/Help/orvanplan.html")));
+    EXPECT_EQ(folders.autoStartFile(), env.path(QStringLiteral("config/autostart/orvanplan.desktop")));
 }
 
 TEST(OvAppFoldersTest, ProgramWithAnExtensionHasItReplaced)
 {
     TSettingsTestEnv env;
-    TOvAppFolders::TEnvironment e = env.Environment();
-    e.programFile = env.Path(QStringLiteral("opt/bin/orvanplan.bin"));
+    TOvAppFolders::TEnvironment e = env.environment();
+    e.programFile = env.path(QStringLiteral("opt/bin/orvanplan.bin"));
     const TOvAppFolders folders(e);
-    EXPECT_EQ(folders.SettingsFile(), env.SettingsFolder() + QStringLiteral("orvanplan.ini"));
-    EXPECT_EQ(folders.HotKeyFile(), env.SettingsFolder() + QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
+    EXPECT_EQ(folders.settingsFile(), env.settingsFolder() + QStringLiteral("orvanplan.ini"));
+    EXPECT_EQ(folders.hotKeyFile(), env.settingsFolder() + QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
 }
 
 TEST(OvAppFoldersTest, PathIniOrADebuggerSwitchesToTheProgramFolder)
@@ -64,12 +64,12 @@ TEST(OvAppFoldersTest, PathIniOrADebuggerSwitchesToTheProgramFolder)
     for (const auto &c : cases) {
         TSettingsTestEnv env;
         if (c.pathIni)
-            TSettingsTestEnv::WriteFile(env.Path(QStringLiteral("opt/bin/ov_path.ini")), c.pathIni);
-        const TOvAppFolders folders = env.Folders(c.debugger);
-        EXPECT_EQ(folders.SettingsFolder(),
-                  c.programFolder ? env.Path(QStringLiteral("opt/bin/")) : env.SettingsFolder())
+            TSettingsTestEnv::writeFile(env.path(QStringLiteral("opt/bin/ov_path.ini")), c.pathIni);
+        const TOvAppFolders folders = env.folders(c.debugger);
+        EXPECT_EQ(folders.settingsFolder(),
+                  c.programFolder ? env.path(QStringLiteral("opt/bin/")) : env.settingsFolder())
             << c.name;
-        EXPECT_EQ(folders.SettingsFile(), folders.SettingsFolder() + QStringLiteral("orvanplan.ini"))
+        EXPECT_EQ(folders.settingsFile(), folders.settingsFolder() + QStringLiteral("orvanplan.ini"))
             << c.name;
     }
 }
@@ -79,31 +79,31 @@ TEST(OvAppFoldersTest, ProcessFoldersFollowTheXdgVariables)
     TSettingsTestEnv env;
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_DATA_HOME", env.Path(QStringLiteral("xdgdata")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", env.Path(QStringLiteral("xdgconfig")).toUtf8());
-    const TOvAppFolders::TEnvironment e = TOvAppFolders::ProcessEnvironment();
+    qputenv("XDG_DATA_HOME", env.path(QStringLiteral("xdgdata")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", env.path(QStringLiteral("xdgconfig")).toUtf8());
+    const TOvAppFolders::TEnvironment e = TOvAppFolders::processEnvironment();
     oldData.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", oldData);
     oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
 
-    EXPECT_EQ(e.dataHome, env.Path(QStringLiteral("xdgdata")));
-    EXPECT_EQ(e.configHome, env.Path(QStringLiteral("xdgconfig")));
+    EXPECT_EQ(e.dataHome, env.path(QStringLiteral("xdgdata")));
+    EXPECT_EQ(e.configHome, env.path(QStringLiteral("xdgconfig")));
     EXPECT_TRUE(e.shareFolder.endsWith(QStringLiteral("/share/orvanplan")));
     TOvAppFolders::TEnvironment noDebugger = e;
     noDebugger.debuggerAttached = false;
     const TOvAppFolders folders(noDebugger);
-    EXPECT_EQ(folders.SettingsFolder(), env.Path(QStringLiteral("xdgdata/Orvan Planner Professional/")));
-    EXPECT_EQ(folders.AutoStartFile(), env.Path(QStringLiteral("xdgconfig/autostart/orvanplan.desktop")));
+    EXPECT_EQ(folders.settingsFolder(), env.path(QStringLiteral("xdgdata/Orvan Planner Professional/")));
+    EXPECT_EQ(folders.autoStartFile(), env.path(QStringLiteral("xdgconfig/autostart/orvanplan.desktop")));
 }
 
 TEST(OvAppFoldersTest, OwnSoundCopyWinsOverTheInstalledOne)
 {
     TSettingsTestEnv env;
-    const TOvAppFolders folders = env.Folders();
-    EXPECT_EQ(folders.SoundFile(QStringLiteral("reminder.wav")),
-              env.Path(QStringLiteral("opt/share/orvanplan/Sound/reminder.wav")));
-    TSettingsTestEnv::WriteFile(folders.SoundFolder() + QStringLiteral("reminder.wav"), "RIFF");
-    EXPECT_EQ(folders.SoundFile(QStringLiteral("reminder.wav")),
-              folders.SoundFolder() + QStringLiteral("reminder.wav"));
+    const TOvAppFolders folders = env.folders();
+    EXPECT_EQ(folders.soundFile(QStringLiteral("reminder.wav")),
+              env.path(QStringLiteral("opt/share/orvanplan/Sound/reminder.wav")));
+    TSettingsTestEnv::writeFile(folders.soundFolder() + QStringLiteral("reminder.wav"), "RIFF");
+    EXPECT_EQ(folders.soundFile(QStringLiteral("reminder.wav")),
+              folders.soundFolder() + QStringLiteral("reminder.wav"));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "OvSecretStore.h"
+#include "domain/settings/OvSecretStore.h"
 
-#include "ApplicationPropertiesManager.h"
-#include "Settings.h"
-#include "SettingsTestEnv.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "domain/settings/Settings.h"
+#include "tests/domain/SettingsTestEnv.h"
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -16,18 +16,18 @@ namespace {
 const QString TestService = QStringLiteral("Orvan Planner Professional test");
 
 // The settings object with the real keyring store falls back to the private file.
-void ExpectPasswordFallsBackToTheFile(TOvKeychainSecretStore *store)
+void expectPasswordFallsBackToTheFile(TOvKeychainSecretStore *store)
 {
     TSettingsTestEnv env;
     {
-        TOvAppPropertiesMng props(env.Folders(), std::unique_ptr<TOvSecretStore>(store));
-        props.SetPassword(QStringLiteral("hunter2"));
-        props.Save();
+        TOvAppPropertiesMng props(env.folders(), std::unique_ptr<TOvSecretStore>(store));
+        props.setPassword(QStringLiteral("hunter2"));
+        props.save();
     }
     EXPECT_EQ(
-        TSettings(env.SettingsFile()).ReadString(QStringLiteral("Database"), QStringLiteral("password")),
+        TSettings(env.settingsFile()).readString(QStringLiteral("Database"), QStringLiteral("password")),
         QStringLiteral("hunter2"));
-    EXPECT_EQ(QFileInfo(env.SettingsFile()).permissions() & TSettingsTestEnv::AccessBits,
+    EXPECT_EQ(QFileInfo(env.settingsFile()).permissions() & TSettingsTestEnv::AccessBits,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -58,10 +58,10 @@ TEST(OvSecretStoreTest, SessionBusWithoutKeyringServiceFallsBackToTheFile)
     }
 
     TOvKeychainSecretStore store(TestService, 10000);
-    EXPECT_TRUE(store.IsAvailable());
-    EXPECT_FALSE(store.Write(QStringLiteral("k"), QStringLiteral("v")));
-    EXPECT_FALSE(store.IsAvailable()) << "a keyring that failed is not asked again";
-    ExpectPasswordFallsBackToTheFile(new TOvKeychainSecretStore(TestService, 10000));
+    EXPECT_TRUE(store.isAvailable());
+    EXPECT_FALSE(store.write(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_FALSE(store.isAvailable()) << "a keyring that failed is not asked again";
+    expectPasswordFallsBackToTheFile(new TOvKeychainSecretStore(TestService, 10000));
 
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     bus.kill();
@@ -73,11 +73,11 @@ TEST(OvSecretStoreTest, WithoutSessionBusTheKeyringIsUnavailableAtOnce)
     if (QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "this process has a D-Bus session";
     TOvKeychainSecretStore store(TestService);
-    EXPECT_FALSE(store.IsAvailable());
-    EXPECT_FALSE(store.Write(QStringLiteral("k"), QStringLiteral("v")));
-    EXPECT_EQ(store.Read(QStringLiteral("k")), std::nullopt);
-    EXPECT_FALSE(store.Remove(QStringLiteral("k")));
-    ExpectPasswordFallsBackToTheFile(new TOvKeychainSecretStore(TestService));
+    EXPECT_FALSE(store.isAvailable());
+    EXPECT_FALSE(store.write(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_EQ(store.read(QStringLiteral("k")), std::nullopt);
+    EXPECT_FALSE(store.remove(QStringLiteral("k")));
+    expectPasswordFallsBackToTheFile(new TOvKeychainSecretStore(TestService));
 }
 
 } // namespace

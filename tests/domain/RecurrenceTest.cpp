@@ -1,7 +1,7 @@
-#include "OvDateTime.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "RecurrenceManager.h"
+#include "domain/recurrence/RecurrenceManager.h"
+#include "shared/OvDateTime.h"
+#include "shared/OvError.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDate>
 #include <QLocale>
@@ -16,36 +16,36 @@ namespace {
 const QLocale English(QLocale::English, QLocale::UnitedStates);
 const QDate Today(2024, 3, 5); // a Tuesday
 
-int DayOf(QDate date)
+int dayOf(QDate date)
 {
     return TOvDateTime::dayNumber(date);
 }
 
-QString Iso(int day)
+QString iso(int day)
 {
     return day == 0 ? QStringLiteral("none") : TOvDateTime::dateOfDay(day).toString(Qt::ISODate);
 }
 
-std::vector<QString> IsoList(const std::vector<int> &days)
+std::vector<QString> isoList(const std::vector<int> &days)
 {
     std::vector<QString> list;
     for (const int day : days)
-        list.push_back(Iso(day));
+        list.push_back(iso(day));
     return list;
 }
 
 // Walks the engine's sequence; at most `limit` days for a series without end.
-std::vector<int> EngineSequence(const TRecurrenceManager &manager, size_t limit)
+std::vector<int> engineSequence(const TRecurrenceManager &manager, size_t limit)
 {
     std::vector<int> days;
-    const TRecurrenceBaseRule &rule = manager.ActiveRule();
+    const TRecurrenceBaseRule &rule = manager.activeRule();
     TRecurrenceIterator iterator;
-    rule.InitIterator(iterator);
-    if (rule.Eof(iterator))
+    rule.initIterator(iterator);
+    if (rule.eof(iterator))
         return days;
-    days.push_back(iterator.Current);
-    while (days.size() < limit && rule.Next(iterator))
-        days.push_back(iterator.Current);
+    days.push_back(iterator.current);
+    while (days.size() < limit && rule.next(iterator))
+        days.push_back(iterator.current);
     return days;
 }
 
@@ -68,20 +68,20 @@ struct TRefPattern
     QDate end = Today;
 };
 
-QList<int> EffectiveWeekend(QList<int> weekend)
+QList<int> effectiveWeekend(QList<int> weekend)
 {
     if (weekend.size() == 7)
         weekend.removeAll(1);
     return weekend;
 }
 
-int MonthDistance(QDate a, QDate b)
+int monthDistance(QDate a, QDate b)
 {
     return (a.year() * 12 + a.month()) - (b.year() * 12 + b.month());
 }
 
 // The day of the month the prefix and day kind pick, or a null date.
-QDate RefNth(int prefix, int sufix, const QList<int> &weekend, QDate inMonth)
+QDate refNth(int prefix, int sufix, const QList<int> &weekend, QDate inMonth)
 {
     const QDate first(inMonth.year(), inMonth.month(), 1);
     const QDate last(inMonth.year(), inMonth.month(), inMonth.daysInMonth());
@@ -108,9 +108,9 @@ QDate RefNth(int prefix, int sufix, const QList<int> &weekend, QDate inMonth)
     return QDate();
 }
 
-bool RefValid(const TRefPattern &p)
+bool refValid(const TRefPattern &p)
 {
-    const QList<int> weekend = EffectiveWeekend(p.weekend);
+    const QList<int> weekend = effectiveWeekend(p.weekend);
     switch (p.kind) {
     case 1:
         return weekend.size() < 7;
@@ -126,9 +126,9 @@ bool RefValid(const TRefPattern &p)
     }
 }
 
-bool RefIsOccurrence(const TRefPattern &p, QDate day, QDate first)
+bool refIsOccurrence(const TRefPattern &p, QDate day, QDate first)
 {
-    const QList<int> weekend = EffectiveWeekend(p.weekend);
+    const QList<int> weekend = effectiveWeekend(p.weekend);
     const bool dayOrLast =
         day.day() == p.atDay || (day.daysInMonth() < p.atDay && day.day() == day.daysInMonth());
     switch (p.kind) {
@@ -142,13 +142,13 @@ bool RefIsOccurrence(const TRefPattern &p, QDate day, QDate first)
         return p.weekDays.contains(day.dayOfWeek()) && (mondayFirst.daysTo(mondayDay) / 7) % p.interval == 0;
     }
     case 3:
-        return dayOrLast && MonthDistance(day, first) % p.interval == 0;
+        return dayOrLast && monthDistance(day, first) % p.interval == 0;
     case 4:
-        return MonthDistance(day, first) % p.interval == 0 && day == RefNth(p.prefix, p.sufix, weekend, day);
+        return monthDistance(day, first) % p.interval == 0 && day == refNth(p.prefix, p.sufix, weekend, day);
     case 5:
         return day.month() == p.month && dayOrLast;
     case 6:
-        return day.month() == p.month && day == RefNth(p.prefix, p.sufix, weekend, day);
+        return day.month() == p.month && day == refNth(p.prefix, p.sufix, weekend, day);
     }
     return false;
 }
@@ -156,26 +156,26 @@ bool RefIsOccurrence(const TRefPattern &p, QDate day, QDate first)
 // The series as the rules describe it: the first fitting day on or after the start, then one
 // day at a time up to the count, the end date, `limit` occurrences or `stopAfter` days past the
 // first occurrence.
-std::vector<QDate> RefSequence(const TRefPattern &p, size_t limit, int stopAfter = 1 << 30)
+std::vector<QDate> refSequence(const TRefPattern &p, size_t limit, int stopAfter = 1 << 30)
 {
     std::vector<QDate> days;
-    if (!RefValid(p))
+    if (!refValid(p))
         return days;
     QDate first = p.start;
-    while (!RefIsOccurrence(p, first, first))
+    while (!refIsOccurrence(p, first, first))
         first = first.addDays(1);
     for (QDate day = first; days.size() < limit && first.daysTo(day) <= stopAfter; day = day.addDays(1)) {
         if (p.rangeKind == 1 && int(days.size()) >= p.count)
             break;
         if (p.rangeKind == 2 && day > p.end)
             break;
-        if (RefIsOccurrence(p, day, first))
+        if (refIsOccurrence(p, day, first))
             days.push_back(day);
     }
     return days;
 }
 
-int RefScanPeriod(const TRefPattern &p)
+int refScanPeriod(const TRefPattern &p)
 {
     switch (p.kind) {
     case 0:
@@ -193,12 +193,12 @@ int RefScanPeriod(const TRefPattern &p)
     }
 }
 
-int RefMinInterval(const TRefPattern &p)
+int refMinInterval(const TRefPattern &p)
 {
-    const std::vector<QDate> days = RefSequence(p, 100000, RefScanPeriod(p));
+    const std::vector<QDate> days = refSequence(p, 100000, refScanPeriod(p));
     if (days.empty())
         return 0;
-    const QDate limit = days.front().addDays(RefScanPeriod(p));
+    const QDate limit = days.front().addDays(refScanPeriod(p));
     int result = 0;
     for (size_t i = 1; i < days.size() && days[i] <= limit; ++i) {
         const int distance = int(days[i - 1].daysTo(days[i]));
@@ -208,7 +208,7 @@ int RefMinInterval(const TRefPattern &p)
     return result;
 }
 
-TRWeekDaysSet SetOf(const QList<int> &days)
+TRWeekDaysSet setOf(const QList<int> &days)
 {
     TRWeekDaysSet set;
     for (const int day : days)
@@ -216,30 +216,30 @@ TRWeekDaysSet SetOf(const QList<int> &days)
     return set;
 }
 
-void Configure(TRecurrenceManager &m, const TRefPattern &p)
+void configure(TRecurrenceManager &m, const TRefPattern &p)
 {
-    m.SetWeekendDays(SetOf(p.weekend));
-    m.SetActiveRuleKind(TRecurrenceRuleKind(p.kind));
-    m.RuleDayly1().SetEveryNDay(p.interval);
-    m.RuleWeekly().SetEveryNWeek(p.interval);
-    m.RuleWeekly().SetWeekDays(SetOf(p.weekDays));
-    m.RuleMonthly1().SetEveryNMonth(p.interval);
-    m.RuleMonthly1().SetatDay(p.atDay);
-    m.RuleMonthly2().SetEveryNMonth(p.interval);
-    m.RuleMonthly2().SetPrefix(TROrderPrefixKind(p.prefix));
-    m.RuleMonthly2().SetSufix(TRSufixKind(p.sufix));
-    m.RuleYearly1().SetDay(p.atDay);
-    m.RuleYearly1().SetMonth(p.month);
-    m.RuleYearly2().SetMonth(p.month);
-    m.RuleYearly2().SetPrefix(TROrderPrefixKind(p.prefix));
-    m.RuleYearly2().SetSufix(TRSufixKind(p.sufix));
-    m.Range().SetKind(TRecurrenceRangeKind(p.rangeKind));
-    m.Range().SetCount(p.count);
-    m.Range().SetStart(p.start);
-    m.Range().SetEndDate(p.end);
+    m.setWeekendDays(setOf(p.weekend));
+    m.setActiveRuleKind(TRecurrenceRuleKind(p.kind));
+    m.ruleDayly1().setEveryNDay(p.interval);
+    m.ruleWeekly().setEveryNWeek(p.interval);
+    m.ruleWeekly().setWeekDays(setOf(p.weekDays));
+    m.ruleMonthly1().setEveryNMonth(p.interval);
+    m.ruleMonthly1().setAtDay(p.atDay);
+    m.ruleMonthly2().setEveryNMonth(p.interval);
+    m.ruleMonthly2().setPrefix(TROrderPrefixKind(p.prefix));
+    m.ruleMonthly2().setSufix(TRSufixKind(p.sufix));
+    m.ruleYearly1().setDay(p.atDay);
+    m.ruleYearly1().setMonth(p.month);
+    m.ruleYearly2().setMonth(p.month);
+    m.ruleYearly2().setPrefix(TROrderPrefixKind(p.prefix));
+    m.ruleYearly2().setSufix(TRSufixKind(p.sufix));
+    m.range().setKind(TRecurrenceRangeKind(p.rangeKind));
+    m.range().setCount(p.count);
+    m.range().setStart(p.start);
+    m.range().setEndDate(p.end);
 }
 
-QString Describe(const TRefPattern &p)
+QString describe(const TRefPattern &p)
 {
     QStringList weekDays, weekend;
     for (int d : p.weekDays)
@@ -261,7 +261,7 @@ QString Describe(const TRefPattern &p)
         .arg(p.start.toString(Qt::ISODate), p.end.toString(Qt::ISODate));
 }
 
-QList<int> RandomDays(std::mt19937 &random, int minCount)
+QList<int> randomDays(std::mt19937 &random, int minCount)
 {
     QList<int> days;
     std::uniform_int_distribution<int> bit(0, 1);
@@ -274,7 +274,7 @@ QList<int> RandomDays(std::mt19937 &random, int minCount)
     return days;
 }
 
-TRefPattern RandomPattern(std::mt19937 &random, int kind)
+TRefPattern randomPattern(std::mt19937 &random, int kind)
 {
     auto pick = [&random](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
@@ -282,7 +282,7 @@ TRefPattern RandomPattern(std::mt19937 &random, int kind)
     TRefPattern p;
     p.kind = kind;
     p.interval = pick(0, 4) == 0 ? pick(6, 30) : pick(1, 5);
-    p.weekDays = RandomDays(random, pick(0, 20) == 0 ? 0 : 1);
+    p.weekDays = randomDays(random, pick(0, 20) == 0 ? 0 : 1);
     // Month ends matter most: favour the days 28 to 31.
     p.atDay = pick(0, 1) ? pick(28, 31) : pick(1, 31);
     p.prefix = pick(0, 4);
@@ -299,7 +299,7 @@ TRefPattern RandomPattern(std::mt19937 &random, int kind)
         p.weekend = {1, 2, 3, 4, 5, 6, 7};
         break;
     case 3:
-        p.weekend = RandomDays(random, 0);
+        p.weekend = randomDays(random, 0);
         break;
     default:
         p.weekend = {6, 7};
@@ -325,33 +325,33 @@ TEST_P(RecurrenceRuleAgainstReference, YieldsTheDaysOfTheDayByDayWalk)
     const int kind = GetParam();
     std::mt19937 random(20240305u + unsigned(kind));
     for (int round = 0; round < 300; ++round) {
-        const TRefPattern p = RandomPattern(random, kind);
-        SCOPED_TRACE(Describe(p).toStdString());
+        const TRefPattern p = randomPattern(random, kind);
+        SCOPED_TRACE(describe(p).toStdString());
         TRecurrenceManager manager(Today, English);
-        Configure(manager, p);
-        const TRecurrenceBaseRule &rule = manager.ActiveRule();
+        configure(manager, p);
+        const TRecurrenceBaseRule &rule = manager.activeRule();
 
-        const std::vector<QDate> expected = RefSequence(p, 60);
+        const std::vector<QDate> expected = refSequence(p, 60);
         std::vector<int> expectedDays;
         for (const QDate &d : expected)
-            expectedDays.push_back(DayOf(d));
-        ASSERT_EQ(IsoList(EngineSequence(manager, 60)), IsoList(expectedDays));
+            expectedDays.push_back(dayOf(d));
+        ASSERT_EQ(isoList(engineSequence(manager, 60)), isoList(expectedDays));
 
-        EXPECT_EQ(Iso(rule.FirstOccurrence()), Iso(expected.empty() ? 0 : expectedDays.front()));
+        EXPECT_EQ(iso(rule.firstOccurrence()), iso(expected.empty() ? 0 : expectedDays.front()));
         if (p.rangeKind == 0) {
-            EXPECT_EQ(rule.LastOccurrence(), 0);
+            EXPECT_EQ(rule.lastOccurrence(), 0);
         } else {
-            const std::vector<QDate> all = RefSequence(p, 100000);
-            EXPECT_EQ(Iso(rule.LastOccurrence()), Iso(all.empty() ? 0 : DayOf(all.back())));
+            const std::vector<QDate> all = refSequence(p, 100000);
+            EXPECT_EQ(iso(rule.lastOccurrence()), iso(all.empty() ? 0 : dayOf(all.back())));
         }
-        EXPECT_EQ(rule.MinInterval(), RefMinInterval(p));
+        EXPECT_EQ(rule.minInterval(), refMinInterval(p));
 
         // The occurrence test itself, on days around the start.
         if (!expected.empty()) {
             for (int offset = -40; offset < 400; offset += 7) {
                 const QDate day = expected.front().addDays(offset + round % 7);
-                ASSERT_EQ(rule.IsOccurrence(DayOf(day), expectedDays.front()),
-                          RefIsOccurrence(p, day, expected.front()))
+                ASSERT_EQ(rule.isOccurrence(dayOf(day), expectedDays.front()),
+                          refIsOccurrence(p, day, expected.front()))
                     << day.toString(Qt::ISODate).toStdString();
             }
         }
@@ -385,14 +385,14 @@ TEST_P(RecurrenceSequence, StartsWithTheseDays)
 {
     const TSequenceCase &c = GetParam();
     TRecurrenceManager manager(Today, English);
-    Configure(manager, c.pattern);
+    configure(manager, c.pattern);
     std::vector<int> expected;
     for (const QDate &d : c.expected)
-        expected.push_back(DayOf(d));
-    EXPECT_EQ(IsoList(EngineSequence(manager, c.expected.size())), IsoList(expected));
+        expected.push_back(dayOf(d));
+    EXPECT_EQ(isoList(engineSequence(manager, c.expected.size())), isoList(expected));
 }
 
-TRefPattern Pattern(int kind, QDate start)
+TRefPattern pattern(int kind, QDate start)
 {
     TRefPattern p;
     p.kind = kind;
@@ -400,68 +400,68 @@ TRefPattern Pattern(int kind, QDate start)
     return p;
 }
 
-TRefPattern Monthly1(int atDay, QDate start)
+TRefPattern monthly1(int atDay, QDate start)
 {
-    TRefPattern p = Pattern(3, start);
+    TRefPattern p = pattern(3, start);
     p.atDay = atDay;
     return p;
 }
 
-TRefPattern Yearly1(int day, int month, QDate start)
+TRefPattern yearly1(int day, int month, QDate start)
 {
-    TRefPattern p = Pattern(5, start);
+    TRefPattern p = pattern(5, start);
     p.atDay = day;
     p.month = month;
     return p;
 }
 
-TRefPattern Weekly(int every, QList<int> days, QDate start)
+TRefPattern weekly(int every, QList<int> days, QDate start)
 {
-    TRefPattern p = Pattern(2, start);
+    TRefPattern p = pattern(2, start);
     p.interval = every;
     p.weekDays = std::move(days);
     return p;
 }
 
-TRefPattern LastWorkingDay(QList<int> weekend, QDate start)
+TRefPattern lastWorkingDay(QList<int> weekend, QDate start)
 {
-    TRefPattern p = Pattern(4, start);
+    TRefPattern p = pattern(4, start);
     p.prefix = 4;
     p.sufix = 1;
     p.weekend = std::move(weekend);
     return p;
 }
 
-TRefPattern Dayly2(QList<int> weekend, QDate start)
+TRefPattern dayly2(QList<int> weekend, QDate start)
 {
-    TRefPattern p = Pattern(1, start);
+    TRefPattern p = pattern(1, start);
     p.weekend = std::move(weekend);
     return p;
 }
 
 const TSequenceCase SequenceCases[] = {
     {"MonthDay31FallsOnMonthEnds",
-     Monthly1(31, QDate(2024, 1, 1)),
+     monthly1(31, QDate(2024, 1, 1)),
      {QDate(2024, 1, 31), QDate(2024, 2, 29), QDate(2024, 3, 31), QDate(2024, 4, 30), QDate(2024, 5, 31)}},
-    {"MonthDay31InACommonYear", Monthly1(31, QDate(2023, 1, 15)), {QDate(2023, 1, 31), QDate(2023, 2, 28)}},
+    {"MonthDay31InACommonYear", monthly1(31, QDate(2023, 1, 15)), {QDate(2023, 1, 31), QDate(2023, 2, 28)}},
     {"February29FallsOn28thInCommonYears",
-     Yearly1(29, 2, QDate(2023, 6, 1)),
+     yearly1(29, 2, QDate(2023, 6, 1)),
      {QDate(2024, 2, 29), QDate(2025, 2, 28), QDate(2026, 2, 28), QDate(2027, 2, 28), QDate(2028, 2, 29)}},
-    {"Year2100IsNoLeapYear", Yearly1(29, 2, QDate(2099, 3, 1)), {QDate(2100, 2, 28), QDate(2101, 2, 28)}},
+    {"Year2100IsNoLeapYear", yearly1(29, 2, QDate(2099, 3, 1)), {QDate(2100, 2, 28), QDate(2101, 2, 28)}},
     {"Every7WeeksOnMonday49DaysApart",
-     Weekly(7, {1}, QDate(2024, 3, 5)),
+     weekly(7, {1}, QDate(2024, 3, 5)),
      {QDate(2024, 3, 11), QDate(2024, 4, 29), QDate(2024, 6, 17)}},
     {"Every2WeeksCountsFromTheFirstWeeksMonday",
-     Weekly(2, {1, 3, 5}, QDate(2024, 3, 6)),
+     weekly(2, {1, 3, 5}, QDate(2024, 3, 6)),
      {QDate(2024, 3, 6), QDate(2024, 3, 8), QDate(2024, 3, 18), QDate(2024, 3, 20), QDate(2024, 3, 22)}},
     // Friday to Sunday off: the last working day is the last Monday to Thursday.
     {"LastWorkingDayWithAThreeDayWeekend",
-     LastWorkingDay({5, 6, 7}, QDate(2024, 1, 1)),
+     lastWorkingDay({5, 6, 7}, QDate(2024, 1, 1)),
      {QDate(2024, 1, 31), QDate(2024, 2, 29), QDate(2024, 3, 28), QDate(2024, 4, 30), QDate(2024, 5, 30),
       QDate(2024, 6, 27)}},
     // Seven weekend days keep Monday a working day.
     {"AllDaysWeekendLeavesMondays",
-     Dayly2({1, 2, 3, 4, 5, 6, 7}, QDate(2024, 3, 5)),
+     dayly2({1, 2, 3, 4, 5, 6, 7}, QDate(2024, 3, 5)),
      {QDate(2024, 3, 11), QDate(2024, 3, 18), QDate(2024, 3, 25)}},
 };
 
@@ -473,24 +473,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceSequence, ::testing::ValuesIn(Sequence
 TEST(RecurrenceManagerTest, NewPatternIsEveryDayFromToday)
 {
     TRecurrenceManager manager(Today, English);
-    EXPECT_EQ(manager.ActiveRuleKind(), trkDayly1);
-    EXPECT_EQ(manager.WeekendDays().toByte(), 192);
-    EXPECT_EQ(manager.Range().Start(), DayOf(Today));
-    EXPECT_EQ(manager.Text(),
+    EXPECT_EQ(manager.activeRuleKind(), trkDayly1);
+    EXPECT_EQ(manager.weekendDays().toByte(), 192);
+    EXPECT_EQ(manager.range().start(), dayOf(Today));
+    EXPECT_EQ(manager.text(),
               QStringLiteral("Occurs every day effective ") + English.toString(Today, QLocale::ShortFormat));
 }
 
 TEST(RecurrenceManagerTest, Every2DaysFromWednesdayThreeTimesEndsOnSunday)
 {
     TRecurrenceManager manager(Today, English);
-    manager.RuleDayly1().SetEveryNDay(2);
-    manager.Range().SetStart(QDate(2024, 3, 6));
-    manager.Range().SetKind(trrEndAfterNOccurrences);
-    manager.Range().SetCount(3);
-    EXPECT_EQ(IsoList(EngineSequence(manager, 10)),
+    manager.ruleDayly1().setEveryNDay(2);
+    manager.range().setStart(QDate(2024, 3, 6));
+    manager.range().setKind(trrEndAfterNOccurrences);
+    manager.range().setCount(3);
+    EXPECT_EQ(isoList(engineSequence(manager, 10)),
               (std::vector<QString>{"2024-03-06", "2024-03-08", "2024-03-10"}));
-    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("2024-03-10"));
-    EXPECT_EQ(manager.Text(), QStringLiteral("Occurs every 2 days effective %1 until %2")
+    EXPECT_EQ(iso(manager.activeRule().lastOccurrence()), QStringLiteral("2024-03-10"));
+    EXPECT_EQ(manager.text(), QStringLiteral("Occurs every 2 days effective %1 until %2")
                                   .arg(English.toString(QDate(2024, 3, 6), QLocale::ShortFormat),
                                        English.toString(QDate(2024, 3, 10), QLocale::ShortFormat)));
 }
@@ -498,70 +498,70 @@ TEST(RecurrenceManagerTest, Every2DaysFromWednesdayThreeTimesEndsOnSunday)
 TEST(RecurrenceManagerTest, EndDateBeforeTheFirstOccurrenceGivesAnEmptySeries)
 {
     TRecurrenceManager manager(Today, English);
-    manager.SetActiveRuleKind(trkWeekly);
-    manager.RuleWeekly().SetWeekDays({5}); // Fridays; the start is a Tuesday
-    manager.Range().SetKind(trrEndByDate);
-    manager.Range().SetEndDate(QDate(2024, 3, 7));
-    const TRecurrenceBaseRule &rule = manager.ActiveRule();
-    EXPECT_EQ(rule.FirstOccurrence(), 0);
-    EXPECT_EQ(rule.LastOccurrence(), 0);
-    EXPECT_EQ(rule.MinInterval(), 0);
-    EXPECT_TRUE(EngineSequence(manager, 5).empty());
+    manager.setActiveRuleKind(trkWeekly);
+    manager.ruleWeekly().setWeekDays({5}); // Fridays; the start is a Tuesday
+    manager.range().setKind(trrEndByDate);
+    manager.range().setEndDate(QDate(2024, 3, 7));
+    const TRecurrenceBaseRule &rule = manager.activeRule();
+    EXPECT_EQ(rule.firstOccurrence(), 0);
+    EXPECT_EQ(rule.lastOccurrence(), 0);
+    EXPECT_EQ(rule.minInterval(), 0);
+    EXPECT_TRUE(engineSequence(manager, 5).empty());
     const QString start = English.toString(Today, QLocale::ShortFormat);
-    EXPECT_TRUE(manager.Text().startsWith(QStringLiteral("Occurs every Friday effective ") + start))
-        << manager.Text().toStdString();
-    EXPECT_EQ(manager.CheckPattern(0), TRecurrenceCheck::InvalidPattern);
+    EXPECT_TRUE(manager.text().startsWith(QStringLiteral("Occurs every Friday effective ") + start))
+        << manager.text().toStdString();
+    EXPECT_EQ(manager.checkPattern(0), TRecurrenceCheck::InvalidPattern);
 }
 
 TEST(RecurrenceManagerTest, WeekendSetterKeepsMondayWorking)
 {
     TRecurrenceManager manager(Today, English);
-    manager.SetWeekendDays(TRWeekDaysSet(TRWeekDaysSet::AllDays));
-    EXPECT_EQ(manager.WeekendDays().toByte(), 0xFC);
-    EXPECT_TRUE(manager.RuleDayly2().IsValid());
-    manager.SetWeekendDays(TRWeekDaysSet(quint8(0xFF))); // bit 0 never counts
-    EXPECT_EQ(manager.WeekendDays().toByte(), 0xFC);
+    manager.setWeekendDays(TRWeekDaysSet(TRWeekDaysSet::AllDays));
+    EXPECT_EQ(manager.weekendDays().toByte(), 0xFC);
+    EXPECT_TRUE(manager.ruleDayly2().isValid());
+    manager.setWeekendDays(TRWeekDaysSet(quint8(0xFF))); // bit 0 never counts
+    EXPECT_EQ(manager.weekendDays().toByte(), 0xFC);
 }
 
 TEST(RecurrenceManagerTest, SettersCorrectOutOfRangeValues)
 {
     TRecurrenceManager manager(Today, English);
-    manager.RuleDayly1().SetEveryNDay(0);
-    manager.RuleWeekly().SetEveryNWeek(-3);
-    manager.RuleMonthly1().SetEveryNMonth(0);
-    manager.RuleMonthly1().SetatDay(40);
-    manager.RuleMonthly2().SetEveryNMonth(0);
-    manager.RuleYearly1().SetDay(0);
-    manager.Range().SetCount(0);
-    EXPECT_EQ(manager.RuleDayly1().EveryNDay(), 1);
-    EXPECT_EQ(manager.RuleWeekly().EveryNWeek(), 1);
-    EXPECT_EQ(manager.RuleMonthly1().EveryNMonth(), 1);
-    EXPECT_EQ(manager.RuleMonthly1().atDay(), 31);
-    EXPECT_EQ(manager.RuleMonthly2().EveryNMonth(), 1);
-    EXPECT_EQ(manager.RuleYearly1().Day(), 1);
-    EXPECT_EQ(manager.Range().Count(), 1);
-    EXPECT_THROW(manager.RuleYearly1().SetMonth(13), TOvError);
-    EXPECT_THROW(manager.RuleYearly2().SetMonth(0), TOvError);
+    manager.ruleDayly1().setEveryNDay(0);
+    manager.ruleWeekly().setEveryNWeek(-3);
+    manager.ruleMonthly1().setEveryNMonth(0);
+    manager.ruleMonthly1().setAtDay(40);
+    manager.ruleMonthly2().setEveryNMonth(0);
+    manager.ruleYearly1().setDay(0);
+    manager.range().setCount(0);
+    EXPECT_EQ(manager.ruleDayly1().everyNDay(), 1);
+    EXPECT_EQ(manager.ruleWeekly().everyNWeek(), 1);
+    EXPECT_EQ(manager.ruleMonthly1().everyNMonth(), 1);
+    EXPECT_EQ(manager.ruleMonthly1().atDay(), 31);
+    EXPECT_EQ(manager.ruleMonthly2().everyNMonth(), 1);
+    EXPECT_EQ(manager.ruleYearly1().day(), 1);
+    EXPECT_EQ(manager.range().count(), 1);
+    EXPECT_THROW(manager.ruleYearly1().setMonth(13), TOvError);
+    EXPECT_THROW(manager.ruleYearly2().setMonth(0), TOvError);
 }
 
 TEST(RecurrenceManagerTest, RangeKeepsOnlyTheDatePart)
 {
     TRecurrenceManager manager(Today, English);
-    manager.Range().SetStart(QDateTime(QDate(2024, 3, 9), QTime(17, 45)));
-    manager.Range().SetEndDate(TOvDateTime(45400.9));
-    EXPECT_EQ(manager.Range().StartDate(), QDate(2024, 3, 9));
-    EXPECT_EQ(manager.Range().EndDate(), 45400);
+    manager.range().setStart(QDateTime(QDate(2024, 3, 9), QTime(17, 45)));
+    manager.range().setEndDate(TOvDateTime(45400.9));
+    EXPECT_EQ(manager.range().startDate(), QDate(2024, 3, 9));
+    EXPECT_EQ(manager.range().endDate(), 45400);
 }
 
 TEST(RecurrenceManagerTest, ActiveFlagFollowsTheManager)
 {
     TRecurrenceManager manager(Today, English);
-    EXPECT_TRUE(manager.RuleDayly1().Active());
-    manager.RuleYearly2().SetActive(true);
-    EXPECT_EQ(manager.ActiveRuleKind(), trkYearly2);
-    EXPECT_FALSE(manager.RuleDayly1().Active());
-    manager.RuleYearly2().SetActive(false); // does nothing
-    EXPECT_EQ(manager.ActiveRuleKind(), trkYearly2);
+    EXPECT_TRUE(manager.ruleDayly1().active());
+    manager.ruleYearly2().setActive(true);
+    EXPECT_EQ(manager.activeRuleKind(), trkYearly2);
+    EXPECT_FALSE(manager.ruleDayly1().active());
+    manager.ruleYearly2().setActive(false); // does nothing
+    EXPECT_EQ(manager.activeRuleKind(), trkYearly2);
 }
 
 struct TValidityCase
@@ -584,30 +584,30 @@ TEST_P(RecurrenceValidity, MatchesTheRule)
 {
     const TValidityCase &c = GetParam();
     TRecurrenceManager manager(Today, English);
-    Configure(manager, c.pattern);
-    EXPECT_EQ(manager.ActiveRule().IsValid(), c.valid);
-    EXPECT_EQ(manager.CheckPattern(0) == TRecurrenceCheck::InvalidPattern, !c.valid);
+    configure(manager, c.pattern);
+    EXPECT_EQ(manager.activeRule().isValid(), c.valid);
+    EXPECT_EQ(manager.checkPattern(0) == TRecurrenceCheck::InvalidPattern, !c.valid);
 }
 
-TRefPattern NthDay(int kind, int sufix, QList<int> weekend)
+TRefPattern nthDay(int kind, int sufix, QList<int> weekend)
 {
-    TRefPattern p = Pattern(kind, Today);
+    TRefPattern p = pattern(kind, Today);
     p.sufix = sufix;
     p.weekend = std::move(weekend);
     return p;
 }
 
 const TValidityCase ValidityCases[] = {
-    {"February29", Yearly1(29, 2, Today), true},
-    {"February30", Yearly1(30, 2, Today), false},
-    {"April31", Yearly1(31, 4, Today), false},
-    {"WeeklyWithoutDays", Weekly(1, {}, Today), false},
-    {"WeeklyOnSunday", Weekly(3, {7}, Today), true},
-    {"MonthlyWeekendDayWithoutWeekend", NthDay(4, 2, {}), false},
-    {"YearlyWeekendDayWithoutWeekend", NthDay(6, 2, {}), false},
-    {"MonthlyWorkingDayWithoutWeekend", NthDay(4, 1, {}), true},
-    {"YearlyWorkingDayWithSevenWeekendDays", NthDay(6, 1, {1, 2, 3, 4, 5, 6, 7}), true},
-    {"EveryWorkingDayWithSevenWeekendDays", Dayly2({1, 2, 3, 4, 5, 6, 7}, Today), true},
+    {"February29", yearly1(29, 2, Today), true},
+    {"February30", yearly1(30, 2, Today), false},
+    {"April31", yearly1(31, 4, Today), false},
+    {"WeeklyWithoutDays", weekly(1, {}, Today), false},
+    {"WeeklyOnSunday", weekly(3, {7}, Today), true},
+    {"MonthlyWeekendDayWithoutWeekend", nthDay(4, 2, {}), false},
+    {"YearlyWeekendDayWithoutWeekend", nthDay(6, 2, {}), false},
+    {"MonthlyWorkingDayWithoutWeekend", nthDay(4, 1, {}), true},
+    {"YearlyWorkingDayWithSevenWeekendDays", nthDay(6, 1, {1, 2, 3, 4, 5, 6, 7}), true},
+    {"EveryWorkingDayWithSevenWeekendDays", dayly2({1, 2, 3, 4, 5, 6, 7}, Today), true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceValidity, ::testing::ValuesIn(ValidityCases),
@@ -617,18 +617,18 @@ TEST(RecurrenceManagerTest, DurationCheckAgainstTheShortestInterval)
 {
     TRecurrenceManager manager(Today, English);
     const double minute = 1.0 / 1440;
-    EXPECT_EQ(manager.CheckPattern(1.0), TRecurrenceCheck::Ok);
-    EXPECT_EQ(manager.CheckPattern(1.0 + minute), TRecurrenceCheck::DurationTooLong);
-    EXPECT_EQ(TRecurrenceManager::CheckMessage(TRecurrenceCheck::DurationTooLong),
+    EXPECT_EQ(manager.checkPattern(1.0), TRecurrenceCheck::Ok);
+    EXPECT_EQ(manager.checkPattern(1.0 + minute), TRecurrenceCheck::DurationTooLong);
+    EXPECT_EQ(TRecurrenceManager::checkMessage(TRecurrenceCheck::DurationTooLong),
               QStringLiteral("The duration is too long."));
-    EXPECT_EQ(TRecurrenceManager::CheckMessage(TRecurrenceCheck::InvalidPattern),
+    EXPECT_EQ(TRecurrenceManager::checkMessage(TRecurrenceCheck::InvalidPattern),
               QStringLiteral("Invalid recurrence pattern."));
 
     // A single occurrence has no interval, so any duration passes.
-    manager.Range().SetKind(trrEndAfterNOccurrences);
-    manager.Range().SetCount(1);
-    EXPECT_EQ(manager.ActiveRule().MinInterval(), 0);
-    EXPECT_EQ(manager.CheckPattern(30.0), TRecurrenceCheck::Ok);
+    manager.range().setKind(trrEndAfterNOccurrences);
+    manager.range().setCount(1);
+    EXPECT_EQ(manager.activeRule().minInterval(), 0);
+    EXPECT_EQ(manager.checkPattern(30.0), TRecurrenceCheck::Ok);
 }
 
 struct TMinIntervalCase
@@ -651,17 +651,17 @@ TEST_P(RecurrenceMinInterval, IsTheShortestGapInTheScanWindow)
 {
     const TMinIntervalCase &c = GetParam();
     TRecurrenceManager manager(Today, English);
-    Configure(manager, c.pattern);
-    EXPECT_EQ(manager.ActiveRule().MinInterval(), c.expected);
+    configure(manager, c.pattern);
+    EXPECT_EQ(manager.activeRule().minInterval(), c.expected);
 }
 
 const TMinIntervalCase MinIntervalCases[] = {
-    {"EveryWorkingDayAcrossAWeekend", Dayly2({6, 7}, QDate(2024, 3, 8)), 1},
-    {"MondayAndFriday", Weekly(1, {1, 5}, Today), 3},
+    {"EveryWorkingDayAcrossAWeekend", dayly2({6, 7}, QDate(2024, 3, 8)), 1},
+    {"MondayAndFriday", weekly(1, {1, 5}, Today), 3},
     // Within four years a common February gives the shortest gap, 31 January to 28 February.
-    {"FebruaryEndsAreClosest", Monthly1(31, QDate(2024, 1, 1)), 28},
-    {"Yearly", Yearly1(1, 1, Today), 365},
-    {"Every7WeeksOnMonday", Weekly(7, {1}, Today), 49},
+    {"FebruaryEndsAreClosest", monthly1(31, QDate(2024, 1, 1)), 28},
+    {"Yearly", yearly1(1, 1, Today), 365},
+    {"Every7WeeksOnMonday", weekly(7, {1}, Today), 49},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceMinInterval, ::testing::ValuesIn(MinIntervalCases),
@@ -691,19 +691,19 @@ TEST_P(RecurrenceDescription, ReadsAsEnglish)
 {
     const TDescribeCase &c = GetParam();
     TRecurrenceManager manager(Today, English);
-    Configure(manager, c.pattern);
-    EXPECT_EQ(manager.ActiveRule().Describe(), QString::fromUtf8(c.expected));
+    configure(manager, c.pattern);
+    EXPECT_EQ(manager.activeRule().describe(), QString::fromUtf8(c.expected));
 }
 
-TRefPattern WithInterval(TRefPattern p, int interval)
+TRefPattern withInterval(TRefPattern p, int interval)
 {
     p.interval = interval;
     return p;
 }
 
-TRefPattern Ordered(int kind, int prefix, int sufix, int interval = 1, int month = 1)
+TRefPattern ordered(int kind, int prefix, int sufix, int interval = 1, int month = 1)
 {
-    TRefPattern p = Pattern(kind, Today);
+    TRefPattern p = pattern(kind, Today);
     p.prefix = prefix;
     p.sufix = sufix;
     p.interval = interval;
@@ -712,22 +712,22 @@ TRefPattern Ordered(int kind, int prefix, int sufix, int interval = 1, int month
 }
 
 const TDescribeCase DescribeCases[] = {
-    {"EveryDay", Pattern(0, Today), "Occurs every day"},
-    {"Every3Days", WithInterval(Pattern(0, Today), 3), "Occurs every 3 days"},
-    {"EveryWeekday", Pattern(1, Today), "Occurs every weekday"},
-    {"WeeklyOneDay", Weekly(1, {2}, Today), "Occurs every Tuesday"},
-    {"WeeklyTwoDays", Weekly(1, {1, 7}, Today), "Occurs every Monday and Sunday"},
-    {"Every2WeeksThreeDays", Weekly(2, {5, 1, 3}, Today),
+    {"EveryDay", pattern(0, Today), "Occurs every day"},
+    {"Every3Days", withInterval(pattern(0, Today), 3), "Occurs every 3 days"},
+    {"EveryWeekday", pattern(1, Today), "Occurs every weekday"},
+    {"WeeklyOneDay", weekly(1, {2}, Today), "Occurs every Tuesday"},
+    {"WeeklyTwoDays", weekly(1, {1, 7}, Today), "Occurs every Monday and Sunday"},
+    {"Every2WeeksThreeDays", weekly(2, {5, 1, 3}, Today),
      "Occurs every 2 weeks on Monday,Wednesday and Friday"},
-    {"WeeklyNoDays", Weekly(4, {}, Today), "Occurs every 4 weeks on "},
-    {"MonthlyDay", Monthly1(15, Today), "Occurs day 15 of every month"},
-    {"MonthlyDayEvery3", WithInterval(Monthly1(31, Today), 3), "Occurs day 31 of every 3 months"},
-    {"MonthlyLastWeekday", Ordered(4, 4, 1), "Occurs the last weekday of every month"},
-    {"MonthlySecondSunday", Ordered(4, 1, 9, 2), "Occurs the second Sunday of every 2 months"},
-    {"MonthlyFourthWeekendDay", Ordered(4, 3, 2), "Occurs the fourth weekend day of every month"},
-    {"YearlyDay", Yearly1(29, 2, Today), "Occurs every February 29"},
-    {"YearlyThirdMonday", Ordered(6, 2, 3, 1, 11), "Occurs the third Monday of every November"},
-    {"YearlyFirstDay", Ordered(6, 0, 0, 1, 7), "Occurs the first day of every July"},
+    {"WeeklyNoDays", weekly(4, {}, Today), "Occurs every 4 weeks on "},
+    {"MonthlyDay", monthly1(15, Today), "Occurs day 15 of every month"},
+    {"MonthlyDayEvery3", withInterval(monthly1(31, Today), 3), "Occurs day 31 of every 3 months"},
+    {"MonthlyLastWeekday", ordered(4, 4, 1), "Occurs the last weekday of every month"},
+    {"MonthlySecondSunday", ordered(4, 1, 9, 2), "Occurs the second Sunday of every 2 months"},
+    {"MonthlyFourthWeekendDay", ordered(4, 3, 2), "Occurs the fourth weekend day of every month"},
+    {"YearlyDay", yearly1(29, 2, Today), "Occurs every February 29"},
+    {"YearlyThirdMonday", ordered(6, 2, 3, 1, 11), "Occurs the third Monday of every November"},
+    {"YearlyFirstDay", ordered(6, 0, 0, 1, 7), "Occurs the first day of every July"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceDescription, ::testing::ValuesIn(DescribeCases),
@@ -736,34 +736,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceDescription, ::testing::ValuesIn(Descr
 TEST(RecurrenceManagerTest, DescriptionUsesTheLocaleNames)
 {
     TRecurrenceManager manager(Today, QLocale(QLocale::German, QLocale::Germany));
-    manager.SetActiveRuleKind(trkWeekly);
-    manager.RuleWeekly().SetWeekDays({1, 3});
-    EXPECT_EQ(manager.ActiveRule().Describe(), QStringLiteral("Occurs every Montag and Mittwoch"));
-    manager.SetActiveRuleKind(trkYearly1);
-    manager.RuleYearly1().SetMonth(3);
-    manager.RuleYearly1().SetDay(1);
-    EXPECT_EQ(manager.ActiveRule().Describe(), QStringLiteral("Occurs every März 1"));
+    manager.setActiveRuleKind(trkWeekly);
+    manager.ruleWeekly().setWeekDays({1, 3});
+    EXPECT_EQ(manager.activeRule().describe(), QStringLiteral("Occurs every Montag and Mittwoch"));
+    manager.setActiveRuleKind(trkYearly1);
+    manager.ruleYearly1().setMonth(3);
+    manager.ruleYearly1().setDay(1);
+    EXPECT_EQ(manager.activeRule().describe(), QStringLiteral("Occurs every März 1"));
 }
 
 TEST(RecurrenceManagerTest, NthDayOfMonthPicksTheDay)
 {
     const TRWeekDaysSet weekend = {6, 7};
-    const int march2024 = DayOf(QDate(2024, 3, 15)); // March 2024 starts on a Friday
-    EXPECT_EQ(Iso(NthDayOfMonth(troFirst, trsDay, weekend, march2024)), QStringLiteral("2024-03-01"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troLast, trsDay, weekend, march2024)), QStringLiteral("2024-03-31"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troFirst, trsWeekendDay, weekend, march2024)), QStringLiteral("2024-03-02"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troSecond, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-04"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troLast, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-29"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troFourth, trsW5, weekend, march2024)), QStringLiteral("2024-03-22"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troLast, trsW7, weekend, march2024)), QStringLiteral("2024-03-31"));
-    EXPECT_EQ(NthDayOfMonth(troFirst, trsWeekendDay, TRWeekDaysSet(), march2024), 0);
-    EXPECT_EQ(NthDayOfMonth(troFirst, TRSufixKind(10), weekend, march2024), 0);
+    const int march2024 = dayOf(QDate(2024, 3, 15)); // March 2024 starts on a Friday
+    EXPECT_EQ(iso(nthDayOfMonth(troFirst, trsDay, weekend, march2024)), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(iso(nthDayOfMonth(troLast, trsDay, weekend, march2024)), QStringLiteral("2024-03-31"));
+    EXPECT_EQ(iso(nthDayOfMonth(troFirst, trsWeekendDay, weekend, march2024)), QStringLiteral("2024-03-02"));
+    EXPECT_EQ(iso(nthDayOfMonth(troSecond, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-04"));
+    EXPECT_EQ(iso(nthDayOfMonth(troLast, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-29"));
+    EXPECT_EQ(iso(nthDayOfMonth(troFourth, trsW5, weekend, march2024)), QStringLiteral("2024-03-22"));
+    EXPECT_EQ(iso(nthDayOfMonth(troLast, trsW7, weekend, march2024)), QStringLiteral("2024-03-31"));
+    EXPECT_EQ(nthDayOfMonth(troFirst, trsWeekendDay, TRWeekDaysSet(), march2024), 0);
+    EXPECT_EQ(nthDayOfMonth(troFirst, TRSufixKind(10), weekend, march2024), 0);
 }
 
 TEST(RecurrenceManagerTest, AssignCopiesThePatternWithEveryRule)
 {
     TRecurrenceManager source(Today, English);
-    TRefPattern p = Ordered(6, 4, 9, 3, 10);
+    TRefPattern p = ordered(6, 4, 9, 3, 10);
     p.weekDays = {2, 4};
     p.atDay = 30;
     p.weekend = {5, 6, 7};
@@ -771,28 +771,28 @@ TEST(RecurrenceManagerTest, AssignCopiesThePatternWithEveryRule)
     p.count = 7;
     p.start = QDate(2025, 1, 2);
     p.end = QDate(2030, 6, 30);
-    Configure(source, p);
+    configure(source, p);
 
     TRecurrenceManager copy(QDate(2000, 1, 1), English);
-    copy.Assign(source);
-    EXPECT_EQ(copy.ActiveRuleKind(), trkYearly2);
-    EXPECT_EQ(copy.WeekendDays(), source.WeekendDays());
-    EXPECT_EQ(copy.Range().Kind(), trrEndByDate);
-    EXPECT_EQ(copy.Range().Count(), 7);
-    EXPECT_EQ(copy.Range().Start(), DayOf(p.start));
-    EXPECT_EQ(copy.Range().EndDate(), DayOf(p.end));
-    EXPECT_EQ(copy.RuleDayly1().EveryNDay(), 3);
-    EXPECT_EQ(copy.RuleWeekly().EveryNWeek(), 3);
-    EXPECT_EQ(copy.RuleWeekly().WeekDays(), TRWeekDaysSet({2, 4}));
-    EXPECT_EQ(copy.RuleMonthly1().atDay(), 30);
-    EXPECT_EQ(copy.RuleMonthly2().Prefix(), troLast);
-    EXPECT_EQ(copy.RuleMonthly2().Sufix(), trsW7);
-    EXPECT_EQ(copy.RuleYearly1().Day(), 30);
-    EXPECT_EQ(copy.RuleYearly1().Month(), 10);
-    EXPECT_EQ(copy.RuleYearly2().Month(), 10);
-    EXPECT_EQ(copy.Text(), source.Text());
+    copy.assign(source);
+    EXPECT_EQ(copy.activeRuleKind(), trkYearly2);
+    EXPECT_EQ(copy.weekendDays(), source.weekendDays());
+    EXPECT_EQ(copy.range().kind(), trrEndByDate);
+    EXPECT_EQ(copy.range().count(), 7);
+    EXPECT_EQ(copy.range().start(), dayOf(p.start));
+    EXPECT_EQ(copy.range().endDate(), dayOf(p.end));
+    EXPECT_EQ(copy.ruleDayly1().everyNDay(), 3);
+    EXPECT_EQ(copy.ruleWeekly().everyNWeek(), 3);
+    EXPECT_EQ(copy.ruleWeekly().weekDays(), TRWeekDaysSet({2, 4}));
+    EXPECT_EQ(copy.ruleMonthly1().atDay(), 30);
+    EXPECT_EQ(copy.ruleMonthly2().prefix(), troLast);
+    EXPECT_EQ(copy.ruleMonthly2().sufix(), trsW7);
+    EXPECT_EQ(copy.ruleYearly1().day(), 30);
+    EXPECT_EQ(copy.ruleYearly1().month(), 10);
+    EXPECT_EQ(copy.ruleYearly2().month(), 10);
+    EXPECT_EQ(copy.text(), source.text());
 
-    EXPECT_THROW(copy.RuleDayly1().Assign(source.RuleWeekly()), TOvError);
+    EXPECT_THROW(copy.ruleDayly1().assign(source.ruleWeekly()), TOvError);
 }
 
 TEST(RecurrenceManagerTest, WeekDaysSetText)
@@ -810,32 +810,32 @@ TEST(RecurrenceManagerTest, WeekDaysSetText)
 TEST(RecurrenceManagerTest, LongSeriesEndOnTheRightDay)
 {
     TRecurrenceManager manager(Today, English);
-    manager.Range().SetKind(trrEndAfterNOccurrences);
-    manager.Range().SetCount(9999);
-    EXPECT_EQ(manager.ActiveRule().LastOccurrence(), DayOf(Today) + 9998);
+    manager.range().setKind(trrEndAfterNOccurrences);
+    manager.range().setCount(9999);
+    EXPECT_EQ(manager.activeRule().lastOccurrence(), dayOf(Today) + 9998);
 
-    manager.SetActiveRuleKind(trkMonthly2);
-    manager.RuleMonthly2().SetPrefix(troLast);
-    manager.RuleMonthly2().SetSufix(trsWeekDay);
-    manager.Range().SetKind(trrEndByDate);
-    manager.Range().SetEndDate(QDate(2074, 3, 5));
+    manager.setActiveRuleKind(trkMonthly2);
+    manager.ruleMonthly2().setPrefix(troLast);
+    manager.ruleMonthly2().setSufix(trsWeekDay);
+    manager.range().setKind(trrEndByDate);
+    manager.range().setEndDate(QDate(2074, 3, 5));
     // 2074-02-28 is a Wednesday: the last working day of the last whole month before the end.
-    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("2074-02-28"));
+    EXPECT_EQ(iso(manager.activeRule().lastOccurrence()), QStringLiteral("2074-02-28"));
 }
 
 TEST(RecurrenceManagerTest, SeriesStopAtTheLastStorableDay)
 {
     TRecurrenceManager manager(Today, English);
-    manager.SetActiveRuleKind(trkYearly1);
-    manager.RuleYearly1().SetMonth(12);
-    manager.RuleYearly1().SetDay(31);
-    manager.Range().SetKind(trrEndAfterNOccurrences);
-    manager.Range().SetCount(9999);
-    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("9999-12-31"));
+    manager.setActiveRuleKind(trkYearly1);
+    manager.ruleYearly1().setMonth(12);
+    manager.ruleYearly1().setDay(31);
+    manager.range().setKind(trrEndAfterNOccurrences);
+    manager.range().setCount(9999);
+    EXPECT_EQ(iso(manager.activeRule().lastOccurrence()), QStringLiteral("9999-12-31"));
 
-    manager.SetActiveRuleKind(trkMonthly1);
-    manager.RuleMonthly1().SetEveryNMonth(9999);
-    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("9523-07-01"))
+    manager.setActiveRuleKind(trkMonthly1);
+    manager.ruleMonthly1().setEveryNMonth(9999);
+    EXPECT_EQ(iso(manager.activeRule().lastOccurrence()), QStringLiteral("9523-07-01"))
         << "every 9999 months from April 2024";
 }
 

@@ -1,10 +1,10 @@
-#include "ImportOCXML.h"
-#include "OcxmlTestSupport.h"
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "OvGTest.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/dm_dm_u.h"
+#include "exchange/ImportOCXML.h"
+#include "tests/exchange/OcxmlTestSupport.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QDomDocument>
 #include <QTemporaryDir>
@@ -31,22 +31,22 @@ protected:
     void SetUp() override
     {
         testDb.detach();
-        dm.SetErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
-        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+        dm.setErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
+        dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
-        importer.SetXMLDoc(&doc);
-        importer.SetSPWrite(&dm.sp_w());
-        importer.SetQueryWrite(&dm.query_w());
-        importer.SetEventManager(&events);
-        importer.SetDialogs(&busy);
-        importer.SetCurrentUserID(2);
-        listener.OnBegin = [this](TOvEventListener &) { ++deliveries; };
-        listener.OnEvent = [this](TOvEventListener &, const TOvEvent &e) { received.append(e); };
-        events.Attach(listener);
+        importer.setXMLDoc(&doc);
+        importer.setSPWrite(&dm.sp_w());
+        importer.setQueryWrite(&dm.query_w());
+        importer.setEventManager(&events);
+        importer.setDialogs(&busy);
+        importer.setCurrentUserID(2);
+        listener.onBegin = [this](TOvEventListener &) { ++deliveries; };
+        listener.onEvent = [this](TOvEventListener &, const TOvEvent &e) { received.append(e); };
+        events.attach(listener);
     }
 
-    TImportOCXMLResult import(const QString &path) { return importer.Import(path, dm.RootTaskId()); }
-    TImportOCXMLResult importFixture(const QString &name) { return import(OcxmlFixture(name)); }
+    TImportOCXMLResult import(const QString &path) { return importer.import(path, dm.rootTaskId()); }
+    TImportOCXMLResult importFixture(const QString &name) { return import(ocxmlFixture(name)); }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -157,7 +157,7 @@ TEST_F(ImportOCXML, ImportsEveryElementOfAChecklist)
     const qint64 purchasing = idOfGuid(QStringLiteral("tasks"), Purchasing);
     EXPECT_EQ(
         value(QStringLiteral("select id_parent from tasks where id=:id"), {{"id", office}}).toLongLong(),
-        dm.RootTaskId());
+        dm.rootTaskId());
     EXPECT_EQ(
         value(QStringLiteral("select id_parent from tasks where id=:id"), {{"id", purchasing}}).toLongLong(),
         office);
@@ -378,14 +378,14 @@ TEST_F(ImportOCXML, BadFilesLeaveTheDatabaseAsItWas)
         QString path;
         const char *reason;
     } cases[] = {
-        {OcxmlFixture(QStringLiteral("not_xml.ocxml")), "not well-formed XML"},
-        {OcxmlFixture(QStringLiteral("other_root.ocxml")), "not a checklist file"},
-        {OcxmlFixture(QStringLiteral("truncated.ocxml")), "not well-formed XML"},
-        {OcxmlFixture(QStringLiteral("priority_out_of_range.ocxml")),
+        {ocxmlFixture(QStringLiteral("not_xml.ocxml")), "not well-formed XML"},
+        {ocxmlFixture(QStringLiteral("other_root.ocxml")), "not a checklist file"},
+        {ocxmlFixture(QStringLiteral("truncated.ocxml")), "not well-formed XML"},
+        {ocxmlFixture(QStringLiteral("priority_out_of_range.ocxml")),
          "the priority 6 is not a level from 0 to 5"},
-        {OcxmlFixture(QStringLiteral("long_guid.ocxml")), "is longer than 40 characters"},
-        {OcxmlFixture(QStringLiteral("bad_date.ocxml")), "the due date '2007-02-30 10:00:00'"},
-        {OcxmlFixture(QStringLiteral("bad_base64.ocxml")), "NotePlainText is not valid Base64"},
+        {ocxmlFixture(QStringLiteral("long_guid.ocxml")), "is longer than 40 characters"},
+        {ocxmlFixture(QStringLiteral("bad_date.ocxml")), "the due date '2007-02-30 10:00:00'"},
+        {ocxmlFixture(QStringLiteral("bad_base64.ocxml")), "NotePlainText is not valid Base64"},
         {deep, "deeper than 256 levels"},
     };
     const QStringList before = snapshot();
@@ -471,15 +471,15 @@ TEST_F(ImportOCXML, RefusesWhatItCannotDo)
     EXPECT_TRUE(import(files.filePath(QStringLiteral("none.ocxml")))
                     .reason.contains(QStringLiteral("does not exist")));
 
-    importer.SetCurrentUserID(-1);
+    importer.setCurrentUserID(-1);
     EXPECT_TRUE(
         importFixture(QStringLiteral("full.ocxml")).reason.contains(QStringLiteral("Nobody is signed in")));
-    importer.SetCurrentUserID(2);
+    importer.setCurrentUserID(2);
 
-    importer.SetQueryWrite(&dm.query()); // on the read transaction
+    importer.setQueryWrite(&dm.query()); // on the read transaction
     EXPECT_TRUE(importFixture(QStringLiteral("full.ocxml"))
                     .reason.contains(QStringLiteral("no database statements")));
-    importer.SetQueryWrite(&dm.query_w());
+    importer.setQueryWrite(&dm.query_w());
 
     dm.tr_w().start(); // somebody else's change in the making stays untouched
     const TImportOCXMLResult busyWrite = importFixture(QStringLiteral("full.ocxml"));

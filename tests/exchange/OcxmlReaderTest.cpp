@@ -1,8 +1,8 @@
-#include "OcxmlTestSupport.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "OvOcxmlReader.h"
-#include "OvText.h"
+#include "exchange/OvOcxmlReader.h"
+#include "shared/OvError.h"
+#include "shared/OvText.h"
+#include "tests/exchange/OcxmlTestSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDomDocument>
 
@@ -11,7 +11,7 @@
 namespace {
 QByteArray readFixture(const QString &name)
 {
-    QFile f(OcxmlFixture(name));
+    QFile f(ocxmlFixture(name));
     if (!f.open(QIODevice::ReadOnly))
         throw TOvError(QStringLiteral("missing fixture ") + name);
     return f.readAll();
@@ -20,8 +20,8 @@ QByteArray readFixture(const QString &name)
 TOvOcxmlContent readBytes(const QByteArray &bytes)
 {
     QDomDocument doc;
-    TOvOcxmlReader::Parse(bytes, doc);
-    return TOvOcxmlReader::Read(doc);
+    TOvOcxmlReader::parse(bytes, doc);
+    return TOvOcxmlReader::read(doc);
 }
 
 // The reason a file is refused with, or an empty text when it is read.
@@ -55,9 +55,9 @@ TEST(OcxmlReader, PrioritiesByLevel)
 {
     const int expected[] = {100, 300, 500, 700, 900, 1000};
     for (int level = 0; level < 6; ++level)
-        EXPECT_EQ(TOvOcxmlReader::PriorityOfLevel(level), expected[level]) << level;
-    EXPECT_EQ(TOvOcxmlReader::PriorityOfLevel(-1), -1);
-    EXPECT_EQ(TOvOcxmlReader::PriorityOfLevel(6), -1);
+        EXPECT_EQ(TOvOcxmlReader::priorityOfLevel(level), expected[level]) << level;
+    EXPECT_EQ(TOvOcxmlReader::priorityOfLevel(-1), -1);
+    EXPECT_EQ(TOvOcxmlReader::priorityOfLevel(6), -1);
 }
 
 TEST(OcxmlReader, DueDatesAreNormalisedOrRefused)
@@ -82,7 +82,7 @@ TEST(OcxmlReader, DueDatesAreNormalisedOrRefused)
         {"", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TOvOcxmlReader::NormalizeDateTime(QString::fromUtf8(c.text)),
+        EXPECT_EQ(TOvOcxmlReader::normalizeDateTime(QString::fromUtf8(c.text)),
                   QString::fromUtf8(c.normalised))
             << c.text;
 }
@@ -104,7 +104,7 @@ TEST(OcxmlReader, Base64DecodesMimeTextOrFails)
     };
     for (const Case &c : cases) {
         QByteArray out("stale");
-        EXPECT_EQ(TOvOcxmlReader::DecodeBase64(QString::fromUtf8(c.text), out), c.ok) << c.text;
+        EXPECT_EQ(TOvOcxmlReader::decodeBase64(QString::fromUtf8(c.text), out), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(out, c.decoded) << c.text;
         }
@@ -127,14 +127,14 @@ TEST(OcxmlReader, NoteTextEncodings)
         {QByteArray("\xff\xfeh\0i\0", 6), QStringLiteral("hi")}, // UTF-16 with mark
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TOvOcxmlReader::DecodeNoteText(c.bytes), c.text) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(TOvOcxmlReader::decodeNoteText(c.bytes), c.text) << c.bytes.toHex().toStdString();
 }
 
 TEST(OcxmlReader, ReadsEveryElementOfTheFullFixture)
 {
     const TOvOcxmlContent content = readBytes(readFixture(QStringLiteral("full.ocxml")));
     ASSERT_TRUE(content.hasCategoryRoot);
-    EXPECT_EQ(content.CategoryCount(), 3);
+    EXPECT_EQ(content.categoryCount(), 3);
     ASSERT_EQ(content.categoryRoot.children.size(), 2u);
     const TOvOcxmlCategory &office = content.categoryRoot.children[0];
     EXPECT_EQ(office.name, QStringLiteral("Office")); // trimmed
@@ -188,7 +188,7 @@ TEST(OcxmlReader, MissingSectionsAreEmpty)
     EXPECT_FALSE(content.hasTasks);
     EXPECT_FALSE(content.hasResources);
     EXPECT_FALSE(content.hasAssignments);
-    EXPECT_EQ(content.CategoryCount(), 0);
+    EXPECT_EQ(content.categoryCount(), 0);
 }
 
 TEST(OcxmlReader, TextsAreShortenedToTheirColumnsInBytes)
@@ -206,7 +206,7 @@ TEST(OcxmlReader, TextsAreShortenedToTheirColumnsInBytes)
     const TOvOcxmlContent content = readBytes(file);
     EXPECT_EQ(content.categoryRoot.children[0].name, longName.left(252) + QStringLiteral("..."));
     const QString shortWide = content.categoryRoot.children[1].name;
-    EXPECT_LE(OvUtf8Length(shortWide), 255);
+    EXPECT_LE(ovUtf8Length(shortWide), 255);
     EXPECT_TRUE(shortWide.endsWith(QStringLiteral("...")));
     EXPECT_TRUE(shortWide.startsWith(QString(126, QChar(0x00e9))));
     EXPECT_EQ(content.resources[0].phone, QString(29, QLatin1Char('5')) + QStringLiteral("..."));

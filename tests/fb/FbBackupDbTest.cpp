@@ -1,7 +1,7 @@
-#include "FbBackup.h"
-#include "FbTestSupport.h"
-#include "OvError.h"
-#include "OvGTest.h"
+#include "fb/FbBackup.h"
+#include "shared/OvError.h"
+#include "tests/fb/FbTestSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "OvRegistrationStore.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "SrvProp.h"
+#include "shared/OvRegistrationStore.h"
+#include "shared/OvError.h"
+#include "shared/SrvProp.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,7 @@ namespace {
 class OvRegistrationStoreTest : public ::testing::Test
 {
 protected:
-    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini")); }
+    QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini")); }
 
     QTemporaryDir m_dir;
 };
@@ -28,45 +28,45 @@ protected:
 TEST_F(OvRegistrationStoreTest, WriteKeepsOtherValuesAndGroups)
 {
     {
-        QDir().mkpath(QFileInfo(StorePath()).absolutePath());
-        QSettings settings(StorePath(), QSettings::IniFormat);
+        QDir().mkpath(QFileInfo(storePath()).absolutePath());
+        QSettings settings(storePath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("Default/UserName"), QStringLiteral("SYSDBA"));
         settings.setValue(QStringLiteral("SvcProp/Demo/Name"), QStringLiteral("Demo"));
     }
-    TOvRegistrationStore store(StorePath());
+    TOvRegistrationStore store(storePath());
     const QByteArray binary("\0\x01\xff\n[x]=y", 9);
-    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), binary);
+    store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), binary);
 
-    EXPECT_EQ(store.ReadBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), binary);
-    EXPECT_EQ(store.ReadString(QStringLiteral("Default"), QStringLiteral("UserName")),
+    EXPECT_EQ(store.readBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), binary);
+    EXPECT_EQ(store.readString(QStringLiteral("Default"), QStringLiteral("UserName")),
               QStringLiteral("SYSDBA"));
-    EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
+    EXPECT_EQ(store.readString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
               QStringLiteral("Demo"));
-    EXPECT_TRUE(store.GroupExists(QStringLiteral("SvcProp/Demo")));
-    EXPECT_FALSE(store.GroupExists(QStringLiteral("Missing")));
-    EXPECT_FALSE(store.ReadBinary(QStringLiteral("SvcProp"), QStringLiteral("Other")).has_value());
+    EXPECT_TRUE(store.groupExists(QStringLiteral("SvcProp/Demo")));
+    EXPECT_FALSE(store.groupExists(QStringLiteral("Missing")));
+    EXPECT_FALSE(store.readBinary(QStringLiteral("SvcProp"), QStringLiteral("Other")).has_value());
 
     // Nothing but the store is left in its folder: no temporary or lock files.
-    const QStringList files = QDir(QFileInfo(StorePath()).absolutePath())
+    const QStringList files = QDir(QFileInfo(storePath()).absolutePath())
                                   .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(files, QStringList{QStringLiteral("Orvan Beacon.ini")});
 }
 
 TEST_F(OvRegistrationStoreTest, MissingFileReadsAsEmptyAndIsCreatedOnWrite)
 {
-    TOvRegistrationStore store(StorePath());
-    EXPECT_FALSE(store.GroupExists(QStringLiteral("SvcProp")));
-    EXPECT_EQ(store.ReadString(QStringLiteral("Default"), QStringLiteral("UserName")), QString());
-    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("x"));
-    EXPECT_TRUE(QFileInfo::exists(StorePath()));
+    TOvRegistrationStore store(storePath());
+    EXPECT_FALSE(store.groupExists(QStringLiteral("SvcProp")));
+    EXPECT_EQ(store.readString(QStringLiteral("Default"), QStringLiteral("UserName")), QString());
+    store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("x"));
+    EXPECT_TRUE(QFileInfo::exists(storePath()));
 }
 
 TEST_F(OvRegistrationStoreTest, FileIsKeptFromOtherUsers)
 {
-    TOvRegistrationStore store(StorePath());
-    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("secret"));
+    TOvRegistrationStore store(storePath());
+    store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("secret"));
     struct stat info = {};
-    ASSERT_EQ(::stat(QFile::encodeName(StorePath()).constData(), &info), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(storePath()).constData(), &info), 0);
     const mode_t mode = info.st_mode & 07777;
     const group *admins = ::getgrnam("orvan");
     if (admins && info.st_gid == admins->gr_gid)
@@ -77,13 +77,13 @@ TEST_F(OvRegistrationStoreTest, FileIsKeptFromOtherUsers)
 
 TEST_F(OvRegistrationStoreTest, FailedWriteLeavesTheOldFile)
 {
-    TOvRegistrationStore store(StorePath());
-    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("old"));
+    TOvRegistrationStore store(storePath());
+    store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("old"));
     // The folder is replaced by a file, so no new file can be made beside the store.
     TOvRegistrationStore blocked(m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini/sub.ini")));
-    EXPECT_THROW(blocked.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("new")),
+    EXPECT_THROW(blocked.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("new")),
                  TOvError);
-    EXPECT_EQ(store.ReadBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), QByteArray("old"));
+    EXPECT_EQ(store.readBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), QByteArray("old"));
 }
 
 TEST_F(OvRegistrationStoreTest, SaveRaisesWhenTheStoreCannotBeWritten)
@@ -92,7 +92,7 @@ TEST_F(OvRegistrationStoreTest, SaveRaisesWhenTheStoreCannotBeWritten)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     TSrvProperties props(m_dir.filePath(QStringLiteral("not-a-folder/Orvan Beacon.ini")));
-    EXPECT_THROW(props.Save(), TOvError);
+    EXPECT_THROW(props.save(), TOvError);
 }
 
 TEST_F(OvRegistrationStoreTest, SystemStoreIsFoundThroughXdgConfigDirs)
@@ -100,19 +100,19 @@ TEST_F(OvRegistrationStoreTest, SystemStoreIsFoundThroughXdgConfigDirs)
     // Qt reads XDG_CONFIG_DIRS once per process, at the first scope-based settings object.
     const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_dir.path()) + ":/etc/xdg");
-    const QString path = TOvRegistrationStore::SystemFilePath();
+    const QString path = TOvRegistrationStore::systemFilePath();
     qputenv("XDG_CONFIG_DIRS", saved);
     if (path.startsWith(QStringLiteral("/etc/xdg")))
         GTEST_SKIP() << "the system paths were read before this test in this process";
-    EXPECT_EQ(path, StorePath());
+    EXPECT_EQ(path, storePath());
 }
 
 // The installation defaults and the demonstration database are written by hand; an unquoted
 // comma makes an INI value a list, which must still read as the text that was written.
 TEST_F(OvRegistrationStoreTest, HandWrittenTextsWithCommasReadAsWritten)
 {
-    QDir().mkpath(QFileInfo(StorePath()).absolutePath());
-    QFile file(StorePath());
+    QDir().mkpath(QFileInfo(storePath()).absolutePath());
+    QFile file(storePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("; installed by hand\n"
                "[Default]\n"
@@ -126,19 +126,19 @@ TEST_F(OvRegistrationStoreTest, HandWrittenTextsWithCommasReadAsWritten)
                "Demo\\Host=localhost\n");
     file.close();
 
-    TSrvProperties props(StorePath());
-    props.LoadDefaults();
-    EXPECT_EQ(props.UserName(), QStringLiteral("SYSDBA"));
-    EXPECT_EQ(props.Password(), QStringLiteral("pa,ss"));
-    EXPECT_EQ(props.DBPath(), QStringLiteral("/srv/a, b/"));
+    TSrvProperties props(storePath());
+    props.loadDefaults();
+    EXPECT_EQ(props.userName(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(props.password(), QStringLiteral("pa,ss"));
+    EXPECT_EQ(props.dbPath(), QStringLiteral("/srv/a, b/"));
 
-    const TOvRegistrationStore store(StorePath());
+    const TOvRegistrationStore store(storePath());
     const QString defaults = QStringLiteral("Default");
-    EXPECT_EQ(store.ReadString(defaults, QStringLiteral("AppPath")), QStringLiteral("/opt/x,y"));
-    EXPECT_EQ(store.ReadString(defaults, QStringLiteral("Trailing")), QStringLiteral("one,"));
-    EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
+    EXPECT_EQ(store.readString(defaults, QStringLiteral("AppPath")), QStringLiteral("/opt/x,y"));
+    EXPECT_EQ(store.readString(defaults, QStringLiteral("Trailing")), QStringLiteral("one,"));
+    EXPECT_EQ(store.readString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
               QStringLiteral("Demo, training"));
-    EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Host")),
+    EXPECT_EQ(store.readString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Host")),
               QStringLiteral("localhost"));
 }
 
@@ -146,7 +146,7 @@ TEST_F(OvRegistrationStoreTest, HandWrittenTextsWithCommasReadAsWritten)
 // values with commas (the server password every client is given) and the comments.
 TEST_F(OvRegistrationStoreTest, WritingKeepsEveryOtherLineByteForByte)
 {
-    QDir().mkpath(QFileInfo(StorePath()).absolutePath());
+    QDir().mkpath(QFileInfo(storePath()).absolutePath());
     const QByteArray handWritten = "; Orvan Beacon, set up by hand\n"
                                    "[Default]\n"
                                    "UserName=SYSDBA\n"
@@ -162,41 +162,41 @@ TEST_F(OvRegistrationStoreTest, WritingKeepsEveryOtherLineByteForByte)
                                    "[Other]\n"
                                    "x=1\n";
     auto fileBytes = [this] {
-        QFile file(StorePath());
+        QFile file(storePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     {
-        QFile file(StorePath());
+        QFile file(storePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(handWritten);
     }
-    TOvRegistrationStore store(StorePath());
+    TOvRegistrationStore store(storePath());
     const QByteArray first("\0\x01\xff\n[x]=y, z", 13);
-    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), first);
+    store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), first);
     const QByteArray written = fileBytes();
     const qsizetype at = handWritten.indexOf("; keep the demo");
     ASSERT_TRUE(written.startsWith(handWritten.left(at))) << written.constData();
     EXPECT_TRUE(written.endsWith(handWritten.mid(at))) << written.constData();
     EXPECT_EQ(written.size() - handWritten.size(), written.indexOf('\n', at) + 1 - at);
 
-    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("second"));
+    store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("second"));
     const QByteArray rewritten = fileBytes();
     EXPECT_TRUE(rewritten.startsWith(handWritten.left(at)));
     EXPECT_TRUE(rewritten.endsWith(handWritten.mid(at)));
     EXPECT_EQ(rewritten.count("Data="), 1);
 
     // A group the file does not have yet goes at the end.
-    store.WriteValue(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("a,b"));
+    store.writeValue(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("a,b"));
     EXPECT_TRUE(fileBytes().startsWith(rewritten));
 
-    TSrvProperties props(StorePath());
-    props.LoadDefaults();
-    EXPECT_EQ(props.Password(), QStringLiteral("pa,ss"));
-    EXPECT_EQ(props.DBPath(), QStringLiteral("/srv/a, b/"));
-    EXPECT_EQ(store.ReadBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), QByteArray("second"));
-    EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
+    TSrvProperties props(storePath());
+    props.loadDefaults();
+    EXPECT_EQ(props.password(), QStringLiteral("pa,ss"));
+    EXPECT_EQ(props.dbPath(), QStringLiteral("/srv/a, b/"));
+    EXPECT_EQ(store.readBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), QByteArray("second"));
+    EXPECT_EQ(store.readString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
               QStringLiteral("Demo, training"));
-    EXPECT_EQ(store.ReadString(QStringLiteral("New"), QStringLiteral("Key")), QStringLiteral("a,b"));
+    EXPECT_EQ(store.readString(QStringLiteral("New"), QStringLiteral("Key")), QStringLiteral("a,b"));
 }
 
 // Whatever sits at the store's path and cannot be the store is named with its reason, on reading
@@ -227,13 +227,13 @@ TEST_F(OvRegistrationStoreTest, DamagedStoreIsReportedWithItsPathAndReason)
         }
         TSrvProperties props(path);
         try {
-            props.Load();
+            props.load();
             ADD_FAILURE() << c.name << " was read without complaint";
         } catch (const TOvError &error) {
             EXPECT_TRUE(error.message().contains(path)) << error.what();
             EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.reason))) << error.what();
         }
-        EXPECT_THROW(props.Save(), TOvError) << c.name;
+        EXPECT_THROW(props.save(), TOvError) << c.name;
         if (!c.bytes.isEmpty()) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));

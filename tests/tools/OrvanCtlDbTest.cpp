@@ -1,5 +1,5 @@
-#include "OrvanCtlTestSupport.h"
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
+#include "tests/tools/OrvanCtlTestSupport.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -12,11 +12,11 @@ TEST(OrvanCtl, CreateThenInfo)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.gdb"));
     const TOrvanCtlRun created =
-        RunOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
+        runOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
     ASSERT_EQ(created.code, 0) << created.err.toStdString();
     EXPECT_TRUE(created.out.contains(QStringLiteral("Created database")));
 
-    const TOrvanCtlRun info = RunOrvanCtl({QStringLiteral("info"), path});
+    const TOrvanCtlRun info = runOrvanCtl({QStringLiteral("info"), path});
     ASSERT_EQ(info.code, 0) << info.err.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Schema version:  22"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Page size:       16384")));
@@ -24,7 +24,7 @@ TEST(OrvanCtl, CreateThenInfo)
     EXPECT_TRUE(info.out.contains(QStringLiteral("Resources:       2"))) << info.out.toStdString();
 
     const TOrvanCtlRun again =
-        RunOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
+        runOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
     EXPECT_EQ(again.code, 1);
     // The message names the file the administrator gave, not the database's display name.
     EXPECT_TRUE(again.err.contains(QStringLiteral("Database '%1' already exists").arg(path)))
@@ -61,12 +61,12 @@ TEST(OrvanCtl, BadArgumentsGiveUsageAndExitCodes)
          "unexpected argument '/y.gdb'"},
     };
     for (const Case &c : cases) {
-        const TOrvanCtlRun run = RunOrvanCtl(c.args);
+        const TOrvanCtlRun run = runOrvanCtl(c.args);
         EXPECT_EQ(run.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message)))
             << c.args.join(QLatin1Char(' ')).toStdString() << ": " << run.err.toStdString();
     }
-    EXPECT_EQ(RunOrvanCtl({QStringLiteral("--help")}).code, 0);
+    EXPECT_EQ(runOrvanCtl({QStringLiteral("--help")}).code, 0);
 }
 
 TEST(OrvanCtl, PasswordComesFromAFileOrStandardInput)
@@ -78,12 +78,12 @@ TEST(OrvanCtl, PasswordComesFromAFileOrStandardInput)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("masterkey\n");
     f.close();
-    EXPECT_EQ(RunOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("P"),
+    EXPECT_EQ(runOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("P"),
                            QStringLiteral("--password-file"), pwFile})
                   .code,
               0);
     const TOrvanCtlRun info =
-        RunOrvanCtl({QStringLiteral("info"), path, QStringLiteral("--password-file"), QStringLiteral("-")},
+        runOrvanCtl({QStringLiteral("info"), path, QStringLiteral("--password-file"), QStringLiteral("-")},
                     QStringLiteral("masterkey\n"));
     EXPECT_EQ(info.code, 0) << info.err.toStdString();
     EXPECT_FALSE(info.out.contains(QStringLiteral("masterkey")));
@@ -104,7 +104,7 @@ TEST_P(OrvanCtlSilentServer, IsReportedAsNotAnswering)
                      QStringLiteral("--password-file"), QStringLiteral("-")};
     if (args.first() == QLatin1String("create"))
         args << QStringLiteral("--name") << QStringLiteral("X");
-    const TOrvanCtlRun run = RunOrvanCtl(args, QStringLiteral("pw\n"));
+    const TOrvanCtlRun run = runOrvanCtl(args, QStringLiteral("pw\n"));
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains(
         QStringLiteral("The database server %1 did not answer within 10 seconds.").arg(host)))

@@ -1,9 +1,9 @@
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OrvanCtlTestSupport.h"
-#include "OvGTest.h"
-#include "OvTestDatabase.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
+#include "tests/tools/OrvanCtlTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,7 +28,7 @@ protected:
     TOrvanCtlRun run(QStringList args)
     {
         args << QStringLiteral("--password-file") << QStringLiteral("-");
-        return RunOrvanCtl(args, TOvTestServer::password() + QLatin1Char('\n'));
+        return runOrvanCtl(args, TOvTestServer::password() + QLatin1Char('\n'));
     }
 
     QString createDatabase(const QString &fileName, const QString &name)

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/ui/EditorTestSupport.h"
 #include "ui/attachments/FrmEditAttachment.h"
 
 #include <QComboBox>

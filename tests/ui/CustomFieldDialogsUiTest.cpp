@@ -1,7 +1,7 @@
-#include "EditorTestSupport.h"
+#include "tests/ui/EditorTestSupport.h"
 
-#include "CustomFields.h"
-#include "OvCustomFiledsCtrl.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
 #include "ui/customfields/FrmCustomFieldsEdit.h"
 #include "ui/customfields/FrmEditCFListItem.h"
 #include "ui/customfields/FrmEditCustomFieldOne.h"
@@ -33,11 +33,11 @@ QString picture(const QTemporaryDir &dir, int width, int height)
 TCustomFieldsDataObjectItem listField(bool stored)
 {
     TCustomFieldsDataObjectItem field;
-    field.Title = QStringLiteral("Stage");
-    field.Kind = cfkList;
+    field.title = QStringLiteral("Stage");
+    field.kind = cfkList;
     if (stored)
-        field.Id = QStringLiteral("17");
-    field.ListItems = {{QStringLiteral("3"), QStringLiteral("Three")},
+        field.id = QStringLiteral("17");
+    field.listItems = {{QStringLiteral("3"), QStringLiteral("Three")},
                        {QStringLiteral("10"), QStringLiteral("Ten")},
                        {QStringLiteral("x"), QStringLiteral("Odd")}};
     return field;
@@ -83,13 +83,13 @@ TEST_P(CustomFieldListItemCheck, FirstFailingCheckIsShownAndNothingIsTaken)
     if (*c.message) {
         EXPECT_EQ(db.dialogs.infos, QStringList{QString::fromLatin1(c.message)});
         EXPECT_TRUE(dialog.modified());
-        EXPECT_TRUE(data.item.Value.isEmpty());
+        EXPECT_TRUE(data.item.value.isEmpty());
     } else {
         EXPECT_TRUE(db.dialogs.infos.isEmpty()) << db.dialogs.infos.join('\n').toStdString();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(data.item.Value, QString::fromLatin1(c.value));
-        EXPECT_EQ(data.item.Title, QString::fromLatin1(c.title));
-        EXPECT_EQ(data.item.Bitmap.width(), c.imageSide);
+        EXPECT_EQ(data.item.value, QString::fromLatin1(c.value));
+        EXPECT_EQ(data.item.title, QString::fromLatin1(c.title));
+        EXPECT_EQ(data.item.bitmap.width(), c.imageSide);
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(CustomFieldDialogs, PicturesLargerThanSixteenOrNoPicturesAreRefusedOnLoad
     TCFListItemDataObject data;
     data.field = &field;
     data.index = 1;
-    data.item = field.ListItems.at(1);
+    data.item = field.listItems.at(1);
     TFrmEditCFListItem dialog(db.dm, db.dialogs);
     dialog.loadObject(&data);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit list item"));
@@ -124,7 +124,7 @@ TEST_F(CustomFieldDialogs, PicturesLargerThanSixteenOrNoPicturesAreRefusedOnLoad
     EXPECT_EQ(dialog.image().size(), QSize(12, 16));
     dialog.executeOk();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(data.item.Bitmap.size(), QSize(12, 16));
+    EXPECT_EQ(data.item.bitmap.size(), QSize(12, 16));
 }
 
 TEST_F(CustomFieldDialogs, AddProposesTheNextValueAndStoredFieldsKeepTheirItems)
@@ -136,8 +136,8 @@ TEST_F(CustomFieldDialogs, AddProposesTheNextValueAndStoredFieldsKeepTheirItems)
         TFrmEditCustomFieldOne dialog(db.dm, db.dialogs);
         QStringList proposed;
         dialog.setItemDialog([&](TCFListItemDataObject &item) {
-            proposed.append(item.item.Value);
-            item.item.Title = QStringLiteral("Eleven");
+            proposed.append(item.item.value);
+            item.item.title = QStringLiteral("Eleven");
             return true;
         });
         dialog.loadObject(&data);
@@ -151,14 +151,14 @@ TEST_F(CustomFieldDialogs, AddProposesTheNextValueAndStoredFieldsKeepTheirItems)
         dialog.itemGrid()->setCurrentItem(dialog.itemGrid()->topLevelItem(0));
         EXPECT_EQ(dialog.deleteItemButton()->isEnabled(), !stored);
         dialog.deleteListItem();
-        EXPECT_EQ(dialog.work().ListItems.size(), stored ? 4 : 3);
-        EXPECT_EQ(dialog.listDefault()->count(), dialog.work().ListItems.size());
+        EXPECT_EQ(dialog.work().listItems.size(), stored ? 4 : 3);
+        EXPECT_EQ(dialog.listDefault()->count(), dialog.work().listItems.size());
         dialog.listDefault()->setCurrentIndex(dialog.listDefault()->findData(QStringLiteral("11")));
         dialog.defaultBox(cfkList)->setChecked(true);
         dialog.executeOk();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(data.item.ListItems.size(), stored ? 4 : 3);
-        EXPECT_EQ(data.item.DefaultValue.toInt(), 11);
+        EXPECT_EQ(data.item.listItems.size(), stored ? 4 : 3);
+        EXPECT_EQ(data.item.defaultValue.toInt(), 11);
     }
 }
 
@@ -189,23 +189,23 @@ TEST_F(CustomFieldDialogs, FieldDialogChecksTitleAndTakesTheDefaultOfItsTypeOnly
     dialog.integerEdit()->setValue(9); // another type's page does not count
     dialog.executeOk();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(data.item.Title, QStringLiteral("Due for review"));
-    EXPECT_EQ(data.item.Kind, cfkDateTime);
-    EXPECT_FALSE(data.item.Grouping);
-    EXPECT_TRUE(data.item.Requared && data.item.Filtering && data.item.Active);
-    EXPECT_EQ(data.item.DefaultValue.toDateTime(), QDateTime(QDate(2025, 6, 30), QTime(14, 45)));
+    EXPECT_EQ(data.item.title, QStringLiteral("Due for review"));
+    EXPECT_EQ(data.item.kind, cfkDateTime);
+    EXPECT_FALSE(data.item.grouping);
+    EXPECT_TRUE(data.item.requared && data.item.filtering && data.item.active);
+    EXPECT_EQ(data.item.defaultValue.toDateTime(), QDateTime(QDate(2025, 6, 30), QTime(14, 45)));
 
     // Without the box the field has no default.
     TCustomFieldOneDataObject second;
     second.item = data.item;
-    second.item.Id = QStringLiteral("5");
+    second.item.id = QStringLiteral("5");
     TFrmEditCustomFieldOne again(db.dm, db.dialogs);
     again.loadObject(&second);
     EXPECT_TRUE(again.defaultBox(cfkDateTime)->isChecked());
     EXPECT_FALSE(again.defaultBox(cfkInteger)->isChecked());
     again.defaultBox(cfkDateTime)->setChecked(false);
     again.executeOk();
-    EXPECT_FALSE(second.item.DefaultValue.isValid());
+    EXPECT_FALSE(second.item.defaultValue.isValid());
 }
 
 namespace {
@@ -238,9 +238,9 @@ const QList<TNewField> &newFields()
         {cfkList, "Stage",
          [](TFrmEditCustomFieldOne &d) {
              d.setItemDialog([](TCFListItemDataObject &item) {
-                 item.item.Title = QStringLiteral("Item %1").arg(item.item.Value);
-                 item.item.Bitmap = QImage(16, 16, QImage::Format_ARGB32);
-                 item.item.Bitmap.fill(Qt::blue);
+                 item.item.title = QStringLiteral("Item %1").arg(item.item.value);
+                 item.item.bitmap = QImage(16, 16, QImage::Format_ARGB32);
+                 item.item.bitmap.fill(Qt::blue);
                  return true;
              });
              d.addListItem();
@@ -257,14 +257,14 @@ const QList<TNewField> &newFields()
 TEST_F(CustomFieldDialogs, FieldsOfEveryTypeAreStoredMovedAndDeletedThroughTheDatabase)
 {
     TOvCustomFiledsCtrl store(db.dm, &db.bus);
-    store.LoadDefinitions();
+    store.loadDefinitions();
     TEditorEventLog log(db.bus);
-    TCFEditCtrl command(&store.Manager(), db.session);
-    ASSERT_TRUE(command.Enabled());
+    TCFEditCtrl command(&store.manager(), db.session);
+    ASSERT_TRUE(command.enabled());
 
     // Every type through the definitions dialog and the field dialog, then OK.
     int next = 0;
-    const bool applied = command.Execute([&](TCustomFieldsDataObject &copy) {
+    const bool applied = command.execute([&](TCustomFieldsDataObject &copy) {
         TCustomFieldsEditDataObject data;
         data.copy = &copy;
         TFrmCustomFieldsEdit dialog(db.dm, db.dialogs);
@@ -300,25 +300,25 @@ TEST_F(CustomFieldDialogs, FieldsOfEveryTypeAreStoredMovedAndDeletedThroughTheDa
 
     // What another client reads back.
     TOvCustomFiledsCtrl other(db.dm, nullptr);
-    other.LoadDefinitions();
-    ASSERT_EQ(other.Manager().FieldCount(), newFields().size());
+    other.loadDefinitions();
+    ASSERT_EQ(other.manager().fieldCount(), newFields().size());
     QList<int> follows;
     for (const TNewField &expected : newFields()) {
         SCOPED_TRACE(expected.title);
         const TCFField *field = nullptr;
-        for (int i = 0; i < other.Manager().FieldCount(); ++i)
-            if (other.Manager().FieldAt(i)->Title() == QString::fromLatin1(expected.title))
-                field = other.Manager().FieldAt(i);
+        for (int i = 0; i < other.manager().fieldCount(); ++i)
+            if (other.manager().fieldAt(i)->title() == QString::fromLatin1(expected.title))
+                field = other.manager().fieldAt(i);
         ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->Kind(), expected.kind);
-        EXPECT_TRUE(field->Active() && field->Filtering() && field->Grouping() && field->Requared());
-        EXPECT_TRUE(CFTypes::SameValue(field->Kind(), field->DefaultValue(), expected.expectedDefault))
-            << field->DefaultValue().toString().toStdString();
-        follows.append(field->Follow());
+        EXPECT_EQ(field->kind(), expected.kind);
+        EXPECT_TRUE(field->active() && field->filtering() && field->grouping() && field->requared());
+        EXPECT_TRUE(CFTypes::sameValue(field->kind(), field->defaultValue(), expected.expectedDefault))
+            << field->defaultValue().toString().toStdString();
+        follows.append(field->follow());
         if (expected.kind == cfkList) {
-            ASSERT_EQ(field->ListItemCount(), 2);
-            EXPECT_EQ(field->ListItem(1).Value, QStringLiteral("2"));
-            EXPECT_EQ(field->ListItem(1).Bitmap.size(), QSize(16, 16));
+            ASSERT_EQ(field->listItemCount(), 2);
+            EXPECT_EQ(field->listItem(1).value, QStringLiteral("2"));
+            EXPECT_EQ(field->listItem(1).bitmap.size(), QSize(16, 16));
         }
     }
     EXPECT_TRUE(std::is_sorted(follows.begin(), follows.end()));
@@ -326,8 +326,8 @@ TEST_F(CustomFieldDialogs, FieldsOfEveryTypeAreStoredMovedAndDeletedThroughTheDa
 
     // Second visit: a refused and an accepted delete, a move, then OK.
     log.events.clear();
-    const QString firstId = store.Manager().FieldAt(0)->Id();
-    command.Execute([&](TCustomFieldsDataObject &copy) {
+    const QString firstId = store.manager().fieldAt(0)->id();
+    command.execute([&](TCustomFieldsDataObject &copy) {
         TCustomFieldsEditDataObject data;
         data.copy = &copy;
         TFrmCustomFieldsEdit dialog(db.dm, db.dialogs);
@@ -355,12 +355,12 @@ TEST_F(CustomFieldDialogs, FieldsOfEveryTypeAreStoredMovedAndDeletedThroughTheDa
     EXPECT_TRUE(log.codes().contains(44));
     EXPECT_TRUE(log.codes().contains(43));
     TOvCustomFiledsCtrl third(db.dm, nullptr);
-    third.LoadDefinitions();
-    ASSERT_EQ(third.Manager().FieldCount(), newFields().size() - 1);
+    third.loadDefinitions();
+    ASSERT_EQ(third.manager().fieldCount(), newFields().size() - 1);
     const auto followOf = [&](const char *title) {
-        for (int i = 0; i < third.Manager().FieldCount(); ++i)
-            if (third.Manager().FieldAt(i)->Title() == QLatin1String(title))
-                return third.Manager().FieldAt(i)->Follow();
+        for (int i = 0; i < third.manager().fieldCount(); ++i)
+            if (third.manager().fieldAt(i)->title() == QLatin1String(title))
+                return third.manager().fieldAt(i)->follow();
         return -1;
     };
     EXPECT_LT(followOf("Review"), followOf("Customer"));
@@ -369,14 +369,14 @@ TEST_F(CustomFieldDialogs, FieldsOfEveryTypeAreStoredMovedAndDeletedThroughTheDa
 TEST_F(CustomFieldDialogs, CancelLeavesTheDefinitionsAlone)
 {
     TOvCustomFiledsCtrl store(db.dm, &db.bus);
-    store.LoadDefinitions();
-    TCFEditCtrl command(&store.Manager(), db.session);
-    const bool applied = command.Execute([&](TCustomFieldsDataObject &copy) {
+    store.loadDefinitions();
+    TCFEditCtrl command(&store.manager(), db.session);
+    const bool applied = command.execute([&](TCustomFieldsDataObject &copy) {
         TCustomFieldsEditDataObject data;
         data.copy = &copy;
         TFrmCustomFieldsEdit dialog(db.dm, db.dialogs);
         dialog.setFieldDialog([](TCustomFieldsDataObjectItem &item) {
-            item.Title = QStringLiteral("Never");
+            item.title = QStringLiteral("Never");
             return true;
         });
         dialog.loadObject(&data);
@@ -385,6 +385,6 @@ TEST_F(CustomFieldDialogs, CancelLeavesTheDefinitionsAlone)
         return dialog.result() == QDialog::Accepted;
     });
     EXPECT_FALSE(applied);
-    EXPECT_EQ(store.Manager().FieldCount(), 0);
+    EXPECT_EQ(store.manager().fieldCount(), 0);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from custom_fields")).toInt(), 0);
 }

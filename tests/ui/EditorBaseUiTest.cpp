@@ -1,5 +1,5 @@
-#include "EditorProbe.h"
-#include "EditorTestSupport.h"
+#include "tests/ui/EditorProbe.h"
+#include "tests/ui/EditorTestSupport.h"
 #include "ui/editors/FrmBaseEdit.h"
 #include "ui/editors/OvBasePopupeditCtrl.h"
 #include "ui/editors/OvDataObject.h"
@@ -250,7 +250,7 @@ TEST_P(EditorSave, WritesTheRowPostsItsCodeAndKeepsTheRecordLocked)
     TOvSession otherSession;
     Tdm_db other(otherDialogs, otherSession);
     db.testDb.detach();
-    other.Connect(db.testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+    other.connect(db.testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                   QString::fromLatin1(TOvTestDatabase::Password));
     TEditorProbe second(other, otherDialogs);
     second.load(id);

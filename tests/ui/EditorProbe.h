@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FbQuery.h"
-#include "OvEvents.h"
+#include "data/OvEvents.h"
+#include "fb/FbQuery.h"
 #include "ui/editors/FrmBaseEdit.h"
 #include "ui/editors/OvDataObject.h"
 
@@ -76,9 +76,9 @@ public:
             static_cast<TEditorRoleObject *>(dataObject())->name = name->text();
             return;
         }
-        builder().SetString(QStringLiteral("name"), name->text());
+        builder().setString(QStringLiteral("name"), name->text());
         if (!editing())
-            builder().SetInteger(QStringLiteral("is_default"), 0);
+            builder().setInteger(QStringLiteral("is_default"), 0);
     }
     void addStatements() override
     {
@@ -89,7 +89,7 @@ public:
     void postExtraEvents() override
     {
         if (eventManager())
-            eventManager()->Post(OvEventCode::PermissionsChanged, 0);
+            eventManager()->post(OvEventCode::PermissionsChanged, 0);
     }
     TOvCheck validate() override
     {

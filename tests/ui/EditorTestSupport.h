@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FbQuery.h"
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "OvSession.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/OvSession.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbQuery.h"
+#include "tests/support/OvTestDatabase.h"
 #include "ui/editors/FrmBase.h"
 
 #include <QStringList>
@@ -35,14 +35,14 @@ class TEditorEventLog
 public:
     explicit TEditorEventLog(TOvEventManager &bus)
     {
-        m_listener.OnEvent = [this](TOvEventListener &, const TOvEvent &event) { events.append(event); };
-        bus.Attach(m_listener);
+        m_listener.onEvent = [this](TOvEventListener &, const TOvEvent &event) { events.append(event); };
+        bus.attach(m_listener);
     }
     QList<int> codes() const
     {
         QList<int> result;
         for (const TOvEvent &event : events)
-            result.append(event.Code);
+            result.append(event.code);
         return result;
     }
     QList<TOvEvent> events;
@@ -60,10 +60,10 @@ public:
     {
         if (connection.isEmpty()) {
             testDb.detach();
-            dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+            dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                        QString::fromLatin1(TOvTestDatabase::Password));
         } else {
-            dm.Connect(connection, TOvTestServer::user(), TOvTestServer::password());
+            dm.connect(connection, TOvTestServer::user(), TOvTestServer::password());
         }
         session.currentUserId = 2;
         session.isAdmin = true;
@@ -86,7 +86,7 @@ public:
     qint64 addResource(const QString &name, bool isUser = true, bool isAdmin = false,
                        const QString &passwordHash = QStringLiteral("12345"))
     {
-        const qint64 id = dm.NextId();
+        const qint64 id = dm.nextId();
         execute(QStringLiteral("insert into resources (id, name, is_user, is_resource, is_admin, pswd) "
                                "values (:id, :name, :u, 1, :a, :p)"),
                 {{QStringLiteral("id"), id},
@@ -98,7 +98,7 @@ public:
     }
     qint64 addRole(const QString &name)
     {
-        const qint64 id = dm.NextId();
+        const qint64 id = dm.nextId();
         execute(QStringLiteral("insert into access_groups (id, name, is_default) values (:id, :name, 0)"),
                 {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
         return id;

@@ -1,9 +1,9 @@
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvGTest.h"
-#include "Settings.h"
-#include "StartupTestSupport.h"
+#include "domain/settings/Settings.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvGTest.h"
+#include "tests/ui/StartupTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,8 +144,8 @@ TEST_F(EndToEndUiTest, AFreshHomeGetsALocalDatabaseThroughTheWizardAndSignsIn)
 
     // What the session leaves behind: the connection in the settings, the window's layout.
     const TSettings settings(settingsFolder() + QStringLiteral("orvanplan.ini"));
-    EXPECT_EQ(settings.ReadString(QStringLiteral("Database"), QStringLiteral("URL")), databaseFile());
-    EXPECT_FALSE(settings.ReadBool(QStringLiteral("Database"), QStringLiteral("remember"), true));
+    EXPECT_EQ(settings.readString(QStringLiteral("Database"), QStringLiteral("URL")), databaseFile());
+    EXPECT_FALSE(settings.readBool(QStringLiteral("Database"), QStringLiteral("remember"), true));
     EXPECT_TRUE(QFileInfo::exists(settingsFolder() + QStringLiteral("Dsk/FrmMain.dsk")));
     EXPECT_FALSE(QFileInfo::exists(settingsFolder() + QStringLiteral("sql_error.log")));
 
@@ -198,7 +198,7 @@ TEST_P(EndToEndSignalUiTest, TerminationEndsTheProgramCleanly)
     EXPECT_EQ(QFileInfo::exists(databaseFile()), c.stage >= 1);
     if (c.stage >= 1) {
         EXPECT_EQ(TSettings(settingsFolder() + QStringLiteral("orvanplan.ini"))
-                      .ReadString(QStringLiteral("Database"), QStringLiteral("URL")),
+                      .readString(QStringLiteral("Database"), QStringLiteral("URL")),
                   databaseFile());
     }
     // The window's layout is kept as the user left it.

@@ -1,8 +1,8 @@
-#include "EditorTestSupport.h"
+#include "tests/ui/EditorTestSupport.h"
 
-#include "CustomFields.h"
-#include "OvCustomFiledsCtrl.h"
-#include "OvFilterConditions.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
+#include "domain/filter/OvFilterConditions.h"
 #include "ui/filters/FrmEditDateFilter_Date3.h"
 #include "ui/filters/FrmEditFilterCheckList.h"
 #include "ui/filters/ORPFilterCtrl.h"
@@ -63,7 +63,7 @@ public:
     QString row(const char *tail) const { return grid.objectName() + QLatin1Char('_') + QLatin1String(tail); }
     TOvFilterCondition *condition(const char *name) const
     {
-        return const_cast<TORPFilterCtrl &>(ctrl).manager().WorkItem().FindCondition(QLatin1String(name));
+        return const_cast<TORPFilterCtrl &>(ctrl).manager().workItem().findCondition(QLatin1String(name));
     }
     bool open(const char *tail, TScript how)
     {
@@ -214,8 +214,8 @@ TEST_F(FilterPanel, RowsEditTheirConditionsAndTheWhereRunsOnTheTaskView)
     }));
     auto *status = dynamic_cast<TOvFilterCondition_Array *>(client.condition("Status"));
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->Values(), QStringList({known[0].first, known[1].first}));
-    EXPECT_TRUE(status->ShowNull());
+    EXPECT_EQ(status->values(), QStringList({known[0].first, known[1].first}));
+    EXPECT_TRUE(status->showNull());
     EXPECT_EQ(client.grid.gridModel()->displayText(client.row("Status")),
               known[0].second + "," + known[1].second);
 
@@ -228,7 +228,7 @@ TEST_F(FilterPanel, RowsEditTheirConditionsAndTheWhereRunsOnTheTaskView)
     EXPECT_EQ(client.grid.gridModel()->displayText(client.row("Department")),
               QStringLiteral("Doesn't show empty"));
     ASSERT_NE(client.condition("Department"), nullptr);
-    EXPECT_FALSE(client.condition("Department")->IsEmpty());
+    EXPECT_FALSE(client.condition("Department")->isEmpty());
 
     // Date range: Relative, Today, with empty dates.
     ASSERT_TRUE(client.open("DateRange", [](TFrmBaseEdit &form) {
@@ -239,8 +239,8 @@ TEST_F(FilterPanel, RowsEditTheirConditionsAndTheWhereRunsOnTheTaskView)
     }));
     auto *range = dynamic_cast<TOvFilterCondition_Date3 *>(client.condition("DateRange"));
     ASSERT_NE(range, nullptr);
-    EXPECT_EQ(range->DateRangeKind(), 8);
-    EXPECT_TRUE(range->ShowTasksWithoutDates());
+    EXPECT_EQ(range->dateRangeKind(), 8);
+    EXPECT_TRUE(range->showTasksWithoutDates());
     EXPECT_EQ(client.grid.gridModel()->displayText(client.row("DateRange")),
               QStringLiteral("Today+Empty date"));
     // Date Created never offers empty dates.
@@ -258,14 +258,14 @@ TEST_F(FilterPanel, RowsEditTheirConditionsAndTheWhereRunsOnTheTaskView)
     client.grid.gridModel()->setValue(client.row("Name"), QStringLiteral("O'Hara"));
     auto *name = dynamic_cast<TOvFilterCondition_String *>(client.condition("TaskName"));
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->StrValue(), QStringLiteral("O'Hara"));
+    EXPECT_EQ(name->strValue(), QStringLiteral("O'Hara"));
     client.grid.gridModel()->setValue(client.row("ID"), 42);
     ASSERT_NE(client.condition("TaskNumber"), nullptr);
-    EXPECT_FALSE(client.condition("TaskNumber")->IsEmpty());
+    EXPECT_FALSE(client.condition("TaskNumber")->isEmpty());
     client.grid.gridModel()->setValue(client.row("ID"), 0);
-    EXPECT_TRUE(client.condition("TaskNumber")->IsEmpty());
+    EXPECT_TRUE(client.condition("TaskNumber")->isEmpty());
 
-    const QString where = client.ctrl.manager().GetWhere();
+    const QString where = client.ctrl.manager().getWhere();
     EXPECT_TRUE(where.contains(QStringLiteral("'%O''HARA%'"))) << where.toStdString();
     // Date Created has no choice of empty dates, so it asks for none.
     EXPECT_FALSE(where.contains(QStringLiteral("CREATED_DATE is null"))) << where.toStdString();
@@ -278,7 +278,7 @@ TEST_F(FilterPanel, RowsEditTheirConditionsAndTheWhereRunsOnTheTaskView)
     client.actions[2]->trigger();
     EXPECT_TRUE(client.grid.gridModel()->value(client.row("Name")).isNull());
     EXPECT_TRUE(client.grid.gridModel()->displayText(client.row("Status")).isEmpty());
-    EXPECT_TRUE(client.ctrl.manager().GetWhere().isEmpty());
+    EXPECT_TRUE(client.ctrl.manager().getWhere().isEmpty());
 }
 
 TEST_F(FilterPanel, PresetsAreSavedListedAppliedReplacedAndDeletedThroughTheDatabase)
@@ -294,7 +294,7 @@ TEST_F(FilterPanel, PresetsAreSavedListedAppliedReplacedAndDeletedThroughTheData
     first->actions[3]->trigger();
     answer = QString(); // cancelled
     first->actions[3]->trigger();
-    ASSERT_EQ(first->ctrl.manager().PresetCount(), 1);
+    ASSERT_EQ(first->ctrl.manager().presetCount(), 1);
     EXPECT_EQ(first->picker.count(), 1);
     EXPECT_EQ(first->picker.currentIndex(), 0); // the work filter equals the new preset
 
@@ -338,7 +338,7 @@ TEST_F(FilterPanel, PresetsAreSavedListedAppliedReplacedAndDeletedThroughTheData
     // Delete acts at once; a fresh client sees no preset.
     ASSERT_TRUE(first->actions[4]->isEnabled());
     first->actions[4]->trigger();
-    EXPECT_EQ(first->ctrl.manager().PresetCount(), 0);
+    EXPECT_EQ(first->ctrl.manager().presetCount(), 0);
     EXPECT_EQ(first->picker.count(), 0);
     first.reset();
     TOvEventManager thirdBus;
@@ -351,41 +351,41 @@ TEST_F(FilterPanel, PresetsAreSavedListedAppliedReplacedAndDeletedThroughTheData
 TEST_F(FilterPanel, ADamagedStoredDocumentLoadsNothingAndStaysStored)
 {
     TOvFilterDbStorage storage(db.dm.database(), db.dm.tr_r());
-    storage.Save(2, QStringLiteral("Filters_2"), QByteArrayLiteral("<OvFilter><broken"));
+    storage.save(2, QStringLiteral("Filters_2"), QByteArrayLiteral("<OvFilter><broken"));
     TFilterClient client(db, db.bus);
     client.ctrl.setCurrentUserId(2);
     ASSERT_EQ(db.dialogs.errors.size(), 1);
     EXPECT_TRUE(db.dialogs.errors.first().contains(QStringLiteral("left unchanged")));
     EXPECT_EQ(client.picker.count(), 0);
-    EXPECT_EQ(storage.Load(2), QByteArrayLiteral("<OvFilter><broken"));
+    EXPECT_EQ(storage.load(2), QByteArrayLiteral("<OvFilter><broken"));
 }
 
 TEST_F(FilterPanel, CustomFieldRowsFollowTheDefinitions)
 {
     TOvCustomFiledsCtrl fields(db.dm, &db.bus);
-    TCFManager &manager = fields.Manager();
+    TCFManager &manager = fields.manager();
     QString points;
     QString stage;
     QString note;
     {
         TCFFieldUpdate bracket(manager);
-        TCFField &a = manager.AddField(cfkInteger);
-        a.SetTitle(QStringLiteral("Points"));
-        a.SetFiltering(true);
-        a.SetActive(true);
-        points = a.Id();
-        TCFField &b = manager.AddField(cfkList);
-        b.SetTitle(QStringLiteral("Stage"));
-        b.SetFiltering(true);
-        b.SetActive(true);
-        b.SetFollow(-1);
-        b.AddListItem(QStringLiteral("1"), QStringLiteral("Draft"));
-        b.AddListItem(QStringLiteral("2"), QStringLiteral("Final"));
-        stage = b.Id();
-        TCFField &c = manager.AddField(cfkString);
-        c.SetTitle(QStringLiteral("Note"));
-        c.SetActive(true);
-        note = c.Id();
+        TCFField &a = manager.addField(cfkInteger);
+        a.setTitle(QStringLiteral("Points"));
+        a.setFiltering(true);
+        a.setActive(true);
+        points = a.id();
+        TCFField &b = manager.addField(cfkList);
+        b.setTitle(QStringLiteral("Stage"));
+        b.setFiltering(true);
+        b.setActive(true);
+        b.setFollow(-1);
+        b.addListItem(QStringLiteral("1"), QStringLiteral("Draft"));
+        b.addListItem(QStringLiteral("2"), QStringLiteral("Final"));
+        stage = b.id();
+        TCFField &c = manager.addField(cfkString);
+        c.setTitle(QStringLiteral("Note"));
+        c.setActive(true);
+        note = c.id();
     }
     TFilterClient client(db, db.bus);
     client.ctrl.setCustomFieldManager(&manager);
@@ -405,9 +405,9 @@ TEST_F(FilterPanel, CustomFieldRowsFollowTheDefinitions)
     model->setValue(pointsRow, 5);
     const QString pointsCondition = TOvFilterStandardConfig::CustomFieldPrefix + points;
     auto *integer = dynamic_cast<TOvFilterCondition_Integer *>(
-        client.ctrl.manager().WorkItem().FindCondition(pointsCondition));
+        client.ctrl.manager().workItem().findCondition(pointsCondition));
     ASSERT_NE(integer, nullptr);
-    EXPECT_EQ(integer->IntValue(), 5);
+    EXPECT_EQ(integer->intValue(), 5);
     ASSERT_TRUE(
         client.open(QString(QStringLiteral("CFID_") + stage).toLatin1().constData(), [](TFrmBaseEdit &form) {
             auto &list = static_cast<TFrmEditFilterCheckList &>(form);
@@ -420,10 +420,10 @@ TEST_F(FilterPanel, CustomFieldRowsFollowTheDefinitions)
     // Another administrator deletes the field: its row goes and the filter drops just that condition.
     {
         TCFFieldUpdate bracket(manager);
-        manager.DeleteField(manager.IndexOfField(points));
+        manager.deleteField(manager.indexOfField(points));
     }
     EXPECT_FALSE(model->contains(pointsRow));
-    const QString where = client.ctrl.manager().GetWhere();
+    const QString where = client.ctrl.manager().getWhere();
     EXPECT_FALSE(where.contains(QStringLiteral("CFT_") + points));
     EXPECT_TRUE(where.contains(QStringLiteral("CFT_") + stage));
 }

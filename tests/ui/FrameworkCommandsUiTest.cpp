@@ -1,4 +1,4 @@
-#include "FrameworkTestSupport.h"
+#include "tests/ui/FrameworkTestSupport.h"
 #include "ui/framework/BaseSimpleViewCtrl.h"
 #include "ui/framework/BaseSimpleViewCtrlManager.h"
 #include "ui/framework/OvCommandCodes.h"

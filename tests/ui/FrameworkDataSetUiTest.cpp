@@ -1,5 +1,5 @@
-#include "FrameworkTestSupport.h"
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
+#include "tests/ui/FrameworkTestSupport.h"
 #include "ui/framework/OvQueryDataSet.h"
 
 #include <QApplication>
@@ -16,8 +16,8 @@ protected:
     {
         // Names: "WF 001" .. "WF 250"; every tenth one is inactive, every 25th has no name, so
         // that its CAPTION is null.
-        for (int i = 1; i <= Rows; ++i) {
-            const qint64 id = db.dm.NextId();
+        for (int i = 1; i <= rows; ++i) {
+            const qint64 id = db.dm.nextId();
             ids.append(id);
             TOvTestDatabase::execWrite(
                 db.dm.tr_w(),
@@ -27,7 +27,7 @@ protected:
                  {QStringLiteral("n"),
                   i % 25 == 0 ? QString() : QStringLiteral("WF %1").arg(i, 3, 10, QLatin1Char('0'))},
                  {QStringLiteral("a"), i % 10 == 0 ? 0 : 1},
-                 {QStringLiteral("f"), Rows + 1 - i}});
+                 {QStringLiteral("f"), rows + 1 - i}});
         }
         db.dm.tr_w().commit();
         dataSet.setPageSize(50);
@@ -44,7 +44,7 @@ protected:
         return values;
     }
 
-    static constexpr int Rows = 250;
+    static constexpr int rows = 250;
     const QString Select =
         QStringLiteral("select G.*, nullif(G.NAME, '') as CAPTION from MV_STATUS_GROUPS G where G.ID > 1000");
     TFrameworkDbFixture db;
@@ -67,7 +67,7 @@ TEST_F(FrameworkDataSet, ShowsTheFirstPageFirstAndCountsWhenTheEventLoopRuns)
 
     QApplication::processEvents();
     EXPECT_EQ(requeried.count(), 1) << "the grid hears of the whole count once";
-    EXPECT_EQ(dataSet.rowCount(), Rows);
+    EXPECT_EQ(dataSet.rowCount(), rows);
     EXPECT_EQ(dataSet.statementCount(), statements + 1);
     EXPECT_TRUE(dataSet.lastStatement().startsWith(QStringLiteral("select count(*) from (")));
     EXPECT_EQ(dataSet.fetchedCount(), 50) << "counting reads no row";
@@ -75,8 +75,8 @@ TEST_F(FrameworkDataSet, ShowsTheFirstPageFirstAndCountsWhenTheEventLoopRuns)
     ASSERT_TRUE(dataSet.fetchUpTo(120));
     EXPECT_EQ(dataSet.fetchedCount(), 150);
     EXPECT_EQ(dataSet.value(0, QStringLiteral("ID")), QVariant(ids.first()));
-    EXPECT_FALSE(dataSet.fetchUpTo(Rows));
-    EXPECT_EQ(dataSet.fetchedCount(), Rows);
+    EXPECT_FALSE(dataSet.fetchUpTo(rows));
+    EXPECT_EQ(dataSet.fetchedCount(), rows);
     QApplication::processEvents();
     EXPECT_EQ(requeried.count(), 1);
 }
@@ -95,7 +95,7 @@ TEST_F(FrameworkDataSet, CountsAtOnceWhenAskedTo)
 {
     dataSet.setDeferredCount(false);
     dataSet.open();
-    EXPECT_EQ(dataSet.rowCount(), Rows);
+    EXPECT_EQ(dataSet.rowCount(), rows);
     EXPECT_EQ(dataSet.fetchedCount(), 0);
 
     // A late count of a result that was read again meanwhile is dropped.
@@ -180,7 +180,7 @@ TEST_F(FrameworkDataSet, SummariesAreOneQueryOverTheFilteredResult)
     EXPECT_EQ(dataSet.fetchedCount(), 0);
     // Row i has follow 251 - i and is inactive for every tenth i: follow 1, 11, ... 241.
     qint64 sum = 0;
-    for (int f = 1; f <= Rows; ++f)
+    for (int f = 1; f <= rows; ++f)
         sum += f % 10 == 1 ? 0 : f;
     EXPECT_EQ(values.at(0).toLongLong(), sum);
     EXPECT_EQ(values.at(1).toLongLong(), 2);
@@ -243,5 +243,5 @@ TEST_F(FrameworkDataSet, ASelectWithParametersKeepsThem)
     dataSet.setColumnFilters({{QStringLiteral("IS_ACTIVE"), {1}, false, false}});
     EXPECT_EQ(dataSet.rowCount(), 1);
     EXPECT_EQ(dataSet.summaries({{QStringLiteral("FOLLOW"), TOvSummaryKind::Sum}}).at(0).toInt(),
-              Rows + 1 - 8);
+              rows + 1 - 8);
 }

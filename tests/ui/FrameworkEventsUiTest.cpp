@@ -1,5 +1,5 @@
-#include "FrameworkTestSupport.h"
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
+#include "tests/ui/FrameworkTestSupport.h"
 #include "ui/framework/BaseSimpleViewCtrl.h"
 
 #include <QLabel>
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ctrl.setDialogs(&dialogs);
-        bus.Attach(ctrl.listener());
+        bus.attach(ctrl.listener());
     }
     TFrameworkDialogs dialogs;
     TOvEventManager bus;
@@ -39,9 +39,9 @@ protected:
 TEST_F(FrameworkEvents, EveryControllerHearsTheUserChange)
 {
     EXPECT_TRUE(ctrl.isSubscribed(OvEventCode::UserChanged));
-    bus.Post(OvEventCode::UserChanged, 2);
+    bus.post(OvEventCode::UserChanged, 2);
     EXPECT_EQ(ctrl.invalidated, 1);
-    bus.Post(OvEventCode::TaskChanged, 5);
+    bus.post(OvEventCode::TaskChanged, 5);
     EXPECT_EQ(ctrl.invalidated, 1) << "not subscribed";
     EXPECT_TRUE(ctrl.receivedCodes().contains(OvEventCode::TaskChanged)) << "recorded all the same";
 }
@@ -51,9 +51,9 @@ TEST_F(FrameworkEvents, OneDeliveryInvalidatesOnce)
     ctrl.subscribe(OvEventCode::WorkflowChanged);
     {
         TOvEventBatch batch(bus);
-        bus.Post(OvEventCode::WorkflowChanged, 10);
-        bus.Post(OvEventCode::WorkflowChanged, 11);
-        bus.Post(OvEventCode::UserChanged, 2);
+        bus.post(OvEventCode::WorkflowChanged, 10);
+        bus.post(OvEventCode::WorkflowChanged, 11);
+        bus.post(OvEventCode::UserChanged, 2);
         EXPECT_EQ(ctrl.invalidated, 0);
     }
     EXPECT_EQ(ctrl.invalidated, 1);
@@ -67,13 +67,13 @@ TEST_F(FrameworkEvents, TheFirstWantedEventOfADeliveryPicksTheTask)
     ctrl.subscribe(OvEventCode::TaskFocusSettled);
     {
         TOvEventBatch batch(bus);
-        bus.Post(OvEventCode::TaskFocusSettled, 500);
-        bus.Post(OvEventCode::TaskFocusSettled, 600);
+        bus.post(OvEventCode::TaskFocusSettled, 500);
+        bus.post(OvEventCode::TaskFocusSettled, 600);
     }
     EXPECT_EQ(ctrl.taskID(), 500);
 
     ctrl.setTaskDepended(false);
-    bus.Post(OvEventCode::TaskFocusSettled, 700);
+    bus.post(OvEventCode::TaskFocusSettled, 700);
     EXPECT_EQ(ctrl.taskID(), 500) << "only a task-following controller switches task";
 }
 
@@ -83,15 +83,15 @@ TEST_F(FrameworkEvents, CodeHandlersRunOncePerDeliveryWhetherSubscribedOrNot)
     ctrl.onEventCode(OvEventCode::FilterApplied, [&calls](TBaseSimpleViewCtrl &) { ++calls; });
     {
         TOvEventBatch batch(bus);
-        bus.Post(OvEventCode::FilterApplied, -1);
-        bus.Post(OvEventCode::FilterApplied, -1);
+        bus.post(OvEventCode::FilterApplied, -1);
+        bus.post(OvEventCode::FilterApplied, -1);
     }
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ctrl.invalidated, 0);
 
     int replaced = 0;
     ctrl.onEventCode(OvEventCode::FilterApplied, [&replaced](TBaseSimpleViewCtrl &) { ++replaced; });
-    bus.Post(OvEventCode::FilterApplied, -1);
+    bus.post(OvEventCode::FilterApplied, -1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(replaced, 1);
 }
@@ -100,10 +100,10 @@ TEST_F(FrameworkEvents, AFailingControllerNeitherStopsTheOthersNorThePoster)
 {
     TListeningCtrl other;
     other.setDialogs(&dialogs);
-    bus.Attach(other.listener());
+    bus.attach(other.listener());
     ctrl.failOnInvalidate = true;
     other.failOnInvalidate = true;
-    EXPECT_NO_THROW(bus.Post(OvEventCode::UserChanged, 2));
+    EXPECT_NO_THROW(bus.post(OvEventCode::UserChanged, 2));
     EXPECT_EQ(ctrl.invalidated, 1);
     EXPECT_EQ(other.invalidated, 1);
     EXPECT_EQ(dialogs.errors,
@@ -122,7 +122,7 @@ protected:
     }
     qint64 insertTask(const QString &name, int type)
     {
-        const qint64 id = db.dm.NextId();
+        const qint64 id = db.dm.nextId();
         db.execute(QStringLiteral(
                        "insert into tasks (id, id_parent, name, task_type, id_owner) values (:id, 101, :n, "
                        ":t, 2)"),
@@ -157,7 +157,7 @@ TEST_F(FrameworkCaption, NamesTheTaskOrTheGroupAndWhetherItIsEditable)
 
 TEST_F(FrameworkCaption, TheRootTaskCountsAsNone)
 {
-    ctrl.setTaskID(db.dm.RootTaskId());
+    ctrl.setTaskID(db.dm.rootTaskId());
     EXPECT_EQ(ctrl.taskID(), -1);
 }
 

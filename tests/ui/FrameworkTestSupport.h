@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FbQuery.h"
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbQuery.h"
+#include "tests/support/OvTestDatabase.h"
 #include "ui/framework/BaseTGViewCtrl.h"
 #include "ui/framework/GridViewCtrlHelper.h"
 #include "ui/framework/OvQueryDataSet.h"
@@ -91,7 +91,7 @@ public:
             return false;
         const bool inserted = m_id == 0;
         if (inserted) {
-            m_id = m_dm.NextId();
+            m_id = m_dm.nextId();
             TOvTestDatabase::execWrite(
                 m_dm.tr_w(),
                 QStringLiteral("insert into status_groups (id, name, is_active) values (:id, :n, 1)"),
@@ -104,7 +104,7 @@ public:
         m_dm.tr_w().commit();
         if (m_bus) {
             TOvEventBatch batch(*m_bus);
-            m_bus->Post(inserted ? OvEventCode::WorkflowCreated : OvEventCode::WorkflowChanged, m_id);
+            m_bus->post(inserted ? OvEventCode::WorkflowCreated : OvEventCode::WorkflowChanged, m_id);
         }
         return true;
     }
@@ -135,9 +135,9 @@ public:
     TFrameworkWorkflowCtrl(Tdm_db &dm, TFrameworkEditorScript &script) : m_dm(dm), m_script(script)
     {
         setObjectName(QStringLiteral("WorkflowCtrl"));
-        queryData().SetTable(QStringLiteral("STATUS_GROUPS"));
-        queryData().SetView(QStringLiteral("MV_STATUS_GROUPS"));
-        queryData().SetOrderBy(QStringLiteral("follow"));
+        queryData().setTable(QStringLiteral("STATUS_GROUPS"));
+        queryData().setView(QStringLiteral("MV_STATUS_GROUPS"));
+        queryData().setOrderBy(QStringLiteral("follow"));
         setReorderEventCode(OvEventCode::WorkflowChanged);
         subscribe(OvEventCode::WorkflowCreated);
         subscribe(OvEventCode::WorkflowChanged);
@@ -171,15 +171,15 @@ public:
     TFrameworkDbFixture()
     {
         testDb.detach();
-        dm.SetErrorLogPath(logDir.filePath(QStringLiteral("sql_error.log")));
-        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+        dm.setErrorLogPath(logDir.filePath(QStringLiteral("sql_error.log")));
+        dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
         session.currentUserId = 2;
     }
 
     qint64 insertWorkflow(const QString &name)
     {
-        const qint64 id = dm.NextId();
+        const qint64 id = dm.nextId();
         TOvTestDatabase::execWrite(
             dm.tr_w(), QStringLiteral("insert into status_groups (id, name, is_active) values (:id, :n, 1)"),
             {{QStringLiteral("id"), id}, {QStringLiteral("n"), name}});

@@ -1,6 +1,6 @@
-#include "EditorTestSupport.h"
-#include "OvWorkflow.h"
-#include "RecurrenceManager.h"
+#include "domain/recurrence/RecurrenceManager.h"
+#include "domain/workflow/OvWorkflow.h"
+#include "tests/ui/EditorTestSupport.h"
 #include "ui/editors/TableCheckData.h"
 #include "ui/items/FrmBaseEditItem.h"
 #include "ui/items/OvItemEditorFactory.h"
@@ -32,7 +32,7 @@ using TItem = TFrmBaseEditItem;
 class ItemEditorBase
 {
 protected:
-    ItemEditorBase() { statuses.Load(); }
+    ItemEditorBase() { statuses.load(); }
 
     std::unique_ptr<TFrmBaseEditItem> open(int type, qint64 id = 0)
     {
@@ -60,7 +60,7 @@ protected:
     int count(const QString &sql, qint64 id) { return db.scalar(sql, {{QStringLiteral("id"), id}}).toInt(); }
     qint64 addUser(const QString &name)
     {
-        const qint64 id = db.dm.NextId();
+        const qint64 id = db.dm.nextId();
         db.execute(
             QStringLiteral("insert into resources (id, name, is_user, is_resource) values (:id, :n, 1, 1)"),
             {{QStringLiteral("id"), id}, {QStringLiteral("n"), name}});
@@ -103,7 +103,7 @@ TEST_P(ItemEditorKinds, CreateAndEditEachKind)
     TEditorEventLog events(db.bus);
     auto editor = open(c.type);
     EXPECT_EQ(editor->windowTitle(), QString::fromLatin1(c.newCaption));
-    EXPECT_EQ(editor->groupCombo()->currentData().toLongLong(), db.dm.RootTaskId());
+    EXPECT_EQ(editor->groupCombo()->currentData().toLongLong(), db.dm.rootTaskId());
     editor->nameEdit()->setText(QStringLiteral("  First item "));
     editor->executeOk();
     ASSERT_TRUE(db.dialogs.infos.isEmpty()) << db.dialogs.infos.join(QLatin1Char('\n')).toStdString();
@@ -304,7 +304,7 @@ TEST_F(ItemEditor, RightsAreCheckedWhenSaving)
             QStringLiteral(
                 "insert into task_ag (id_task, id_ag, access_type, is_data) values (:t, :g, :a, 0)"),
             {{QStringLiteral("t"), folder}, {QStringLiteral("g"), personal}, {QStringLiteral("a"), right}});
-    ASSERT_FALSE(db.dm.CheckCreate(folder, user));
+    ASSERT_FALSE(db.dm.checkCreate(folder, user));
     db.session.currentUserId = user;
     db.session.isAdmin = false;
 
@@ -466,8 +466,8 @@ TEST_F(ItemEditor, CompletingARecurringTaskCreatesTheNextOccurrence)
     const qint64 id = create(TItem::ItemTask, QStringLiteral("Daily"), [](TFrmBaseEditItem &e) {
         e.dateTimeCheck()->setChecked(true);
         e.setRecurrenceEditor([](QTime &, double &, TRecurrenceManager &rule, bool) {
-            rule.SetActiveRuleKind(trkDayly1);
-            rule.Range().SetStart(QDate(2026, 6, 1));
+            rule.setActiveRuleKind(trkDayly1);
+            rule.range().setStart(QDate(2026, 6, 1));
             return 1;
         });
         e.startTimeEdit()->setTime(QTime(10, 0));

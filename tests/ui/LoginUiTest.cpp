@@ -1,9 +1,9 @@
-#include "StartupTestSupport.h"
+#include "tests/ui/StartupTestSupport.h"
 
-#include "OvSession.h"
-#include "OvTestDatabase.h"
-#include "PasswordHash.h"
-#include "dm_dm_u.h"
+#include "data/OvSession.h"
+#include "data/PasswordHash.h"
+#include "data/dm_dm_u.h"
+#include "tests/support/OvTestDatabase.h"
 #include "ui/login/Login.h"
 
 #include <QCheckBox>
@@ -36,7 +36,7 @@ protected:
             db.attach(m_path, User, Password);
             TFbTransaction tr(db, TFbTransaction::writeParams());
             TOvTestDatabase::execWrite(tr, QStringLiteral("update resources set pswd=:p where id=2"),
-                                       {{"p", PasswordHash(QStringLiteral("secret"))}});
+                                       {{"p", passwordHash(QStringLiteral("secret"))}});
             const QString insert = QStringLiteral("insert into resources (id, name, is_user, is_resource, "
                                                   "is_delete, pswd) values (:id, :n, :u, 1, "
                                                   ":d, :p)");
@@ -45,22 +45,22 @@ protected:
                                         {"n", QStringLiteral("Zoe")},
                                         {"u", 1},
                                         {"d", 0},
-                                        {"p", PasswordHash(QStringLiteral("zoe"))}});
+                                        {"p", passwordHash(QStringLiteral("zoe"))}});
             TOvTestDatabase::execWrite(tr, insert,
                                        {{"id", 5002},
                                         {"n", QStringLiteral("Anna (no user)")},
                                         {"u", 0},
                                         {"d", 0},
-                                        {"p", PasswordHash(QStringLiteral("anna"))}});
+                                        {"p", passwordHash(QStringLiteral("anna"))}});
             TOvTestDatabase::execWrite(tr, insert,
                                        {{"id", 5003},
                                         {"n", QStringLiteral("Bob (deleted)")},
                                         {"u", 1},
                                         {"d", 1},
-                                        {"p", PasswordHash(QStringLiteral("bob"))}});
+                                        {"p", passwordHash(QStringLiteral("bob"))}});
             tr.commit();
         }
-        m_dm.Connect(m_path, User, Password);
+        m_dm.connect(m_path, User, Password);
     }
 
     TFrmLogin &open(qint64 currentUser = 0)

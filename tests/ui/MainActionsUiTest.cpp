@@ -1,4 +1,4 @@
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
 #include "ui/main/Main.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "OvHotKeys.h"
+#include "domain/settings/OvHotKeys.h"
 #include "ui/main/OvX11HotKeys.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +20,16 @@ const TKeyCase KeyCases[] = {
 TEST(MainHotKeys, LettersDigitsAndNamedKeys)
 {
     for (const TKeyCase &c : KeyCases) {
-        const int key = c.character ? TOvHotKeyKeys::FromCharacter(c.character) : c.key;
+        const int key = c.character ? TOvHotKeyKeys::fromCharacter(c.character) : c.key;
         EXPECT_EQ(TOvX11HotKeys::keysym(key), c.keysym)
-            << "key " << key << " " << TOvHotKeyKeys::Name(key).toStdString();
+            << "key " << key << " " << TOvHotKeyKeys::name(key).toStdString();
     }
 }
 
 TEST(MainHotKeys, EveryKeyOfTheListHasAKeysym)
 {
     for (int key = 1; key <= TOvHotKeyKeys::Count; ++key)
-        EXPECT_NE(TOvX11HotKeys::keysym(key), 0u) << TOvHotKeyKeys::Name(key).toStdString();
+        EXPECT_NE(TOvX11HotKeys::keysym(key), 0u) << TOvHotKeyKeys::name(key).toStdString();
     EXPECT_EQ(TOvX11HotKeys::keysym(TOvHotKeyKeys::Count + 1), 0u);
 }
 
@@ -37,9 +37,9 @@ TEST(MainHotKeys, FunctionAndKeypadKeysAreTheirOwn)
 {
     int f1 = 0, numpad0 = 0;
     for (int key = 1; key <= TOvHotKeyKeys::Count; ++key) {
-        if (TOvHotKeyKeys::Name(key) == QStringLiteral("F1"))
+        if (TOvHotKeyKeys::name(key) == QStringLiteral("F1"))
             f1 = key;
-        if (TOvHotKeyKeys::Name(key) == QStringLiteral("Numpad0"))
+        if (TOvHotKeyKeys::name(key) == QStringLiteral("Numpad0"))
             numpad0 = key;
     }
     ASSERT_GT(f1, 0);
@@ -61,9 +61,9 @@ TEST(MainHotKeys, WithoutX11NothingIsGrabbed)
     TOvX11HotKeys hotKeys;
     EXPECT_FALSE(hotKeys.available());
     bool pressed = false;
-    EXPECT_FALSE(
-        hotKeys.Register(TOvHotKeyList::Restore, TOvHotKeyList::Defaults()[0], [&] { pressed = true; }));
-    hotKeys.Unregister(TOvHotKeyList::Restore);
+    EXPECT_FALSE(hotKeys.registerHotKey(TOvHotKeyList::Restore, TOvHotKeyList::defaults()[0],
+                                        [&] { pressed = true; }));
+    hotKeys.unregister(TOvHotKeyList::Restore);
     EXPECT_FALSE(pressed);
 }
 } // namespace

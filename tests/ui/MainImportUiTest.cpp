@@ -1,9 +1,9 @@
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "OvGTest.h"
-#include "OvSession.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/OvSession.h"
+#include "data/dm_dm_u.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
 #include "ui/main/Main.h"
 
 #include <QDir>
@@ -32,8 +32,8 @@ protected:
     void SetUp() override
     {
         testDb.detach();
-        dm.SetErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
-        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+        dm.setErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
+        dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
         session.currentUserId = 2;
         session.isAdmin = true;

@@ -1,6 +1,6 @@
-#include "OvError.h"
-#include "OvGTest.h"
-#include "Settings.h"
+#include "domain/settings/Settings.h"
+#include "shared/OvError.h"
+#include "tests/support/OvGTest.h"
 #include "ui/main/Main.h"
 
 #include <QApplication>
@@ -91,10 +91,10 @@ TEST_F(MainLayout, ActivePageAndVersionAreWhereOthersReadThem)
 {
     saveChanged();
     const TSettings placement(file("FrmMain.dsk"));
-    EXPECT_EQ(placement.ReadInteger(QStringLiteral("General"), QStringLiteral("ActivePageIndex"), -1),
+    EXPECT_EQ(placement.readInteger(QStringLiteral("General"), QStringLiteral("ActivePageIndex"), -1),
               TFrmMain::PageCalendar);
     const TSettings version(file("orvanplan_dskversion_pro.dsk"));
-    EXPECT_EQ(version.ReadInteger(QStringLiteral("General"), QStringLiteral("Version"), -1), Version);
+    EXPECT_EQ(version.readInteger(QStringLiteral("General"), QStringLiteral("Version"), -1), Version);
 }
 
 TEST_F(MainLayout, ControllersKeepTheirLayoutInThePlacementFile)

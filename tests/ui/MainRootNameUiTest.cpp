@@ -1,9 +1,9 @@
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "OvGTest.h"
-#include "OvSession.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/OvSession.h"
+#include "data/dm_dm_u.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
 #include "ui/main/Main.h"
 #include "ui/main/OvInputQueryDialog.h"
 #include "ui/main/OvRootTaskName.h"
@@ -93,11 +93,11 @@ protected:
     void SetUp() override
     {
         testDb.detach();
-        dm.SetErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
-        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+        dm.setErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
+        dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
-        listener.OnEvent = [this](TOvEventListener &, const TOvEvent &e) { received.append(e); };
-        events.Attach(listener);
+        listener.onEvent = [this](TOvEventListener &, const TOvEvent &e) { received.append(e); };
+        events.attach(listener);
     }
     // Answers the dialog that the command opens: types the text and presses Enter.
     void answerDialog(const QString &text)
@@ -114,7 +114,7 @@ protected:
     {
         TFbTransaction tr(dm.database(), TFbTransaction::readParams());
         tr.start();
-        return TFbQuery::scalar(tr, QStringLiteral("select name from tasks where id=%1").arg(dm.RootTaskId()))
+        return TFbQuery::scalar(tr, QStringLiteral("select name from tasks where id=%1").arg(dm.rootTaskId()))
             .toString();
     }
 
@@ -134,7 +134,7 @@ TEST_F(MainRootName, WritesTheNameAndAnnouncesIt)
     EXPECT_FALSE(before.isEmpty());
     TOvRootTaskName::write(dm, &events, QStringLiteral("Everything \u00e9"));
     EXPECT_EQ(storedName(), QStringLiteral("Everything \u00e9"));
-    EXPECT_EQ(received, (QList<TOvEvent>{{OvEventCode::TaskChanged, dm.RootTaskId()}}));
+    EXPECT_EQ(received, (QList<TOvEvent>{{OvEventCode::TaskChanged, dm.rootTaskId()}}));
     EXPECT_FALSE(dm.tr_w().isActive());
 }
 

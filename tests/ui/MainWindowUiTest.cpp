@@ -1,10 +1,10 @@
-#include "ApplicationPropertiesManager.h"
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "OvGTest.h"
-#include "OvSession.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/OvSession.h"
+#include "data/dm_dm_u.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
 #include "ui/main/DockPanelCtrl.h"
 #include "ui/main/Main.h"
 
@@ -120,11 +120,11 @@ protected:
     void SetUp() override
     {
         testDb.detach();
-        dm.SetErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
+        dm.setErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
     }
     void connect()
     {
-        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+        dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
     }
     void signIn(qint64 userId, bool admin)
@@ -276,9 +276,9 @@ protected:
         window.setFilterPanel(&filter);
         window.addPageChangeObserver(&observer);
         window.setServices(nullptr, &session, &events, &dialogs, nullptr);
-        listener.OnBegin = [this](TOvEventListener &) { ++deliveries; };
-        listener.OnEvent = [this](TOvEventListener &, const TOvEvent &e) { received.append(e); };
-        events.Attach(listener);
+        listener.onBegin = [this](TOvEventListener &) { ++deliveries; };
+        listener.onEvent = [this](TOvEventListener &, const TOvEvent &e) { received.append(e); };
+        events.attach(listener);
     }
     std::pair<TFakeController *, int> bindingOf(const char *name)
     {
@@ -869,11 +869,11 @@ TEST_F(MainWindow, HelpWithoutHelpFilesSaysSo)
         << dialogs.infos[0].toStdString();
 
     QDir().mkpath(home.filePath(QStringLiteral("share/Help")));
-    QFile help(settings.Folders().HelpFile());
+    QFile help(settings.folders().helpFile());
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
     help.close();
     window.action(QStringLiteral("ActionHelp"))->trigger();
-    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(settings.Folders().HelpFile())});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(settings.folders().helpFile())});
 
     window.action(QStringLiteral("ActionHomePage"))->trigger();
     EXPECT_EQ(opened.last(), QUrl(QString::fromLatin1(TFrmMain::HomePageUrl)));

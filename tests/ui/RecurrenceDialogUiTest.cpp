@@ -1,5 +1,5 @@
-#include "EditorTestSupport.h"
-#include "RecurrenceManager.h"
+#include "domain/recurrence/RecurrenceManager.h"
+#include "tests/ui/EditorTestSupport.h"
 #include "ui/items/FrmBaseEditItem.h"
 #include "ui/recurrence/FrmEditRecurrence.h"
 
@@ -28,9 +28,9 @@ protected:
 
 TEST_F(RecurrenceDialog, OpensOnTheCallersValuesAndKeepsThemOnCancel)
 {
-    rule.SetActiveRuleKind(trkWeekly);
-    rule.RuleWeekly().SetWeekDays({2, 4});
-    rule.RuleMonthly1().SetatDay(15); // an inactive rule keeps its settings
+    rule.setActiveRuleKind(trkWeekly);
+    rule.ruleWeekly().setWeekDays({2, 4});
+    rule.ruleMonthly1().setAtDay(15); // an inactive rule keeps its settings
     TFrmEditRecurrence dialog(dialogs, rule, QTime(9, 30), 1.0 / 24, false);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Reccurence"));
     EXPECT_TRUE(dialog.patternButton(1)->isChecked());
@@ -44,7 +44,7 @@ TEST_F(RecurrenceDialog, OpensOnTheCallersValuesAndKeepsThemOnCancel)
     EXPECT_FALSE(dialog.removeButton()->isEnabled());
     dialog.dayOfWeek(1)->setChecked(true);
     dialog.reject();
-    EXPECT_FALSE(rule.RuleWeekly().WeekDays().contains(1));
+    EXPECT_FALSE(rule.ruleWeekly().weekDays().contains(1));
 }
 
 TEST_F(RecurrenceDialog, EndAndDurationFollowEachOther)
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecurrenceDialog, OkHandsThePatternBackThroughTheStoredForm)
 {
     auto document = std::make_shared<QDomDocument>();
-    rule.SetXMLDoc(document);
+    rule.setXMLDoc(document);
     TFrmEditRecurrence dialog(dialogs, rule, QTime(9, 0), 1.0 / 24, true);
     dialog.patternButton(2)->click();
     dialog.monthlyDay()->setChecked(true);
@@ -140,20 +140,20 @@ TEST_F(RecurrenceDialog, OkHandsThePatternBackThroughTheStoredForm)
     dialog.endCount()->setText(QStringLiteral("3"));
     dialog.executeOk();
     ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-    rule.Assign(dialog.manager());
+    rule.assign(dialog.manager());
 
-    const QByteArray stored = rule.SaveToBytes();
+    const QByteArray stored = rule.saveToBytes();
     ASSERT_FALSE(stored.isEmpty());
     TRecurrenceManager back{QDate(2020, 1, 1)};
-    back.SetXMLDoc(document);
-    back.LoadFromBytes(stored);
-    EXPECT_EQ(back.ActiveRuleKind(), trkMonthly1);
-    EXPECT_EQ(back.RuleMonthly1().atDay(), 31);
-    EXPECT_EQ(back.RuleMonthly1().EveryNMonth(), 2);
-    EXPECT_EQ(back.Range().Kind(), trrEndAfterNOccurrences);
-    EXPECT_EQ(back.Range().Count(), 3);
-    EXPECT_EQ(back.Range().StartDate(), QDate(2026, 1, 1));
-    EXPECT_EQ(back.Text(), rule.Text());
+    back.setXMLDoc(document);
+    back.loadFromBytes(stored);
+    EXPECT_EQ(back.activeRuleKind(), trkMonthly1);
+    EXPECT_EQ(back.ruleMonthly1().atDay(), 31);
+    EXPECT_EQ(back.ruleMonthly1().everyNMonth(), 2);
+    EXPECT_EQ(back.range().kind(), trrEndAfterNOccurrences);
+    EXPECT_EQ(back.range().count(), 3);
+    EXPECT_EQ(back.range().startDate(), QDate(2026, 1, 1));
+    EXPECT_EQ(back.text(), rule.text());
 
     // Reopened on the stored pattern, the dialog shows it again.
     TFrmEditRecurrence again(dialogs, back, QTime(9, 0), 1.0 / 24, true);

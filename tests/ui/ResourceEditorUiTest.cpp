@@ -1,5 +1,5 @@
-#include "EditorTestSupport.h"
-#include "PasswordHash.h"
+#include "data/PasswordHash.h"
+#include "tests/ui/EditorTestSupport.h"
 #include "ui/editors/TableCheckData.h"
 #include "ui/resources/FrmEditResource.h"
 
@@ -100,7 +100,7 @@ TEST_P(ResourceValidation, FirstFailingCheckIsShownOnTheGeneralPage)
     qint64 id = 0;
     if (c.existing) {
         const QString stored =
-            c.storedHashOf ? PasswordHash(QString::fromUtf8(c.storedHashOf)) : QStringLiteral("12345");
+            c.storedHashOf ? passwordHash(QString::fromUtf8(c.storedHashOf)) : QStringLiteral("12345");
         id = db.addResource(QStringLiteral("Existing"), true, false, stored);
     }
     auto editor = open(id);
@@ -178,7 +178,7 @@ class ResourcePassword : public ResourceEditor, public ::testing::WithParamInter
 TEST_P(ResourcePassword, OnlyATypedPasswordReplacesTheStoredOne)
 {
     const QString typed = QString::fromUtf8(GetParam().typed);
-    const QString stored = PasswordHash(QStringLiteral("old secret"));
+    const QString stored = passwordHash(QStringLiteral("old secret"));
     const qint64 id = db.addResource(QStringLiteral("Pat"), true, false, stored);
     auto editor = open(id);
     EXPECT_EQ(editor->passwordLabel()->text(), QStringLiteral("Set password:"));
@@ -187,7 +187,7 @@ TEST_P(ResourcePassword, OnlyATypedPasswordReplacesTheStoredOne)
     editor->phoneEdit()->setText(QStringLiteral("555"));
     editor->save();
     EXPECT_FALSE(editor->modified());
-    EXPECT_EQ(column(id, QStringLiteral("pswd")).toString(), typed.isEmpty() ? stored : PasswordHash(typed));
+    EXPECT_EQ(column(id, QStringLiteral("pswd")).toString(), typed.isEmpty() ? stored : passwordHash(typed));
     EXPECT_EQ(column(id, QStringLiteral("phone")).toString(), QStringLiteral("555"));
     EXPECT_TRUE(editor->passwordEdit()->text().isEmpty());
 }
@@ -305,7 +305,7 @@ TEST_P(ResourceCreate, RoleMembershipListsAndPersonalGroupInOneSave)
     EXPECT_EQ(db.dialogs.questions, QStringList{TFrmEditResource::PersonalFolderQuestion});
 
     EXPECT_EQ(column(id, QStringLiteral("name")).toString(), QStringLiteral("Newcomer"));
-    EXPECT_EQ(column(id, QStringLiteral("pswd")).toString(), PasswordHash(QStringLiteral("pw")));
+    EXPECT_EQ(column(id, QStringLiteral("pswd")).toString(), passwordHash(QStringLiteral("pw")));
     EXPECT_EQ(column(id, QStringLiteral("is_user")).toInt(), 1);
     EXPECT_EQ(column(id, QStringLiteral("is_resource")).toInt(), 1);
     EXPECT_EQ(column(id, QStringLiteral("is_admin")).toInt(), 0);

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/ui/EditorTestSupport.h"
 #include "ui/framework/BaseSimpleViewCtrlManager.h"
 #include "ui/framework/OvBaseTGViewDragObject.h"
 #include "ui/framework/OvCommandCodes.h"
@@ -53,7 +53,7 @@ protected:
         ctrl.setQueryWrite(&db.dm.query_w());
         ctrl.setSPWrite(&db.dm.sp_w());
         ctrl.setCurrentUserId(db.session.currentUserId);
-        db.bus.Attach(ctrl.listener());
+        db.bus.attach(ctrl.listener());
         ctrl.setDataSet(&data);
         grid.setColumns(columns);
         grid.setMultiSelect(true);
@@ -187,7 +187,7 @@ TEST_F(ResourceList, DeleteMarksOnlyOthersDeleted)
     EXPECT_EQ(deleted(secondAdmin), 0);
     QList<TOvEvent> deletions;
     for (const TOvEvent &event : log.events) {
-        if (event.Code == OvEventCode::ResourceDeleted)
+        if (event.code == OvEventCode::ResourceDeleted)
             deletions.append(event);
     }
     EXPECT_EQ(deletions, (QList<TOvEvent>{{OvEventCode::ResourceDeleted, other}}));
@@ -270,7 +270,7 @@ TEST_P(ResourceRoleLinks, CheckCellLinksOrUnlinks)
     expected.append({OvEventCode::RoleChanged, role});
     QList<TOvEvent> posted;
     for (const TOvEvent &event : log.events) {
-        if (event.Code == OvEventCode::ResourceChanged || event.Code == OvEventCode::RoleChanged)
+        if (event.code == OvEventCode::ResourceChanged || event.code == OvEventCode::RoleChanged)
             posted.append(event);
     }
     EXPECT_EQ(posted, expected);

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/ui/EditorTestSupport.h"
 #include "ui/resources/FrmEditRole.h"
 #include "ui/resources/FrmEditRoleDB.h"
 

@@ -3,10 +3,10 @@
 // What the start-up, wizard and login tests share: dialogs that record what they show and
 // answer as told, a discovery daemon on 127.0.0.1, and waiting for modal dialogs.
 
-#include "OvBeaconService.h"
-#include "OvDialogs.h"
-#include "OvGTest.h"
-#include "SrvProp.h"
+#include "beacon/OvBeaconService.h"
+#include "data/OvDialogs.h"
+#include "shared/SrvProp.h"
+#include "tests/support/OvGTest.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -114,22 +114,22 @@ public:
         EXPECT_TRUE(m_dir.isValid());
         TSrvProperties props(storePath());
         fill(props);
-        props.Save();
+        props.save();
         m_service = std::make_unique<TOvBeaconService>(storePath());
-        m_service->Start(QHostAddress::LocalHost, 0);
-        m_port = m_service->Port();
+        m_service->start(QHostAddress::LocalHost, 0);
+        m_port = m_service->port();
     }
 
     quint16 port() const { return m_port; }
     // Stops answering, and answers again on the same port.
-    void stop() { m_service->Stop(); }
-    void restart() { m_service->Start(QHostAddress::LocalHost, m_port); }
+    void stop() { m_service->stop(); }
+    void restart() { m_service->start(QHostAddress::LocalHost, m_port); }
     QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
     // What the daemon holds now (registrations included).
     std::unique_ptr<TSrvProperties> stored() const
     {
         auto props = std::make_unique<TSrvProperties>(storePath());
-        props->Load();
+        props->load();
         return props;
     }
     QString folder() const { return m_dir.path(); }

@@ -1,14 +1,14 @@
-#include "StartupTestSupport.h"
+#include "tests/ui/StartupTestSupport.h"
 
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvNotifyCheck.h"
-#include "OvTestDatabase.h"
-#include "OvUpgradeFixture.h"
-#include "PasswordHash.h"
-#include "Settings.h"
-#include "dm_dm_u.h"
+#include "data/PasswordHash.h"
+#include "data/dm_dm_u.h"
+#include "domain/notify/OvNotifyCheck.h"
+#include "domain/settings/Settings.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvTestDatabase.h"
+#include "tests/support/OvUpgradeFixture.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/main/Main.h"
 #include "ui/resources/OvResourceViewCtrl.h"
@@ -71,7 +71,7 @@ protected:
              QStringLiteral(
                  "insert into resources (id, name, is_user, is_resource, is_admin, is_delete, pswd) "
                  "values (5001, 'Zoe', 1, 1, 0, 0, :p)"),
-             {{"p", PasswordHash(QStringLiteral("zoe"))}});
+             {{"p", passwordHash(QStringLiteral("zoe"))}});
         exec(m_path,
              QStringLiteral("insert into resources (id, name, is_user, is_resource, is_admin, is_delete) "
                             "values (5002, 'Room', 0, 1, 0, 0)"));
@@ -90,19 +90,19 @@ protected:
     // The settings file as a user left it.
     void storeSettings(const QString &url, bool remember, int lastUser)
     {
-        TSettings file(folders().SettingsFile());
+        TSettings file(folders().settingsFile());
         const QString db = QStringLiteral("Database");
-        file.WriteValue(db, QStringLiteral("URL"), url);
-        file.WriteValue(db, QStringLiteral("user"), User);
-        file.WriteValue(db, QStringLiteral("password"), Password);
-        file.WriteValue(db, QStringLiteral("remember"), remember);
-        file.WriteValue(db, QStringLiteral("LastUserID"), lastUser);
-        file.Save();
+        file.writeValue(db, QStringLiteral("URL"), url);
+        file.writeValue(db, QStringLiteral("user"), User);
+        file.writeValue(db, QStringLiteral("password"), Password);
+        file.writeValue(db, QStringLiteral("remember"), remember);
+        file.writeValue(db, QStringLiteral("LastUserID"), lastUser);
+        file.save();
     }
 
     QString storedValue(const QString &key) const
     {
-        return TSettings(folders().SettingsFile()).ReadString(QStringLiteral("Database"), key);
+        return TSettings(folders().settingsFile()).readString(QStringLiteral("Database"), key);
     }
 
     Tdm_prop &prop()
@@ -110,7 +110,7 @@ protected:
         if (!m_prop) {
             m_prop = std::make_unique<Tdm_prop>(folders(), std::make_unique<TOvNoSecretStore>());
             m_db = std::make_unique<Tdm_db>(m_dialogs, m_prop->session());
-            m_db->SetErrorLogPath(m_dir.filePath(QStringLiteral("sql_error.log")));
+            m_db->setErrorLogPath(m_dir.filePath(QStringLiteral("sql_error.log")));
             m_prop->setDatabase(m_db.get());
             m_prop->setDialogs(&m_dialogs);
             m_prop->setUpgradeAnnouncePause(0);
@@ -205,8 +205,8 @@ TEST_P(StartupOrderUiTest, ConnectsAndSignsInAsTheSettingsSay)
     EXPECT_EQ(m_loginCalls.size(), c.loginCalls);
     if (c.started) {
         EXPECT_EQ(prop().currentUserId(), c.signedIn);
-        EXPECT_EQ(prop().settings().LastUserID(), c.lastUserAfter);
-        EXPECT_TRUE(m_db->IsConnected());
+        EXPECT_EQ(prop().settings().lastUserID(), c.lastUserAfter);
+        EXPECT_TRUE(m_db->isConnected());
         // The connection was saved at its end.
         EXPECT_EQ(storedValue(QStringLiteral("URL")), m_path);
     } else {
@@ -249,12 +249,12 @@ TEST_F(StartupUiTest, TheSessionRecordHoldsNameRightsAndDefaultRole)
     EXPECT_GT(personal, 0);
     EXPECT_EQ(prop().defaultAccessGroupId(), personal);
     // The database module sees the same record.
-    EXPECT_TRUE(m_db->IsCurrentUser(Zoe));
+    EXPECT_TRUE(m_db->isCurrentUser(Zoe));
 
     prop().switchUser(Admin);
     EXPECT_EQ(prop().currentUserName(), QStringLiteral("Administrator"));
     EXPECT_TRUE(prop().isAdmin());
-    EXPECT_EQ(prop().sessionSettingsKey(), PasswordHash(m_path + QStringLiteral("2")));
+    EXPECT_EQ(prop().sessionSettingsKey(), passwordHash(m_path + QStringLiteral("2")));
 }
 
 TEST_F(StartupUiTest, AVersionOneDatabaseIsUpgradedWithoutAnnouncingItFirst)
@@ -275,8 +275,8 @@ TEST_F(StartupUiTest, AVersionOneDatabaseIsUpgradedWithoutAnnouncingItFirst)
     QFile log(m_db->errorLog().filePath());
     EXPECT_FALSE(log.exists() && log.open(QIODevice::ReadOnly) &&
                  log.readAll().toUpper().contains("SP_POST_IB_EVENT"));
-    EXPECT_TRUE(m_db->IsConnected());
-    m_db->Disconnect();
+    EXPECT_TRUE(m_db->isConnected());
+    m_db->disconnect();
     EXPECT_EQ(scalar(old, QStringLiteral("select data from db_prop where name='meta_version'")).toString(),
               QStringLiteral("22"));
 }
@@ -303,7 +303,7 @@ TEST_P(StartupVersionUiTest, ADatabaseOfAnotherVersionIsRefused)
     EXPECT_FALSE(prop().startCheck());
     EXPECT_TRUE(m_dialogs.shown.join(u'|').startsWith(QString::fromLatin1(c.messageStart)))
         << m_dialogs.shown.join(u'|').toStdString();
-    EXPECT_FALSE(m_db->IsConnected());
+    EXPECT_FALSE(m_db->isConnected());
     EXPECT_TRUE(m_loginCalls.isEmpty());
     EXPECT_EQ(scalar(m_path, QStringLiteral("select data from db_prop where name='meta_version'")).toString(),
               QString::fromLatin1(c.version));
@@ -348,20 +348,20 @@ TEST_F(StartupUiTest, TheLoadBindsTheWindowToTheSignedInUser)
 
     EXPECT_TRUE(main.pageControl()->isTabEnabled(TFrmMain::PageResourceList));
     EXPECT_EQ(main.dockPanel(QString::fromLatin1(TFrmMain::PanelRoles))->tag(), 0);
-    ASSERT_FALSE(prop().statusList().Items.isEmpty());
-    EXPECT_LE(prop().activeStatusList().Items.size(), prop().statusList().Items.size());
+    ASSERT_FALSE(prop().statusList().items.isEmpty());
+    EXPECT_LE(prop().activeStatusList().items.size(), prop().statusList().items.size());
     QMenu *newTask = main.menu(QString::fromLatin1(TFrmMain::MenuWorkflowNewTask));
     ASSERT_NE(newTask, nullptr);
-    EXPECT_EQ(newTask->actions().size(), prop().statusManager().ActiveGroupCount());
+    EXPECT_EQ(newTask->actions().size(), prop().statusManager().activeGroupCount());
 
     ASSERT_NE(prop().notifyCheck(), nullptr);
-    EXPECT_TRUE(prop().notifyCheck()->IsChecking());
-    EXPECT_EQ(prop().notifyCheck()->CheckPeriod(), 60000);
+    EXPECT_TRUE(prop().notifyCheck()->isChecking());
+    EXPECT_EQ(prop().notifyCheck()->checkPeriod(), 60000);
     // A changed setting reaches the window and the timers.
-    prop().settings().SetCheckNotificationPeriod(5000);
-    prop().settings().SetMinimizeToTray(true);
+    prop().settings().setCheckNotificationPeriod(5000);
+    prop().settings().setMinimizeToTray(true);
     EXPECT_TRUE(main.minimizeToTray());
-    EXPECT_EQ(prop().notifyCheck()->CheckPeriod(), 5000);
+    EXPECT_EQ(prop().notifyCheck()->checkPeriod(), 5000);
 }
 
 struct TPageCase
@@ -380,7 +380,7 @@ TEST_P(StartupPageUiTest, TheStoredPageOpensUnlessItIsTheResourcePageOfANonAdmin
 {
     const TPageCase &c = GetParam();
     if (c.stored >= 0) {
-        QSettings file(folders().MainFormLayoutFile(), QSettings::IniFormat);
+        QSettings file(folders().mainFormLayoutFile(), QSettings::IniFormat);
         file.setValue(QStringLiteral("ActivePageIndex"), c.stored);
     }
     TFrmMain &main = loaded(c.user);
@@ -403,8 +403,8 @@ TEST_F(StartupUiTest, SwitchingToANonAdministratorLeavesTheResourcePageAndTellsT
     main.setCurrentPage(TFrmMain::PageResourceList);
     QList<TOvEvent> events;
     TOvEventListener listener;
-    listener.OnEvent = [&](TOvEventListener &, const TOvEvent &event) { events << event; };
-    prop().eventManager().Attach(listener);
+    listener.onEvent = [&](TOvEventListener &, const TOvEvent &event) { events << event; };
+    prop().eventManager().attach(listener);
 
     prop().switchUser(Zoe);
     EXPECT_EQ(prop().currentUserId(), Zoe);
@@ -416,7 +416,7 @@ TEST_F(StartupUiTest, SwitchingToANonAdministratorLeavesTheResourcePageAndTellsT
     EXPECT_EQ(std::count(events.cbegin(), events.cend(), TOvEvent{OvEventCode::UserChanged, Zoe}), 1);
     EXPECT_TRUE(main.windowTitle().contains(QStringLiteral("[ User: Zoe ]")));
     // Switching is no sign-in choice: who is remembered stays.
-    EXPECT_EQ(prop().settings().LastUserID(), int(Admin));
+    EXPECT_EQ(prop().settings().lastUserID(), int(Admin));
 }
 
 struct TChangeCase
@@ -441,7 +441,7 @@ TEST_P(StartupChangeUserUiTest, TheLoginDecidesWhoIsSignedInAndRemembered)
     m_main->action(QStringLiteral("ActionChangeUser"))->trigger();
     EXPECT_EQ(m_loginCalls, QList<qint64>{Admin}); // the login knows who is signed in now
     EXPECT_EQ(prop().currentUserId(), c.userAfter);
-    EXPECT_EQ(prop().settings().LastUserID(), c.lastUserAfter);
+    EXPECT_EQ(prop().settings().lastUserID(), c.lastUserAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, StartupChangeUserUiTest,
@@ -477,7 +477,7 @@ TEST_F(StartupUiTest, EditingOnesOwnRecordSignsInAgainOnlyWhenSaved)
 TEST_F(StartupUiTest, ALostConnectionIsToldOnceAndEndsTheProgramWithTheSettingsSaved)
 {
     loaded(Admin);
-    prop().settings().SetRowHeight(31);
+    prop().settings().setRowHeight(31);
     {
         // The server drops the client's attachment.
         TFbDatabase killer;
@@ -488,16 +488,16 @@ TEST_F(StartupUiTest, ALostConnectionIsToldOnceAndEndsTheProgramWithTheSettingsS
         tr.commit();
     }
     // The next check of the notification timer meets the lost connection.
-    EXPECT_THROW(prop().notifyCheck()->CheckNow(), TOvSilentAbort);
+    EXPECT_THROW(prop().notifyCheck()->checkNow(), TOvSilentAbort);
     // Whatever asks later finds no connection and tells nothing more.
-    EXPECT_EQ(prop().notifyCheck()->CheckNow(), 0);
+    EXPECT_EQ(prop().notifyCheck()->checkNow(), 0);
     prop().handleConnectionLost();
     EXPECT_EQ(m_dialogs.errors, QStringList{QStringLiteral("Connection lost. Application will be closed!")});
     EXPECT_EQ(m_exitCodes, QList<int>{1});
-    EXPECT_FALSE(prop().notifyCheck()->IsChecking());
-    EXPECT_FALSE(m_db->IsConnected());
-    EXPECT_EQ(TSettings(folders().SettingsFile())
-                  .ReadInteger(QStringLiteral("General"), QStringLiteral("RowHeight"), 0),
+    EXPECT_FALSE(prop().notifyCheck()->isChecking());
+    EXPECT_FALSE(m_db->isConnected());
+    EXPECT_EQ(TSettings(folders().settingsFile())
+                  .readInteger(QStringLiteral("General"), QStringLiteral("RowHeight"), 0),
               31);
 }
 

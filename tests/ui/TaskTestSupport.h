@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameworkTestSupport.h"
+#include "tests/ui/FrameworkTestSupport.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/tasks/BaseTaskViewCtrl.h"
 #include "widgets/grid/OvGridView.h"
@@ -14,15 +14,15 @@ class TTaskEventLog
 public:
     explicit TTaskEventLog(TOvEventManager &bus)
     {
-        listener.OnEvent = [this](TOvEventListener &, const TOvEvent &e) {
-            current.append(QStringLiteral("%1:%2").arg(e.Code).arg(e.Value));
+        listener.onEvent = [this](TOvEventListener &, const TOvEvent &e) {
+            current.append(QStringLiteral("%1:%2").arg(e.code).arg(e.value));
         };
-        listener.OnEnd = [this](TOvEventListener &) {
+        listener.onEnd = [this](TOvEventListener &) {
             if (!current.isEmpty())
                 deliveries.append(current);
             current.clear();
         };
-        bus.Attach(listener);
+        bus.attach(listener);
     }
     QStringList all() const
     {
@@ -58,12 +58,12 @@ public:
         See = 5
     };
 
-    qint64 root() { return dm.RootTaskId(); }
+    qint64 root() { return dm.rootTaskId(); }
 
     qint64 addItem(qint64 parent, int type, const QString &name, int priority = 500,
                    const QString &status = QStringLiteral("Created"))
     {
-        const qint64 id = dm.NextId();
+        const qint64 id = dm.nextId();
         execute(QStringLiteral(
                     "insert into tasks (id, id_parent, name, task_type, id_owner, id_status, priority) "
                     "values (:id, :p, :n, :t, 2, (select first 1 id from statuses where name = :s), :pr)"),
@@ -83,7 +83,7 @@ public:
 
     qint64 addUser(const QString &name)
     {
-        const qint64 id = dm.NextId();
+        const qint64 id = dm.nextId();
         execute(
             QStringLiteral("insert into resources (id, name, is_user, is_resource) values (:id, :n, 1, 1)"),
             {{QStringLiteral("id"), id}, {QStringLiteral("n"), name}});
@@ -122,7 +122,7 @@ public:
     }
     void grantAll(qint64 task, qint64 resource)
     {
-        for (int right : {Create, Edit, Delete, See})
+        for (int right : {create, edit, deleteAt, See})
             setRight(task, resource, right, true);
     }
     QVariant column(qint64 taskId, const char *name)
@@ -147,7 +147,7 @@ inline void bindTaskView(TOvBaseTaskViewCtrl &ctrl, TTaskDbFixture &db, TOvQuery
     ctrl.setQueryWrite(&db.dm.query_w());
     ctrl.setSPWrite(&db.dm.sp_w());
     ctrl.setCurrentUserId(user);
-    db.bus.Attach(ctrl.listener());
+    db.bus.attach(ctrl.listener());
     ctrl.setDataSet(&dataSet);
     ctrl.setSuspended(false);
 }

@@ -1,15 +1,15 @@
 // The task views against real databases: what a user may see, focus announcements, priority
 // steps, status changes, roll-up, deletes and moves with their rights checks, grouping and the
 // expanded groups kept per database and user.
-#include "CFTypes.h"
-#include "CustomFields.h"
-#include "OvCustomFiledsCtrl.h"
-#include "OvFilter.h"
-#include "OvFilterConditions.h"
-#include "OvGTest.h"
-#include "OvWorkflow.h"
-#include "RecurrenceManager.h"
-#include "TaskTestSupport.h"
+#include "domain/customfields/CFTypes.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
+#include "domain/filter/OvFilter.h"
+#include "domain/filter/OvFilterConditions.h"
+#include "domain/recurrence/RecurrenceManager.h"
+#include "domain/workflow/OvWorkflow.h"
+#include "tests/support/OvGTest.h"
+#include "tests/ui/TaskTestSupport.h"
 #include "ui/framework/OvBaseTGViewDragObject.h"
 #include "ui/framework/OvCommandCodes.h"
 #include "ui/tasks/PopupTreeCtrl.h"
@@ -261,7 +261,7 @@ TEST_F(TaskList, TheStatusMenuOffersTheActiveStatusesAndSetsTheChosenOne)
 {
     const qint64 task = db.addTask(db.root(), QStringLiteral("Task"));
     TOvStatusManager statuses(&db.dm.tr_r());
-    statuses.Load();
+    statuses.load();
     ctrl.setStatusManager(&statuses);
     QMenu menu;
     ctrl.setStatusMenu(&menu);
@@ -308,14 +308,14 @@ TEST_P(TaskRollUp, CreatesTheNextOccurrenceWhileThePatternLasts)
     const QDate start(2024, 3, 5);
     auto document = std::make_shared<QDomDocument>();
     TRecurrenceManager rule(start, QLocale(QLocale::English, QLocale::UnitedStates));
-    rule.SetXMLDoc(document);
-    rule.Range().SetKind(trrEndAfterNOccurrences);
-    rule.Range().SetCount(c.occurrences);
+    rule.setXMLDoc(document);
+    rule.range().setKind(trrEndAfterNOccurrences);
+    rule.range().setCount(c.occurrences);
     const qint64 task = db.addTask(db.root(), QStringLiteral("Daily"));
     db.execute(
         QStringLiteral(
             "update tasks set is_recurrence=1, recurrence=:r, begin_date=:b, end_date=:e where id=:id"),
-        {{QStringLiteral("r"), rule.SaveToBytes()},
+        {{QStringLiteral("r"), rule.saveToBytes()},
          {QStringLiteral("b"), QDateTime(start, QTime(9, 0))},
          {QStringLiteral("e"), QDateTime(start, QTime(11, 0))},
          {QStringLiteral("id"), task}});
@@ -690,7 +690,7 @@ class TaskGroups : public ::testing::Test
 protected:
     void SetUp() override
     {
-        filters.SetFactory(&factory);
+        filters.setFactory(&factory);
         a = db.addGroup(db.root(), QStringLiteral("A"));
         aSub = db.addGroup(a, QStringLiteral("A sub"));
         b = db.addGroup(db.root(), QStringLiteral("B"));
@@ -706,7 +706,7 @@ protected:
     QStringList condition() const
     {
         auto *c = ctrl.groupCondition();
-        QStringList values = c ? c->Values() : QStringList();
+        QStringList values = c ? c->values() : QStringList();
         std::sort(values.begin(), values.end());
         return values;
     }
@@ -745,7 +745,7 @@ TEST_F(TaskGroups, SetFilterTogglesAGroupWithItsSubGroupsAndCtrlBuildsASet)
 
     ASSERT_TRUE(ctrl.commands().execute(TOvTaskGroupCtrl::SetFilterCode));
     EXPECT_EQ(condition(), ids({a, aSub}));
-    EXPECT_TRUE(filters.GetWhere().contains(QStringLiteral("id_parent in (")));
+    EXPECT_TRUE(filters.getWhere().contains(QStringLiteral("id_parent in (")));
     state = ctrl.commands().commandState(TOvTaskGroupCtrl::SetFilterCode);
     EXPECT_TRUE(state.checked);
     EXPECT_EQ(state.text.value_or(QString()), QStringLiteral("Clear Filter"));
@@ -807,11 +807,11 @@ TEST_F(TaskList, EachCustomFieldGetsAColumnWithItsValues)
     const qint64 task = db.addTask(db.root(), QStringLiteral("With customer"));
     const qint64 other = db.addTask(db.root(), QStringLiteral("Without"));
     TOvCustomFiledsCtrl fields(db.dm, nullptr);
-    TCFField &customer = fields.Manager().AddField(cfkString, QStringLiteral("77"));
-    customer.SetTitle(QStringLiteral("Customer"));
-    customer.SetGrouping(true);
+    TCFField &customer = fields.manager().addField(cfkString, QStringLiteral("77"));
+    customer.setTitle(QStringLiteral("Customer"));
+    customer.setGrouping(true);
     db.execute(QStringLiteral("insert into cf_string (id, id_task, id_cf, val) values (:id, :t, 77, 'Acme')"),
-               {{QStringLiteral("id"), db.dm.NextId()}, {QStringLiteral("t"), task}});
+               {{QStringLiteral("id"), db.dm.nextId()}, {QStringLiteral("t"), task}});
     ctrl.setCustomFields(&fields);
     open(TTaskDbFixture::Admin);
 
@@ -828,7 +828,7 @@ TEST_F(TaskList, EachCustomFieldGetsAColumnWithItsValues)
     EXPECT_EQ(listedIds(dataSet).size(), 2) << "the join keeps tasks without a value";
 
     // A field that is gone takes its column with it.
-    fields.Manager().DeleteField(fields.Manager().IndexOfField(QStringLiteral("77")));
+    fields.manager().deleteField(fields.manager().indexOfField(QStringLiteral("77")));
     ctrl.refresh();
     EXPECT_FALSE(grid.hasColumn(column));
     EXPECT_FALSE(dataSet.selectSQL().contains(QStringLiteral("CFT_77")));
@@ -891,7 +891,7 @@ TEST_F(TaskList, AFoundTaskIsFocusedAndAHiddenOneIsReported)
     ctrl.pageChanged(0);
     auto find = [&](qint64 id) {
         TOvEventBatch batch(db.bus);
-        db.bus.Post(TOvBaseTaskViewCtrl::FindTaskEvent, id);
+        db.bus.post(TOvBaseTaskViewCtrl::FindTaskEvent, id);
     };
     find(shown);
     EXPECT_EQ(ctrl.focusedID(), shown);

@@ -1,5 +1,5 @@
-#include "FrameworkTestSupport.h"
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
+#include "tests/ui/FrameworkTestSupport.h"
 #include "ui/framework/OvCommandCodes.h"
 #include "ui/framework/OvQueryTreeSource.h"
 #include "ui/framework/TreeViewCtrlHelper.h"
@@ -17,9 +17,9 @@ class TTaskTreeCtrl : public TOvBaseTGViewCtrl
 public:
     TTaskTreeCtrl()
     {
-        queryData().SetTable(QStringLiteral("tasks"));
-        queryData().SetView(QStringLiteral("mv_tasks"));
-        queryData().HardWhereItems().SetValue(QStringLiteral("is_delete"), QStringLiteral("is_delete=0"));
+        queryData().setTable(QStringLiteral("tasks"));
+        queryData().setView(QStringLiteral("mv_tasks"));
+        queryData().hardWhereItems().setValue(QStringLiteral("is_delete"), QStringLiteral("is_delete=0"));
         subscribe(OvEventCode::TaskChanged);
     }
     int deletedEventCode() const override { return OvEventCode::TaskDeleted; }
@@ -37,14 +37,14 @@ class ViewCtrlTree : public ::testing::Test
 protected:
     void SetUp() override
     {
-        group = insert(QStringLiteral("Group"), db.dm.RootTaskId(), 1);
+        group = insert(QStringLiteral("Group"), db.dm.rootTaskId(), 1);
         first = insert(QStringLiteral("First"), group, 2);
         second = insert(QStringLiteral("Second"), group, 2);
-        loose = insert(QStringLiteral("Loose"), db.dm.RootTaskId(), 2);
+        loose = insert(QStringLiteral("Loose"), db.dm.rootTaskId(), 2);
         ctrl.setQueryRead(&db.dm.query());
         ctrl.setQueryWrite(&db.dm.query_w());
         ctrl.setDataSet(&dataSet);
-        db.bus.Attach(ctrl.listener());
+        db.bus.attach(ctrl.listener());
         QList<TOvGridColumn> columns;
         TOvGridColumn name;
         name.name = QStringLiteral("TVColumn_NAME");
@@ -54,14 +54,14 @@ protected:
         tree.setObjectName(QStringLiteral("TreeTasks"));
         tree.setColumns(columns);
         tree.setMultiSelect(true);
-        ctrl.attachTree(&tree, db.dm.RootTaskId());
+        ctrl.attachTree(&tree, db.dm.rootTaskId());
         ctrl.setSuspended(false);
         ctrl.pageChanged(-1);
         tree.show();
     }
     qint64 insert(const QString &name, qint64 parent, int type)
     {
-        const qint64 id = db.dm.NextId();
+        const qint64 id = db.dm.nextId();
         db.execute(
             QStringLiteral(
                 "insert into tasks (id, id_parent, name, task_type, id_owner) values (:id, :p, :n, :t, 2)"),
@@ -86,8 +86,8 @@ protected:
 TEST_F(ViewCtrlTree, ShowsTheChildrenOfTheRootAndReadsABranchWhenItIsNeeded)
 {
     ctrl.refresh();
-    EXPECT_EQ(ctrl.queryData().OrderBy(), QStringLiteral("ID_PARENT,ID"));
-    EXPECT_EQ(tree.childKeys(db.dm.RootTaskId()), (QVariantList{QVariant(group), QVariant(loose)}));
+    EXPECT_EQ(ctrl.queryData().orderBy(), QStringLiteral("ID_PARENT,ID"));
+    EXPECT_EQ(tree.childKeys(db.dm.rootTaskId()), (QVariantList{QVariant(group), QVariant(loose)}));
     EXPECT_TRUE(tree.childKeys(group).isEmpty()) << "not read before it is opened";
     QAbstractItemModelTester tester(tree.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
 
@@ -105,7 +105,7 @@ TEST_F(ViewCtrlTree, KeepsTheSelectedNodesAcrossARefresh)
     ctrl.locate(first);
     tree.selectKeys({QVariant(first), QVariant(loose)});
     const qint64 third = insert(QStringLiteral("Third"), group, 2);
-    db.bus.Post(OvEventCode::TaskChanged, third);
+    db.bus.post(OvEventCode::TaskChanged, third);
     QList<qint64> selected = tree.selectedIds();
     std::sort(selected.begin(), selected.end());
     EXPECT_EQ(selected, (QList<qint64>{first, loose}));

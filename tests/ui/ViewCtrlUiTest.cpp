@@ -1,5 +1,5 @@
-#include "FrameworkTestSupport.h"
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
+#include "tests/ui/FrameworkTestSupport.h"
 #include "ui/framework/BaseSimpleViewCtrlManager.h"
 #include "ui/framework/GridColumnMenuCtrl.h"
 #include "ui/framework/OvBaseTGViewDragObject.h"
@@ -27,15 +27,15 @@ class TEventLog
 public:
     explicit TEventLog(TOvEventManager &bus)
     {
-        listener.OnEvent = [this](TOvEventListener &, const TOvEvent &event) { events.append(event); };
-        bus.Attach(listener);
+        listener.onEvent = [this](TOvEventListener &, const TOvEvent &event) { events.append(event); };
+        bus.attach(listener);
     }
     QList<qint64> valuesOf(int code) const
     {
         QList<qint64> values;
         for (const TOvEvent &event : events) {
-            if (event.Code == code)
-                values.append(event.Value);
+            if (event.code == code)
+                values.append(event.value);
         }
         return values;
     }
@@ -54,8 +54,8 @@ protected:
         ctrl.setQueryWrite(&db.dm.query_w());
         ctrl.setSPWrite(&db.dm.sp_w());
         ctrl.setCurrentUserId(2);
-        ctrl.queryData().HardWhereItems().SetValue(QStringLiteral("test_rows"), QStringLiteral("id > 1000"));
-        db.bus.Attach(ctrl.listener());
+        ctrl.queryData().hardWhereItems().setValue(QStringLiteral("test_rows"), QStringLiteral("id > 1000"));
+        db.bus.attach(ctrl.listener());
         ctrl.setDataSet(&dataSet);
         grid.setObjectName(QStringLiteral("GridWorkflows"));
         grid.setColumns(frameworkWorkflowColumns());
@@ -78,7 +78,7 @@ protected:
     {
         QList<qint64> result;
         for (const qint64 follow : follows) {
-            const qint64 id = db.dm.NextId();
+            const qint64 id = db.dm.nextId();
             TOvTestDatabase::execWrite(
                 db.dm.tr_w(),
                 QStringLiteral("insert into status_groups (id, name, is_active, follow) "
@@ -150,15 +150,15 @@ TEST_F(ViewCtrl, TwoChangesInOneBatchRefreshAVisibleViewOnce)
     const QList<qint64> ids = insert({1, 2});
     {
         TOvEventBatch batch(db.bus);
-        db.bus.Post(OvEventCode::WorkflowCreated, ids.at(0));
-        db.bus.Post(OvEventCode::WorkflowChanged, ids.at(1));
+        db.bus.post(OvEventCode::WorkflowCreated, ids.at(0));
+        db.bus.post(OvEventCode::WorkflowChanged, ids.at(1));
     }
     EXPECT_EQ(ctrl.refreshCount, before + 1);
     EXPECT_EQ(shownIds(), ids);
 
     // Without the batch each change is a delivery of its own.
-    db.bus.Post(OvEventCode::WorkflowChanged, ids.at(0));
-    db.bus.Post(OvEventCode::WorkflowChanged, ids.at(1));
+    db.bus.post(OvEventCode::WorkflowChanged, ids.at(0));
+    db.bus.post(OvEventCode::WorkflowChanged, ids.at(1));
     EXPECT_EQ(ctrl.refreshCount, before + 3);
 }
 
@@ -208,7 +208,7 @@ TEST_P(ViewCtrlHidden, AChangeRefreshesWhenTheViewIsShownNotBefore)
     const int before = ctrl.refreshCount;
 
     const QList<qint64> ids = insert({5});
-    db.bus.Post(OvEventCode::WorkflowCreated, ids.first());
+    db.bus.post(OvEventCode::WorkflowCreated, ids.first());
     EXPECT_EQ(ctrl.refreshCount, before);
     EXPECT_TRUE(ctrl.refreshPending());
     EXPECT_TRUE(shownIds().isEmpty()) << "the dataset was not read again";
@@ -568,17 +568,17 @@ INSTANTIATE_TEST_SUITE_P(Formats, ViewCtrlExport, ::testing::ValuesIn(ExportCase
 TEST_F(ViewCtrl, SortingTheGridRebuildsTheOrderAndKeepsTheFocus)
 {
     const QList<qint64> ids = insert({3, 2, 1});
-    ctrl.queryData().OrderByFiledPairs().SetValue(QStringLiteral("NAME"), QStringLiteral("FOLLOW"));
+    ctrl.queryData().orderByFiledPairs().setValue(QStringLiteral("NAME"), QStringLiteral("FOLLOW"));
     ctrl.refresh();
     ctrl.locate(ids.at(1));
     const int before = ctrl.refreshCount;
     grid.setSortColumns({{QStringLiteral("GVColumn_NAME"), Qt::DescendingOrder}});
     EXPECT_EQ(ctrl.refreshCount, before + 1);
-    EXPECT_EQ(ctrl.queryData().OrderBy(), QStringLiteral("FOLLOW desc"));
+    EXPECT_EQ(ctrl.queryData().orderBy(), QStringLiteral("FOLLOW desc"));
     EXPECT_EQ(shownIds(), ids);
     EXPECT_EQ(ctrl.focusedID(), ids.at(1));
     grid.clearSorting();
-    EXPECT_EQ(ctrl.queryData().OrderBy(), QStringLiteral("follow")) << "the designed order";
+    EXPECT_EQ(ctrl.queryData().orderBy(), QStringLiteral("follow")) << "the designed order";
 }
 
 namespace {
@@ -689,9 +689,9 @@ class TTaskListCtrl : public TOvBaseTGViewCtrl
 public:
     TTaskListCtrl()
     {
-        queryData().SetTable(QStringLiteral("tasks"));
-        queryData().SetView(QStringLiteral("mv_tasks"));
-        queryData().SetOrderBy(QStringLiteral("id"));
+        queryData().setTable(QStringLiteral("tasks"));
+        queryData().setView(QStringLiteral("mv_tasks"));
+        queryData().setOrderBy(QStringLiteral("id"));
     }
     int deletedEventCode() const override { return OvEventCode::TaskDeleted; }
 };
@@ -700,7 +700,7 @@ public:
 TEST(ViewCtrlRoot, RecordCommandsAreOffOnTheRootTask)
 {
     TFrameworkDbFixture db;
-    const qint64 task = db.dm.NextId();
+    const qint64 task = db.dm.nextId();
     db.execute(
         QStringLiteral(
             "insert into tasks (id, id_parent, name, task_type, id_owner) values (:id, 101, 'T', 2, 2)"),
@@ -724,11 +724,11 @@ TEST(ViewCtrlRoot, RecordCommandsAreOffOnTheRootTask)
 
     const int codes[] = {OvCommandCode::New, OvCommandCode::Edit, OvCommandCode::Delete,
                          OvCommandCode::Duplicate};
-    ctrl.locate(db.dm.RootTaskId());
-    ASSERT_EQ(ctrl.focusedID(), db.dm.RootTaskId());
+    ctrl.locate(db.dm.rootTaskId());
+    ASSERT_EQ(ctrl.focusedID(), db.dm.rootTaskId());
     for (const int code : codes)
         EXPECT_FALSE(ctrl.commands().isEnabled(code)) << code;
-    qint64 root = db.dm.RootTaskId();
+    qint64 root = db.dm.rootTaskId();
     EXPECT_FALSE(ctrl.editRecord(root, false));
 
     ctrl.locate(task);

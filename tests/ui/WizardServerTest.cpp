@@ -1,4 +1,4 @@
-#include "WizardTestSupport.h"
+#include "tests/ui/WizardTestSupport.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -37,11 +37,11 @@ protected:
     {
         const QString shared = TOvTestDatabase::copyTemplate(m_dir.path(), QStringLiteral("shared.gdb"));
         return std::make_unique<TTestBeacon>([&](TSrvProperties &props) {
-            props.SetUserName(TOvTestServer::user());
-            props.SetPassword(password);
-            props.SetDBPath(m_dir.path() + QLatin1Char('/'));
+            props.setUserName(TOvTestServer::user());
+            props.setPassword(password);
+            props.setDBPath(m_dir.path() + QLatin1Char('/'));
             if (registered)
-                props.AddDatabase(QStringLiteral("Shared"), TOvTestServer::host(), shared);
+                props.addDatabase(QStringLiteral("Shared"), TOvTestServer::host(), shared);
         });
     }
 
@@ -74,10 +74,10 @@ TEST_F(WizardServerTest, ANewDatabaseIsCreatedOnTheServerAndRegistered)
     EXPECT_EQ(rootName(wizard.wizardResult()->connectionString), QStringLiteral("Team tasks-1"));
 
     const auto stored = daemon->stored();
-    ASSERT_EQ(stored->Count(), 1);
-    EXPECT_EQ(stored->Items(0).Name, QStringLiteral("Team tasks-1"));
-    EXPECT_EQ(stored->Items(0).Host, TOvTestServer::host());
-    EXPECT_EQ(stored->Items(0).Path, file);
+    ASSERT_EQ(stored->count(), 1);
+    EXPECT_EQ(stored->items(0).name, QStringLiteral("Team tasks-1"));
+    EXPECT_EQ(stored->items(0).host, TOvTestServer::host());
+    EXPECT_EQ(stored->items(0).path, file);
 }
 
 TEST_F(WizardServerTest, AnUnconfirmedRegistrationKeepsTheWizardAndOkRegistersAgainWithoutCreating)
@@ -99,7 +99,7 @@ TEST_F(WizardServerTest, AnUnconfirmedRegistrationKeepsTheWizardAndOkRegistersAg
     clickOk();
     ASSERT_TRUE(wizard.wizardResult()) << m_dialogs.shown.join(u'|').toStdString();
     EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
-    EXPECT_EQ(daemon->stored()->Count(), 1);
+    EXPECT_EQ(daemon->stored()->count(), 1);
 }
 
 TEST_F(WizardServerTest, CreatingWhereTheFileExistsIsToldAndTheFileStays)
@@ -113,7 +113,7 @@ TEST_F(WizardServerTest, CreatingWhereTheFileExistsIsToldAndTheFileStays)
               QStringList{QStringLiteral("Error while creating database:\nDatabase 'Taken' already exists")});
     EXPECT_TRUE(wizard.isVisible());
     EXPECT_EQ(rootName(TOvTestServer::connection(file)), QString::fromLatin1(TOvTestDatabase::DatabaseName));
-    EXPECT_EQ(daemon->stored()->Count(), 0);
+    EXPECT_EQ(daemon->stored()->count(), 0);
 }
 
 struct TRegisteredCase

@@ -3,13 +3,13 @@
 // The database wizard opened on a folder of its own, with scripted dialogs and a daemon that
 // answers as a test needs.
 
-#include "StartupTestSupport.h"
+#include "tests/ui/StartupTestSupport.h"
 
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvTestDatabase.h"
-#include "PasswordHash.h"
+#include "data/PasswordHash.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvTestDatabase.h"
 #include "ui/login/DataBaseWizard.h"
 
 #include <QLineEdit>
@@ -51,7 +51,7 @@ protected:
         o.localDatabase = path(QStringLiteral("DataBase/db.gdb"));
         o.localUser = QString::fromLatin1(TOvTestDatabase::User);
         o.localPassword = QString::fromLatin1(TOvTestDatabase::Password);
-        o.adminPasswordHash = PasswordHash(QStringLiteral("admin"));
+        o.adminPasswordHash = passwordHash(QStringLiteral("admin"));
         o.chooseLocalFile = [this](QWidget *, const QString &) { return m_nextFile; };
         o.probeTimeoutMs = 3000;
         return o;
@@ -86,16 +86,16 @@ protected:
     {
         const QString mainFile = TOvTestDatabase::copyTemplate(m_dir.path(), QStringLiteral("main.gdb"));
         return std::make_unique<TTestBeacon>([&](TSrvProperties &props) {
-            props.SetUserName(user ? QString::fromLatin1(TOvTestDatabase::User) : QString());
-            props.SetPassword(password ? QString::fromLatin1(TOvTestDatabase::Password) : QString());
-            props.SetDBPath(folder ? m_dir.path() + QLatin1Char('/') : QString());
+            props.setUserName(user ? QString::fromLatin1(TOvTestDatabase::User) : QString());
+            props.setPassword(password ? QString::fromLatin1(TOvTestDatabase::Password) : QString());
+            props.setDBPath(folder ? m_dir.path() + QLatin1Char('/') : QString());
             for (const QString &name : databases) {
                 if (name == QLatin1String("Main"))
-                    props.AddDatabase(name, QString(), mainFile);
+                    props.addDatabase(name, QString(), mainFile);
                 else if (name == QLatin1String("Missing"))
-                    props.AddDatabase(name, QString(), path(QStringLiteral("nowhere/missing.gdb")));
+                    props.addDatabase(name, QString(), path(QStringLiteral("nowhere/missing.gdb")));
                 else
-                    props.AddDatabase(name, QStringLiteral("server"), QStringLiteral("/srv/db/") + name);
+                    props.addDatabase(name, QStringLiteral("server"), QStringLiteral("/srv/db/") + name);
             }
         });
     }

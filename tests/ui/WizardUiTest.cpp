@@ -1,10 +1,10 @@
-#include "WizardTestSupport.h"
+#include "tests/ui/WizardTestSupport.h"
 
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvTestDatabase.h"
-#include "PasswordHash.h"
+#include "data/PasswordHash.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvTestDatabase.h"
 #include "ui/login/DataBaseWizard.h"
 #include "ui/login/ServerList.h"
 
@@ -118,7 +118,7 @@ TEST_P(WizardEnablingUiTest, OpeningSetsTheOptionsByTheServersReply)
     if (list->count() > 0) {
         EXPECT_EQ(list->currentIndex(), 0);
         EXPECT_EQ(list->currentText(), QStringLiteral("Main"));
-        EXPECT_EQ(list->currentData().toString(), wizard.serverProperties().Items(0).Id);
+        EXPECT_EQ(list->currentData().toString(), wizard.serverProperties().items(0).id);
     }
     EXPECT_EQ(child<QLineEdit>("edInfoServer")->text(), c.server ? QStringLiteral("127.0.0.1") : QString());
     EXPECT_EQ(m_dialogs.errors, QStringList());

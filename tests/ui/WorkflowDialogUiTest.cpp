@@ -1,5 +1,5 @@
-#include "EditorTestSupport.h"
-#include "OvStatusEdit.h"
+#include "domain/workflow/OvStatusEditData.h"
+#include "tests/ui/EditorTestSupport.h"
 #include "ui/workflow/FrmEditStatus.h"
 #include "ui/workflow/FrmEditStatusGroup.h"
 

@@ -1,6 +1,6 @@
-#include "EditorTestSupport.h"
-#include "OvStatusEdit.h"
-#include "OvWorkflow.h"
+#include "domain/workflow/OvStatusEditData.h"
+#include "domain/workflow/OvWorkflow.h"
+#include "tests/ui/EditorTestSupport.h"
 #include "ui/workflow/FrmEditWorkflow.h"
 
 #include <QAction>
@@ -84,8 +84,8 @@ TEST_F(WorkflowEditor, StatusesInUseAreNotDeleted)
         db.execute(
             QStringLiteral("insert into tasks (id, id_parent, name, task_type, id_status) values (:id, :p, "
                            "'Uses it', 2, :s)"),
-            {{QStringLiteral("id"), db.dm.NextId()},
-             {QStringLiteral("p"), db.dm.RootTaskId()},
+            {{QStringLiteral("id"), db.dm.nextId()},
+             {QStringLiteral("p"), db.dm.rootTaskId()},
              {QStringLiteral("s"), usedId}});
     }
     editor.statusList()->setCurrentItem(used);

@@ -1,4 +1,4 @@
-#include "WidgetsTestSupport.h"
+#include "tests/widgets/WidgetsTestSupport.h"
 
 #include "widgets/propertygrid/OvCheckListEdit.h"
 #include "widgets/propertygrid/OvDialogButtonEdit.h"
@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 using OvWidgetsTest::TModelCheck;
-using Kind = TOvPropertyEditorKind;
+using kind = TOvPropertyEditorKind;
 
 namespace {
 QList<TOvPropertyListItem> levels()

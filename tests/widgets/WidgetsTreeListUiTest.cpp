@@ -1,4 +1,4 @@
-#include "WidgetsTestSupport.h"
+#include "tests/widgets/WidgetsTestSupport.h"
 
 #include "widgets/grid/OvViewModel.h"
 #include "widgets/tree/OvMemoryTreeSource.h"

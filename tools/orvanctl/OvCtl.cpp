@@ -1,15 +1,15 @@
-#include "OvCtl.h"
+#include "tools/orvanctl/OvCtl.h"
 
-#include "ApplicationPropertiesManager.h"
-#include "DbCreator.h"
-#include "FbConnectionString.h"
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "ImportOCXML.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "PasswordHash.h"
+#include "data/OvDbCreator.h"
+#include "data/OvDialogs.h"
+#include "data/PasswordHash.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "exchange/ImportOCXML.h"
+#include "fb/FbConnectionString.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "shared/OvError.h"
 
 #include <QCommandLineParser>
 #include <QDomDocument>
@@ -20,7 +20,7 @@ constexpr char DefaultUser[] = "SYSDBA";
 // The administrator's password in a new database: the client's default of that setting.
 QString defaultAdminPassword()
 {
-    return TOvAppPropertiesMng::Definition(TOvSetting::InitialAdminPassword).defaultValue.toString();
+    return TOvAppPropertiesMng::definition(TOvSetting::InitialAdminPassword).defaultValue.toString();
 }
 
 // Prints the progress of long work to the terminal.
@@ -189,8 +189,8 @@ int TOvCtl::create(const QStringList &arguments)
     TConsoleDialogs dialogs(m_out);
     TOvDbCreator creator(dialogs);
     TOvDbCreator::TParams params{database, connection.user, connection.password, name,
-                                 PasswordHash(adminPassword)};
-    if (!creator.CreateDatabase(params, false)) {
+                                 passwordHash(adminPassword)};
+    if (!creator.createDatabase(params, false)) {
         // The administrator named a file here, so the message names the file.
         m_err << "Error while creating database:\n"
               << (creator.alreadyExists() ? TOvDbCreator::alreadyExistsMessage(database)
@@ -286,11 +286,11 @@ int TOvCtl::importFile(const QStringList &arguments)
     TFbQuery query(write);
     QDomDocument document;
     TImportOCXML importer;
-    importer.SetXMLDoc(&document);
-    importer.SetSPWrite(&sp);
-    importer.SetQueryWrite(&query);
-    importer.SetCurrentUserID(userId);
-    const TImportOCXMLResult result = importer.Import(fileName, rootId);
+    importer.setXMLDoc(&document);
+    importer.setSPWrite(&sp);
+    importer.setQueryWrite(&query);
+    importer.setCurrentUserID(userId);
+    const TImportOCXMLResult result = importer.import(fileName, rootId);
     if (!result.imported) {
         m_err << "orvanctl import: The file was not imported. " << result.reason << Qt::endl;
         return ExitFailure;

@@ -1,7 +1,7 @@
 #include "ui/attachments/AttachmentMemData.h"
 
-#include "Attachment.h"
-#include "AttachmentListDataSource.h"
+#include "domain/attachments/Attachment.h"
+#include "domain/attachments/AttachmentListDataSource.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -40,7 +40,7 @@ TAttachmentMemData::TAttachmentMemData(TAttachmentListDataSource &source, QObjec
 
 TAttachment *TAttachmentMemData::attachmentAt(int row) const
 {
-    return m_source.AttachmentAt(row);
+    return m_source.attachmentAt(row);
 }
 
 int TAttachmentMemData::columnCount(const QModelIndex &parent) const
@@ -81,17 +81,17 @@ QVariant TAttachmentMemData::data(const QModelIndex &index, int role) const
         if (role != Qt::DecorationRole)
             return {};
         QPixmap pixmap;
-        if (!a->Icon().isEmpty() && pixmap.loadFromData(a->Icon()))
+        if (!a->icon().isEmpty() && pixmap.loadFromData(a->icon()))
             return QIcon(pixmap);
-        return QIcon::fromTheme(a->IsFile() ? QStringLiteral("text-x-generic") : QStringLiteral("text-html"));
+        return QIcon::fromTheme(a->isFile() ? QStringLiteral("text-x-generic") : QStringLiteral("text-html"));
     }
     if (index.column() == ColumnType) {
         if (role != Qt::DisplayRole)
             return {};
-        return a->IsFile() ? tr("File") : tr("Link");
+        return a->isFile() ? tr("File") : tr("Link");
     }
     if (role == Qt::DisplayRole && index.column() == ColumnName)
-        return a->DisplayName();
+        return a->displayName();
     return QIdentityProxyModel::data(index, role);
 }
 

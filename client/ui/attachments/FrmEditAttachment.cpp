@@ -1,6 +1,6 @@
 #include "ui/attachments/FrmEditAttachment.h"
 
-#include "OvDialogs.h"
+#include "data/OvDialogs.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -98,7 +98,7 @@ void TFrmEditAttachment::updateOk()
 
 void TFrmEditAttachment::executeOk()
 {
-    const TAttachmentDataObject::TCheck check = values().Check(m_maxFileMb, m_locked);
+    const TAttachmentDataObject::TCheck check = values().check(m_maxFileMb, m_locked);
     if (!check.valid) {
         m_dialogs.information(check.message);
         switch (check.field) {

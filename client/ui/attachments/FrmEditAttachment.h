@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Attachment.h"
+#include "domain/attachments/Attachment.h"
 #include "ui/editors/FrmBase.h"
 
 class QComboBox;

@@ -1,6 +1,6 @@
-#include "FrmCustomFieldsEdit.h"
+#include "ui/customfields/FrmCustomFieldsEdit.h"
 
-#include "OvDialogs.h"
+#include "data/OvDialogs.h"
 #include "ui/customfields/FrmEditCustomFieldOne.h"
 
 #include <QHBoxLayout>
@@ -88,7 +88,7 @@ void TFrmCustomFieldsEdit::loadFields()
     const TCustomFieldsEditDataObject *data = object();
     m_work = data && data->copy ? *data->copy : TCustomFieldsDataObject();
     setWindowTitle(editCaption());
-    fillGrid(m_work.Items.isEmpty() ? -1 : m_work.DisplayOrder().value(0, -1));
+    fillGrid(m_work.items.isEmpty() ? -1 : m_work.displayOrder().value(0, -1));
 }
 
 void TFrmCustomFieldsEdit::fillStatement()
@@ -116,14 +116,14 @@ void TFrmCustomFieldsEdit::fillGrid(int current)
 {
     m_grid->clear();
     const auto mark = [](bool on) { return on ? Qt::Checked : Qt::Unchecked; };
-    for (const int index : m_work.DisplayOrder()) {
-        const TCustomFieldsDataObjectItem &field = m_work.Items.at(index);
-        auto *item = new QTreeWidgetItem(m_grid, {field.Title, CFTypes::KindName(field.Kind)});
+    for (const int index : m_work.displayOrder()) {
+        const TCustomFieldsDataObjectItem &field = m_work.items.at(index);
+        auto *item = new QTreeWidgetItem(m_grid, {field.title, CFTypes::kindName(field.kind)});
         item->setData(0, IndexRole, index);
-        item->setCheckState(2, mark(field.Requared));
-        item->setCheckState(3, mark(field.Filtering));
-        item->setCheckState(4, mark(field.Grouping));
-        item->setCheckState(5, mark(field.Active));
+        item->setCheckState(2, mark(field.requared));
+        item->setCheckState(3, mark(field.filtering));
+        item->setCheckState(4, mark(field.grouping));
+        item->setCheckState(5, mark(field.active));
         // The marks show the flags; they are changed in the field's own dialog.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
@@ -135,7 +135,7 @@ void TFrmCustomFieldsEdit::fillGrid(int current)
 void TFrmCustomFieldsEdit::updateCommands()
 {
     const int index = currentItem();
-    const QList<int> order = m_work.DisplayOrder();
+    const QList<int> order = m_work.displayOrder();
     const int position = int(order.indexOf(index));
     m_edit->setEnabled(index >= 0);
     m_delete->setEnabled(index >= 0);
@@ -162,7 +162,7 @@ void TFrmCustomFieldsEdit::newField()
     TCustomFieldsDataObjectItem item;
     if (!runFieldDialog(item))
         return;
-    const int index = m_work.AppendNew(item);
+    const int index = m_work.appendNew(item);
     fillGrid(index);
     setModified(true);
 }
@@ -172,10 +172,10 @@ void TFrmCustomFieldsEdit::editField()
     const int index = currentItem();
     if (index < 0)
         return;
-    TCustomFieldsDataObjectItem item = m_work.Items.at(index);
+    TCustomFieldsDataObjectItem item = m_work.items.at(index);
     if (!runFieldDialog(item))
         return;
-    m_work.Items[index] = item;
+    m_work.items[index] = item;
     fillGrid(index);
     setModified(true);
 }
@@ -185,10 +185,10 @@ void TFrmCustomFieldsEdit::deleteField()
     const int index = currentItem();
     if (index < 0 || !dialogs().confirm(DeleteQuestion))
         return;
-    const QList<int> order = m_work.DisplayOrder();
+    const QList<int> order = m_work.displayOrder();
     const int position = int(order.indexOf(index));
-    m_work.Remove(index);
-    const QList<int> after = m_work.DisplayOrder();
+    m_work.remove(index);
+    const QList<int> after = m_work.displayOrder();
     fillGrid(after.isEmpty() ? -1 : after.at(std::min(position, int(after.size()) - 1)));
     setModified(true);
 }
@@ -196,7 +196,7 @@ void TFrmCustomFieldsEdit::deleteField()
 void TFrmCustomFieldsEdit::moveField(int direction)
 {
     const int index = currentItem();
-    if (index < 0 || !m_work.Move(index, direction))
+    if (index < 0 || !m_work.move(index, direction))
         return;
     fillGrid(index);
     setModified(true);

@@ -1,7 +1,7 @@
-#include "FrmEditCFListItem.h"
+#include "ui/customfields/FrmEditCFListItem.h"
 
-#include "OvBitmap.h"
-#include "OvDialogs.h"
+#include "data/OvDialogs.h"
+#include "domain/common/OvBitmap.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -62,11 +62,11 @@ void TFrmEditCFListItem::loadFields()
         return;
     const bool isNew = data->index < 0;
     setWindowTitle(isNew ? newCaption() : editCaption());
-    m_value->setText(data->item.Value);
-    m_title->setText(data->item.Title);
-    m_image = data->item.Bitmap;
+    m_value->setText(data->item.value);
+    m_title->setText(data->item.title);
+    m_image = data->item.bitmap;
     // Tasks store the value: it stays as it is once the field is stored.
-    m_value->setReadOnly(data->field && !data->field->CanEditListValue());
+    m_value->setReadOnly(data->field && !data->field->canEditListValue());
     showImage();
     if (isNew)
         setModified(true);
@@ -81,8 +81,8 @@ bool TFrmEditCFListItem::loadImageFile(const QString &path)
         return false;
     }
     // Lists show 16 x 16 pictures; a larger one is refused at once, as the check on OK would.
-    if (!OvBitmap::IsSmall(image)) {
-        dialogs().information(OvBitmap::SizeMessage());
+    if (!OvBitmap::isSmall(image)) {
+        dialogs().information(OvBitmap::sizeMessage());
         return false;
     }
     m_image = image;
@@ -119,16 +119,16 @@ TOvCheck TFrmEditCFListItem::validate()
     const TCFListItemDataObject *data = object();
     if (!data || !data->field)
         return {};
-    return data->field->ValidateListItem(data->index, m_value->text().trimmed(), m_title->text().trimmed(),
+    return data->field->validateListItem(data->index, m_value->text().trimmed(), m_title->text().trimmed(),
                                          m_image);
 }
 
 void TFrmEditCFListItem::fillStatement()
 {
     if (TCFListItemDataObject *data = object()) {
-        data->item.Value = m_value->text().trimmed();
-        data->item.Title = m_title->text().trimmed();
-        data->item.Bitmap = m_image;
+        data->item.value = m_value->text().trimmed();
+        data->item.title = m_title->text().trimmed();
+        data->item.bitmap = m_image;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CustomFieldsDataObject.h"
+#include "domain/customfields/CustomFieldsDataObject.h"
 #include "ui/editors/FrmBaseEdit.h"
 #include "ui/editors/OvDataObject.h"
 

@@ -1,6 +1,6 @@
-#include "FrmEditCustomFieldOne.h"
+#include "ui/customfields/FrmEditCustomFieldOne.h"
 
-#include "OvDialogs.h"
+#include "data/OvDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,7 +50,7 @@ TFrmEditCustomFieldOne::TFrmEditCustomFieldOne(Tdm_db &dm, TOvDialogs &dialogs, 
     form->addRow(tr("Title:"), m_title);
     m_type->setObjectName(QStringLiteral("Type"));
     for (int kind = 0; kind < CFTypes::KindCount; ++kind)
-        m_type->addItem(CFTypes::KindName(kind), kind);
+        m_type->addItem(CFTypes::kindName(kind), kind);
     form->addRow(tr("Type:"), m_type);
     contentLayout()->addLayout(form);
 
@@ -167,29 +167,29 @@ void TFrmEditCustomFieldOne::loadFields()
     if (!data)
         return;
     m_work = data->item;
-    setWindowTitle(m_work.IsNew() ? newCaption() : editCaption());
-    m_title->setText(m_work.Title);
-    m_type->setCurrentIndex(m_type->findData(int(m_work.Kind)));
-    m_type->setEnabled(m_work.CanChangeKind());
-    m_flags[0]->setChecked(m_work.Requared);
-    m_flags[1]->setChecked(m_work.Filtering);
-    m_flags[2]->setChecked(m_work.Grouping);
-    m_flags[3]->setChecked(m_work.Active);
+    setWindowTitle(m_work.isNew() ? newCaption() : editCaption());
+    m_title->setText(m_work.title);
+    m_type->setCurrentIndex(m_type->findData(int(m_work.kind)));
+    m_type->setEnabled(m_work.canChangeKind());
+    m_flags[0]->setChecked(m_work.requared);
+    m_flags[1]->setChecked(m_work.filtering);
+    m_flags[2]->setChecked(m_work.grouping);
+    m_flags[3]->setChecked(m_work.active);
     const TCustomFieldDefaultPages pages =
-        m_work.IsNew() ? TCustomFieldDefaultPages::ForNewField() : TCustomFieldDefaultPages::ForItem(m_work);
+        m_work.isNew() ? TCustomFieldDefaultPages::forNewField() : TCustomFieldDefaultPages::forItem(m_work);
     for (int kind = 0; kind < CFTypes::KindCount; ++kind)
-        m_defaultBoxes[size_t(kind)]->setChecked(pages.Checked[size_t(kind)]);
-    m_integer->setValue(pages.IntegerValue);
-    m_string->setText(pages.StringValue);
-    m_date->setDate(pages.DateValue);
-    m_time->setTime(pages.TimeValue);
-    m_dateTimeDate->setDate(pages.DateTimeDate);
-    m_dateTimeTime->setTime(pages.DateTimeTime);
-    m_currency->setValue(pages.CurrencyValue);
+        m_defaultBoxes[size_t(kind)]->setChecked(pages.checked[size_t(kind)]);
+    m_integer->setValue(pages.integerValue);
+    m_string->setText(pages.stringValue);
+    m_date->setDate(pages.dateValue);
+    m_time->setTime(pages.timeValue);
+    m_dateTimeDate->setDate(pages.dateTimeDate);
+    m_dateTimeTime->setTime(pages.dateTimeTime);
+    m_currency->setValue(pages.currencyValue);
     fillItems();
-    fillListDefault(pages.ListValue);
+    fillListDefault(pages.listValue);
     kindChanged();
-    if (m_work.IsNew())
+    if (m_work.isNew())
         setModified(true);
 }
 
@@ -226,10 +226,10 @@ void TFrmEditCustomFieldOne::updateDefaultEditors()
 void TFrmEditCustomFieldOne::fillItems(int current)
 {
     m_items->clear();
-    for (const auto &entry : std::as_const(m_work.ListItems)) {
-        auto *item = new QTreeWidgetItem(m_items, {entry.Value, entry.Title, QString()});
-        if (!entry.Bitmap.isNull())
-            item->setIcon(2, QIcon(QPixmap::fromImage(entry.Bitmap)));
+    for (const auto &entry : std::as_const(m_work.listItems)) {
+        auto *item = new QTreeWidgetItem(m_items, {entry.value, entry.title, QString()});
+        if (!entry.bitmap.isNull())
+            item->setIcon(2, QIcon(QPixmap::fromImage(entry.bitmap)));
     }
     if (current >= 0 && current < m_items->topLevelItemCount())
         m_items->setCurrentItem(m_items->topLevelItem(current));
@@ -240,9 +240,9 @@ void TFrmEditCustomFieldOne::fillListDefault(const QVariant &value)
 {
     const QString wanted = value.isValid() && !value.isNull() ? value.toString() : QString();
     m_listDefault->clear();
-    for (const auto &entry : std::as_const(m_work.ListItems))
-        m_listDefault->addItem(entry.Bitmap.isNull() ? QIcon() : QIcon(QPixmap::fromImage(entry.Bitmap)),
-                               entry.Title, entry.Value);
+    for (const auto &entry : std::as_const(m_work.listItems))
+        m_listDefault->addItem(entry.bitmap.isNull() ? QIcon() : QIcon(QPixmap::fromImage(entry.bitmap)),
+                               entry.title, entry.value);
     m_listDefault->setCurrentIndex(wanted.isEmpty() ? -1 : m_listDefault->findData(wanted));
 }
 
@@ -250,7 +250,7 @@ void TFrmEditCustomFieldOne::updateItemCommands()
 {
     const bool selected = m_items->currentItem() != nullptr;
     m_editItem->setEnabled(selected);
-    m_deleteItem->setEnabled(selected && m_work.CanDeleteListItem());
+    m_deleteItem->setEnabled(selected && m_work.canDeleteListItem());
 }
 
 bool TFrmEditCustomFieldOne::runItemDialog(TCFListItemDataObject &item)
@@ -267,12 +267,12 @@ void TFrmEditCustomFieldOne::addListItem()
     TCFListItemDataObject data;
     data.field = &m_work;
     data.index = -1;
-    data.item.Value = m_work.ProposedListValue();
+    data.item.value = m_work.proposedListValue();
     if (!runItemDialog(data))
         return;
     const QVariant chosen = m_listDefault->currentData();
-    m_work.ListItems.append(data.item);
-    fillItems(int(m_work.ListItems.size()) - 1);
+    m_work.listItems.append(data.item);
+    fillItems(int(m_work.listItems.size()) - 1);
     fillListDefault(chosen);
     setModified(true);
 }
@@ -280,16 +280,16 @@ void TFrmEditCustomFieldOne::addListItem()
 void TFrmEditCustomFieldOne::editListItem()
 {
     const int index = m_items->indexOfTopLevelItem(m_items->currentItem());
-    if (index < 0 || index >= m_work.ListItems.size())
+    if (index < 0 || index >= m_work.listItems.size())
         return;
     TCFListItemDataObject data;
     data.field = &m_work;
     data.index = index;
-    data.item = m_work.ListItems.at(index);
+    data.item = m_work.listItems.at(index);
     if (!runItemDialog(data))
         return;
     const QVariant chosen = m_listDefault->currentData();
-    m_work.ListItems[index] = data.item;
+    m_work.listItems[index] = data.item;
     fillItems(index);
     fillListDefault(chosen);
     setModified(true);
@@ -298,11 +298,11 @@ void TFrmEditCustomFieldOne::editListItem()
 void TFrmEditCustomFieldOne::deleteListItem()
 {
     const int index = m_items->indexOfTopLevelItem(m_items->currentItem());
-    if (index < 0 || index >= m_work.ListItems.size() || !m_work.CanDeleteListItem())
+    if (index < 0 || index >= m_work.listItems.size() || !m_work.canDeleteListItem())
         return;
     const QVariant chosen = m_listDefault->currentData();
-    m_work.ListItems.removeAt(index);
-    fillItems(std::min(index, int(m_work.ListItems.size()) - 1));
+    m_work.listItems.removeAt(index);
+    fillItems(std::min(index, int(m_work.listItems.size()) - 1));
     fillListDefault(chosen);
     setModified(true);
 }
@@ -311,24 +311,24 @@ TCustomFieldDefaultPages TFrmEditCustomFieldOne::readPages() const
 {
     TCustomFieldDefaultPages pages;
     for (int kind = 0; kind < CFTypes::KindCount; ++kind)
-        pages.Checked[size_t(kind)] = m_defaultBoxes[size_t(kind)]->isChecked();
-    pages.IntegerValue = m_integer->value();
-    pages.StringValue = m_string->text();
-    pages.DateValue = m_date->date();
-    pages.TimeValue = m_time->time();
-    pages.DateTimeDate = m_dateTimeDate->date();
-    pages.DateTimeTime = m_dateTimeTime->time();
-    pages.ListValue = m_listDefault->currentIndex() >= 0 ? m_listDefault->currentData() : QVariant();
-    pages.CurrencyValue = m_currency->value();
+        pages.checked[size_t(kind)] = m_defaultBoxes[size_t(kind)]->isChecked();
+    pages.integerValue = m_integer->value();
+    pages.stringValue = m_string->text();
+    pages.dateValue = m_date->date();
+    pages.timeValue = m_time->time();
+    pages.dateTimeDate = m_dateTimeDate->date();
+    pages.dateTimeTime = m_dateTimeTime->time();
+    pages.listValue = m_listDefault->currentIndex() >= 0 ? m_listDefault->currentData() : QVariant();
+    pages.currencyValue = m_currency->value();
     return pages;
 }
 
 TOvCheck TFrmEditCustomFieldOne::validate()
 {
     TCustomFieldsDataObjectItem check = m_work;
-    check.Title = m_title->text().trimmed();
-    check.Kind = m_type->currentIndex() < 0 ? quint8(255) : quint8(m_type->currentData().toInt());
-    return check.Validate();
+    check.title = m_title->text().trimmed();
+    check.kind = m_type->currentIndex() < 0 ? quint8(255) : quint8(m_type->currentData().toInt());
+    return check.validate();
 }
 
 void TFrmEditCustomFieldOne::fillStatement()
@@ -336,14 +336,14 @@ void TFrmEditCustomFieldOne::fillStatement()
     TCustomFieldOneDataObject *data = object();
     if (!data)
         return;
-    m_work.Title = m_title->text().trimmed();
-    m_work.Kind = quint8(m_type->currentData().toInt());
-    m_work.Requared = m_flags[0]->isChecked();
-    m_work.Filtering = m_flags[1]->isChecked();
-    m_work.Grouping = m_flags[2]->isChecked();
-    m_work.Active = m_flags[3]->isChecked();
-    m_work.DefaultValue = readPages().DefaultFor(m_work.Kind);
-    if (m_work.Kind != cfkList)
-        m_work.ListItems.clear();
+    m_work.title = m_title->text().trimmed();
+    m_work.kind = quint8(m_type->currentData().toInt());
+    m_work.requared = m_flags[0]->isChecked();
+    m_work.filtering = m_flags[1]->isChecked();
+    m_work.grouping = m_flags[2]->isChecked();
+    m_work.active = m_flags[3]->isChecked();
+    m_work.defaultValue = readPages().defaultFor(m_work.kind);
+    if (m_work.kind != cfkList)
+        m_work.listItems.clear();
     data->item = m_work;
 }

@@ -1,6 +1,6 @@
 #include "ui/editors/FrmBase.h"
 
-#include "OvAppFolders.h"
+#include "domain/settings/OvAppFolders.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -55,7 +55,7 @@ void TFrmBase::setPlacementFolder(const QString &folder)
 QString TFrmBase::placementFolder()
 {
     if (placementFolderValue().isEmpty())
-        return TOvAppFolders(TOvAppFolders::ProcessEnvironment()).DskFolder();
+        return TOvAppFolders(TOvAppFolders::processEnvironment()).dskFolder();
     return placementFolderValue();
 }
 

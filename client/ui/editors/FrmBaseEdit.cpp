@@ -1,10 +1,10 @@
 #include "ui/editors/FrmBaseEdit.h"
 
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
 #include "ui/editors/OvBasePopupeditCtrl.h"
 
 #include <QAbstractButton>
@@ -252,10 +252,10 @@ void TFrmBaseEdit::readRecord()
 
 void TFrmBaseEdit::showCheck(const TOvCheck &check)
 {
-    m_dialogs.information(check.Message);
-    if (check.Control.isEmpty())
+    m_dialogs.information(check.message);
+    if (check.control.isEmpty())
         return;
-    QWidget *control = findChild<QWidget *>(check.Control);
+    QWidget *control = findChild<QWidget *>(check.control);
     if (!control)
         return;
     // Bring every page that holds the control to the front.
@@ -283,13 +283,13 @@ void TFrmBaseEdit::save()
     if (!m_modified)
         return;
     const TOvCheck check = validate();
-    if (!check.Ok()) {
+    if (!check.ok()) {
         showCheck(check);
         return;
     }
-    m_builder.ClearValues();
-    m_builder.SetWhereText({});
-    m_builder.SetTableName(targetTable());
+    m_builder.clearValues();
+    m_builder.setWhereText({});
+    m_builder.setTableName(targetTable());
     m_statements.clear();
     fillStatement();
     if (m_dataObjectMode) {
@@ -298,12 +298,12 @@ void TFrmBaseEdit::save()
     }
     const bool isNew = !m_editing;
     if (isNew) {
-        m_recordId = m_dm.NextId();
-        m_builder.SetInteger(QStringLiteral("id"), m_recordId);
-        m_statements.prepend(m_builder.BuildInsert());
+        m_recordId = m_dm.nextId();
+        m_builder.setInteger(QStringLiteral("id"), m_recordId);
+        m_statements.prepend(m_builder.buildInsert());
     } else {
-        m_builder.SetWhereText(QStringLiteral("id=%1").arg(m_recordId));
-        m_statements.prepend(m_builder.BuildUpdate());
+        m_builder.setWhereText(QStringLiteral("id=%1").arg(m_recordId));
+        m_statements.prepend(m_builder.buildUpdate());
     }
     try {
         addStatements();
@@ -322,7 +322,7 @@ void TFrmBaseEdit::save()
             TOvEventBatch batch(*m_eventManager);
             const int code = isNew ? insertedEventCode() : updatedEventCode();
             if (code > 0)
-                m_eventManager->Post(quint8(code), m_recordId);
+                m_eventManager->post(quint8(code), m_recordId);
             postExtraEvents();
         }
     } catch (...) {

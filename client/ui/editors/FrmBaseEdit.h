@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OvCheck.h"
-#include "SQLQueryData.h"
+#include "domain/common/OvCheck.h"
+#include "domain/sql/SQLQueryData.h"
 #include "ui/editors/FrmBase.h"
 #include "ui/framework/OvRecordEditor.h"
 

@@ -1,6 +1,6 @@
 #include "ui/editors/TableCheckData.h"
 
-#include "FbQuery.h"
+#include "fb/FbQuery.h"
 
 TTableCheckData::TTableCheckData(QObject *parent) : QAbstractTableModel(parent)
 {

@@ -1,4 +1,4 @@
-#include "ArrayFilterDataObject.h"
+#include "ui/filters/ArrayFilterDataObject.h"
 
 void TOvArrayFilterDataObject::addItem(const QString &value, const QString &caption, bool checked,
                                        int imageIndex)

@@ -1,4 +1,4 @@
-#include "FrmEditDateFilter.h"
+#include "ui/filters/FrmEditDateFilter.h"
 
 #include "ui/filters/DateFilterDataObject.h"
 

@@ -1,4 +1,4 @@
-#include "FrmEditDateFilter_Date3.h"
+#include "ui/filters/FrmEditDateFilter_Date3.h"
 
 #include "ui/filters/DateFilterDataObject.h"
 

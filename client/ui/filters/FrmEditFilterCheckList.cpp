@@ -1,4 +1,4 @@
-#include "FrmEditFilterCheckList.h"
+#include "ui/filters/FrmEditFilterCheckList.h"
 
 #include "ui/filters/ArrayFilterDataObject.h"
 

@@ -1,10 +1,10 @@
-#include "ORPFilterCtrl.h"
+#include "ui/filters/ORPFilterCtrl.h"
 
-#include "CustomFields.h"
-#include "FbQuery.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/dm_dm_u.h"
+#include "domain/customfields/CustomFields.h"
+#include "fb/FbQuery.h"
+#include "shared/OvError.h"
 #include "ui/editors/FrmBaseEdit.h"
 
 #include <QIcon>
@@ -32,16 +32,16 @@ TORPFilterCtrl::TORPFilterCtrl(Tdm_db &dm, TOvDialogs &dialogs, TOvEventManager 
     : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_bus(bus), m_storage(dm.database(), dm.tr_r()),
       m_popupForms(dm, dialogs)
 {
-    m_manager.SetFactory(&m_factory);
-    m_config.Install(m_manager);
-    m_config.SetStorage(&m_storage);
+    m_manager.setFactory(&m_factory);
+    m_config.install(m_manager);
+    m_config.setStorage(&m_storage);
     if (m_bus) {
         m_proxy = std::make_unique<TOvFilterEventsProxy_ToEvent>(*m_bus);
-        m_manager.SetEventsProxy(m_proxy.get());
-        m_listener.OnEvent = [this](TOvEventListener &, const TOvEvent &event) { handleEvent(event); };
-        m_bus->Attach(m_listener);
+        m_manager.setEventsProxy(m_proxy.get());
+        m_listener.onEvent = [this](TOvEventListener &, const TOvEvent &event) { handleEvent(event); };
+        m_bus->attach(m_listener);
     }
-    m_manager.OnApply = [this](const QString &where) {
+    m_manager.onApply = [this](const QString &where) {
         if (m_viewSink)
             m_viewSink(where);
         m_presets.updateActions();
@@ -57,34 +57,34 @@ TORPFilterCtrl::TORPFilterCtrl(Tdm_db &dm, TOvDialogs &dialogs, TOvEventManager 
 
 TORPFilterCtrl::~TORPFilterCtrl()
 {
-    m_listener.Detach();
-    m_manager.SetEventsProxy(nullptr);
+    m_listener.detach();
+    m_manager.setEventsProxy(nullptr);
 }
 
 void TORPFilterCtrl::setCustomFieldManager(TCFManager *manager)
 {
     m_customFields = manager;
     m_customFieldSource = manager ? std::make_unique<TCFFilterFieldSource>(*manager) : nullptr;
-    m_config.SetCustomFields(m_customFieldSource.get());
-    m_config.RegisterCustomFieldKinds();
+    m_config.setCustomFields(m_customFieldSource.get());
+    m_config.registerCustomFieldKinds();
     m_grid.setCustomFieldManager(manager);
     m_grid.loadFromFilter();
 }
 
 void TORPFilterCtrl::setTaskView(const QString &viewName, TViewSink sink)
 {
-    m_config.SetConnectedView(viewName);
+    m_config.setConnectedView(viewName);
     m_viewSink = viewName.isEmpty() ? TViewSink() : std::move(sink);
 }
 
 void TORPFilterCtrl::setCurrentUserId(qint64 userId)
 {
     m_userId = userId;
-    m_config.SetCurrentUserId(userId);
+    m_config.setCurrentUserId(userId);
     if (userId <= 0)
         return;
     try {
-        m_manager.LoadFromXml();
+        m_manager.loadFromXml();
     } catch (const TOvError &error) {
         m_dialogs.error(LoadFailedText.arg(QString::fromUtf8(error.what())));
     }
@@ -164,13 +164,13 @@ void TORPFilterCtrl::fillEditorLists(TOvFilterVGridEditorCtrl &editor)
             }
             object.setImages(priorityImages());
         } else if (tag == C::CodeCustomField && m_customFields) {
-            const QString id = C::CustomFieldIdOf(m_grid.conditionNameOf(editor.rowName()));
-            if (const TCFField *field = m_customFields->FindField(id)) {
+            const QString id = C::customFieldIdOf(m_grid.conditionNameOf(editor.rowName()));
+            if (const TCFField *field = m_customFields->findField(id)) {
                 QList<QIcon> images;
-                for (int i = 0; i < field->ListItemCount(); ++i) {
-                    const TCFFieldArrayItem &item = field->ListItem(i);
-                    images.append(item.Bitmap.isNull() ? QIcon() : QIcon(QPixmap::fromImage(item.Bitmap)));
-                    object.addItem(item.Value, item.Title, remembered.contains(item.Value), i);
+                for (int i = 0; i < field->listItemCount(); ++i) {
+                    const TCFFieldArrayItem &item = field->listItem(i);
+                    images.append(item.bitmap.isNull() ? QIcon() : QIcon(QPixmap::fromImage(item.bitmap)));
+                    object.addItem(item.value, item.title, remembered.contains(item.value), i);
                 }
                 object.setImages(images);
                 object.setShowNullVisible(true);
@@ -189,13 +189,13 @@ void TORPFilterCtrl::handleEvent(const TOvEvent &event)
         if (m_userId <= 0)
             return;
         try {
-            m_manager.SaveToXml();
+            m_manager.saveToXml();
         } catch (const TOvError &error) {
             // The filter in memory stays as it is; the next change tries again.
             m_dialogs.error(QString::fromUtf8(error.what()));
         }
     };
-    switch (event.Code) {
+    switch (event.code) {
     case OvEventCode::WorkFilterChanged:
         m_grid.loadFromFilter();
         m_presets.refresh();
@@ -208,7 +208,7 @@ void TORPFilterCtrl::handleEvent(const TOvEvent &event)
     case OvEventCode::CustomFieldCreated:
     case OvEventCode::CustomFieldChanged:
     case OvEventCode::CustomFieldDeleted:
-        m_config.RegisterCustomFieldKinds();
+        m_config.registerCustomFieldKinds();
         m_grid.loadFromFilter();
         break;
     default:

@@ -1,7 +1,7 @@
-#include "OvFilterPresetsActionCtrl.h"
+#include "ui/filters/OvFilterPresetsActionCtrl.h"
 
-#include "OvDialogs.h"
-#include "OvFilter.h"
+#include "data/OvDialogs.h"
+#include "domain/filter/OvFilter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,8 +24,8 @@ constexpr const char *PresetTag = "ovPresetTag";
 class TBracket
 {
 public:
-    explicit TBracket(TOvFilterManager &manager) : m_manager(manager) { m_manager.BeginUpdate(); }
-    ~TBracket() { m_manager.EndUpdate(); }
+    explicit TBracket(TOvFilterManager &manager) : m_manager(manager) { m_manager.beginUpdate(); }
+    ~TBracket() { m_manager.endUpdate(); }
 
 private:
     TOvFilterManager &m_manager;
@@ -53,10 +53,10 @@ void TOvFilterPresetsActionCtrl::setPicker(QComboBox *picker)
     m_picker->setPlaceholderText(CurrentText);
     m_picker->setMinimumContentsLength(14);
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
-        if (m_refreshing || !m_manager || index < 0 || index >= m_manager->PresetCount())
+        if (m_refreshing || !m_manager || index < 0 || index >= m_manager->presetCount())
             return;
         TBracket bracket(*m_manager);
-        m_manager->ApplyPreset(index);
+        m_manager->applyPreset(index);
     });
     refresh();
 }
@@ -104,9 +104,9 @@ bool TOvFilterPresetsActionCtrl::hasCondition() const
 {
     if (!m_manager)
         return false;
-    const TOvFilterItem &work = m_manager->WorkItem();
-    for (int i = 0; i < work.ConditionCount(); ++i)
-        if (!work.ConditionAt(i)->IsEmpty())
+    const TOvFilterItem &work = m_manager->workItem();
+    for (int i = 0; i < work.conditionCount(); ++i)
+        if (!work.conditionAt(i)->isEmpty())
             return true;
     return false;
 }
@@ -124,10 +124,10 @@ void TOvFilterPresetsActionCtrl::refresh()
         int selected = -1;
         if (m_manager) {
             const bool any = hasCondition();
-            for (int i = 0; i < m_manager->PresetCount(); ++i) {
-                const TOvFilterItem *preset = m_manager->PresetAt(i);
-                m_picker->addItem(preset->Name());
-                if (any && preset->SameAs(m_manager->WorkItem(), false))
+            for (int i = 0; i < m_manager->presetCount(); ++i) {
+                const TOvFilterItem *preset = m_manager->presetAt(i);
+                m_picker->addItem(preset->name());
+                if (any && preset->sameAs(m_manager->workItem(), false))
                     selected = i;
             }
         }
@@ -144,20 +144,20 @@ void TOvFilterPresetsActionCtrl::updateActions()
         if (QAction *action = m_actions.value(code))
             action->setEnabled(on);
     };
-    enable(CodeApply, m_manager && m_manager->IsModified());
+    enable(CodeApply, m_manager && m_manager->isModified());
     enable(CodeClear, any);
     enable(CodeNew, any);
     enable(CodeSaveAs, any);
     enable(CodeDelete, m_manager && selectedPreset() >= 0);
     enable(CodeAutomatic, m_manager != nullptr);
     if (QAction *automatic = m_actions.value(CodeAutomatic))
-        automatic->setChecked(m_manager && m_manager->RealTimeUpdateQuery());
+        automatic->setChecked(m_manager && m_manager->realTimeUpdateQuery());
 }
 
 void TOvFilterPresetsActionCtrl::apply()
 {
     if (m_manager)
-        m_manager->Apply();
+        m_manager->apply();
     updateActions();
 }
 
@@ -166,7 +166,7 @@ void TOvFilterPresetsActionCtrl::clear()
     if (!m_manager)
         return;
     TBracket bracket(*m_manager);
-    m_manager->WorkItem().ResetConditions(false);
+    m_manager->workItem().resetConditions(false);
 }
 
 void TOvFilterPresetsActionCtrl::newPreset()
@@ -178,35 +178,35 @@ void TOvFilterPresetsActionCtrl::newPreset()
     if (name.isEmpty())
         return;
     // A name in use (in any letter case) adds nothing.
-    m_manager->AddPreset(name);
+    m_manager->addPreset(name);
 }
 
 void TOvFilterPresetsActionCtrl::deletePreset()
 {
     const int index = selectedPreset();
-    if (m_manager && index >= 0 && index < m_manager->PresetCount())
-        m_manager->DeletePreset(index);
+    if (m_manager && index >= 0 && index < m_manager->presetCount())
+        m_manager->deletePreset(index);
 }
 
 void TOvFilterPresetsActionCtrl::toggleAutomatic()
 {
     if (!m_manager)
         return;
-    m_manager->SetRealTimeUpdateQuery(!m_manager->RealTimeUpdateQuery());
-    if (m_manager->RealTimeUpdateQuery())
-        m_manager->Apply();
+    m_manager->setRealTimeUpdateQuery(!m_manager->realTimeUpdateQuery());
+    if (m_manager->realTimeUpdateQuery())
+        m_manager->apply();
     updateActions();
 }
 
 void TOvFilterPresetsActionCtrl::replacePreset(int index)
 {
-    if (!m_manager || index < 0 || index >= m_manager->PresetCount())
+    if (!m_manager || index < 0 || index >= m_manager->presetCount())
         return;
-    const QString name = m_manager->PresetAt(index)->Name();
+    const QString name = m_manager->presetAt(index)->name();
     if (m_dialogs && !m_dialogs->confirm(ReplaceQuestion.arg(name)))
         return;
     TBracket bracket(*m_manager);
-    m_manager->UpdatePreset(index);
+    m_manager->updatePreset(index);
 }
 
 void TOvFilterPresetsActionCtrl::fillSaveAsMenu()
@@ -218,12 +218,12 @@ void TOvFilterPresetsActionCtrl::fillSaveAsMenu()
             m_menu->removeAction(action);
             action->deleteLater();
         }
-    if (!m_manager || m_manager->PresetCount() == 0)
+    if (!m_manager || m_manager->presetCount() == 0)
         return;
     QAction *separator = m_menu->addSeparator();
     separator->setProperty(PresetTag, -1);
-    for (int i = 0; i < m_manager->PresetCount(); ++i) {
-        QAction *entry = m_menu->addAction(m_manager->PresetAt(i)->Name());
+    for (int i = 0; i < m_manager->presetCount(); ++i) {
+        QAction *entry = m_menu->addAction(m_manager->presetAt(i)->name());
         entry->setProperty(PresetTag, i + 1);
         connect(entry, &QAction::triggered, this, [this, i] { replacePreset(i); });
     }

@@ -1,8 +1,8 @@
-#include "OvFilterVGridCtrl.h"
+#include "ui/filters/OvFilterVGridCtrl.h"
 
-#include "CustomFields.h"
-#include "OvFilter.h"
-#include "OvFilterStandard.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/filter/OvFilter.h"
+#include "domain/filter/OvFilterStandard.h"
 #include "widgets/propertygrid/OvPropertyGrid.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 const QString TOvFilterVGridCtrl::CustomFieldCategory = QStringLiteral("catCustomFields");
 
 namespace {
-using Kind = TOvPropertyEditorKind;
+using kind = TOvPropertyEditorKind;
 
 QString rowOf(const TOvPropertyGrid &grid, const QString &tail)
 {
@@ -103,8 +103,8 @@ QString TOvFilterVGridCtrl::conditionNameOf(const QString &rowName) const
         const QString id = customFieldIdOfRow(rowName);
         return id.isEmpty() ? QString() : TOvFilterStandardConfig::CustomFieldPrefix + id;
     }
-    const TOvFilterStructItem *kind = m_manager->StructManager().FindByCode(tag);
-    return kind ? kind->Name : QString();
+    const TOvFilterStructItem *kind = m_manager->structManager().findByCode(tag);
+    return kind ? kind->name : QString();
 }
 
 TOvFilterVGridEditorCtrl *TOvFilterVGridCtrl::editorFor(const QString &conditionName)
@@ -114,10 +114,10 @@ TOvFilterVGridEditorCtrl *TOvFilterVGridCtrl::editorFor(const QString &condition
     const QString key = conditionName.toUpper();
     if (auto found = m_editors.constFind(key); found != m_editors.constEnd())
         return found.value();
-    const TOvFilterStructItem *kind = m_manager->StructManager().FindByName(conditionName);
+    const TOvFilterStructItem *kind = m_manager->structManager().findByName(conditionName);
     if (!kind)
         return nullptr;
-    TOvFilterVGridEditorCtrl *editor = m_factory->create(kind->EditorClass);
+    TOvFilterVGridEditorCtrl *editor = m_factory->create(kind->editorClass);
     if (editor)
         m_editors.insert(key, editor);
     return editor;
@@ -147,7 +147,7 @@ void TOvFilterVGridCtrl::loadFromFilter()
         if (!editor)
             continue;
         editor->bindRow(m_grid, row);
-        editor->loadFromCondition(m_manager->WorkItem().FindCondition(name));
+        editor->loadFromCondition(m_manager->workItem().findCondition(name));
     }
     m_loading = false;
 }
@@ -156,7 +156,7 @@ void TOvFilterVGridCtrl::saveToFilter()
 {
     if (!m_grid || !m_manager)
         return;
-    m_manager->BeginUpdate();
+    m_manager->beginUpdate();
     m_loading = true;
     m_grid->postEditor();
     m_loading = false;
@@ -165,15 +165,15 @@ void TOvFilterVGridCtrl::saveToFilter()
         TOvFilterVGridEditorCtrl *editor = editorFor(name);
         if (!editor)
             continue;
-        TOvFilterCondition *condition = m_manager->WorkItem().FindCondition(name);
+        TOvFilterCondition *condition = m_manager->workItem().findCondition(name);
         if (!condition)
-            condition = m_manager->WorkItem().CreateCondition(name);
+            condition = m_manager->workItem().createCondition(name);
         if (!condition)
             continue;
         editor->bindRow(m_grid, row);
         editor->saveToCondition(*condition);
     }
-    m_manager->EndUpdate();
+    m_manager->endUpdate();
 }
 
 bool TOvFilterVGridCtrl::openRowEditor(const QString &rowName, QWidget *anchor)
@@ -206,35 +206,35 @@ void TOvFilterVGridCtrl::rebuildCustomFieldRows()
     for (auto it = names.crbegin(); it != names.crend(); ++it) {
         if (!it->startsWith(prefix))
             continue;
-        const TCFField *field = m_customFields->FindField(customFieldIdOfRow(*it));
-        if (!field || !field->Filtering())
+        const TCFField *field = m_customFields->findField(customFieldIdOfRow(*it));
+        if (!field || !field->filtering())
             model->removeRowByName(*it);
         else
-            model->setRowVisible(*it, field->Active());
+            model->setRowVisible(*it, field->active());
     }
     // The fields in display order.
     QList<const TCFField *> fields;
-    for (int i = 0; i < m_customFields->FieldCount(); ++i)
-        fields.append(m_customFields->FieldAt(i));
+    for (int i = 0; i < m_customFields->fieldCount(); ++i)
+        fields.append(m_customFields->fieldAt(i));
     std::stable_sort(fields.begin(), fields.end(),
-                     [](const TCFField *a, const TCFField *b) { return a->Follow() < b->Follow(); });
+                     [](const TCFField *a, const TCFField *b) { return a->follow() < b->follow(); });
     int position = 0;
     for (const TCFField *field : std::as_const(fields)) {
-        if (!field->Filtering())
+        if (!field->filtering())
             continue;
-        const QString name = prefix + field->Id();
+        const QString name = prefix + field->id();
         if (!model->contains(name)) {
-            model->addRow(category, name, field->Title(), kindForField(field->Kind()),
+            model->addRow(category, name, field->title(), kindForField(field->kind()),
                           TOvFilterStandardConfig::CodeCustomField, position);
-            if (field->Kind() == cfkInteger)
+            if (field->kind() == cfkInteger)
                 model->setPostAtOnce(name, true);
-            if (field->Kind() == cfkString)
+            if (field->kind() == cfkString)
                 model->setMaxLength(name, 255);
         } else {
             model->moveRowTo(name, category, position);
-            model->setCaption(name, field->Title());
+            model->setCaption(name, field->title());
         }
-        model->setRowVisible(name, field->Active());
+        model->setRowVisible(name, field->active());
         ++position;
     }
     model->setRowVisible(category, position > 0);

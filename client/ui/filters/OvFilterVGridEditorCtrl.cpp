@@ -1,6 +1,6 @@
-#include "OvFilterVGridEditorCtrl.h"
+#include "ui/filters/OvFilterVGridEditorCtrl.h"
 
-#include "OvFilterConditions.h"
+#include "domain/filter/OvFilterConditions.h"
 #include "widgets/propertygrid/OvPropertyGrid.h"
 
 namespace {
@@ -31,9 +31,9 @@ void TOvFilterVGridEditorCtrl_String::saveToCondition(TOvFilterCondition &condit
         return;
     const QString text = m_grid->gridModel()->value(m_rowName).toString();
     if (text.isEmpty())
-        string->Reset();
+        string->reset();
     else
-        string->SetStrValue(text);
+        string->setStrValue(text);
 }
 
 void TOvFilterVGridEditorCtrl_String::loadFromCondition(const TOvFilterCondition *condition)
@@ -42,7 +42,7 @@ void TOvFilterVGridEditorCtrl_String::loadFromCondition(const TOvFilterCondition
         return;
     const auto *string = dynamic_cast<const TOvFilterCondition_String *>(condition);
     m_grid->gridModel()->setValue(m_rowName,
-                                  string && !string->IsEmpty() ? QVariant(string->StrValue()) : QVariant());
+                                  string && !string->isEmpty() ? QVariant(string->strValue()) : QVariant());
 }
 
 // -- Integer -----------------------------------------------------------------------------------
@@ -54,11 +54,11 @@ void TOvFilterVGridEditorCtrl_Integer::saveToCondition(TOvFilterCondition &condi
         return;
     const QVariant value = m_grid->gridModel()->value(m_rowName);
     if (value.isNull() || value.toInt() == 0) {
-        integer->Reset();
+        integer->reset();
         return;
     }
-    integer->SetIntValue(value.toInt());
-    integer->SetIsNull(false);
+    integer->setIntValue(value.toInt());
+    integer->setIsNull(false);
 }
 
 void TOvFilterVGridEditorCtrl_Integer::loadFromCondition(const TOvFilterCondition *condition)
@@ -66,7 +66,7 @@ void TOvFilterVGridEditorCtrl_Integer::loadFromCondition(const TOvFilterConditio
     if (!m_grid)
         return;
     const auto *integer = dynamic_cast<const TOvFilterCondition_Integer *>(condition);
-    m_grid->gridModel()->setValue(m_rowName, integer && !integer->IsEmpty() ? QVariant(integer->IntValue())
+    m_grid->gridModel()->setValue(m_rowName, integer && !integer->isEmpty() ? QVariant(integer->intValue())
                                                                             : QVariant());
 }
 
@@ -83,7 +83,7 @@ void TOvFilterVGridEditorCtrl_Array::saveToCondition(TOvFilterCondition &conditi
     auto *array = dynamic_cast<TOvFilterCondition_Array *>(&condition);
     if (!array)
         return;
-    array->Reset();
+    array->reset();
     QStringList values;
     QStringList captions;
     for (int i = 0; i < m_object.count(); ++i)
@@ -91,23 +91,23 @@ void TOvFilterVGridEditorCtrl_Array::saveToCondition(TOvFilterCondition &conditi
             values.append(m_object.itemAt(i).value);
             captions.append(m_object.itemAt(i).caption);
         }
-    array->SetValues(values, captions);
-    array->SetShowNull(m_object.nullMode() == TOvArrayFilterDataObject::ShowEmpty);
+    array->setValues(values, captions);
+    array->setShowNull(m_object.nullMode() == TOvArrayFilterDataObject::ShowEmpty);
 }
 
 void TOvFilterVGridEditorCtrl_Array::loadFromCondition(const TOvFilterCondition *condition)
 {
     m_object.uncheckAll();
     const auto *array = dynamic_cast<const TOvFilterCondition_Array *>(condition);
-    if (!array || array->IsEmpty()) {
+    if (!array || array->isEmpty()) {
         m_object.setNullMode(TOvArrayFilterDataObject::ShowEmpty);
     } else {
-        for (int i = 0; i < array->Values().size(); ++i) {
-            const QString &value = array->Values().at(i);
+        for (int i = 0; i < array->values().size(); ++i) {
+            const QString &value = array->values().at(i);
             if (!m_object.checkByValue(value))
-                m_object.addItem(value, array->Descriptions().value(i, value), true);
+                m_object.addItem(value, array->descriptions().value(i, value), true);
         }
-        m_object.setNullMode(array->ShowNull() ? TOvArrayFilterDataObject::ShowEmpty
+        m_object.setNullMode(array->showNull() ? TOvArrayFilterDataObject::ShowEmpty
                                                : TOvArrayFilterDataObject::DontShowEmpty);
     }
     showText();
@@ -147,13 +147,13 @@ void TOvFilterVGridEditorCtrl_Date::saveToCondition(TOvFilterCondition &conditio
     if (!date)
         return;
     const TOvDateFilterDataObject &data = dataObject();
-    date->SetDateRangeKind(data.dateRangeKind());
-    date->SetCustomDateBegin(atMidnight(data.beginDate));
-    date->SetCustomDateEnd(atMidnight(data.endDate));
-    date->SetCustomDateOne(atMidnight(data.oneDate));
+    date->setDateRangeKind(data.dateRangeKind());
+    date->setCustomDateBegin(atMidnight(data.beginDate));
+    date->setCustomDateEnd(atMidnight(data.endDate));
+    date->setCustomDateOne(atMidnight(data.oneDate));
     // Rows that do not offer the choice keep what the condition got when it was created.
     if (data.showEmptyVisible)
-        date->SetShowTasksWithoutDates(data.showEmpty);
+        date->setShowTasksWithoutDates(data.showEmpty);
 }
 
 void TOvFilterVGridEditorCtrl_Date::rowBound()
@@ -167,11 +167,11 @@ void TOvFilterVGridEditorCtrl_Date::loadFromCondition(const TOvFilterCondition *
 {
     TOvDateFilterDataObject &data = dataObject();
     const auto *date = dynamic_cast<const TOvFilterCondition_Date *>(condition);
-    if (!date || date->IsEmpty()) {
+    if (!date || date->isEmpty()) {
         data.mode = TOvDateFilterDataObject::None;
         data.showEmpty = true;
     } else {
-        const int kind = date->DateRangeKind();
+        const int kind = date->dateRangeKind();
         if (kind >= 1 && kind <= 12) {
             data.mode = TOvDateFilterDataObject::Relative;
             data.relativeIndex = TOvDateFilterDataObject::relativeIndexOfKind(kind);
@@ -181,10 +181,10 @@ void TOvFilterVGridEditorCtrl_Date::loadFromCondition(const TOvFilterCondition *
         } else {
             data.mode = TOvDateFilterDataObject::Range;
         }
-        data.beginDate = date->CustomDateBegin().date();
-        data.endDate = date->CustomDateEnd().date();
-        data.oneDate = date->CustomDateOne().date();
-        data.showEmpty = date->ShowTasksWithoutDates();
+        data.beginDate = date->customDateBegin().date();
+        data.endDate = date->customDateEnd().date();
+        data.oneDate = date->customDateOne().date();
+        data.showEmpty = date->showTasksWithoutDates();
     }
     showText();
 }
@@ -206,14 +206,14 @@ void TOvFilterVGridEditorCtrl_Date3::saveToCondition(TOvFilterCondition &conditi
 {
     TOvFilterVGridEditorCtrl_Date::saveToCondition(condition);
     if (auto *date3 = dynamic_cast<TOvFilterCondition_Date3 *>(&condition))
-        date3->SetFilterDateApplyScope(static_cast<TOvDateFilterDataObject_Date3 &>(dataObject()).scope);
+        date3->setFilterDateApplyScope(static_cast<TOvDateFilterDataObject_Date3 &>(dataObject()).scope);
 }
 
 void TOvFilterVGridEditorCtrl_Date3::loadFromCondition(const TOvFilterCondition *condition)
 {
     const auto *date3 = dynamic_cast<const TOvFilterCondition_Date3 *>(condition);
     static_cast<TOvDateFilterDataObject_Date3 &>(dataObject()).scope =
-        date3 ? date3->FilterDateApplyScope() : 0;
+        date3 ? date3->filterDateApplyScope() : 0;
     TOvFilterVGridEditorCtrl_Date::loadFromCondition(condition);
 }
 

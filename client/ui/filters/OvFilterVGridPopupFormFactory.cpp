@@ -1,4 +1,4 @@
-#include "OvFilterVGridPopupFormFactory.h"
+#include "ui/filters/OvFilterVGridPopupFormFactory.h"
 
 #include "ui/filters/FrmEditDateFilter_Date3.h"
 #include "ui/filters/FrmEditFilterCheckList.h"

@@ -1,10 +1,10 @@
 #include "ui/framework/BaseSimpleViewCtrl.h"
 
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvDialogs.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
 #include "ui/framework/BaseSimpleViewCtrlManager.h"
 #include "ui/framework/OvCommandCodes.h"
 
@@ -23,9 +23,9 @@
 
 TBaseSimpleViewCtrl::TBaseSimpleViewCtrl(QObject *parent) : QObject(parent), m_commands(*this)
 {
-    m_listener.OnBegin = [this](TOvEventListener &) { eventsBegin(); };
-    m_listener.OnEvent = [this](TOvEventListener &, const TOvEvent &event) { eventReceived(event); };
-    m_listener.OnEnd = [this](TOvEventListener &) {
+    m_listener.onBegin = [this](TOvEventListener &) { eventsBegin(); };
+    m_listener.onEvent = [this](TOvEventListener &, const TOvEvent &event) { eventReceived(event); };
+    m_listener.onEnd = [this](TOvEventListener &) {
         // A failing refresh must not keep the other controllers from their delivery, nor turn
         // the poster's finished change into a failure: the user is told here.
         try {
@@ -34,7 +34,7 @@ TBaseSimpleViewCtrl::TBaseSimpleViewCtrl(QObject *parent) : QObject(parent), m_c
             reportError(error);
         }
     };
-    m_listener.OnAttach = [this](TOvEventListener &) { listenerAttached(); };
+    m_listener.onAttach = [this](TOvEventListener &) { listenerAttached(); };
     subscribe(OvEventCode::UserChanged);
     registerCommand(
         OvCommandCode::Print, [this](TOvCommandState &state) { actionPrintUpdate(state); },
@@ -275,10 +275,10 @@ void TBaseSimpleViewCtrl::eventReceived(const TOvEvent &event)
 {
     if (!m_eventSeen && wantsEvent(event)) {
         m_eventSeen = true;
-        if (m_taskDepended && event.Code == OvEventCode::TaskFocusSettled)
-            setTaskID(event.Value);
+        if (m_taskDepended && event.code == OvEventCode::TaskFocusSettled)
+            setTaskID(event.value);
     }
-    m_received.insert(event.Code);
+    m_received.insert(event.code);
 }
 
 void TBaseSimpleViewCtrl::eventsEnd()
@@ -301,7 +301,7 @@ void TBaseSimpleViewCtrl::invalidate()
 
 bool TBaseSimpleViewCtrl::wantsEvent(const TOvEvent &event) const
 {
-    return m_subscribed.contains(event.Code);
+    return m_subscribed.contains(event.code);
 }
 
 void TBaseSimpleViewCtrl::dockPanelActivated()

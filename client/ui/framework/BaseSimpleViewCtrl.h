@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OvEvents.h"
+#include "data/OvEvents.h"
 #include "ui/framework/ActionPropertiesHelper.h"
 #include "ui/framework/OvPrintLink.h"
 
@@ -97,7 +97,7 @@ public:
     // Events ----------------------------------------------------------------------------------
     TOvEventListener &listener() { return m_listener; }
     // The bus the listener is attached to, or null.
-    TOvEventManager *eventManager() const { return m_listener.Manager(); }
+    TOvEventManager *eventManager() const { return m_listener.manager(); }
     void subscribe(int code) { m_subscribed.insert(code); }
     void unsubscribe(int code) { m_subscribed.remove(code); }
     bool isSubscribed(int code) const { return m_subscribed.contains(code); }

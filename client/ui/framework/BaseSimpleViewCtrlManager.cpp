@@ -1,6 +1,6 @@
 #include "ui/framework/BaseSimpleViewCtrlManager.h"
 
-#include "OvUiDialogs.h"
+#include "ui/OvUiDialogs.h"
 #include "ui/framework/BaseSimpleViewCtrl.h"
 #include "ui/framework/BaseViewCtrl.h"
 

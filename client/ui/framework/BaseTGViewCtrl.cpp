@@ -1,8 +1,8 @@
 #include "ui/framework/BaseTGViewCtrl.h"
 
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvDialogs.h"
+#include "data/OvDialogs.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
 #include "ui/framework/CalendarViewCtrlHelper.h"
 #include "ui/framework/GridViewCtrlHelper.h"
 #include "ui/framework/OvBaseTGViewDragObject.h"
@@ -238,10 +238,10 @@ bool TOvBaseTGViewCtrl::swapOrder(qint64 a, qint64 b)
     TFbQuery *read = queryRead();
     TFbTransaction *transaction =
         read ? &read->transaction() : (dataSet() ? &dataSet()->transaction() : nullptr);
-    if (!transaction || queryData().Table().isEmpty())
+    if (!transaction || queryData().table().isEmpty())
         return false;
     const QString select =
-        QStringLiteral("select follow from ") + queryData().Table() + QStringLiteral(" where id=:id");
+        QStringLiteral("select follow from ") + queryData().table() + QStringLiteral(" where id=:id");
     const QVariant followA = TFbQuery::scalar(*transaction, select, {{QStringLiteral("id"), a}});
     const QVariant followB = TFbQuery::scalar(*transaction, select, {{QStringLiteral("id"), b}});
     bool okA = false;
@@ -252,15 +252,15 @@ bool TOvBaseTGViewCtrl::swapOrder(qint64 a, qint64 b)
         return false;
     const QString update = QStringLiteral("update %1 set follow=%2 where id=%3");
     sqlBatch().clear();
-    sqlBatch().append(update.arg(queryData().Table()).arg(valueB).arg(a));
-    sqlBatch().append(update.arg(queryData().Table()).arg(valueA).arg(b));
+    sqlBatch().append(update.arg(queryData().table()).arg(valueB).arg(a));
+    sqlBatch().append(update.arg(queryData().table()).arg(valueA).arg(b));
     if (!executeSQLBatch())
         return false;
     TOvEventManager *bus = eventManager();
     if (m_reorderEventCode != 0 && bus) {
         TOvEventBatch batch(*bus);
-        bus->Post(quint8(m_reorderEventCode), a);
-        bus->Post(quint8(m_reorderEventCode), b);
+        bus->post(quint8(m_reorderEventCode), a);
+        bus->post(quint8(m_reorderEventCode), b);
     } else {
         // Nobody is told: show the new order here at least.
         refresh(a);

@@ -1,13 +1,13 @@
 #include "ui/framework/BaseViewCtrl.h"
 
-#include "OvDialogs.h"
-#include "OvFilter.h"
+#include "data/OvDialogs.h"
+#include "domain/filter/OvFilter.h"
 #include "ui/framework/BaseViewCtrlHelper.h"
 #include "ui/framework/OvCommandCodes.h"
 #include "ui/framework/OvQueryDataSet.h"
 
-#include "FbDatabase.h"
-#include "FbTransaction.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbTransaction.h"
 
 #include "ui/framework/OvFrameworkLog.h"
 #include <QCoreApplication>
@@ -67,7 +67,7 @@ void TOvBaseViewCtrl::setDataSet(TOvQueryDataSet *dataSet)
     dataSet->setDisplayFormats(date + QLatin1Char(' ') + time, date, time);
     dataSet->setKeyFieldName(keyFieldName());
     dataSet->setOrderByMapper(
-        [this](const QString &field) { return queryData().ProcessOrderByFieldName(field); });
+        [this](const QString &field) { return queryData().processOrderByFieldName(field); });
     // A new sort from the grid is a refresh of the controller, which keeps the focus.
     dataSet->setSortRequestHandler([this](const QList<TOvSortField> &) {
         if (!canRefresh() || refreshing())
@@ -186,15 +186,15 @@ void TOvBaseViewCtrl::locate(qint64 id)
 void TOvBaseViewCtrl::buildDeleteSQL(const QList<qint64> &ids)
 {
     for (const qint64 id : ids) {
-        sqlBatch().append(QStringLiteral("delete from ") + queryData().Table() + QStringLiteral(" where ") +
+        sqlBatch().append(QStringLiteral("delete from ") + queryData().table() + QStringLiteral(" where ") +
                           keyFieldName() + QLatin1Char('=') + QString::number(id));
     }
 }
 
 void TOvBaseViewCtrl::focusedChanged()
 {
-    m_focusBroadcaster.Params().SetValue(QStringLiteral("id"), QString::number(focusedID()));
-    m_focusBroadcaster.Broadcast();
+    m_focusBroadcaster.params().setValue(QStringLiteral("id"), QString::number(focusedID()));
+    m_focusBroadcaster.broadcast();
     scheduleActionUpdate();
 }
 
@@ -228,16 +228,16 @@ void TOvBaseViewCtrl::executeRefresh()
     buildWhere();
     // The dataset keeps the order apart, so that it can ask its questions without it.
     TSQLQueryData select = queryData();
-    select.SetOrderBy(QString());
-    m_dataSet->setSelectSQL(select.Text(), queryData().OrderBy());
+    select.setOrderBy(QString());
+    m_dataSet->setSelectSQL(select.text(), queryData().orderBy());
     qCDebug(lcOvFramework).noquote() << QStringLiteral("SQL: %1").arg(m_dataSet->statementText());
     m_dataSet->open();
 }
 
 void TOvBaseViewCtrl::buildWhere()
 {
-    queryData().WhereItems().SetValue(QStringLiteral("Filter"),
-                                      m_filterManager ? m_filterManager->GetWhere() : QString());
+    queryData().whereItems().setValue(QStringLiteral("Filter"),
+                                      m_filterManager ? m_filterManager->getWhere() : QString());
 }
 
 void TOvBaseViewCtrl::endRefresh()
@@ -272,8 +272,8 @@ void TOvBaseViewCtrl::endRefresh()
     // Events raised meanwhile are delivered now, once.
     std::unique_ptr<TOvEventBatch> batch = std::move(m_refreshBatch);
     batch.reset();
-    if (m_filterManager && m_filterManager->IsModified())
-        m_filterManager->Apply();
+    if (m_filterManager && m_filterManager->isModified())
+        m_filterManager->apply();
     if (focusedID() != before)
         focusedChanged();
     m_refreshing = false;
@@ -287,7 +287,7 @@ bool TOvBaseViewCtrl::editRecord(qint64 &id, bool duplicate)
         return false;
     if (TOvEventManager *bus = eventManager()) {
         TOvEventBatch batch(*bus);
-        bus->Post(OvEventCode::RecordOpening, id);
+        bus->post(OvEventCode::RecordOpening, id);
     }
     std::unique_ptr<TOvRecordEditor> editor = createEditor();
     if (!editor)
@@ -367,7 +367,7 @@ void TOvBaseViewCtrl::actionDeleteExecute()
     if (TOvEventManager *bus = eventManager()) {
         TOvEventBatch batch(*bus);
         for (const qint64 id : ids)
-            bus->Post(quint8(deletedEventCode()), id);
+            bus->post(quint8(deletedEventCode()), id);
     }
 }
 

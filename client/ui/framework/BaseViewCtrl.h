@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Observer.h"
-#include "SQLQueryData.h"
+#include "data/Observer.h"
+#include "domain/sql/SQLQueryData.h"
 #include "ui/framework/BaseSimpleViewCtrl.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/framework/OvRecordEditor.h"

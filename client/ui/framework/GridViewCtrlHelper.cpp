@@ -189,7 +189,7 @@ QString TGridViewCtrlHelper::orderByFor(const QList<TOvSortField> &sort) const
 {
     QStringList terms;
     for (const TOvSortField &field : sort) {
-        QString term = controller().queryData().ProcessOrderByFieldName(field.fieldName);
+        QString term = controller().queryData().processOrderByFieldName(field.fieldName);
         if (field.order == Qt::DescendingOrder)
             term += QStringLiteral(" desc");
         terms.append(term);
@@ -201,12 +201,12 @@ void TGridViewCtrlHelper::buildOrderBy()
 {
     TSQLQueryData &query = controller().queryData();
     if (!m_designedOrderKnown) {
-        m_designedOrderBy = query.OrderBy();
+        m_designedOrderBy = query.orderBy();
         m_designedOrderKnown = true;
     }
     const TOvQueryDataSet *dataSet = controller().dataSet();
     const QList<TOvSortField> sort = dataSet ? dataSet->sortOrder() : QList<TOvSortField>();
-    query.SetOrderBy(sort.isEmpty() ? m_designedOrderBy : orderByFor(sort));
+    query.setOrderBy(sort.isEmpty() ? m_designedOrderBy : orderByFor(sort));
 }
 
 QWidget *TGridViewCtrlHelper::widget() const

@@ -1,7 +1,7 @@
 #include "ui/framework/OvQueryDataSet.h"
 
-#include "FbQuery.h"
-#include "FbTransaction.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
 
 #include <QCursor>
 #include <QDateTime>

@@ -189,7 +189,7 @@ bool TTreeViewCtrlHelper::isOverEmptyArea() const
 
 void TTreeViewCtrlHelper::buildOrderBy()
 {
-    controller().queryData().SetOrderBy(m_parentFieldName + QLatin1Char(',') + controller().keyFieldName());
+    controller().queryData().setOrderBy(m_parentFieldName + QLatin1Char(',') + controller().keyFieldName());
 }
 
 void TTreeViewCtrlHelper::refresh()

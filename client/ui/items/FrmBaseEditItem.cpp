@@ -1,17 +1,17 @@
 #include "ui/items/FrmBaseEditItem.h"
 
-#include "AttachmentListDataSource.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "NotifyLogCtrl.h"
-#include "OvAttachmentStore.h"
-#include "OvDialogs.h"
-#include "OvStatusBinding.h"
-#include "OvTaskRecurrenceWriter.h"
-#include "OvWorkflow.h"
-#include "RecurrenceManager.h"
+#include "data/OvDialogs.h"
+#include "data/dm_dm_u.h"
 #include "data/rtf/OvRtf.h"
-#include "dm_dm_u.h"
+#include "domain/attachments/AttachmentListDataSource.h"
+#include "domain/attachments/OvAttachmentStore.h"
+#include "domain/notify/NotifyLogCtrl.h"
+#include "domain/recurrence/OvTaskRecurrenceWriter.h"
+#include "domain/recurrence/RecurrenceManager.h"
+#include "domain/workflow/OvStatusBinding.h"
+#include "domain/workflow/OvWorkflow.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
 #include "ui/attachments/AttachmentMemData.h"
 #include "ui/attachments/FrmEditAttachment.h"
 #include "ui/editors/TableCheckController.h"
@@ -154,7 +154,7 @@ TFrmBaseEditItem::TFrmBaseEditItem(Tdm_db &dm, TOvDialogs &dialogs, const TOvSes
       m_binding(std::make_unique<TOvStatusBinding>(statuses)), m_xml(std::make_shared<QDomDocument>()),
       m_rule(std::make_unique<TRecurrenceManager>())
 {
-    m_rule->SetXMLDoc(m_xml);
+    m_rule->setXMLDoc(m_xml);
     buildPages();
     resize(760, 520);
     setMinimumSize(600, 460);
@@ -170,7 +170,7 @@ TNotifyLogCtrl &TFrmBaseEditItem::changeLog()
         m_ownLogSource = std::make_unique<TOvNotifyLogDbSource>(dm(), m_session);
         m_ownChangeLog = std::make_unique<TNotifyLogCtrl>(*m_ownLogSource);
         TOvStatusManager *manager = &m_statusManager;
-        m_ownChangeLog->SetStatusLookup([manager](qint64 id) { return manager->StatusNames(id); });
+        m_ownChangeLog->setStatusLookup([manager](qint64 id) { return manager->statusNames(id); });
     }
     return *m_ownChangeLog;
 }
@@ -250,7 +250,7 @@ QWidget *TFrmBaseEditItem::buildGeneralPage()
 
     m_priority = new QComboBox;
     m_priority->setObjectName(QStringLiteral("Priority"));
-    for (const auto &item : Tdm_service::PriorityList())
+    for (const auto &item : Tdm_service::priorityList())
         m_priority->addItem(item.text, item.value);
     m_priorityLabel = label(tr("&Priority:"), m_priority);
     grid->addWidget(m_priorityLabel, row, 0);
@@ -319,19 +319,19 @@ QWidget *TFrmBaseEditItem::buildGeneralPage()
     connect(m_workflow, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
             return;
-        m_binding->SetWorkflow(m_workflow->itemData(index).toLongLong());
+        m_binding->setWorkflow(m_workflow->itemData(index).toLongLong());
         showStatuses();
     });
     connect(m_status, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
             return;
-        m_binding->SetStatus(m_status->itemData(index).toLongLong());
+        m_binding->setStatus(m_status->itemData(index).toLongLong());
         showStatuses();
     });
     connect(m_complete, &QSpinBox::editingFinished, this, [this] {
-        if (m_settingBinding || m_complete->value() == m_binding->Complete())
+        if (m_settingBinding || m_complete->value() == m_binding->complete())
             return;
-        m_binding->SetComplete(m_complete->value());
+        m_binding->setComplete(m_complete->value());
         showStatuses();
     });
     connect(m_hasDue, &QCheckBox::toggled, m_dueDate, &QWidget::setEnabled);
@@ -476,15 +476,15 @@ QWidget *TFrmBaseEditItem::buildAttachmentsPage()
     layout->addLayout(bar);
     connect(del, &QPushButton::clicked, this, [this] { deleteAttachment(); });
     connect(open, &QPushButton::clicked, this, [this] {
-        TAttachment *a = m_attachmentModel->AttachmentAt(m_attachmentView->currentIndex().row());
+        TAttachment *a = m_attachmentModel->attachmentAt(m_attachmentView->currentIndex().row());
         if (!a)
             return;
-        if (a->IsFile() && a->State() == TAttachment::StateUnchanged && a->Id() > 0)
-            dm().OpenAttachment(a->Id());
-        else if (a->IsFile())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(a->Name()));
+        if (a->isFile() && a->state() == TAttachment::StateUnchanged && a->id() > 0)
+            dm().openAttachment(a->id());
+        else if (a->isFile())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(a->name()));
         else
-            QDesktopServices::openUrl(QUrl::fromUserInput(a->Name()));
+            QDesktopServices::openUrl(QUrl::fromUserInput(a->name()));
     });
     return page;
 }
@@ -624,7 +624,7 @@ void TFrmBaseEditItem::fillGroups()
     QMultiMap<qint64, qint64> children;
     for (qint64 id : std::as_const(order))
         children.insert(nodes.value(id).parent, id);
-    const qint64 root = dm().RootTaskId();
+    const qint64 root = dm().rootTaskId();
     std::function<void(qint64, int)> walk = [&](qint64 id, int depth) {
         if (depth > 256)
             return;
@@ -663,9 +663,9 @@ void TFrmBaseEditItem::showWorkflows()
     m_settingBinding = true;
     m_workflow->clear();
     if (itemType() != ItemCalendarEvent) {
-        for (const auto &item : m_binding->Workflows().Items)
+        for (const auto &item : m_binding->workflows().items)
             m_workflow->addItem(item.text, item.value);
-        m_workflow->setCurrentIndex(m_workflow->findData(m_binding->WorkflowId()));
+        m_workflow->setCurrentIndex(m_workflow->findData(m_binding->workflowId()));
     }
     m_settingBinding = false;
     showStatuses();
@@ -675,17 +675,17 @@ void TFrmBaseEditItem::showStatuses()
 {
     m_settingBinding = true;
     m_status->clear();
-    for (const auto &item : m_binding->Statuses().Items) {
-        const TOvStatusData *status = m_statusManager.FindStatus(item.value.toLongLong());
+    for (const auto &item : m_binding->statuses().items) {
+        const TOvStatusData *status = m_statusManager.findStatus(item.value.toLongLong());
         QIcon icon;
-        if (status && !status->Bitmap.isNull())
-            icon = QIcon(QPixmap::fromImage(status->Bitmap));
+        if (status && !status->bitmap.isNull())
+            icon = QIcon(QPixmap::fromImage(status->bitmap));
         m_status->addItem(icon, item.text, item.value);
     }
-    m_status->setCurrentIndex(m_status->findData(m_binding->StatusId()));
-    if (m_workflow->findData(m_binding->WorkflowId()) >= 0)
-        m_workflow->setCurrentIndex(m_workflow->findData(m_binding->WorkflowId()));
-    m_complete->setValue(m_binding->Complete());
+    m_status->setCurrentIndex(m_status->findData(m_binding->statusId()));
+    if (m_workflow->findData(m_binding->workflowId()) >= 0)
+        m_workflow->setCurrentIndex(m_workflow->findData(m_binding->workflowId()));
+    m_complete->setValue(m_binding->complete());
     m_settingBinding = false;
 }
 
@@ -985,7 +985,7 @@ QString TFrmBaseEditItem::recurrenceSummary() const
     const QDateTime finish = finishValue();
     const double span = start.msecsTo(finish) / 86400000.0;
     QString text =
-        m_rule->Text() + QStringLiteral(" from ") + locale.toString(start.time(), QLocale::ShortFormat);
+        m_rule->text() + QStringLiteral(" from ") + locale.toString(start.time(), QLocale::ShortFormat);
     if (span < 1)
         text += QStringLiteral(" to ") + locale.toString(finish.time(), QLocale::ShortFormat);
     else if (finish.time() >= start.time())
@@ -1001,7 +1001,7 @@ void TFrmBaseEditItem::editRecurrence()
     double span = startValue().msecsTo(finishValue()) / 86400000.0;
     // A pattern not yet in force starts on the item's start day.
     if (!m_recurring)
-        m_rule->Range().SetStart(m_startDate->date());
+        m_rule->range().setStart(m_startDate->date());
     int result = 0;
     if (m_recurrenceEditor) {
         result = m_recurrenceEditor(startTime, span, *m_rule, m_recurring);
@@ -1015,7 +1015,7 @@ void TFrmBaseEditItem::editRecurrence()
     if (result == 2) {
         m_recurring = false;
     } else {
-        const QDate first = QDate(1899, 12, 30).addDays(m_rule->ActiveRule().FirstOccurrence());
+        const QDate first = QDate(1899, 12, 30).addDays(m_rule->activeRule().firstOccurrence());
         const QDateTime start(first, startTime);
         const QDateTime finish = start.addMSecs(qint64(std::llround(span * 86400000.0)));
         withoutModifying([&] {
@@ -1074,45 +1074,45 @@ void TFrmBaseEditItem::newAttachment()
 
 void TFrmBaseEditItem::editAttachment()
 {
-    TAttachment *a = m_attachmentModel->AttachmentAt(m_attachmentView->currentIndex().row());
+    TAttachment *a = m_attachmentModel->attachmentAt(m_attachmentView->currentIndex().row());
     if (!a)
         return;
     TAttachmentDataObject values;
-    values.type = a->IsFile() ? TAttachmentDataObject::TypeFile : TAttachmentDataObject::TypeLink;
-    values.url = a->Name();
-    values.description = a->Note();
-    const bool locked = a->IsFile() && a->Id() > 0 && a->State() != TAttachment::StateNew;
+    values.type = a->isFile() ? TAttachmentDataObject::TypeFile : TAttachmentDataObject::TypeLink;
+    values.url = a->name();
+    values.description = a->note();
+    const bool locked = a->isFile() && a->id() > 0 && a->state() != TAttachment::StateNew;
     if (!TFrmEditAttachment::editAttachment(dialogs(), values, false, locked, m_maxAttachmentMb, this))
         return;
     if (!locked) {
-        a->SetKindFlag(values.type == TAttachmentDataObject::TypeFile ? TAttachment::KindFile
+        a->setKindFlag(values.type == TAttachmentDataObject::TypeFile ? TAttachment::KindFile
                                                                       : TAttachment::KindLink);
-        a->SetName(values.url);
+        a->setName(values.url);
     }
-    a->SetNote(values.description);
-    m_attachmentModel->Reload();
+    a->setNote(values.description);
+    m_attachmentModel->reload();
     setModified(true);
 }
 
 void TFrmBaseEditItem::deleteAttachment()
 {
     const int row = m_attachmentView->currentIndex().row();
-    if (row < 0 || !m_attachmentModel->AttachmentAt(row))
+    if (row < 0 || !m_attachmentModel->attachmentAt(row))
         return;
-    m_attachmentModel->DeleteRecord(row);
+    m_attachmentModel->deleteRecord(row);
     setModified(true);
 }
 
 void TFrmBaseEditItem::addAttachment(bool isFile, const QString &name, const QString &note)
 {
-    const int row = m_attachmentModel->AppendRecord();
-    TAttachment *a = m_attachmentModel->AttachmentAt(row);
-    a->SetKindFlag(isFile ? TAttachment::KindFile : TAttachment::KindLink);
-    a->SetName(name);
-    a->SetNote(note);
-    a->SetState(TAttachment::StateNew);
-    m_attachmentModel->Reload();
-    m_attachmentView->setCurrentIndex(m_attachmentView->model()->index(m_attachmentModel->RowOf(a), 0));
+    const int row = m_attachmentModel->appendRecord();
+    TAttachment *a = m_attachmentModel->attachmentAt(row);
+    a->setKindFlag(isFile ? TAttachment::KindFile : TAttachment::KindLink);
+    a->setName(name);
+    a->setNote(note);
+    a->setState(TAttachment::StateNew);
+    m_attachmentModel->reload();
+    m_attachmentView->setCurrentIndex(m_attachmentView->model()->index(m_attachmentModel->rowOf(a), 0));
     setModified(true);
 }
 
@@ -1175,7 +1175,7 @@ void TFrmBaseEditItem::clearFields()
     if (parentForNew)
         parentForNew(group);
     if (group < 1)
-        group = m_group->findData(m_defaultGroup) >= 0 ? m_defaultGroup : dm().RootTaskId();
+        group = m_group->findData(m_defaultGroup) >= 0 ? m_defaultGroup : dm().rootTaskId();
     setGroup(group);
     setMinutes(m_estimated, 0);
     setMinutes(m_actual, 0);
@@ -1184,7 +1184,7 @@ void TFrmBaseEditItem::clearFields()
     if (workflowForNew)
         workflowForNew(workflow);
     if (usesStatus())
-        m_binding->StartNewTask(workflow);
+        m_binding->startNewTask(workflow);
     showWorkflows();
     m_complete->setValue(0);
     bool hasDateTime = false;
@@ -1217,8 +1217,8 @@ void TFrmBaseEditItem::clearFields()
     m_history->clear();
     m_commentsView->clear();
     m_comment->clear();
-    m_attachmentList.Clear();
-    m_attachmentModel->Reload();
+    m_attachmentList.clear();
+    m_attachmentModel->reload();
     m_pages->setCurrentWidget(m_generalPage);
     m_name->setFocus();
     runControlRules();
@@ -1235,8 +1235,8 @@ void TFrmBaseEditItem::afterCopyLoaded()
     m_commentsView->clear();
     m_assignments->forgetLinks();
     m_watch->forgetLinks();
-    TOvAttachmentStore(dm()).MakeNew(m_attachmentList, QDir::tempPath());
-    m_attachmentModel->Reload();
+    TOvAttachmentStore(dm()).makeNew(m_attachmentList, QDir::tempPath());
+    m_attachmentModel->reload();
     m_reminderChanged = false;
 }
 
@@ -1263,7 +1263,7 @@ void TFrmBaseEditItem::loadFields()
     m_priority->setCurrentIndex(m_priority->findData(value("PRIORITY").toInt()));
     m_loadedStatus = value("ID_STATUS").isValid() ? value("ID_STATUS").toLongLong() : -1;
     if (usesStatus()) {
-        m_binding->StartExistingTask(m_loadedStatus, value("COMPLETE").toInt());
+        m_binding->startExistingTask(m_loadedStatus, value("COMPLETE").toInt());
         showWorkflows();
     }
     m_hasDue->setChecked(value("IS_HAVE_DUEDATE").toInt() == 1);
@@ -1274,7 +1274,7 @@ void TFrmBaseEditItem::loadFields()
     const QVariant rule = value("RECURRENCE");
     if (rule.isValid() && !rule.toByteArray().isEmpty()) {
         try {
-            m_rule->LoadFromBytes(rule.toByteArray());
+            m_rule->loadFromBytes(rule.toByteArray());
         } catch (const std::exception &) {
             // A damaged pattern opens as the default one; saving writes a sound one.
         }
@@ -1317,8 +1317,8 @@ void TFrmBaseEditItem::loadDetails()
     loadComments();
     loadWatchList();
     loadAssignments();
-    TOvAttachmentStore(dm()).Load(m_attachmentList, recordId());
-    m_attachmentModel->Reload();
+    TOvAttachmentStore(dm()).load(m_attachmentList, recordId());
+    m_attachmentModel->reload();
     loadRecipients();
     runControlRules();
     m_reminderChanged = false;
@@ -1327,27 +1327,27 @@ void TFrmBaseEditItem::loadDetails()
 TOvCheck TFrmBaseEditItem::validate()
 {
     if (m_name->text().trimmed().isEmpty())
-        return TOvCheck::Fill(QStringLiteral("Name"));
+        return TOvCheck::fill(QStringLiteral("Name"));
     const qint64 group = groupId();
     if (group < 1)
-        return TOvCheck::Fill(QStringLiteral("Task Group"));
+        return TOvCheck::fill(QStringLiteral("Task Group"));
     const QString groupControl = QStringLiteral("Task Group");
     if (editing() && group == recordId())
         return {InvalidGroupText, groupControl};
     const qint64 user = m_session.currentUserId;
-    if (editing() && !dm().CheckParentForTask(recordId(), group))
+    if (editing() && !dm().checkParentForTask(recordId(), group))
         return {InvalidGroupText, groupControl};
-    if (editing() && !dm().CheckEditable(recordId(), user))
+    if (editing() && !dm().checkEditable(recordId(), user))
         return {NoEditRightsText, {}};
     if (editing() && group != m_originalGroup &&
-        (!dm().CheckCreate(group, user) || !dm().CheckDelete(m_originalGroup, user)))
+        (!dm().checkCreate(group, user) || !dm().checkDelete(m_originalGroup, user)))
         return {NoMoveRightsText, {}};
-    if (!editing() && !dm().CheckCreate(group, user))
+    if (!editing() && !dm().checkCreate(group, user))
         return {NoCreateRightsText, {}};
     if (usesStatus() && m_priority->currentIndex() < 0)
-        return TOvCheck::Fill(QStringLiteral("Priority"));
+        return TOvCheck::fill(QStringLiteral("Priority"));
     if (usesStatus() && m_status->currentIndex() < 0)
-        return TOvCheck::Fill(QStringLiteral("Status"));
+        return TOvCheck::fill(QStringLiteral("Status"));
     if (usesStartFinish() && m_hasDateTime->isChecked()) {
         const qint64 spanSecs = startValue().secsTo(finishValue());
         if (spanSecs < 60 || spanSecs > qint64(3650) * 86400)
@@ -1362,7 +1362,7 @@ TOvCheck TFrmBaseEditItem::validate()
     }
     if (usesDetails() && m_reminder->isChecked() && checkedRecipients().isEmpty())
         return {NoReminderResourcesText, QStringLiteral("Resources")};
-    if (usesDetails() && !m_attachmentList.CheckFiles())
+    if (usesDetails() && !m_attachmentList.checkFiles())
         return {MissingAttachmentText, QStringLiteral("Attachments")};
     return {};
 }
@@ -1377,45 +1377,45 @@ qint64 TFrmBaseEditItem::nextTaskNumber()
 void TFrmBaseEditItem::fillStatement()
 {
     TSQLBuilder &b = builder();
-    b.SetInteger(QStringLiteral("done"), m_done ? 1 : 0);
+    b.setInteger(QStringLiteral("done"), m_done ? 1 : 0);
     if (m_taskNumber == 0)
         m_taskNumber = nextTaskNumber();
-    b.SetInteger(QStringLiteral("task_number"), m_taskNumber);
-    b.SetInteger(QStringLiteral("task_type"), itemType());
+    b.setInteger(QStringLiteral("task_number"), m_taskNumber);
+    b.setInteger(QStringLiteral("task_type"), itemType());
     if (!editing())
-        b.SetInteger(QStringLiteral("id_owner"), m_session.currentUserId);
-    b.SetString(QStringLiteral("name"), m_name->text().trimmed());
-    b.SetInteger(QStringLiteral("id_parent"), groupId());
+        b.setInteger(QStringLiteral("id_owner"), m_session.currentUserId);
+    b.setString(QStringLiteral("name"), m_name->text().trimmed());
+    b.setInteger(QStringLiteral("id_parent"), groupId());
     const int estimated = usesDetails() ? minutesOf(m_estimated) : m_estimatedCarried;
     const int actual = usesDetails() ? minutesOf(m_actual) : m_actualCarried;
-    b.SetFloat(QStringLiteral("estimated_time"), estimated / MinutesPerDay);
-    b.SetFloat(QStringLiteral("actual_time"), actual / MinutesPerDay);
+    b.setFloat(QStringLiteral("estimated_time"), estimated / MinutesPerDay);
+    b.setFloat(QStringLiteral("actual_time"), actual / MinutesPerDay);
     if (usesStatus()) {
-        b.SetInteger(QStringLiteral("priority"), m_priority->currentData().toInt());
-        b.SetInteger(QStringLiteral("id_status"), m_binding->StatusId());
-        b.SetInteger(QStringLiteral("complete"), m_complete->value());
-        b.SetInteger(QStringLiteral("is_have_duedate"), m_hasDue->isChecked() ? 1 : 0);
-        b.SetDateTime(QStringLiteral("due_date"), QDateTime(m_dueDate->date(), QTime(0, 0)),
+        b.setInteger(QStringLiteral("priority"), m_priority->currentData().toInt());
+        b.setInteger(QStringLiteral("id_status"), m_binding->statusId());
+        b.setInteger(QStringLiteral("complete"), m_complete->value());
+        b.setInteger(QStringLiteral("is_have_duedate"), m_hasDue->isChecked() ? 1 : 0);
+        b.setDateTime(QStringLiteral("due_date"), QDateTime(m_dueDate->date(), QTime(0, 0)),
                       TSQLBuilder::DateAndTime);
     }
     if (usesDateTime())
-        b.SetInteger(QStringLiteral("is_recurrence"), m_recurring ? 1 : 0);
+        b.setInteger(QStringLiteral("is_recurrence"), m_recurring ? 1 : 0);
     if (usesStartFinish()) {
-        b.SetInteger(QStringLiteral("is_all_day_task"), m_allDay->isChecked() ? 1 : 0);
-        b.SetDateTime(QStringLiteral("begin_date"), startValue(), TSQLBuilder::DateAndTime);
-        b.SetDateTime(QStringLiteral("end_date"), finishValue(), TSQLBuilder::DateAndTime);
+        b.setInteger(QStringLiteral("is_all_day_task"), m_allDay->isChecked() ? 1 : 0);
+        b.setDateTime(QStringLiteral("begin_date"), startValue(), TSQLBuilder::DateAndTime);
+        b.setDateTime(QStringLiteral("end_date"), finishValue(), TSQLBuilder::DateAndTime);
     }
     if (usesDateTime())
-        b.SetInteger(QStringLiteral("is_have_datetime"), m_hasDateTime->isChecked() ? 1 : 0);
-    b.SetInteger(QStringLiteral("is_private"), m_private ? 1 : 0);
+        b.setInteger(QStringLiteral("is_have_datetime"), m_hasDateTime->isChecked() ? 1 : 0);
+    b.setInteger(QStringLiteral("is_private"), m_private ? 1 : 0);
     if (usesDetails()) {
-        b.SetInteger(QStringLiteral("is_havereminder"), m_reminder->isChecked() ? 1 : 0);
-        b.SetDateTime(QStringLiteral("reminder_at"), QDateTime(m_atDate->date(), m_atTime->time()),
+        b.setInteger(QStringLiteral("is_havereminder"), m_reminder->isChecked() ? 1 : 0);
+        b.setDateTime(QStringLiteral("reminder_at"), QDateTime(m_atDate->date(), m_atTime->time()),
                       TSQLBuilder::DateAndTime);
-        b.SetInteger(QStringLiteral("reminder_before_type"), point());
-        b.SetCurrency(QStringLiteral("reminder_before"),
+        b.setInteger(QStringLiteral("reminder_before_type"), point());
+        b.setCurrency(QStringLiteral("reminder_before"),
                       std::round(minutesOf(m_leadTime) / MinutesPerDay * 10000) / 10000);
-        b.SetInteger(QStringLiteral("reminder_type"), m_at->isChecked() ? 1 : 2);
+        b.setInteger(QStringLiteral("reminder_type"), m_at->isChecked() ? 1 : 2);
     }
 }
 
@@ -1427,11 +1427,11 @@ void TFrmBaseEditItem::addStatements()
     for (const auto &row : m_assignments->rows()) {
         const bool stored = row.linkId.isValid() && !row.linkId.isNull();
         if (row.checked && !stored) {
-            b.Reset();
-            b.SetTableName(QStringLiteral("assignments"));
-            b.SetInteger(QStringLiteral("id_task"), id);
-            b.SetInteger(QStringLiteral("id_resource"), row.id);
-            addStatement(b.BuildInsert());
+            b.reset();
+            b.setTableName(QStringLiteral("assignments"));
+            b.setInteger(QStringLiteral("id_task"), id);
+            b.setInteger(QStringLiteral("id_resource"), row.id);
+            addStatement(b.buildInsert());
             assigned.insert(row.id, row.texts.value(0));
         } else if (!row.checked && stored) {
             addStatement(QStringLiteral("delete from assignments where id=%1").arg(row.linkId.toLongLong()));
@@ -1449,11 +1449,11 @@ void TFrmBaseEditItem::addStatements()
         if (!row.checked && stored) {
             addStatement(QStringLiteral("delete from task_watch where id=%1").arg(row.linkId.toLongLong()));
         } else if (row.checked && !stored) {
-            b.Reset();
-            b.SetTableName(QStringLiteral("task_watch"));
-            b.SetInteger(QStringLiteral("id_resource_watch"), row.id);
-            b.SetInteger(QStringLiteral("id_task"), id);
-            addStatement(b.BuildInsert());
+            b.reset();
+            b.setTableName(QStringLiteral("task_watch"));
+            b.setInteger(QStringLiteral("id_resource_watch"), row.id);
+            b.setInteger(QStringLiteral("id_task"), id);
+            addStatement(b.buildInsert());
         }
     }
 
@@ -1487,23 +1487,23 @@ void TFrmBaseEditItem::addStatements()
             for (qint64 resource : checked) {
                 if (have.contains(resource))
                     continue;
-                b.Reset();
-                b.SetTableName(QStringLiteral("TASK_REMINDER_RESOURCE"));
-                b.SetInteger(QStringLiteral("id_task"), id);
-                b.SetInteger(QStringLiteral("id_resource"), resource);
-                b.SetDateTime(QStringLiteral("reminder_time"), time, TSQLBuilder::DateAndTime);
-                b.SetInteger(QStringLiteral("is_active"), 1);
-                addStatement(b.BuildInsert());
+                b.reset();
+                b.setTableName(QStringLiteral("TASK_REMINDER_RESOURCE"));
+                b.setInteger(QStringLiteral("id_task"), id);
+                b.setInteger(QStringLiteral("id_resource"), resource);
+                b.setDateTime(QStringLiteral("reminder_time"), time, TSQLBuilder::DateAndTime);
+                b.setInteger(QStringLiteral("is_active"), 1);
+                addStatement(b.buildInsert());
             }
             const int complete = usesStatus() ? m_complete->value() : 0;
             if (complete < 100 && m_reminderChanged && kept && editing() && m_reminder->isChecked() &&
                 dialogs().confirm(UpdateReminderQuestion)) {
-                b.Reset();
-                b.SetTableName(QStringLiteral("TASK_REMINDER_RESOURCE"));
-                b.SetDateTime(QStringLiteral("reminder_time"), time, TSQLBuilder::DateAndTime);
-                b.SetInteger(QStringLiteral("is_active"), 1);
-                b.SetWhereText(QStringLiteral("id_task=%1").arg(quint32(id)));
-                addStatement(b.BuildUpdate());
+                b.reset();
+                b.setTableName(QStringLiteral("TASK_REMINDER_RESOURCE"));
+                b.setDateTime(QStringLiteral("reminder_time"), time, TSQLBuilder::DateAndTime);
+                b.setInteger(QStringLiteral("is_active"), 1);
+                b.setWhereText(QStringLiteral("id_task=%1").arg(quint32(id)));
+                addStatement(b.buildUpdate());
             }
             if (complete == 100 || !m_reminder->isChecked())
                 addStatement(QStringLiteral("update TASK_REMINDER_RESOURCE set is_active=0 where id_task=%1")
@@ -1524,64 +1524,64 @@ void TFrmBaseEditItem::writeChangeLog(const TOvResourceNames &assigned, const TO
     TNotifyLogCtrl &log = changeLog();
     const qint64 id = recordId();
     const qint64 group = groupId();
-    const TOvStatusData *status = usesStatus() ? m_statusManager.FindStatus(m_binding->StatusId()) : nullptr;
-    const bool draftNow = status && status->IsDraftMode;
-    log.ClearChanges();
+    const TOvStatusData *status = usesStatus() ? m_statusManager.findStatus(m_binding->statusId()) : nullptr;
+    const bool draftNow = status && status->isDraftMode;
+    log.clearChanges();
     if (editing()) {
         TFbQuery old(dm().tr_r());
         old.execute(QStringLiteral("select * from %1 where id=%2").arg(sourceView()).arg(quint32(id)));
         if (old.next()) {
             const auto v = [&old](const char *name) { return old.value(QString::fromLatin1(name)); };
-            log.CompareName(v("NAME").toString(), m_name->text().trimmed());
+            log.compareName(v("NAME").toString(), m_name->text().trimmed());
             if (usesStatus()) {
-                log.ComparePriority(v("PRIORITY").toInt(), m_priority->currentData().toInt());
-                log.CompareStatus(v("ID_STATUS").toLongLong(), m_binding->StatusId());
-                log.CompareComplete(v("COMPLETE").toDouble(), m_complete->value());
+                log.comparePriority(v("PRIORITY").toInt(), m_priority->currentData().toInt());
+                log.compareStatus(v("ID_STATUS").toLongLong(), m_binding->statusId());
+                log.compareComplete(v("COMPLETE").toDouble(), m_complete->value());
             }
-            log.CompareParent(v("ID_PARENT").toLongLong(), group, v("DISP_PARENT").toString(),
+            log.compareParent(v("ID_PARENT").toLongLong(), group, v("DISP_PARENT").toString(),
                               m_group->currentText().trimmed());
             if (usesDetails()) {
-                log.CompareEstimatedTime(v("ESTIMATED_TIME").toDouble(),
+                log.compareEstimatedTime(v("ESTIMATED_TIME").toDouble(),
                                          minutesOf(m_estimated) / MinutesPerDay);
-                log.CompareActualTime(v("ACTUAL_TIME").toDouble(), minutesOf(m_actual) / MinutesPerDay);
+                log.compareActualTime(v("ACTUAL_TIME").toDouble(), minutesOf(m_actual) / MinutesPerDay);
             }
             if (usesStartFinish()) {
                 const bool oldDt = v("IS_HAVE_DATETIME").toInt() == 1;
                 const bool oldAllDay = v("IS_ALL_DAY_TASK").toInt() == 1;
                 const bool dt = m_hasDateTime->isChecked();
                 const bool allDay = m_allDay->isChecked();
-                log.CompareBeginDate(TOvLogDate::From(oldDt, v("BEGIN_DATE").toDateTime(), !oldAllDay),
-                                     TOvLogDate::From(dt, startValue(), !allDay));
-                log.CompareEndDate(TOvLogDate::From(oldDt, v("END_DATE").toDateTime(), !oldAllDay),
-                                   TOvLogDate::From(dt, finishValue(), !allDay));
+                log.compareBeginDate(TOvLogDate::from(oldDt, v("BEGIN_DATE").toDateTime(), !oldAllDay),
+                                     TOvLogDate::from(dt, startValue(), !allDay));
+                log.compareEndDate(TOvLogDate::from(oldDt, v("END_DATE").toDateTime(), !oldAllDay),
+                                   TOvLogDate::from(dt, finishValue(), !allDay));
             }
             if (usesStatus())
-                log.CompareDueDate(
-                    TOvLogDate::From(v("IS_HAVE_DUEDATE").toInt() == 1, v("DUE_DATE").toDateTime(), false),
-                    TOvLogDate::From(m_hasDue->isChecked(), QDateTime(m_dueDate->date(), QTime(0, 0)),
+                log.compareDueDate(
+                    TOvLogDate::from(v("IS_HAVE_DUEDATE").toInt() == 1, v("DUE_DATE").toDateTime(), false),
+                    TOvLogDate::from(m_hasDue->isChecked(), QDateTime(m_dueDate->date(), QTime(0, 0)),
                                      false));
             if (usesDetails()) {
                 const QString oldPlain = v("NOTE_PLAIN").toString();
                 const QString newPlain = m_note->isEmpty() ? QString() : m_note->plainText();
                 if (oldPlain != newPlain)
-                    log.CompareNote(oldPlain, newPlain);
-                for (int i = 0; i < m_attachmentList.Count(); ++i)
-                    if (m_attachmentList.At(i)->State() != TAttachment::StateUnchanged) {
-                        log.AttachmentChanged();
+                    log.compareNote(oldPlain, newPlain);
+                for (int i = 0; i < m_attachmentList.count(); ++i)
+                    if (m_attachmentList.at(i)->state() != TAttachment::StateUnchanged) {
+                        log.attachmentChanged();
                         break;
                     }
             }
         }
         old.close();
     } else {
-        log.AddGlobalChange(QStringLiteral("Task has been created"));
+        log.addGlobalChange(QStringLiteral("Task has been created"));
     }
-    log.AddAssigned(assigned);
-    log.AddUnassigned(removed);
+    log.addAssigned(assigned);
+    log.addUnassigned(removed);
     if (usesDetails() && !m_comment->isEmpty())
-        log.CommentChanged();
+        log.commentChanged();
     QStringList statements;
-    const QString description = log.AppendChangeLogRows(id, statements);
+    const QString description = log.appendChangeLogRows(id, statements);
     for (const QString &sql : std::as_const(statements))
         addStatement(sql);
 
@@ -1598,10 +1598,10 @@ void TFrmBaseEditItem::writeChangeLog(const TOvResourceNames &assigned, const TO
     if (draftNow)
         for (const auto &row : m_watch->rows())
             recipients.insert(row.id, row.texts.value(0));
-    const TOvStatusData *loaded = m_statusManager.FindStatus(m_loadedStatus);
-    const int draft = draftNow && (!editing() || (loaded && loaded->IsDraftMode)) ? 1 : 0;
+    const TOvStatusData *loaded = m_statusManager.findStatus(m_loadedStatus);
+    const int draft = draftNow && (!editing() || (loaded && loaded->isDraftMode)) ? 1 : 0;
     statements.clear();
-    log.WriteEvent(statements, TNotifyLogCtrl::EventName(m_taskNumber, m_name->text()),
+    log.writeEvent(statements, TNotifyLogCtrl::eventName(m_taskNumber, m_name->text()),
                    editing() ? -1 : group, draft, {}, id, recipients, description);
     for (const QString &sql : std::as_const(statements))
         addStatement(sql);
@@ -1613,8 +1613,8 @@ void TFrmBaseEditItem::afterStatements()
     if (!usesDetails())
         return;
     if (!m_comment->isEmpty())
-        dm().AddTaskComment(m_comment->rtf(), m_comment->plainText(), id, &writeTransaction());
-    TOvAttachmentStore(dm()).Save(m_attachmentList, id, writeTransaction());
+        dm().addTaskComment(m_comment->rtf(), m_comment->plainText(), id, &writeTransaction());
+    TOvAttachmentStore(dm()).save(m_attachmentList, id, writeTransaction());
     TFbQuery &q = writeQuery();
     QVariantMap note{{QStringLiteral("note"), QVariant()}, {QStringLiteral("note_plain"), QVariant()}};
     if (!m_note->isEmpty()) {
@@ -1629,24 +1629,24 @@ void TFrmBaseEditItem::afterStatements()
     if (!usesDateTime())
         return;
     q.execute(QStringLiteral("update %1 set recurrence=:rec where id=%2").arg(targetTable()).arg(quint32(id)),
-              {{QStringLiteral("rec"), m_rule->SaveToBytes()}});
+              {{QStringLiteral("rec"), m_rule->saveToBytes()}});
     q.close();
     const double span = startValue().msecsTo(finishValue()) / 86400000.0;
     const QTime startTime = startValue().time();
     if (usesStatus() && m_complete->value() == 100 && m_recurring)
-        TOvTaskRecurrenceWriter::DuplicateRecurrenceTask(writeTransaction(), id, m_session.currentUserId,
+        TOvTaskRecurrenceWriter::duplicateRecurrenceTask(writeTransaction(), id, m_session.currentUserId,
                                                          span, startTime.msecsSinceStartOfDay() / 86400000.0,
                                                          *m_rule);
     if (usesStartFinish() && m_hasDateTime->isChecked()) {
         if (m_calendarEntryId < 1)
-            m_calendarEntryId = dm().NextId();
+            m_calendarEntryId = dm().nextId();
         QList<qint64> resources;
         for (const auto &row : m_assignments->rows())
             if (row.checked)
                 resources << row.id;
         if (resources.isEmpty())
             resources << 1;
-        TOvTaskRecurrenceWriter::WriteCalendarEvent(
+        TOvTaskRecurrenceWriter::writeCalendarEvent(
             writeTransaction(), id, m_calendarEntryId, m_recurring ? m_rule.get() : nullptr, resources,
             m_allDay->isChecked(), finishValue(), startValue(), m_name->text().trimmed());
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Attachment.h"
-#include "OvNotifyLogSource.h"
-#include "OvSession.h"
+#include "data/OvSession.h"
+#include "domain/attachments/Attachment.h"
+#include "domain/notify/OvNotifyLogSource.h"
 #include "ui/editors/FrmBaseEdit.h"
 
 #include <QDateTime>
@@ -158,7 +158,7 @@ public:
     void newAttachment();
     void editAttachment();
     void deleteAttachment();
-    // The size limit of a stored file (the MaxFileSize setting).
+    // The size limit of a stored file (the maxFileSize setting).
     void setMaxAttachmentMb(int megabytes) { m_maxAttachmentMb = megabytes; }
     // Adds a link or file attachment (the attachment dialog's result).
     void addAttachment(bool isFile, const QString &name, const QString &note);

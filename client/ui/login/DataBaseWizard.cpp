@@ -1,12 +1,12 @@
 #include "ui/login/DataBaseWizard.h"
 
-#include "DbCreator.h"
-#include "FbConnectionString.h"
-#include "FbDatabase.h"
-#include "NetworkUtils.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "dm_dm_u.h"
+#include "data/OvDbCreator.h"
+#include "data/OvDialogs.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbConnectionString.h"
+#include "fb/FbDatabase.h"
+#include "shared/NetworkUtils.h"
+#include "shared/OvError.h"
 #include "ui/login/ServerList.h"
 #include "ui/startup/OvBackgroundWork.h"
 #include "ui/startup/OvGuiThreadDialogs.h"
@@ -68,8 +68,8 @@ const QString DatabaseFilter = QStringLiteral("Databases (*.gdb *.fdb);;All file
 QStringList defaultCandidates(const std::atomic<bool> &cancelled)
 {
     const QStringList neighbourhood =
-        NetworkUtils::NetworkNeighbourhood(3000, [&cancelled] { return cancelled.load(); });
-    return TOvServerDiscovery::CandidateHosts(NetworkUtils::LocalHostName(), neighbourhood);
+        NetworkUtils::networkNeighbourhood(3000, [&cancelled] { return cancelled.load(); });
+    return TOvServerDiscovery::candidateHosts(NetworkUtils::localHostName(), neighbourhood);
 }
 
 QString defaultChooseFile(QWidget *parent, const QString &current)
@@ -272,10 +272,10 @@ void TFrmDataBaseWizard::clearFields()
         edit->clear();
     m_cbDatabases->clear();
     m_edLocalFile->setText(QDir::toNativeSeparators(m_options.localDatabase));
-    m_properties->Clear();
-    m_properties->SetUserName({});
-    m_properties->SetPassword({});
-    m_properties->SetDBPath({});
+    m_properties->clear();
+    m_properties->setUserName({});
+    m_properties->setPassword({});
+    m_properties->setDBPath({});
     m_advanced = true;
     m_btnUpdate->setEnabled(false);
     updateLocalNote();
@@ -340,14 +340,14 @@ bool TFrmDataBaseWizard::discover(const QString &givenHost)
     try {
         if (!host.isEmpty()) {
             reply = askHost(host);
-            if (reply.IsFound()) {
-                host = reply.ServerHost;
+            if (reply.isFound()) {
+                host = reply.serverHost;
             } else {
                 m_dialogs.error(NotFoundOnHostText.arg(host).arg(m_options.discoveryPort));
                 host.clear();
             }
         }
-        if (!reply.IsFound() && (m_options.quiet || m_dialogs.confirm(SearchQuestion))) {
+        if (!reply.isFound() && (m_options.quiet || m_dialogs.confirm(SearchQuestion))) {
             const QMap<QString, TOvServerReply> replies = searchNetwork();
             if (replies.size() == 1) {
                 host = replies.firstKey();
@@ -358,11 +358,11 @@ bool TFrmDataBaseWizard::discover(const QString &givenHost)
                     reply = chosen->second;
                 }
             }
-            if (!reply.IsFound() && !m_options.quiet)
+            if (!reply.isFound() && !m_options.quiet)
                 m_dialogs.error(NotFoundInNetworkText.arg(m_options.discoveryPort));
         }
-        if (reply.IsFound()) {
-            m_properties->LoadFromBytes(reply.Data);
+        if (reply.isFound()) {
+            m_properties->loadFromBytes(reply.data);
             found = true;
         }
     } catch (const TOvError &) {
@@ -370,10 +370,10 @@ bool TFrmDataBaseWizard::discover(const QString &givenHost)
     }
     if (!found) {
         host.clear();
-        m_properties->Clear();
-        m_properties->SetUserName({});
-        m_properties->SetPassword({});
-        m_properties->SetDBPath({});
+        m_properties->clear();
+        m_properties->setUserName({});
+        m_properties->setPassword({});
+        m_properties->setDBPath({});
     }
     m_infoServerHost = host;
     m_edInfoServer->setText(host);
@@ -391,8 +391,8 @@ TOvServerReply TFrmDataBaseWizard::askHost(const QString &host)
     try {
         reply = OvRunInBackground([host, port] {
             TOvServerDiscovery discovery;
-            discovery.SetPort(port);
-            return discovery.AskHost(host);
+            discovery.setPort(port);
+            return discovery.askHost(host);
         });
     } catch (const TOvError &) {
         reply = {};
@@ -420,10 +420,10 @@ QMap<QString, TOvServerReply> TFrmDataBaseWizard::searchNetwork()
                 break;
             const TOvServerReply reply = OvRunInBackground([candidate, port] {
                 TOvServerDiscovery discovery;
-                discovery.SetPort(port);
-                return discovery.AskHost(candidate);
+                discovery.setPort(port);
+                return discovery.askHost(candidate);
             });
-            if (reply.IsFound())
+            if (reply.isFound())
                 replies.insert(candidate, reply);
         }
     } catch (const TOvError &) {
@@ -437,8 +437,8 @@ QMap<QString, TOvServerReply> TFrmDataBaseWizard::searchNetwork()
 void TFrmDataBaseWizard::fillDatabaseList()
 {
     m_cbDatabases->clear();
-    for (int i = 0; i < m_properties->Count(); ++i)
-        m_cbDatabases->addItem(m_properties->Items(i).Name, m_properties->Items(i).Id);
+    for (int i = 0; i < m_properties->count(); ++i)
+        m_cbDatabases->addItem(m_properties->items(i).name, m_properties->items(i).id);
     if (m_cbDatabases->count() > 0)
         m_cbDatabases->setCurrentIndex(0);
 }
@@ -454,14 +454,14 @@ void TFrmDataBaseWizard::updateControls()
         return;
     m_updating = true;
     const bool found = !m_notFound;
-    const bool registeredEnabled = found && m_properties->Count() > 0;
+    const bool registeredEnabled = found && m_properties->count() > 0;
     m_rbRegistered->setEnabled(registeredEnabled);
     if (m_rbRegistered->isChecked() && !registeredEnabled)
         m_rbCreateRegistered->setChecked(true);
     m_cbDatabases->setEnabled(registeredEnabled && m_rbRegistered->isChecked());
 
-    const bool createEnabled = found && !m_properties->UserName().isEmpty() &&
-                               !m_properties->Password().isEmpty() && !m_properties->DBPath().isEmpty();
+    const bool createEnabled = found && !m_properties->userName().isEmpty() &&
+                               !m_properties->password().isEmpty() && !m_properties->dbPath().isEmpty();
     m_rbCreateRegistered->setEnabled(createEnabled);
     if (m_rbCreateRegistered->isChecked() && !createEnabled) {
         // Without any server the local database is the proposal; a server that cannot create
@@ -546,7 +546,7 @@ bool TFrmDataBaseWizard::testConnection(const QString &host, const QString &conn
     try {
         probed = OvRunInBackground([&] {
             // A local file has no server to probe: the embedded engine opens it.
-            if (!host.isEmpty() && !Tdm_db::ProbeHost(host, timeout))
+            if (!host.isEmpty() && !Tdm_db::probeHost(host, timeout))
                 return false;
             TFbDatabase database;
             database.attach(connection, user, password);
@@ -579,7 +579,7 @@ bool TFrmDataBaseWizard::createDatabase(const QString &connection, const QString
     try {
         created = OvRunInBackground([&] {
             TOvDbCreator creator(dialogs);
-            return creator.CreateDatabase(params, true);
+            return creator.createDatabase(params, true);
         });
     } catch (const TOvError &error) {
         m_dialogs.error(error.message());
@@ -590,17 +590,17 @@ bool TFrmDataBaseWizard::createDatabase(const QString &connection, const QString
 
 bool TFrmDataBaseWizard::connectRegistered()
 {
-    const int index = m_properties->IndexOfId(m_cbDatabases->currentData().toString());
+    const int index = m_properties->indexOfId(m_cbDatabases->currentData().toString());
     if (m_cbDatabases->currentIndex() < 0 || index < 0) {
         m_dialogs.information(QStringLiteral("You need to select a database."));
         m_cbDatabases->setFocus();
         return false;
     }
-    const TDBRegInfo &entry = m_properties->Items(index);
-    const QString connection = TSrvProperties::ConnectionString(entry);
-    if (!testConnection(entry.Host, connection, m_properties->UserName(), m_properties->Password()))
+    const TDBRegInfo &entry = m_properties->items(index);
+    const QString connection = TSrvProperties::connectionString(entry);
+    if (!testConnection(entry.host, connection, m_properties->userName(), m_properties->password()))
         return false;
-    m_result = TOvWizardResult{connection, m_properties->UserName(), m_properties->Password()};
+    m_result = TOvWizardResult{connection, m_properties->userName(), m_properties->password()};
     return true;
 }
 
@@ -611,11 +611,11 @@ bool TFrmDataBaseWizard::createRegistered()
         return false;
     if (databaseFileName(name).isEmpty())
         return false;
-    const QString file = newDatabaseFile(m_properties->DBPath(), name);
+    const QString file = newDatabaseFile(m_properties->dbPath(), name);
     const QString databaseServer = m_options.databaseServerOf(m_infoServerHost);
     const QString connection = databaseServer + QLatin1Char(':') + file;
-    const QString user = m_properties->UserName();
-    const QString password = m_properties->Password();
+    const QString user = m_properties->userName();
+    const QString password = m_properties->password();
     if (m_createdUnregistered != connection) {
         if (!createDatabase(connection, user, password, name))
             return false;
@@ -632,8 +632,8 @@ bool TFrmDataBaseWizard::createRegistered()
         try {
             confirmed = OvRunInBackground([&] {
                 TOvServerDiscovery discovery;
-                discovery.SetPort(port);
-                return discovery.RegisterDatabase(server, name, databaseServer, file);
+                discovery.setPort(port);
+                return discovery.registerDatabase(server, name, databaseServer, file);
             });
         } catch (const TOvError &error) {
             failure = error.message();

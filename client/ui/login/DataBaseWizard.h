@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OvDiscoveryProtocol.h"
-#include "ServerDiscovery.h"
-#include "SrvProp.h"
+#include "data/OvServerDiscovery.h"
+#include "shared/OvDiscoveryProtocol.h"
+#include "shared/SrvProp.h"
 
 #include <QDialog>
 #include <QMap>
@@ -55,7 +55,7 @@ public:
 
     struct TOptions
     {
-        quint16 discoveryPort = OvDiscoveryProtocol::kPort;
+        quint16 discoveryPort = OvDiscoveryProtocol::DiscoveryPort;
         // The hosts a search asks, in order; the default is this machine's name, the servers of
         // the network and "localhost". Runs on a worker thread; stops early when the flag is set.
         std::function<QStringList(const std::atomic<bool> &cancelled)> candidateHosts;

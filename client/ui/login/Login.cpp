@@ -1,10 +1,10 @@
 #include "ui/login/Login.h"
 
-#include "FbQuery.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "PasswordHash.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/PasswordHash.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbQuery.h"
+#include "shared/OvError.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,7 +139,7 @@ void TFrmLogin::accept()
             TFbQuery::scalar(transaction,
                              QStringLiteral("select count(*) from resources where id=:u and is_user=1 and "
                                             "pswd=:s and is_delete=0"),
-                             {{"u", userId}, {"s", PasswordHash(m_edPassword->text())}})
+                             {{"u", userId}, {"s", passwordHash(m_edPassword->text())}})
                 .toLongLong();
     } catch (const TOvError &error) {
         m_dialogs.error(error.message());

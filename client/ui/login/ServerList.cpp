@@ -1,6 +1,6 @@
 #include "ui/login/ServerList.h"
 
-#include "OvDialogs.h"
+#include "data/OvDialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

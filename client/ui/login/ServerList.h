@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerDiscovery.h"
+#include "data/OvServerDiscovery.h"
 
 #include <QDialog>
 #include <QMap>

@@ -1,12 +1,12 @@
 #include "ui/main/Main.h"
 
-#include "ApplicationPropertiesManager.h"
-#include "ImportOCXML.h"
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "OvHotKeys.h"
-#include "OvSession.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/OvSession.h"
+#include "data/dm_dm_u.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "domain/settings/OvHotKeys.h"
+#include "exchange/ImportOCXML.h"
 #include "ui/main/DockPanelCtrl.h"
 #include "ui/main/FrmAbout.h"
 #include "ui/main/MainActionCatalogue.h"
@@ -152,8 +152,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), m_hotKeys(std::make_u
 TFrmMain::~TFrmMain()
 {
     // The settings object outlives the window: it must not call into a dead component.
-    if (m_settings && m_settings->AMHotKeys() == m_hotKeys.get())
-        m_settings->SetAMHotKeys(nullptr);
+    if (m_settings && m_settings->amHotKeys() == m_hotKeys.get())
+        m_settings->setAMHotKeys(nullptr);
 }
 
 void TFrmMain::ensureIconTheme()
@@ -176,14 +176,14 @@ QString TFrmMain::ocxmlFileFilter()
     return QStringLiteral("Orvan Checklist XML(*.ocxml)");
 }
 
-QString TFrmMain::Caption(const QString &userName, const QString &database)
+QString TFrmMain::caption(const QString &userName, const QString &database)
 {
     return QStringLiteral("%1 [ User: %2 ] [DataBase: %3]").arg(ProductName, userName, database);
 }
 
-void TFrmMain::ShowSession(const QString &userName, const QString &database)
+void TFrmMain::showSession(const QString &userName, const QString &database)
 {
-    const QString caption = Caption(userName, database);
+    const QString caption = this->caption(userName, database);
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
     if (m_tray)
@@ -213,7 +213,7 @@ void TFrmMain::createActions()
         if (*def.icon)
             action->setIcon(QIcon::fromTheme(QString::fromLatin1(def.icon)));
         action->setCheckable(def.flags & TOvActionDef::Checkable);
-        action->setChecked(def.flags & TOvActionDef::Checked);
+        action->setChecked(def.flags & TOvActionDef::checked);
         action->setCommandCode(def.code);
         action->setProperty("tag", def.tag);
         if (def.flags & TOvActionDef::CalendarViewMode)
@@ -901,12 +901,12 @@ void TFrmMain::setServices(Tdm_db *db, TOvSession *session, TOvEventManager *eve
     m_dialogs = dialogs;
     m_settings = settings;
     if (settings) {
-        setMinimizeToTray(settings->MinimizeToTray());
-        settings->SetAMHotKeys(m_hotKeys.get());
-        settings->SetHotKeyOnRestore([this] { restoreWindow(); });
-        settings->SetHotKeyOnHide([this] { minimizeWindow(); });
-        settings->SetHotKeyOnNewTask([this] { generalNewTask(); });
-        settings->RegisterHotKeys();
+        setMinimizeToTray(settings->minimizeToTray());
+        settings->setAMHotKeys(m_hotKeys.get());
+        settings->setHotKeyOnRestore([this] { restoreWindow(); });
+        settings->setHotKeyOnHide([this] { minimizeWindow(); });
+        settings->setHotKeyOnNewTask([this] { generalNewTask(); });
+        settings->registerHotKeys();
         setLayoutFiles(*settings);
     }
     updateWindowActions();
@@ -938,7 +938,7 @@ void TFrmMain::runCommand(const QString &actionName)
 
 bool TFrmMain::isConnected() const
 {
-    return m_db && m_db->IsConnected();
+    return m_db && m_db->isConnected();
 }
 
 bool TFrmMain::isLoggedIn() const
@@ -960,7 +960,7 @@ void TFrmMain::updateWindowActions()
     qint64 rootId = -1;
     if (connected) {
         try {
-            rootId = m_db->RootTaskId();
+            rootId = m_db->rootTaskId();
         } catch (const TOvError &) {
         }
     }
@@ -1029,7 +1029,7 @@ void TFrmMain::showHelp()
             m_dialogs->information(QStringLiteral("The help is not available."));
         return;
     }
-    const QString helpFile = m_settings->Folders().HelpFile();
+    const QString helpFile = m_settings->folders().helpFile();
     if (!QFileInfo::exists(helpFile)) {
         if (m_dialogs)
             m_dialogs->information(
@@ -1097,13 +1097,13 @@ void TFrmMain::importOCXMLFile(const QString &fileName)
     try {
         QDomDocument document;
         TImportOCXML importer;
-        importer.SetXMLDoc(&document);
-        importer.SetSPWrite(&m_db->sp_w());
-        importer.SetQueryWrite(&m_db->query_w());
-        importer.SetEventManager(m_events);
-        importer.SetDialogs(m_dialogs);
-        importer.SetCurrentUserID(m_session->currentUserId);
-        result = importer.Import(fileName, m_db->RootTaskId());
+        importer.setXMLDoc(&document);
+        importer.setSPWrite(&m_db->sp_w());
+        importer.setQueryWrite(&m_db->query_w());
+        importer.setEventManager(m_events);
+        importer.setDialogs(m_dialogs);
+        importer.setCurrentUserID(m_session->currentUserId);
+        result = importer.import(fileName, m_db->rootTaskId());
     } catch (const TOvSilentAbort &) {
         return;
     } catch (const TOvError &error) {
@@ -1188,7 +1188,7 @@ void TFrmMain::onCurrentPageChanged(int index)
     for (TOvPageChangeObserver *observer : std::as_const(m_observers))
         observer->suspend();
     if (m_events)
-        m_events->BeginUpdate();
+        m_events->beginUpdate();
     try {
         if (m_onAssignmentDragSource)
             m_onAssignmentDragSource(nullptr);
@@ -1220,22 +1220,22 @@ void TFrmMain::onCurrentPageChanged(int index)
             bind(action(QStringLiteral("ActionBestFit")), 27);
             controller->announceFocusedTask();
         } else if (m_events) {
-            m_events->Post(OvEventCode::TaskFocusSettled, -1);
-            m_events->Post(OvEventCode::RecordFocusSettled, -1);
+            m_events->post(OvEventCode::TaskFocusSettled, -1);
+            m_events->post(OvEventCode::RecordFocusSettled, -1);
         }
         if (m_events)
-            m_events->Post(OvEventCode::ResourceFocusChanged,
+            m_events->post(OvEventCode::ResourceFocusChanged,
                            index == PageResourceList && controller ? controller->focusedId() : -1);
     } catch (...) {
         if (m_events)
-            m_events->EndUpdate();
+            m_events->endUpdate();
         if (!m_creating)
             for (TOvPageChangeObserver *observer : std::as_const(m_observers))
                 observer->resume();
         throw;
     }
     if (m_events)
-        m_events->EndUpdate();
+        m_events->endUpdate();
 
     emit pageChanged(index);
     if (!m_creating)
@@ -1254,9 +1254,9 @@ void TFrmMain::setLayoutFiles(const QString &placementFile, const QString &panel
 
 void TFrmMain::setLayoutFiles(const TOvAppPropertiesMng &settings)
 {
-    const TOvAppFolders &folders = settings.Folders();
-    setLayoutFiles(folders.MainFormLayoutFile(), folders.PanelsLayoutFile(), folders.ToolbarsLayoutFile(),
-                   folders.LayoutVersionFile(), TOvAppFolders::CurrentLayoutVersion);
+    const TOvAppFolders &folders = settings.folders();
+    setLayoutFiles(folders.mainFormLayoutFile(), folders.panelsLayoutFile(), folders.toolbarsLayoutFile(),
+                   folders.layoutVersionFile(), TOvAppFolders::CurrentLayoutVersion);
 }
 
 void TFrmMain::addLayoutParticipant(TLayoutHandler save, TLayoutHandler restore)

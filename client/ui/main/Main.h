@@ -112,9 +112,9 @@ public:
     ~TFrmMain() override;
 
     // "Orvan Planner Professional [ User: %s ] [DataBase: %s]"
-    static QString Caption(const QString &userName, const QString &database);
+    static QString caption(const QString &userName, const QString &database);
     // Makes that caption the window's title, the application's title and the tray icon's hint.
-    void ShowSession(const QString &userName, const QString &database);
+    void showSession(const QString &userName, const QString &database);
 
     // Actions -------------------------------------------------------------------------------
     // The action of a command by its name, nullptr when there is none.

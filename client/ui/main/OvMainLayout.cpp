@@ -1,7 +1,7 @@
 #include "ui/main/OvMainLayout.h"
 
-#include "OvError.h"
-#include "Settings.h"
+#include "domain/settings/Settings.h"
+#include "shared/OvError.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +96,7 @@ int TOvMainLayout::storedVersion() const
     if (m_files.version.isEmpty())
         return -1;
     const TSettings file(m_files.version);
-    return int(file.ReadInteger(QStringLiteral("General"), QStringLiteral("Version"), -1));
+    return int(file.readInteger(QStringLiteral("General"), QStringLiteral("Version"), -1));
 }
 
 int TOvMainLayout::storedActivePage() const
@@ -185,6 +185,6 @@ void TOvMainLayout::save() const
         file.setValue(ActivePageKey, m_pages ? m_pages->currentIndex() : 0);
     });
     TSettings version(m_files.version);
-    version.WriteValue(QStringLiteral("General"), QStringLiteral("Version"), m_files.layoutVersion);
-    version.Save();
+    version.writeValue(QStringLiteral("General"), QStringLiteral("Version"), m_files.layoutVersion);
+    version.save();
 }

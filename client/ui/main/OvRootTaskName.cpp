@@ -1,15 +1,15 @@
 #include "ui/main/OvRootTaskName.h"
 
-#include "OvEvents.h"
-#include "OvText.h"
-#include "dm_dm_u.h"
+#include "data/OvEvents.h"
+#include "data/dm_dm_u.h"
+#include "shared/OvText.h"
 
 QString TOvRootTaskName::read(Tdm_db &db)
 {
     TFbQuery &query = db.query();
     query.close();
     query.execute(QStringLiteral("select name from tasks where id=:id"),
-                  {{QStringLiteral("id"), db.RootTaskId()}});
+                  {{QStringLiteral("id"), db.rootTaskId()}});
     const QString name = query.next() ? query.value(0).toString() : QString();
     query.close();
     return name;
@@ -19,14 +19,14 @@ QString TOvRootTaskName::validate(const QString &name)
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("Enter the name of the root task group.");
-    if (OvUtf8Length(name) > MaxBytes)
+    if (ovUtf8Length(name) > MaxBytes)
         return QStringLiteral("The name is too long: at most %1 bytes can be stored.").arg(MaxBytes);
     return {};
 }
 
 void TOvRootTaskName::write(Tdm_db &db, TOvEventManager *events, const QString &name)
 {
-    const qint64 rootId = db.RootTaskId();
+    const qint64 rootId = db.rootTaskId();
     TFbTransaction &transaction = db.tr_w();
     TFbQuery &query = db.query_w();
     transaction.start();
@@ -42,6 +42,6 @@ void TOvRootTaskName::write(Tdm_db &db, TOvEventManager *events, const QString &
     }
     if (events) {
         TOvEventBatch batch(*events);
-        events->Post(OvEventCode::TaskChanged, rootId);
+        events->post(OvEventCode::TaskChanged, rootId);
     }
 }

@@ -134,10 +134,10 @@ TOvX11HotKeys::~TOvX11HotKeys()
 
 std::uint32_t TOvX11HotKeys::keysym(int key)
 {
-    const Qt::Key qtKey = TOvHotKeyKeys::QtKey(key);
+    const Qt::Key qtKey = TOvHotKeyKeys::qtKey(key);
     if (qtKey == Qt::Key_unknown)
         return 0;
-    return keysymOfQtKey(qtKey, TOvHotKeyKeys::IsKeypad(key));
+    return keysymOfQtKey(qtKey, TOvHotKeyKeys::isKeypad(key));
 }
 
 std::uint16_t TOvX11HotKeys::modifierMask(int modifiers)
@@ -154,13 +154,13 @@ std::uint16_t TOvX11HotKeys::modifierMask(int modifiers)
     return mask;
 }
 
-bool TOvX11HotKeys::Register(int slot, const TOvHotKey &hotKey, std::function<void()> onPressed)
+bool TOvX11HotKeys::registerHotKey(int slot, const TOvHotKey &hotKey, std::function<void()> onPressed)
 {
     if (slot < 0 || slot >= int(m_grabs.size()))
         return false;
     TGrab &grab = m_grabs[size_t(slot)];
     ungrab(grab);
-    if (!m_connection || !hotKey.IsActive())
+    if (!m_connection || !hotKey.isActive())
         return false;
     const std::uint32_t sym = keysym(hotKey.key);
     if (!sym)
@@ -194,7 +194,7 @@ bool TOvX11HotKeys::Register(int slot, const TOvHotKey &hotKey, std::function<vo
     return true;
 }
 
-void TOvX11HotKeys::Unregister(int slot)
+void TOvX11HotKeys::unregister(int slot)
 {
     if (slot >= 0 && slot < int(m_grabs.size()))
         ungrab(m_grabs[size_t(slot)]);

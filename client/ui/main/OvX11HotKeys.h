@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OvHotKeys.h"
+#include "domain/settings/OvHotKeys.h"
 
 #include <QAbstractNativeEventFilter>
 
@@ -20,8 +20,8 @@ public:
     TOvX11HotKeys(const TOvX11HotKeys &) = delete;
     TOvX11HotKeys &operator=(const TOvX11HotKeys &) = delete;
 
-    bool Register(int slot, const TOvHotKey &hotKey, std::function<void()> onPressed) override;
-    void Unregister(int slot) override;
+    bool registerHotKey(int slot, const TOvHotKey &hotKey, std::function<void()> onPressed) override;
+    void unregister(int slot) override;
 
     // Whether keys can be grabbed at all here.
     bool available() const { return m_connection != nullptr; }

@@ -1,7 +1,7 @@
 #include "ui/recurrence/FrmEditRecurrence.h"
 
-#include "OvDialogs.h"
-#include "RecurrenceManager.h"
+#include "data/OvDialogs.h"
+#include "domain/recurrence/RecurrenceManager.h"
 #include "ui/items/FrmBaseEditItem.h"
 
 #include <QButtonGroup>
@@ -78,9 +78,9 @@ TFrmEditRecurrence::TFrmEditRecurrence(TOvDialogs &dialogs, const TRecurrenceMan
                                        double durationDays, bool canRemove, QWidget *parent)
     : TFrmBase(parent), m_dialogs(dialogs), m_manager(std::make_unique<TRecurrenceManager>())
 {
-    m_manager->Assign(source);
+    m_manager->assign(source);
     setWindowTitle(QStringLiteral("Edit Reccurence"));
-    const QLocale locale = m_manager->Locale();
+    const QLocale locale = m_manager->locale();
 
     // Event time.
     auto *time = new QGroupBox(tr("Event time"));
@@ -286,36 +286,36 @@ TFrmEditRecurrence::~TFrmEditRecurrence() = default;
 void TFrmEditRecurrence::loadControls()
 {
     TRecurrenceManager &m = *m_manager;
-    const TRecurrenceRuleKind active = m.ActiveRuleKind();
+    const TRecurrenceRuleKind active = m.activeRuleKind();
     const int page = active <= trkDayly2 ? 0 : active == trkWeekly ? 1 : active <= trkMonthly2 ? 2 : 3;
     m_pattern[page]->setChecked(true);
     m_pages->setCurrentIndex(page);
-    m_dailyN->setText(QString::number(m.RuleDayly1().EveryNDay()));
+    m_dailyN->setText(QString::number(m.ruleDayly1().everyNDay()));
     (active == trkDayly2 ? m_dailyWeekday : m_dailyEvery)->setChecked(true);
-    m_weeklyN->setText(QString::number(m.RuleWeekly().EveryNWeek()));
+    m_weeklyN->setText(QString::number(m.ruleWeekly().everyNWeek()));
     for (int d = 1; d <= 7; ++d)
-        m_days[d - 1]->setChecked(m.RuleWeekly().WeekDays().contains(d));
-    m_monthlyD->setText(QString::number(m.RuleMonthly1().atDay()));
-    m_monthlyN1->setText(QString::number(m.RuleMonthly1().EveryNMonth()));
-    m_monthlyPrefix->setCurrentIndex(m.RuleMonthly2().Prefix());
-    m_monthlyKind->setCurrentIndex(kindIndex(m.RuleMonthly2().Sufix()));
-    m_monthlyN2->setText(QString::number(m.RuleMonthly2().EveryNMonth()));
+        m_days[d - 1]->setChecked(m.ruleWeekly().weekDays().contains(d));
+    m_monthlyD->setText(QString::number(m.ruleMonthly1().atDay()));
+    m_monthlyN1->setText(QString::number(m.ruleMonthly1().everyNMonth()));
+    m_monthlyPrefix->setCurrentIndex(m.ruleMonthly2().prefix());
+    m_monthlyKind->setCurrentIndex(kindIndex(m.ruleMonthly2().sufix()));
+    m_monthlyN2->setText(QString::number(m.ruleMonthly2().everyNMonth()));
     (active == trkMonthly2 ? m_monthlyThe : m_monthlyDay)->setChecked(true);
-    m_yearlyMonth1->setCurrentIndex(m.RuleYearly1().Month() - 1);
-    m_yearlyD->setText(QString::number(m.RuleYearly1().Day()));
-    m_yearlyPrefix->setCurrentIndex(m.RuleYearly2().Prefix());
-    m_yearlyKind->setCurrentIndex(kindIndex(m.RuleYearly2().Sufix()));
-    m_yearlyMonth2->setCurrentIndex(m.RuleYearly2().Month() - 1);
+    m_yearlyMonth1->setCurrentIndex(m.ruleYearly1().month() - 1);
+    m_yearlyD->setText(QString::number(m.ruleYearly1().day()));
+    m_yearlyPrefix->setCurrentIndex(m.ruleYearly2().prefix());
+    m_yearlyKind->setCurrentIndex(kindIndex(m.ruleYearly2().sufix()));
+    m_yearlyMonth2->setCurrentIndex(m.ruleYearly2().month() - 1);
     (active == trkYearly2 ? m_yearlyThe : m_yearlyEvery)->setChecked(true);
-    const TRecurrenceRangeOptions &r = m.Range();
-    m_rangeStart->setDate(r.StartDate());
-    m_count->setText(QString::number(qMax(1, r.Count())));
+    const TRecurrenceRangeOptions &r = m.range();
+    m_rangeStart->setDate(r.startDate());
+    m_count->setText(QString::number(qMax(1, r.count())));
     {
         const QSignalBlocker block(m_endDate);
-        m_endDate->setDate(r.EndDateValue());
+        m_endDate->setDate(r.endDateValue());
     }
-    (r.Kind() == trrEndAfterNOccurrences ? m_endAfter
-     : r.Kind() == trrEndByDate          ? m_endBy
+    (r.kind() == trrEndAfterNOccurrences ? m_endAfter
+     : r.kind() == trrEndByDate          ? m_endBy
                                          : m_noEnd)
         ->setChecked(true);
     updateEnabling();
@@ -384,23 +384,23 @@ double TFrmEditRecurrence::durationDays() const
 void TFrmEditRecurrence::writeControls()
 {
     TRecurrenceManager &m = *m_manager;
-    m.RuleDayly1().SetEveryNDay(numberOf(m_dailyN));
-    m.RuleWeekly().SetEveryNWeek(numberOf(m_weeklyN));
+    m.ruleDayly1().setEveryNDay(numberOf(m_dailyN));
+    m.ruleWeekly().setEveryNWeek(numberOf(m_weeklyN));
     TRWeekDaysSet days;
     for (int d = 1; d <= 7; ++d)
         if (m_days[d - 1]->isChecked())
             days.insert(d);
-    m.RuleWeekly().SetWeekDays(days);
-    m.RuleMonthly1().SetatDay(numberOf(m_monthlyD));
-    m.RuleMonthly1().SetEveryNMonth(numberOf(m_monthlyN1));
-    m.RuleMonthly2().SetPrefix(TROrderPrefixKind(m_monthlyPrefix->currentIndex()));
-    m.RuleMonthly2().SetSufix(sufixOf(m_monthlyKind->currentIndex()));
-    m.RuleMonthly2().SetEveryNMonth(numberOf(m_monthlyN2));
-    m.RuleYearly1().SetMonth(m_yearlyMonth1->currentIndex() + 1);
-    m.RuleYearly1().SetDay(numberOf(m_yearlyD));
-    m.RuleYearly2().SetPrefix(TROrderPrefixKind(m_yearlyPrefix->currentIndex()));
-    m.RuleYearly2().SetSufix(sufixOf(m_yearlyKind->currentIndex()));
-    m.RuleYearly2().SetMonth(m_yearlyMonth2->currentIndex() + 1);
+    m.ruleWeekly().setWeekDays(days);
+    m.ruleMonthly1().setAtDay(numberOf(m_monthlyD));
+    m.ruleMonthly1().setEveryNMonth(numberOf(m_monthlyN1));
+    m.ruleMonthly2().setPrefix(TROrderPrefixKind(m_monthlyPrefix->currentIndex()));
+    m.ruleMonthly2().setSufix(sufixOf(m_monthlyKind->currentIndex()));
+    m.ruleMonthly2().setEveryNMonth(numberOf(m_monthlyN2));
+    m.ruleYearly1().setMonth(m_yearlyMonth1->currentIndex() + 1);
+    m.ruleYearly1().setDay(numberOf(m_yearlyD));
+    m.ruleYearly2().setPrefix(TROrderPrefixKind(m_yearlyPrefix->currentIndex()));
+    m.ruleYearly2().setSufix(sufixOf(m_yearlyKind->currentIndex()));
+    m.ruleYearly2().setMonth(m_yearlyMonth2->currentIndex() + 1);
     TRecurrenceRuleKind kind = trkDayly1;
     if (m_pattern[0]->isChecked())
         kind = m_dailyWeekday->isChecked() ? trkDayly2 : trkDayly1;
@@ -410,14 +410,14 @@ void TFrmEditRecurrence::writeControls()
         kind = m_monthlyThe->isChecked() ? trkMonthly2 : trkMonthly1;
     else
         kind = m_yearlyThe->isChecked() ? trkYearly2 : trkYearly1;
-    m.SetActiveRuleKind(kind);
-    TRecurrenceRangeOptions &r = m.Range();
-    r.SetStart(m_rangeStart->date());
-    r.SetKind(m_endAfter->isChecked() ? trrEndAfterNOccurrences
+    m.setActiveRuleKind(kind);
+    TRecurrenceRangeOptions &r = m.range();
+    r.setStart(m_rangeStart->date());
+    r.setKind(m_endAfter->isChecked() ? trrEndAfterNOccurrences
               : m_endBy->isChecked()  ? trrEndByDate
                                       : trrNoEndDate);
-    r.SetCount(numberOf(m_count));
-    r.SetEndDate(m_endDate->date());
+    r.setCount(numberOf(m_count));
+    r.setEndDate(m_endDate->date());
 }
 
 void TFrmEditRecurrence::executeOk()
@@ -431,7 +431,7 @@ void TFrmEditRecurrence::executeOk()
         return;
     }
     writeControls();
-    switch (m_manager->CheckPattern(durationDays())) {
+    switch (m_manager->checkPattern(durationDays())) {
     case TRecurrenceCheck::InvalidPattern:
         m_dialogs.error(InvalidPatternText);
         return;
@@ -457,7 +457,7 @@ bool TFrmEditRecurrence::editRecurrence(TOvDialogs &dialogs, TRecurrenceManager 
     }
     if (result != QDialog::Accepted)
         return false;
-    rule.Assign(dialog.manager());
+    rule.assign(dialog.manager());
     start = dialog.startTime();
     durationDays = dialog.durationDays();
     return true;

@@ -1,10 +1,10 @@
 #include "ui/resources/FrmEditResource.h"
 
-#include "FbQuery.h"
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "PasswordHash.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/PasswordHash.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbQuery.h"
 #include "ui/editors/TableCheckController.h"
 #include "ui/editors/TableCheckData.h"
 #include "ui/resources/FrmEditRole.h"
@@ -365,7 +365,7 @@ TOvCheck TFrmEditResource::validate()
 {
     const QString name = m_name->text().trimmed();
     if (name.isEmpty())
-        return TOvCheck{TOvCheck::Fill(QStringLiteral("Name")).Message, m_name->objectName()};
+        return TOvCheck{TOvCheck::fill(QStringLiteral("Name")).message, m_name->objectName()};
     // Names are what people sign in with: two live resources may not share one.
     const QVariant taken =
         TFbQuery::scalar(dm().tr_r(),
@@ -374,11 +374,11 @@ TOvCheck TFrmEditResource::validate()
                          {{QStringLiteral("name"), name}, {QStringLiteral("id"), recordId()}});
     if (taken.toLongLong() > 0)
         return TOvCheck{NameTakenText.arg(name), m_name->objectName()};
-    const TOvCheck fillPassword{TOvCheck::Fill(QStringLiteral("Password")).Message, m_password->objectName()};
+    const TOvCheck fillPassword{TOvCheck::fill(QStringLiteral("Password")).message, m_password->objectName()};
     if (m_login->isChecked() && m_password->text().isEmpty()) {
         if (!editing())
             return fillPassword;
-        if (m_storedPasswordHash == PasswordHash(QString()))
+        if (m_storedPasswordHash == passwordHash(QString()))
             return fillPassword;
     }
     return {};
@@ -387,21 +387,21 @@ TOvCheck TFrmEditResource::validate()
 void TFrmEditResource::fillStatement()
 {
     TSQLBuilder &b = builder();
-    b.SetString(QStringLiteral("name"), m_name->text().trimmed());
+    b.setString(QStringLiteral("name"), m_name->text().trimmed());
     if (!m_password->text().isEmpty())
-        b.SetString(QStringLiteral("pswd"), PasswordHash(m_password->text()));
-    b.SetString(QStringLiteral("email"), m_email->text().trimmed());
+        b.setString(QStringLiteral("pswd"), passwordHash(m_password->text()));
+    b.setString(QStringLiteral("email"), m_email->text().trimmed());
     // The permission checks are an administrator's to set; for others the stored flags stay.
     if (isAdministrator()) {
-        b.SetInteger(QStringLiteral("is_user"), m_login->isChecked() ? 1 : 0);
-        b.SetInteger(QStringLiteral("is_resource"), m_assignment->isChecked() ? 1 : 0);
+        b.setInteger(QStringLiteral("is_user"), m_login->isChecked() ? 1 : 0);
+        b.setInteger(QStringLiteral("is_resource"), m_assignment->isChecked() ? 1 : 0);
         if (recordId() != AdministratorResourceId)
-            b.SetInteger(QStringLiteral("is_admin"), m_administration->isChecked() ? 1 : 0);
+            b.setInteger(QStringLiteral("is_admin"), m_administration->isChecked() ? 1 : 0);
     }
-    b.SetString(QStringLiteral("department"), m_department->text().trimmed());
-    b.SetString(QStringLiteral("jobtitle"), m_jobTitle->text().trimmed());
-    b.SetString(QStringLiteral("address"), m_address->text().trimmed());
-    b.SetString(QStringLiteral("phone"), m_phone->text().trimmed());
+    b.setString(QStringLiteral("department"), m_department->text().trimmed());
+    b.setString(QStringLiteral("jobtitle"), m_jobTitle->text().trimmed());
+    b.setString(QStringLiteral("address"), m_address->text().trimmed());
+    b.setString(QStringLiteral("phone"), m_phone->text().trimmed());
 }
 
 void TFrmEditResource::addListStatements(const TTableCheckData &list, const QString &table,
@@ -413,10 +413,10 @@ void TFrmEditResource::addListStatements(const TTableCheckData &list, const QStr
                 QStringLiteral("delete from %1 where id=%2").arg(table).arg(row.linkId.toLongLong()));
         } else if (row.checked && !row.linkId.isValid()) {
             TSQLBuilder insert;
-            insert.SetTableName(table);
-            insert.SetInteger(keyColumn, row.id);
-            insert.SetInteger(QStringLiteral("id_resource"), recordId());
-            addStatement(insert.BuildInsert());
+            insert.setTableName(table);
+            insert.setInteger(keyColumn, row.id);
+            insert.setInteger(QStringLiteral("id_resource"), recordId());
+            addStatement(insert.buildInsert());
         }
     }
 }
@@ -430,18 +430,18 @@ void TFrmEditResource::addRoleStatements()
             addStatement(QStringLiteral("delete from access_groups where id=%1").arg(row.id));
         } else if (row.renamed && !row.isNew) {
             TSQLBuilder update;
-            update.SetTableName(QStringLiteral("access_groups"));
-            update.SetString(QStringLiteral("name"), row.texts.value(0));
-            update.SetWhereText(QStringLiteral("id=%1").arg(row.id));
-            addStatement(update.BuildUpdate());
+            update.setTableName(QStringLiteral("access_groups"));
+            update.setString(QStringLiteral("name"), row.texts.value(0));
+            update.setWhereText(QStringLiteral("id=%1").arg(row.id));
+            addStatement(update.buildUpdate());
         } else if (row.isNew) {
-            roleId = dm().NextId();
+            roleId = dm().nextId();
             TSQLBuilder insert;
-            insert.SetTableName(QStringLiteral("access_groups"));
-            insert.SetInteger(QStringLiteral("id"), roleId);
-            insert.SetString(QStringLiteral("name"), row.texts.value(0));
-            insert.SetInteger(QStringLiteral("is_default"), 0);
-            addStatement(insert.BuildInsert());
+            insert.setTableName(QStringLiteral("access_groups"));
+            insert.setInteger(QStringLiteral("id"), roleId);
+            insert.setString(QStringLiteral("name"), row.texts.value(0));
+            insert.setInteger(QStringLiteral("is_default"), 0);
+            addStatement(insert.buildInsert());
         }
         roleIds.append(roleId);
     }
@@ -452,11 +452,11 @@ void TFrmEditResource::addRoleStatements()
             addStatement(QStringLiteral("delete from resource_ag where id=%1").arg(row.linkId.toLongLong()));
         } else if (row.checked && !row.linkId.isValid() && !row.deleted) {
             TSQLBuilder insert;
-            insert.SetTableName(QStringLiteral("resource_ag"));
-            insert.SetInteger(QStringLiteral("id"), dm().NextId());
-            insert.SetInteger(QStringLiteral("id_resource"), recordId());
-            insert.SetInteger(QStringLiteral("id_ag"), roleIds.at(i));
-            addStatement(insert.BuildInsert());
+            insert.setTableName(QStringLiteral("resource_ag"));
+            insert.setInteger(QStringLiteral("id"), dm().nextId());
+            insert.setInteger(QStringLiteral("id_resource"), recordId());
+            insert.setInteger(QStringLiteral("id_ag"), roleIds.at(i));
+            addStatement(insert.buildInsert());
         }
     }
 }
@@ -476,10 +476,10 @@ void TFrmEditResource::addStatements()
 void TFrmEditResource::postExtraEvents()
 {
     if (TOvEventManager *events = eventManager()) {
-        events->Post(OvEventCode::RoleChanged, 0);
-        events->Post(OvEventCode::RoleDeleted, 0);
-        events->Post(OvEventCode::RoleCreated, 0);
-        events->Post(OvEventCode::PermissionsChanged, 0);
+        events->post(OvEventCode::RoleChanged, 0);
+        events->post(OvEventCode::RoleDeleted, 0);
+        events->post(OvEventCode::RoleCreated, 0);
+        events->post(OvEventCode::PermissionsChanged, 0);
     }
 }
 

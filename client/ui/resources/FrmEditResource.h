@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OvSession.h"
+#include "data/OvSession.h"
 #include "ui/editors/FrmBaseEdit.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "ui/resources/FrmEditRole.h"
 
-#include "OvCheck.h"
-#include "OvDialogs.h"
+#include "data/OvDialogs.h"
+#include "domain/common/OvCheck.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -38,7 +38,7 @@ QString TFrmEditRole::roleName() const
 void TFrmEditRole::executeOk()
 {
     if (roleName().isEmpty()) {
-        m_dialogs.information(TOvCheck::Fill(QStringLiteral("Name")).Message);
+        m_dialogs.information(TOvCheck::fill(QStringLiteral("Name")).message);
         m_name->setFocus();
         return;
     }

@@ -1,7 +1,7 @@
 #include "ui/resources/FrmEditRoleDB.h"
 
-#include "FbQuery.h"
-#include "OvEvents.h"
+#include "data/OvEvents.h"
+#include "fb/FbQuery.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -45,14 +45,14 @@ void TFrmEditRoleDB::loadFields()
 
 void TFrmEditRoleDB::fillStatement()
 {
-    builder().SetString(QStringLiteral("name"), m_name->text().trimmed());
+    builder().setString(QStringLiteral("name"), m_name->text().trimmed());
     if (!editing())
-        builder().SetInteger(QStringLiteral("is_default"), 0);
+        builder().setInteger(QStringLiteral("is_default"), 0);
 }
 
 TOvCheck TFrmEditRoleDB::validate()
 {
     if (m_name->text().trimmed().isEmpty())
-        return TOvCheck{TOvCheck::Fill(QStringLiteral("Name")).Message, m_name->objectName()};
+        return TOvCheck{TOvCheck::fill(QStringLiteral("Name")).message, m_name->objectName()};
     return {};
 }

@@ -1,8 +1,8 @@
 #include "ui/resources/OvResourceViewCtrl.h"
 
-#include "OvEvents.h"
-#include "OvSession.h"
-#include "dm_dm_u.h"
+#include "data/OvEvents.h"
+#include "data/OvSession.h"
+#include "data/dm_dm_u.h"
 #include "ui/framework/OvCommandCodes.h"
 #include "ui/resources/FrmEditResource.h"
 #include "widgets/grid/OvGridColumn.h"
@@ -25,15 +25,15 @@ TOvResourceViewCtrl::TOvResourceViewCtrl(Tdm_db &dm, TOvDialogs &dialogs, const 
 void TOvResourceViewCtrl::setupQuery()
 {
     TSQLQueryData &q = queryData();
-    q.SetTable(QStringLiteral("resources"));
-    q.SetView(QStringLiteral("mv_resources"));
+    q.setTable(QStringLiteral("resources"));
+    q.setView(QStringLiteral("mv_resources"));
     // The password hash stays out of the list.
-    q.ClearFields();
+    q.clearFields();
     for (const char *field : {"ID", "NAME", "EMAIL", "IS_USER", "IS_RESOURCE", "IS_ADMIN", "DEPARTMENT",
                               "JOBTITLE", "ADDRESS", "PHONE", "IS_DELETE"})
-        q.SetField(QString::fromLatin1(field), QStringLiteral("1"));
-    q.HardWhereItems().SetValue(QStringLiteral("is_delete"), QStringLiteral("is_delete = 0"));
-    q.SetOrderBy(QStringLiteral("name"));
+        q.setField(QString::fromLatin1(field), QStringLiteral("1"));
+    q.hardWhereItems().setValue(QStringLiteral("is_delete"), QStringLiteral("is_delete = 0"));
+    q.setOrderBy(QStringLiteral("name"));
 }
 
 QList<TOvGridColumn> TOvResourceViewCtrl::gridColumns()
@@ -123,7 +123,7 @@ void TOvResourceViewCtrl::focusedChanged()
     m_announcedId = id;
     if (TOvEventManager *bus = eventManager()) {
         TOvEventBatch batch(*bus);
-        bus->Post(OvEventCode::ResourceFocusChanged, id);
+        bus->post(OvEventCode::ResourceFocusChanged, id);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "ui/resources/OvRoleViewCtrl.h"
 
-#include "OvEvents.h"
-#include "OvSession.h"
-#include "dm_dm_u.h"
+#include "data/OvEvents.h"
+#include "data/OvSession.h"
+#include "data/dm_dm_u.h"
 #include "ui/framework/OvBaseTGViewDragObject.h"
 #include "ui/resources/FrmEditRoleDB.h"
 #include "widgets/grid/OvGridColumn.h"
@@ -21,10 +21,10 @@ TOvRoleViewCtrl::TOvRoleViewCtrl(Tdm_db &dm, TOvDialogs &dialogs, const TOvSessi
     setActivePageIndex(3);
     setDialogs(&dialogs);
     TSQLQueryData &q = queryData();
-    q.SetTable(QStringLiteral("access_groups"));
-    q.SetView(QStringLiteral("mv_access_groups"));
-    q.HardWhereItems().SetValue(QStringLiteral("is_default"), QStringLiteral("is_default<>1"));
-    q.SetOrderBy(QStringLiteral("name"));
+    q.setTable(QStringLiteral("access_groups"));
+    q.setView(QStringLiteral("mv_access_groups"));
+    q.hardWhereItems().setValue(QStringLiteral("is_default"), QStringLiteral("is_default<>1"));
+    q.setOrderBy(QStringLiteral("name"));
     updateQuery();
     for (const int code : {OvEventCode::RoleCreated, OvEventCode::RoleChanged, OvEventCode::RoleDeleted,
                            OvEventCode::ResourceChanged, OvEventCode::ResourceCreated,
@@ -55,12 +55,12 @@ void TOvRoleViewCtrl::updateQuery()
 {
     TSQLQueryData &q = queryData();
     const quint32 followed = m_resourceId > 0 ? quint32(m_resourceId) : 0;
-    q.SetField(
+    q.setField(
         QStringLiteral("IS_LINK"),
         QStringLiteral("(select count(*) from resource_AG RG where RG.id_ag=%1.id and RG.id_resource=%2)")
-            .arg(q.View())
+            .arg(q.view())
             .arg(followed));
-    q.HardWhereItems().SetValue(QStringLiteral("resource_id"), QStringLiteral("%1>0").arg(m_resourceId));
+    q.hardWhereItems().setValue(QStringLiteral("resource_id"), QStringLiteral("%1>0").arg(m_resourceId));
 }
 
 void TOvRoleViewCtrl::setResourceId(qint64 id)
@@ -92,19 +92,19 @@ bool TOvRoleViewCtrl::isActive() const
 
 bool TOvRoleViewCtrl::wantsEvent(const TOvEvent &event) const
 {
-    if (event.Code == OvEventCode::ResourceChanged)
-        return m_resourceId > 0 && event.Value == m_resourceId;
-    if (event.Code == OvEventCode::ResourceFocusChanged)
-        return event.Value != m_resourceId;
+    if (event.code == OvEventCode::ResourceChanged)
+        return m_resourceId > 0 && event.value == m_resourceId;
+    if (event.code == OvEventCode::ResourceFocusChanged)
+        return event.value != m_resourceId;
     return TOvBaseTGViewCtrl::wantsEvent(event);
 }
 
 void TOvRoleViewCtrl::eventReceived(const TOvEvent &event)
 {
-    const bool follow = event.Code == OvEventCode::ResourceFocusChanged && wantsEvent(event);
+    const bool follow = event.code == OvEventCode::ResourceFocusChanged && wantsEvent(event);
     TOvBaseTGViewCtrl::eventReceived(event);
     if (follow)
-        setResourceId(event.Value);
+        setResourceId(event.value);
 }
 
 std::unique_ptr<TOvRecordEditor> TOvRoleViewCtrl::createEditor()
@@ -177,9 +177,9 @@ void TOvRoleViewCtrl::processLink(const QList<qint64> &resources, const QList<qi
     if (TOvEventManager *bus = eventManager()) {
         TOvEventBatch batch(*bus);
         for (const qint64 resource : resources)
-            bus->Post(OvEventCode::ResourceChanged, resource);
+            bus->post(OvEventCode::ResourceChanged, resource);
         for (const qint64 role : roles)
-            bus->Post(OvEventCode::RoleChanged, role);
+            bus->post(OvEventCode::RoleChanged, role);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "ui/startup/OvApplication.h"
 
-#include "OvError.h"
-#include "dm_dm_u.h"
+#include "data/dm_dm_u.h"
+#include "shared/OvError.h"
 
 #include <QMessageBox>
 #include <QTimer>

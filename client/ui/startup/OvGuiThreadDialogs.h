@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DbUpgrade.h"
-#include "OvDialogs.h"
+#include "data/OvDbUpgrader.h"
+#include "data/OvDialogs.h"
 
 // Hands every question and message of work that runs on another thread to the dialogs of the
 // main thread and waits for the answer there; on the main thread it calls them directly.

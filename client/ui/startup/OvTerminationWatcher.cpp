@@ -1,6 +1,6 @@
 #include "ui/startup/OvTerminationWatcher.h"
 
-#include "OvError.h"
+#include "shared/OvError.h"
 
 #include <QSocketNotifier>
 

@@ -1,19 +1,19 @@
 #include "ui/startup/dm_prop_u.h"
 
-#include "DbUpgrade.h"
-#include "FbConnectionString.h"
-#include "FbQuery.h"
-#include "NotifyLogCtrl.h"
-#include "ORPSrcConst.h"
-#include "OvAutoStart.h"
-#include "OvCustomFiledsCtrl.h"
-#include "OvDefaultStatusImages.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "OvNotifyCheck.h"
-#include "OvNotifyLogSource.h"
-#include "PasswordHash.h"
-#include "dm_dm_u.h"
+#include "data/OvDbUpgrader.h"
+#include "data/OvDialogs.h"
+#include "data/PasswordHash.h"
+#include "data/dm_dm_u.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
+#include "domain/notify/NotifyLogCtrl.h"
+#include "domain/notify/OvNotifyCheck.h"
+#include "domain/notify/OvNotifyLogSource.h"
+#include "domain/settings/OvAutoStart.h"
+#include "domain/workflow/OvDefaultStatusImages.h"
+#include "fb/FbConnectionString.h"
+#include "fb/FbQuery.h"
+#include "shared/ORPSrcConst.h"
+#include "shared/OvError.h"
 #include "ui/framework/BaseSimpleViewCtrlManager.h"
 #include "ui/framework/OvCommandCodes.h"
 #include "ui/framework/OvQueryDataSet.h"
@@ -25,8 +25,8 @@
 #include "ui/startup/OvBackgroundWork.h"
 #include "ui/startup/OvGuiThreadDialogs.h"
 #include "ui/startup/OvInputBlocker.h"
-#include "widgets/grid/OvGridView.h"
 #include "ui/tasks/TaskViewsLoader.h"
+#include "widgets/grid/OvGridView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,12 +59,12 @@ class TTrayNotifyPresenter : public TOvNotifyPresenter
 public:
     explicit TTrayNotifyPresenter(TFrmMain *&window) : m_window(window) {}
 
-    void ShowNewNotifications(const TOvNewNotifications &news) override
+    void showNewNotifications(const TOvNewNotifications &news) override
     {
         if (!m_window || !m_window->trayIcon())
             return;
-        m_window->trayIcon()->showMessage(news.Title, news.Text, QSystemTrayIcon::Information,
-                                          news.TimeoutMs);
+        m_window->trayIcon()->showMessage(news.title, news.text, QSystemTrayIcon::Information,
+                                          news.timeoutMs);
     }
 
 private:
@@ -101,11 +101,11 @@ void Tdm_prop::shutdown()
     m_customFieldsCtrl.reset();
     m_notifyLogCtrl.reset();
     m_notifyLogSource.reset();
-    m_settings->SetOnChange({});
-    m_settings->SetHotKeyOnRestore({});
-    m_settings->SetHotKeyOnHide({});
-    m_settings->SetHotKeyOnNewTask({});
-    m_settings->SetAMHotKeys(nullptr);
+    m_settings->setOnChange({});
+    m_settings->setHotKeyOnRestore({});
+    m_settings->setHotKeyOnHide({});
+    m_settings->setHotKeyOnNewTask({});
+    m_settings->setAMHotKeys(nullptr);
 }
 
 void Tdm_prop::setDatabase(Tdm_db *db)
@@ -130,12 +130,12 @@ TOvDialogs &Tdm_prop::dialogs() const
 
 QString Tdm_prop::sessionSettingsKey(const QString &url, qint64 userId)
 {
-    return PasswordHash(url + QString::number(userId));
+    return passwordHash(url + QString::number(userId));
 }
 
 QString Tdm_prop::sessionSettingsKey() const
 {
-    return sessionSettingsKey(m_settings->URL(), m_session.currentUserId);
+    return sessionSettingsKey(m_settings->url(), m_session.currentUserId);
 }
 
 QString Tdm_prop::caption(const QString &userName, const QString &database)
@@ -149,14 +149,14 @@ QString Tdm_prop::caption(const QString &userName, const QString &database)
 TFrmDataBaseWizard::TOptions Tdm_prop::wizardOptions() const
 {
     TFrmDataBaseWizard::TOptions options;
-    const QString url = m_settings->URL();
+    const QString url = m_settings->url();
     const bool local = TFbConnectionString::hostOf(url).isEmpty();
-    options.localDatabase = local && !url.isEmpty() ? url : m_settings->Folders().DefaultDatabaseFile();
+    options.localDatabase = local && !url.isEmpty() ? url : m_settings->folders().defaultDatabaseFile();
     // The embedded engine checks no password, but the user name owns what the database holds:
     // a local database is always opened as the account it was made with.
-    options.localUser = m_settings->DefaultValue(TOvSetting::User).toString();
-    options.localPassword = m_settings->DefaultValue(TOvSetting::Password).toString();
-    options.adminPasswordHash = PasswordHash(m_settings->InitialAdminPassword());
+    options.localUser = m_settings->defaultValue(TOvSetting::User).toString();
+    options.localPassword = m_settings->defaultValue(TOvSetting::Password).toString();
+    options.adminPasswordHash = passwordHash(m_settings->initialAdminPassword());
     // Nothing stored names a server: the user is set up for a local database or for nothing yet.
     options.quiet = local;
     if (m_wizardOptionsHook)
@@ -166,22 +166,22 @@ TFrmDataBaseWizard::TOptions Tdm_prop::wizardOptions() const
 
 bool Tdm_prop::connectWithWizard()
 {
-    const QString host = TFbConnectionString::hostOf(m_settings->URL());
+    const QString host = TFbConnectionString::hostOf(m_settings->url());
     std::optional<TOvWizardResult> result;
     if (m_runWizard)
-        result = m_runWizard(host, m_settings->Remember());
+        result = m_runWizard(host, m_settings->remember());
     else
-        result = TFrmDataBaseWizard::runDatabaseWizard(host, m_settings->Remember(), dialogs(),
+        result = TFrmDataBaseWizard::runDatabaseWizard(host, m_settings->remember(), dialogs(),
                                                        wizardOptions(), m_main);
     if (!result)
         return false;
-    m_settings->SetURL(result->connectionString);
-    m_settings->SetUser(result->userName);
-    m_settings->SetPassword(result->password);
-    m_settings->SetRemember(result->remember);
-    const bool opened = m_db->OpenStored(m_settings->URL(), m_settings->User(), m_settings->Password());
+    m_settings->setURL(result->connectionString);
+    m_settings->setUser(result->userName);
+    m_settings->setPassword(result->password);
+    m_settings->setRemember(result->remember);
+    const bool opened = m_db->openStored(m_settings->url(), m_settings->user(), m_settings->password());
     // A newly chosen database forgets who signed in last time.
-    m_settings->SetLastUserID(-1);
+    m_settings->setLastUserID(-1);
     return opened;
 }
 
@@ -194,9 +194,9 @@ bool Tdm_prop::checkVersion()
     if (m_upgradeProgress)
         threadProgress = std::make_unique<TOvGuiThreadProgress>(*m_upgradeProgress);
     TOvDbUpgrader upgrader(*m_db, threadDialogs, threadProgress.get());
-    upgrader.SetAnnouncePause(m_announcePauseMs);
+    upgrader.setAnnouncePause(m_announcePauseMs);
     // The steps of an old database take a while: the busy message tells how far they are.
-    upgrader.SetBeforeStepHook([&threadDialogs](int version) {
+    upgrader.setBeforeStepHook([&threadDialogs](int version) {
         threadDialogs.updateBusy(QStringLiteral("Updating database...\nVersion %1 of %2")
                                      .arg(version)
                                      .arg(TOvDbUpgrader::ClientVersion));
@@ -205,13 +205,13 @@ bool Tdm_prop::checkVersion()
     bool accepted = false;
     {
         TOvInputBlocker blocker;
-        accepted = OvRunInBackground([&] { return upgrader.CheckVersion([&] { saveSettings = true; }); });
+        accepted = OvRunInBackground([&] { return upgrader.checkVersion([&] { saveSettings = true; }); });
     }
     if (!saveSettings)
         return false; // an error, already shown
     // The settings are written here, on the main thread: the keyring is asked over D-Bus.
     try {
-        m_settings->Save();
+        m_settings->save();
     } catch (const TOvError &error) {
         dialogs().error(error.message());
         return false;
@@ -224,13 +224,13 @@ bool Tdm_prop::connectAtStart()
     if (!m_db)
         return false;
     // A lost connection is handled only once the start-up connection stands.
-    m_db->SetStartupComplete(false);
-    m_db->SetConnectionLostHandler({});
+    m_db->setStartupComplete(false);
+    m_db->setConnectionLostHandler({});
     m_connected = false;
 
-    if (m_settings->Remember() && !(m_modifiers() & Qt::ControlModifier))
-        m_db->OpenStored(m_settings->URL(), m_settings->User(), m_settings->Password());
-    if (!m_db->IsConnected()) {
+    if (m_settings->remember() && !(m_modifiers() & Qt::ControlModifier))
+        m_db->openStored(m_settings->url(), m_settings->user(), m_settings->password());
+    if (!m_db->isConnected()) {
         try {
             if (!connectWithWizard())
                 return false;
@@ -239,18 +239,18 @@ bool Tdm_prop::connectAtStart()
             return false;
         }
     }
-    if (!m_db->IsConnected())
+    if (!m_db->isConnected())
         return false;
     if (!checkVersion()) {
-        m_db->Disconnect();
+        m_db->disconnect();
         return false;
     }
 
-    m_db->SetConnectionLostHandler([this] { handleConnectionLost(); });
-    m_db->SetStartupComplete(true);
+    m_db->setConnectionLostHandler([this] { handleConnectionLost(); });
+    m_db->setStartupComplete(true);
     m_connected = true;
     try {
-        m_db->EnsureDefaultStatusImages(OvDefaultStatusImages::Bitmaps());
+        m_db->ensureDefaultStatusImages(OvDefaultStatusImages::bitmaps());
     } catch (const TOvError &) {
         // Pictures are a nicety; a database that refuses them still works.
     }
@@ -286,7 +286,7 @@ bool Tdm_prop::startCheck()
         return false;
     try {
         qint64 userId = 0;
-        const qint64 last = m_settings->LastUserID();
+        const qint64 last = m_settings->lastUserID();
         TFbTransaction &tr = m_db->tr_r();
         if (!tr.isActive())
             tr.start();
@@ -301,10 +301,10 @@ bool Tdm_prop::startCheck()
             const TOvLoginResult login =
                 m_runLogin ? m_runLogin(m_session.currentUserId)
                            : TFrmLogin::runLogin(*m_db, dialogs(), m_session.currentUserId,
-                                                 m_settings->InitialAdminPassword(), m_main);
+                                                 m_settings->initialAdminPassword(), m_main);
             userId = login.userId;
             if (userId > 0)
-                m_settings->SetLastUserID(login.remember ? int(userId) : -1);
+                m_settings->setLastUserID(login.remember ? int(userId) : -1);
         }
         if (userId <= 0)
             return false;
@@ -322,11 +322,11 @@ void Tdm_prop::fillNewTaskMenu()
     if (!menu)
         return;
     QList<TOvMenuEntry> entries;
-    m_statusManager.FillGroupMenu(entries, true);
+    m_statusManager.fillGroupMenu(entries, true);
     menu->clear();
     for (const TOvMenuEntry &entry : entries) {
-        QAction *action = menu->addAction(entry.Caption);
-        action->setData(entry.Tag);
+        QAction *action = menu->addAction(entry.caption);
+        action->setData(entry.tag);
         // The task view of the current page creates the task (it takes the menu).
     }
 }
@@ -350,7 +350,7 @@ void Tdm_prop::onPageChanged(int page)
 
 void Tdm_prop::attachController(TBaseSimpleViewCtrl &controller)
 {
-    m_events.Attach(controller.listener());
+    m_events.attach(controller.listener());
     controller.setQueryRead(&m_db->query());
     controller.setQueryWrite(&m_db->query_w());
     controller.setSPWrite(&m_db->sp_w());
@@ -433,10 +433,10 @@ bool Tdm_prop::startupLoad()
         m_main->setServices(m_db, &m_session, &m_events, m_dialogs, m_settings.get());
 
         // Statuses and workflows.
-        m_statusManager.SetReadTransaction(&m_db->tr_r());
-        m_statusManager.Load();
-        m_statusManager.FillStatusItems(m_statusList, false, -1);
-        m_statusManager.FillStatusItems(m_activeStatusList, true, -1);
+        m_statusManager.setReadTransaction(&m_db->tr_r());
+        m_statusManager.load();
+        m_statusManager.fillStatusItems(m_statusList, false, -1);
+        m_statusManager.fillStatusItems(m_activeStatusList, true, -1);
         fillNewTaskMenu();
 
         // The window's layout files and the page change.
@@ -447,12 +447,12 @@ bool Tdm_prop::startupLoad()
 
         // Custom fields, then the change-log writer.
         m_customFieldsCtrl = std::make_unique<TOvCustomFiledsCtrl>(*m_db, &m_events);
-        m_customFieldsCtrl->LoadDefinitions();
+        m_customFieldsCtrl->loadDefinitions();
         m_notifyLogSource = std::make_unique<TOvNotifyLogDbSource>(*m_db, m_session);
         m_notifyLogCtrl = std::make_unique<TNotifyLogCtrl>(*m_notifyLogSource);
-        m_notifyLogCtrl->SetStatusLookup(
-            [this](qint64 statusId) { return m_statusManager.StatusNames(statusId); });
-        m_notifyLogCtrl->SetDurationStyle(m_settings->DTRoundType());
+        m_notifyLogCtrl->setStatusLookup(
+            [this](qint64 statusId) { return m_statusManager.statusNames(statusId); });
+        m_notifyLogCtrl->setDurationStyle(m_settings->dtRoundType());
 
         // The view controllers, in the order of the pages they serve: resources and roles, then
         // (as they come) the task grid, its folder panel, the panels that follow the focused
@@ -486,13 +486,13 @@ bool Tdm_prop::startupLoad()
             m_main->setCurrentPage(page);
 
         // Hot keys, settings and the commands of the session.
-        m_settings->SetAMHotKeys(m_main->hotKeys());
+        m_settings->setAMHotKeys(m_main->hotKeys());
         TFrmMain *main = m_main;
-        m_settings->SetHotKeyOnRestore([main] { main->restoreWindow(); });
-        m_settings->SetHotKeyOnHide([main] { main->minimizeWindow(); });
-        m_settings->SetHotKeyOnNewTask([main] { main->generalNewTask(); });
-        m_settings->RegisterHotKeys();
-        m_settings->SetOnChange([this] { applySettings(); });
+        m_settings->setHotKeyOnRestore([main] { main->restoreWindow(); });
+        m_settings->setHotKeyOnHide([main] { main->minimizeWindow(); });
+        m_settings->setHotKeyOnNewTask([main] { main->generalNewTask(); });
+        m_settings->registerHotKeys();
+        m_settings->setOnChange([this] { applySettings(); });
         applySettings();
         m_main->setCommandHandler(ActionChangeUser, [this] { changeUser(); });
         setUserEditor(m_editUser);
@@ -509,9 +509,9 @@ bool Tdm_prop::startupLoad()
         // The notification check: a balloon at the tray for what arrived since the last check.
         m_notifyCheck =
             std::make_unique<TOvNotifyCheck>(*m_db, m_session, m_events, *m_notifyPresenter,
-                                             [this] { return TOvNotifySound::FromSettings(*m_settings); });
-        m_notifyCheck->SetCheckPeriod(m_settings->CheckNotificationPeriod());
-        m_notifyCheck->StartChecking(true);
+                                             [this] { return TOvNotifySound::fromSettings(*m_settings); });
+        m_notifyCheck->setCheckPeriod(m_settings->checkNotificationPeriod());
+        m_notifyCheck->startChecking(true);
     }
     m_main->setCreating(false);
     m_main->updateWindowActions();
@@ -529,7 +529,7 @@ void Tdm_prop::switchUser(qint64 userId)
         for (TBaseSimpleViewCtrl *controller : TBaseSimpleViewCtrlManager::instance().items())
             controller->setCurrentUserId(userId);
         loadSession(userId);
-        m_events.Post(OvEventCode::UserChanged, userId);
+        m_events.post(OvEventCode::UserChanged, userId);
     }
     updateCaption();
     if (m_taskViews)
@@ -546,14 +546,14 @@ void Tdm_prop::switchUser(qint64 userId)
 
 void Tdm_prop::changeUser()
 {
-    if (!m_db || !m_db->IsConnected())
+    if (!m_db || !m_db->isConnected())
         return;
     const TOvLoginResult login = m_runLogin ? m_runLogin(m_session.currentUserId)
                                             : TFrmLogin::runLogin(*m_db, dialogs(), m_session.currentUserId,
-                                                                  m_settings->InitialAdminPassword(), m_main);
+                                                                  m_settings->initialAdminPassword(), m_main);
     if (login.userId <= 0)
         return;
-    m_settings->SetLastUserID(login.remember ? int(login.userId) : -1);
+    m_settings->setLastUserID(login.remember ? int(login.userId) : -1);
     switchUser(login.userId);
 }
 
@@ -587,9 +587,9 @@ void Tdm_prop::updateCaption()
     // it. The main window carries the whole caption once; the dialogs and message boxes keep the
     // short title, so that they read "Login - Orvan Planner" and not the database's path.
     const QString shortTitle = QApplication::applicationDisplayName();
-    const QString text = caption(m_session.userName, m_settings->URL());
+    const QString text = caption(m_session.userName, m_settings->url());
     QApplication::setApplicationDisplayName(text);
-    m_main->ShowSession(m_session.userName, m_settings->URL());
+    m_main->showSession(m_session.userName, m_settings->url());
     QApplication::setApplicationDisplayName(shortTitle == text ? QString::fromLatin1(ApplicationTitle)
                                                                : shortTitle);
 }
@@ -597,16 +597,16 @@ void Tdm_prop::updateCaption()
 void Tdm_prop::applySettings()
 {
     if (m_main)
-        m_main->setMinimizeToTray(m_settings->MinimizeToTray());
+        m_main->setMinimizeToTray(m_settings->minimizeToTray());
     if (m_notifyCheck)
-        m_notifyCheck->SetCheckPeriod(m_settings->CheckNotificationPeriod());
+        m_notifyCheck->setCheckPeriod(m_settings->checkNotificationPeriod());
     if (m_notifyLogCtrl)
-        m_notifyLogCtrl->SetDurationStyle(m_settings->DTRoundType());
+        m_notifyLogCtrl->setDurationStyle(m_settings->dtRoundType());
     if (m_taskViews)
         m_taskViews->applySettings();
     try {
-        const TOvAppFolders &folders = m_settings->Folders();
-        TOvAutoStart(folders.AutoStartFile(), folders.ProgramFile()).Apply(m_settings->AutoStart());
+        const TOvAppFolders &folders = m_settings->folders();
+        TOvAutoStart(folders.autoStartFile(), folders.programFile()).apply(m_settings->autoStart());
     } catch (const TOvError &error) {
         dialogs().error(error.message());
     }
@@ -619,14 +619,14 @@ void Tdm_prop::handleConnectionLost()
     m_connectionLost = true;
     // Nothing may ask the database again while the user reads the message.
     if (m_notifyCheck)
-        m_notifyCheck->StartChecking(false);
+        m_notifyCheck->startChecking(false);
     m_connected = false;
     TBaseSimpleViewCtrlManager::instance().holdBackAll();
     if (m_db)
-        m_db->Disconnect();
+        m_db->disconnect();
     dialogs().error(QLatin1String(ConnectionLostText));
     try {
-        m_settings->Save();
+        m_settings->save();
     } catch (const TOvError &) {
         // The program ends either way; the settings file keeps its last good state.
     }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ApplicationPropertiesManager.h"
-#include "OvEvents.h"
-#include "OvSession.h"
-#include "OvWorkflow.h"
+#include "data/OvEvents.h"
+#include "data/OvSession.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "domain/workflow/OvWorkflow.h"
 #include "ui/login/DataBaseWizard.h"
 #include "ui/login/Login.h"
 

@@ -1,7 +1,7 @@
 #include "ui/tasks/BaseTaskTreeViewCtrl.h"
 
-#include "OvWorkflow.h"
-#include "SrvProp.h"
+#include "domain/workflow/OvWorkflow.h"
+#include "shared/SrvProp.h"
 #include "ui/framework/OvBaseTGViewDragObject.h"
 #include "ui/framework/TreeViewCtrlHelper.h"
 #include "widgets/grid/OvValueFormat.h"
@@ -82,9 +82,9 @@ void TOvBaseTaskTreeViewCtrl::buildFieldList()
 {
     TOvBaseTaskViewCtrl::buildFieldList();
     const QString view = viewName();
-    queryData().SetField(QStringLiteral("SUBTASK_COUNT_CLEAR"),
+    queryData().setField(QStringLiteral("SUBTASK_COUNT_CLEAR"),
                          subtaskCountExpression(view, currentUserId()));
-    queryData().SetField(QStringLiteral("SUBTASK_COUNT_CLEAR_ALL"),
+    queryData().setField(QStringLiteral("SUBTASK_COUNT_CLEAR_ALL"),
                          subtaskCountAllExpression(view, currentUserId()));
 }
 
@@ -135,9 +135,9 @@ void TOvBaseTaskTreeViewCtrl::customDrawTreeCell(const QVariantList &row, const 
         if (left.isValid() && !left.isNull() && left.toDouble() < 0)
             style.foreground = Qt::red;
     } else if (const TOvStatusManager *statuses = statusManager()) {
-        if (const TOvStatusData *status = statuses->FindStatus(value("ID_STATUS").toLongLong())) {
-            if (status->Color != TOvStatusData::NoColor)
-                style.foreground = status->DisplayColor(QApplication::palette());
+        if (const TOvStatusData *status = statuses->findStatus(value("ID_STATUS").toLongLong())) {
+            if (status->color != TOvStatusData::NoColor)
+                style.foreground = status->displayColor(QApplication::palette());
         }
     }
     if (highlightOverdue() && isOverdue(value("COMPLETE"), value("IS_HAVE_DATETIME"), value("END_DATE"),
@@ -290,9 +290,9 @@ QString TOvBaseTaskTreeViewCtrl::encodeExpanded(QList<qint64> ids)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     TArch arch(&buffer);
-    arch.WriteInteger(qint32(ids.size()));
+    arch.writeInteger(qint32(ids.size()));
     for (qint64 id : std::as_const(ids))
-        arch.WriteInteger(qint32(id));
+        arch.writeInteger(qint32(id));
     buffer.close();
     return QString::fromLatin1(bytes.toBase64());
 }
@@ -305,9 +305,9 @@ QList<qint64> TOvBaseTaskTreeViewCtrl::decodeExpanded(const QString &text)
     buffer.open(QIODevice::ReadOnly);
     TArch arch(&buffer);
     try {
-        const qint32 count = bytes.isEmpty() ? 0 : arch.ReadInteger();
+        const qint32 count = bytes.isEmpty() ? 0 : arch.readInteger();
         for (qint32 i = 0; i < count; ++i)
-            ids.append(arch.ReadInteger());
+            ids.append(arch.readInteger());
     } catch (const std::exception &) {
         // A damaged entry expands nothing more than what was read.
     }

@@ -1,18 +1,18 @@
 #include "ui/tasks/BaseTaskViewCtrl.h"
 
-#include "CFTypes.h"
-#include "CustomFields.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "NotifyLogCtrl.h"
-#include "OvChangeStatus.h"
-#include "OvCustomFiledsCtrl.h"
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "OvFilter.h"
-#include "OvFilterConditions.h"
-#include "OvWorkflow.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/dm_dm_u.h"
+#include "domain/customfields/CFTypes.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
+#include "domain/filter/OvFilter.h"
+#include "domain/filter/OvFilterConditions.h"
+#include "domain/notify/NotifyLogCtrl.h"
+#include "domain/workflow/OvChangeStatusRun.h"
+#include "domain/workflow/OvWorkflow.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
 #include "ui/framework/BaseViewCtrlHelper.h"
 #include "ui/framework/OvQueryTreeSource.h"
 #include "ui/framework/TreeViewCtrlHelper.h"
@@ -105,9 +105,9 @@ void TOvBaseTaskViewCtrl::setDefaultEditorFactory(TEditorFactory factory)
 
 TOvBaseTaskViewCtrl::TOvBaseTaskViewCtrl(QObject *parent) : TOvBaseTGViewCtrl(parent)
 {
-    queryData().SetTable(QStringLiteral("tasks"));
-    queryData().SetView(QStringLiteral("mv_tasks"));
-    queryData().HardWhereItems().SetValue(QStringLiteral("is_delete"), QStringLiteral("is_delete=0"));
+    queryData().setTable(QStringLiteral("tasks"));
+    queryData().setView(QStringLiteral("mv_tasks"));
+    queryData().hardWhereItems().setValue(QStringLiteral("is_delete"), QStringLiteral("is_delete=0"));
     userChanged();
     buildFieldList();
     setReorderEventCode(OvEventCode::ManualOrderChanged);
@@ -195,7 +195,7 @@ void TOvBaseTaskViewCtrl::setCustomFields(TOvCustomFiledsCtrl *fields)
 
 QString TOvBaseTaskViewCtrl::viewName() const
 {
-    return const_cast<TOvBaseTaskViewCtrl *>(this)->queryData().View();
+    return const_cast<TOvBaseTaskViewCtrl *>(this)->queryData().view();
 }
 
 QString TOvBaseTaskViewCtrl::visibilityCondition() const
@@ -206,7 +206,7 @@ QString TOvBaseTaskViewCtrl::visibilityCondition() const
 
 void TOvBaseTaskViewCtrl::userChanged()
 {
-    queryData().HardWhereItems().SetValue(QStringLiteral("TASK_VISIBILITY"), visibilityCondition());
+    queryData().hardWhereItems().setValue(QStringLiteral("TASK_VISIBILITY"), visibilityCondition());
 }
 
 void TOvBaseTaskViewCtrl::buildFieldList()
@@ -254,26 +254,26 @@ void TOvBaseTaskViewCtrl::buildFieldList()
                                          "DEPARTMENT_STR",
                                          "IS_RECURRENCE"};
     TSQLQueryData &query = queryData();
-    query.ClearFields();
+    query.clearFields();
     for (const char *field : Fields)
-        query.SetField(QString::fromLatin1(field), QStringLiteral("1"));
+        query.setField(QString::fromLatin1(field), QStringLiteral("1"));
     // The note travels only while the preview line shows it.
     bool preview = false;
     if (const TOvGridView *g = grid())
         preview = g->isPreviewVisible();
     else if (const TOvTreeList *t = tree())
         preview = t->isPreviewVisible();
-    const QString view = query.View();
-    query.SetField(QStringLiteral("TIMELEFT"),
+    const QString view = query.view();
+    query.setField(QStringLiteral("TIMELEFT"),
                    QStringLiteral("iif(%1.due_date is not null and coalesce(%1.complete,0)<100,"
                                   "cast(cast(%1.due_date as date)+1 as timestamp)-current_timestamp,null)")
                        .arg(view));
     if (!preview)
-        query.SetField(QStringLiteral("NOTE"), QStringLiteral("(select data from get_blob_null)"));
+        query.setField(QStringLiteral("NOTE"), QStringLiteral("(select data from get_blob_null)"));
     else if (m_noteAsPlainText)
-        query.SetField(QStringLiteral("NOTE"), view + QStringLiteral(".note_plain"));
+        query.setField(QStringLiteral("NOTE"), view + QStringLiteral(".note_plain"));
     else
-        query.SetField(QStringLiteral("NOTE"), view + QStringLiteral(".note"));
+        query.setField(QStringLiteral("NOTE"), view + QStringLiteral(".note"));
 }
 
 void TOvBaseTaskViewCtrl::buildWhere()
@@ -288,25 +288,25 @@ void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()
 {
     TSQLQueryData &query = queryData();
     // Joins are the custom fields' only; they are made anew from the definitions.
-    query.ClearJoins();
+    query.clearJoins();
     const bool isTree = tree() != nullptr;
     const QString prefix = isTree ? QStringLiteral("TVColumn_CF_") : QStringLiteral("GVColumn_CF_");
     QStringList wanted;
-    const TCFManager *manager = m_customFields ? &m_customFields->Manager() : nullptr;
-    const QString viewKey = query.View() + QLatin1Char('.') + keyFieldName();
-    for (int i = 0; manager && i < manager->FieldCount(); ++i) {
-        const TCFField *field = manager->FieldAt(i);
+    const TCFManager *manager = m_customFields ? &m_customFields->manager() : nullptr;
+    const QString viewKey = query.view() + QLatin1Char('.') + keyFieldName();
+    for (int i = 0; manager && i < manager->fieldCount(); ++i) {
+        const TCFField *field = manager->fieldAt(i);
         bool numeric = false;
-        const qint64 id = field->NumericId(&numeric);
-        const QString table = CFTypes::ValueTable(field->Kind());
+        const qint64 id = field->numericId(&numeric);
+        const QString table = CFTypes::valueTable(field->kind());
         // Only numeric ids and known tables reach the SQL text.
         if (!numeric || table.isEmpty())
             continue;
         const QString n = QString::number(id);
-        query.SetJoin(QStringLiteral("CFT_") + n,
+        query.setJoin(QStringLiteral("CFT_") + n,
                       QStringLiteral("left join %1 CFT_%2 on CFT_%2.id_task=%3 and CFT_%2.id_cf=%2")
                           .arg(table, n, viewKey));
-        query.SetField(QStringLiteral("CF_") + n, QStringLiteral("CFT_%1.val").arg(n));
+        query.setField(QStringLiteral("CF_") + n, QStringLiteral("CFT_%1.val").arg(n));
 
         const QString name = prefix + n;
         wanted.append(name);
@@ -317,34 +317,34 @@ void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()
             exists ? (isTree ? tree()->column(name) : grid()->column(name)) : TOvGridColumn();
         column.name = name;
         column.fieldName = QStringLiteral("CF_") + n;
-        column.caption = field->Title();
+        column.caption = field->title();
         column.tag = int(id);
         column.headerAlignment = Qt::AlignCenter;
-        const int kind = field->Kind();
+        const int kind = field->kind();
         column.alignment =
             kind >= cfkDate && kind <= cfkDateTime ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
         column.width = kind == cfkString ? 160 : 100;
-        column.allowGrouping = field->Grouping();
+        column.allowGrouping = field->grouping();
         column.allowFiltering =
-            field->Filtering() && (kind == cfkDate || kind == cfkDateTime || kind == cfkList);
+            field->filtering() && (kind == cfkDate || kind == cfkDateTime || kind == cfkList);
         column.groupByDate = kind == cfkDateTime;
         if (!exists)
-            column.visible = field->Active();
+            column.visible = field->active();
         column.valueList.clear();
         if (kind == cfkList) {
             column.kind = TOvCellKind::ImageCombo;
-            for (int item = 0; item < field->ListItemCount(); ++item) {
-                const TCFFieldArrayItem &entry = field->ListItem(item);
+            for (int item = 0; item < field->listItemCount(); ++item) {
+                const TCFFieldArrayItem &entry = field->listItem(item);
                 column.valueList.append(
-                    {entry.IntValue(), entry.Title,
-                     entry.Bitmap.isNull() ? QIcon() : QIcon(QPixmap::fromImage(entry.Bitmap))});
+                    {entry.intValue(), entry.title,
+                     entry.bitmap.isNull() ? QIcon() : QIcon(QPixmap::fromImage(entry.bitmap))});
             }
         }
-        const QString fieldId = field->Id();
+        const QString fieldId = field->id();
         TOvCustomFiledsCtrl *fields = m_customFields;
         column.displayText = [fields, fieldId](const QVariant &value) {
-            const TCFField *f = fields ? fields->Manager().FindField(fieldId) : nullptr;
-            return f ? f->DisplayText(value) : value.toString();
+            const TCFField *f = fields ? fields->manager().findField(fieldId) : nullptr;
+            return f ? f->displayText(value) : value.toString();
         };
         if (isTree) {
             exists ? tree()->updateColumn(column) : tree()->addColumn(column);
@@ -389,18 +389,18 @@ void TOvBaseTaskViewCtrl::eventsBegin()
 
 void TOvBaseTaskViewCtrl::eventReceived(const TOvEvent &event)
 {
-    if (event.Code == FindTaskEvent)
-        m_findTaskId = event.Value;
+    if (event.code == FindTaskEvent)
+        m_findTaskId = event.value;
     if (!eventSeen() && wantsEvent(event)) {
-        switch (event.Code) {
+        switch (event.code) {
         case 4:
         case 5:
         case 7:
         case 9:
         case 11:
         case 12:
-            if (event.Value > 0)
-                setFocusAfterRefresh(event.Value);
+            if (event.value > 0)
+                setFocusAfterRefresh(event.value);
             break;
         default:
             break;
@@ -452,8 +452,8 @@ void TOvBaseTaskViewCtrl::postFocus(qint64 id)
         return;
     const bool isTask = id > 0 && focusedID() == id && focusedItemType() == OvTaskType::Task;
     TOvEventBatch batch(*bus);
-    bus->Post(OvEventCode::TaskFocusSettled, isTask ? id : -1);
-    bus->Post(OvEventCode::RecordFocusSettled, id);
+    bus->post(OvEventCode::TaskFocusSettled, isTask ? id : -1);
+    bus->post(OvEventCode::RecordFocusSettled, id);
 }
 
 // Rights and small reads -----------------------------------------------------------------------
@@ -471,11 +471,11 @@ bool TOvBaseTaskViewCtrl::checkRight(const char *procedure, qint64 taskId)
     if (m_dm) {
         const QByteArray name(procedure);
         if (name == "SP_CHECK_CREATE")
-            return m_dm->CheckCreate(taskId, currentUserId());
+            return m_dm->checkCreate(taskId, currentUserId());
         if (name == "SP_CHECK_EDITABLE")
-            return m_dm->CheckEditable(taskId, currentUserId());
+            return m_dm->checkEditable(taskId, currentUserId());
         if (name == "SP_CHECK_DELETE")
-            return m_dm->CheckDelete(taskId, currentUserId());
+            return m_dm->checkDelete(taskId, currentUserId());
     }
     return readScalar(
                QStringLiteral("select result from %1(:id_task, :id_user)").arg(QLatin1String(procedure)),
@@ -486,7 +486,7 @@ bool TOvBaseTaskViewCtrl::checkRight(const char *procedure, qint64 taskId)
 bool TOvBaseTaskViewCtrl::checkParentForTask(qint64 taskId, qint64 parentId)
 {
     if (m_dm)
-        return m_dm->CheckParentForTask(taskId, parentId);
+        return m_dm->checkParentForTask(taskId, parentId);
     return readScalar(QStringLiteral("select result from SP_CHECK_PARENT_FOR_TASK(:t, :p)"),
                       {{QStringLiteral("t"), taskId}, {QStringLiteral("p"), parentId}})
                .toInt() == 1;
@@ -499,7 +499,7 @@ void TOvBaseTaskViewCtrl::postEvents(const QList<std::pair<int, qint64>> &events
         return;
     TOvEventBatch batch(*bus);
     for (const auto &[code, id] : events)
-        bus->Post(quint8(code), id);
+        bus->post(quint8(code), id);
 }
 
 int TOvBaseTaskViewCtrl::focusedItemType()
@@ -569,9 +569,9 @@ qint64 TOvBaseTaskViewCtrl::parentForNew()
 {
     if (TOvFilterManager *filters = filterManager()) {
         if (auto *condition = dynamic_cast<TOvFilterCondition_Array *>(
-                filters->WorkItem().FindCondition(QStringLiteral("id_parent")))) {
-            if (!condition->Values().isEmpty())
-                return condition->Values().constFirst().toLongLong();
+                filters->workItem().findCondition(QStringLiteral("id_parent")))) {
+            if (!condition->values().isEmpty())
+                return condition->values().constFirst().toLongLong();
         }
     }
     if (m_parentProvider) {
@@ -656,7 +656,7 @@ void TOvBaseTaskViewCtrl::hyperlinkClicked(const QString &columnName, const QVar
         readScalar(QStringLiteral("select id_attachment from GET_ATTACHMENT_URL(:id_task, 1)"),
                    {{QStringLiteral("id_task"), taskId}});
     if (attachment.isValid() && !attachment.isNull())
-        m_dm->OpenAttachment(attachment.toLongLong());
+        m_dm->openAttachment(attachment.toLongLong());
 }
 
 // Status -------------------------------------------------------------------------------------------
@@ -671,12 +671,12 @@ void TOvBaseTaskViewCtrl::buildStatusMenu()
     std::function<void(QMenu *, const QList<TOvMenuEntry> &)> fill = [&](QMenu *menu,
                                                                          const QList<TOvMenuEntry> &entries) {
         for (const TOvMenuEntry &entry : entries) {
-            if (!entry.Children.isEmpty()) {
-                fill(menu->addMenu(entry.Caption), entry.Children);
+            if (!entry.children.isEmpty()) {
+                fill(menu->addMenu(entry.caption), entry.children);
                 continue;
             }
-            QAction *action = menu->addAction(QIcon(QPixmap::fromImage(entry.Glyph)), entry.Caption);
-            const qint64 statusId = entry.Tag;
+            QAction *action = menu->addAction(QIcon(QPixmap::fromImage(entry.glyph)), entry.caption);
+            const qint64 statusId = entry.tag;
             connect(action, &QAction::triggered, this, [this, statusId] {
                 try {
                     statusMenuClicked(statusId);
@@ -686,7 +686,7 @@ void TOvBaseTaskViewCtrl::buildStatusMenu()
             });
         }
     };
-    fill(m_statusMenu, m_statusManager->ChangeStatusMenu());
+    fill(m_statusMenu, m_statusManager->changeStatusMenu());
 }
 
 void TOvBaseTaskViewCtrl::statusMenuClicked(qint64 statusId)
@@ -701,9 +701,9 @@ QList<qint64> TOvBaseTaskViewCtrl::changeStatus(qint64 statusId, const QList<qin
         return {};
     sqlBatch().clear();
     TOvChangeStatusRun run(*m_dm, currentUserId(), dialogs());
-    run.SetEvents(eventManager());
-    run.SetChangeLog(m_changeLog);
-    return run.Run(statusId, ids).Changed;
+    run.setEvents(eventManager());
+    run.setChangeLog(m_changeLog);
+    return run.run(statusId, ids).changed;
 }
 
 void TOvBaseTaskViewCtrl::actionChangeStatusExecute()
@@ -733,9 +733,9 @@ bool TOvBaseTaskViewCtrl::changePriority(qint64 taskId, int direction, int curre
     sqlBatch().clear();
     sqlBatch().append(QStringLiteral("update tasks set priority=%1 where id=%2").arg(*next).arg(taskId));
     if (m_changeLog) {
-        m_changeLog->ClearChanges();
-        m_changeLog->ComparePriority(current, *next);
-        m_changeLog->WriteChangeLog(taskId, sqlBatch(), -1);
+        m_changeLog->clearChanges();
+        m_changeLog->comparePriority(current, *next);
+        m_changeLog->writeChangeLog(taskId, sqlBatch(), -1);
     }
     if (!executeSQLBatch())
         return false;
@@ -791,7 +791,7 @@ qint64 TOvBaseTaskViewCtrl::rollUp(qint64 taskId)
         const QDateTime begin = read.value(2).toDateTime();
         const QDateTime end = read.value(3).toDateTime();
         read.close();
-        created = TOvChangeStatusRun::DuplicateNextOccurrence(transaction, taskId, currentUserId(), pattern,
+        created = TOvChangeStatusRun::duplicateNextOccurrence(transaction, taskId, currentUserId(), pattern,
                                                               begin, end);
         if (own)
             transaction.commit();
@@ -882,9 +882,9 @@ void TOvBaseTaskViewCtrl::buildDeleteSQL(const QList<qint64> &ids)
         for (int i = 0; i < items.size(); ++i) {
             const qint64 id = items.at(i);
             if (m_changeLog) {
-                m_changeLog->ClearChanges();
-                m_changeLog->AddGlobalChange(QStringLiteral("Task has been deleted"));
-                m_changeLog->WriteChangeLog(id, sqlBatch(), -1);
+                m_changeLog->clearChanges();
+                m_changeLog->addGlobalChange(QStringLiteral("Task has been deleted"));
+                m_changeLog->writeChangeLog(id, sqlBatch(), -1);
             }
             sqlBatch().append(QStringLiteral("EXECUTE PROCEDURE SP_MARK_TASK_AS_DELETE(%1)").arg(id));
             if (busy && (i + 1) % 10 == 0)
@@ -944,9 +944,9 @@ bool TOvBaseTaskViewCtrl::moveTasks(qint64 newParentId, const QList<qint64> &ids
         sqlBatch().append(
             QStringLiteral("update tasks set id_parent=%1 where id=%2").arg(newParentId).arg(id));
         if (m_changeLog) {
-            m_changeLog->ClearChanges();
-            m_changeLog->CompareParent(oldParent, newParentId, oldName, newName);
-            m_changeLog->WriteChangeLog(id, sqlBatch(), -1);
+            m_changeLog->clearChanges();
+            m_changeLog->compareParent(oldParent, newParentId, oldName, newName);
+            m_changeLog->writeChangeLog(id, sqlBatch(), -1);
         }
     }
     if (refused)

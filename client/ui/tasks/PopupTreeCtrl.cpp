@@ -1,7 +1,7 @@
 #include "ui/tasks/PopupTreeCtrl.h"
 
-#include "FbQuery.h"
-#include "dm_dm_u.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbQuery.h"
 #include "ui/framework/OvCommandCodes.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "widgets/tree/OvTreeList.h"
@@ -71,7 +71,7 @@ TPopupTreeCtrl::TPopupTreeCtrl(const TServices &services, QWidget *parent)
     m_ctrl->setDialogs(services.dialogs);
     m_ctrl->setCurrentUserId(services.userId);
     if (services.events)
-        services.events->Attach(m_ctrl->listener());
+        services.events->attach(m_ctrl->listener());
     m_ctrl->attachTaskTree(m_tree);
     m_ctrl->pageChanged(-1);
     m_ctrl->setPickHandler([this] { pickFocused(); });

@@ -1,6 +1,6 @@
 #include "ui/tasks/TaskColumns.h"
 
-#include "OvWorkflow.h"
+#include "domain/workflow/OvWorkflow.h"
 #include "ui/tasks/BaseTaskViewCtrl.h"
 
 #include <QHash>
@@ -165,13 +165,13 @@ QList<TOvGridColumn> build(const TOptions &options)
             column.kind = TOvCellKind::ImageCombo;
             column.sortFieldName = QStringLiteral("STATUS_FOLLOW");
             if (const TOvStatusManager *statuses = options.statuses) {
-                for (int i = 0; i < statuses->StatusCount(); ++i) {
-                    const TOvStatusData *status = statuses->StatusAt(i);
+                for (int i = 0; i < statuses->statusCount(); ++i) {
+                    const TOvStatusData *status = statuses->statusAt(i);
                     TOvGridValueItem item;
-                    item.value = status->Id;
-                    item.text = status->Name;
-                    if (!status->Bitmap.isNull())
-                        item.icon = QIcon(QPixmap::fromImage(status->Bitmap));
+                    item.value = status->id;
+                    item.text = status->name;
+                    if (!status->bitmap.isNull())
+                        item.icon = QIcon(QPixmap::fromImage(status->bitmap));
                     column.valueList.append(item);
                 }
             }

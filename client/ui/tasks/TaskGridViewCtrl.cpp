@@ -1,7 +1,7 @@
 #include "ui/tasks/TaskGridViewCtrl.h"
 
-#include "NotifyLogCtrl.h"
-#include "OvWorkflow.h"
+#include "domain/notify/NotifyLogCtrl.h"
+#include "domain/workflow/OvWorkflow.h"
 #include "ui/framework/GridViewCtrlHelper.h"
 #include "ui/tasks/TaskColumns.h"
 #include "widgets/grid/OvGridView.h"
@@ -16,10 +16,10 @@ const QString FollowField = QStringLiteral("FOLLOW");
 TOvTaskGridViewCtrl::TOvTaskGridViewCtrl(QObject *parent) : TOvBaseTaskViewCtrl(parent)
 {
     setObjectName(QStringLiteral("TaskGridViewCtrl"));
-    queryData().HardWhereItems().SetValue(QStringLiteral("task_type"), QStringLiteral("task_type=2"));
+    queryData().hardWhereItems().setValue(QStringLiteral("task_type"), QStringLiteral("task_type=2"));
     // Statuses sort in the order of their workflow.
-    queryData().OrderByFiledPairs().SetValue(QStringLiteral("ID_STATUS"), QStringLiteral("STATUS_FOLLOW"));
-    queryData().SetOrderBy(QStringLiteral("follow"));
+    queryData().orderByFiledPairs().setValue(QStringLiteral("ID_STATUS"), QStringLiteral("STATUS_FOLLOW"));
+    queryData().setOrderBy(QStringLiteral("follow"));
     for (int code : {28, 29, 30, 31})
         unsubscribe(code);
 }
@@ -38,7 +38,7 @@ void TOvTaskGridViewCtrl::widgetAttached()
     options.statuses = statusManager();
     TNotifyLogCtrl *log = changeLog();
     if (log)
-        options.durationText = [log](double days) { return log->DurationText(days); };
+        options.durationText = [log](double days) { return log->durationText(days); };
     g->beginUpdate();
     g->setColumns(OvTaskColumns::build(options));
     g->setMultiSelect(true);
@@ -77,7 +77,7 @@ QString TOvTaskGridViewCtrl::summaryText(const TOvGridSummary &item, const QVari
         return text;
     QString shown = text;
     if (item.fieldName == QLatin1String("ESTIMATED_TIME") || item.fieldName == QLatin1String("ACTUAL_TIME"))
-        shown = changeLog() ? changeLog()->DurationText(value.toDouble())
+        shown = changeLog() ? changeLog()->durationText(value.toDouble())
                             : OvTaskColumns::defaultDurationText(value.toDouble());
     else if (item.fieldName == QLatin1String("COMPLETE"))
         shown = QString::asprintf("%.0f", value.toDouble()) + QStringLiteral(" %");
@@ -104,9 +104,9 @@ void TOvTaskGridViewCtrl::customDrawGridCell(int sourceRow, const TOvGridColumn 
         if (left.isValid() && !left.isNull() && left.toDouble() < 0)
             style.foreground = Qt::red;
     } else if (const TOvStatusManager *statuses = statusManager()) {
-        if (const TOvStatusData *status = statuses->FindStatus(value("ID_STATUS").toLongLong())) {
-            if (status->Color != TOvStatusData::NoColor)
-                style.foreground = status->DisplayColor(QApplication::palette());
+        if (const TOvStatusData *status = statuses->findStatus(value("ID_STATUS").toLongLong())) {
+            if (status->color != TOvStatusData::NoColor)
+                style.foreground = status->displayColor(QApplication::palette());
         }
     }
     if (highlightOverdue() && isOverdue(value("COMPLETE"), value("IS_HAVE_DATETIME"), value("END_DATE"),

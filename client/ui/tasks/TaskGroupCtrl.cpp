@@ -1,8 +1,8 @@
 #include "ui/tasks/TaskGroupCtrl.h"
 
-#include "FbQuery.h"
-#include "OvFilter.h"
-#include "OvFilterConditions.h"
+#include "domain/filter/OvFilter.h"
+#include "domain/filter/OvFilterConditions.h"
+#include "fb/FbQuery.h"
 #include "ui/framework/OvBaseTGViewDragObject.h"
 #include "ui/tasks/TaskColumns.h"
 #include "widgets/grid/OvGridView.h"
@@ -19,7 +19,7 @@ const QString GroupConditionName = QStringLiteral("id_parent");
 TOvTaskGroupCtrl::TOvTaskGroupCtrl(QObject *parent) : TOvBaseTaskTreeViewCtrl(parent)
 {
     setObjectName(QStringLiteral("TaskGroupCtrl"));
-    queryData().HardWhereItems().SetValue(QStringLiteral("task_type"), QStringLiteral("task_type=1"));
+    queryData().hardWhereItems().setValue(QStringLiteral("task_type"), QStringLiteral("task_type=1"));
     for (int code : {28, 29, 30, 31, 39, 40, 41})
         unsubscribe(code);
     // Only the expanded nodes are kept, not the columns.
@@ -80,13 +80,13 @@ TOvFilterCondition_Array *TOvTaskGroupCtrl::groupCondition() const
 {
     if (!m_filterSet)
         return nullptr;
-    TOvFilterItem &item = m_filterSet->WorkItem();
-    auto *condition = dynamic_cast<TOvFilterCondition_Array *>(item.FindCondition(GroupConditionName));
+    TOvFilterItem &item = m_filterSet->workItem();
+    auto *condition = dynamic_cast<TOvFilterCondition_Array *>(item.findCondition(GroupConditionName));
     if (!condition)
         condition = dynamic_cast<TOvFilterCondition_Array *>(
-            item.CreateCondition(GroupConditionName, QStringLiteral("TOvFilterCondition_Array")));
-    if (condition && condition->FieldName(0).isEmpty())
-        condition->SetFieldName(0, GroupConditionName);
+            item.createCondition(GroupConditionName, QStringLiteral("TOvFilterCondition_Array")));
+    if (condition && condition->fieldName(0).isEmpty())
+        condition->setFieldName(0, GroupConditionName);
     return condition;
 }
 
@@ -95,8 +95,8 @@ bool TOvTaskGroupCtrl::isInCondition(qint64 groupId) const
     if (!m_filterSet)
         return false;
     const auto *condition = dynamic_cast<const TOvFilterCondition_Array *>(
-        m_filterSet->WorkItem().FindCondition(GroupConditionName));
-    return condition && condition->Values().contains(QString::number(groupId));
+        m_filterSet->workItem().findCondition(GroupConditionName));
+    return condition && condition->values().contains(QString::number(groupId));
 }
 
 QList<qint64> TOvTaskGroupCtrl::groupWithDescendants(qint64 groupId)
@@ -137,26 +137,26 @@ void TOvTaskGroupCtrl::actionSetFilterExecute()
     const QList<qint64> groups = groupWithDescendants(focused);
     const bool ctrl =
         (m_modifiers ? m_modifiers() : QGuiApplication::keyboardModifiers()) & Qt::ControlModifier;
-    m_filterSet->BeginUpdate();
+    m_filterSet->beginUpdate();
     try {
         if (!ctrl) {
-            condition->ClearValues();
+            condition->clearValues();
             if (!wasIn)
                 for (qint64 id : groups)
-                    condition->AddValue(QString::number(id));
+                    condition->addValue(QString::number(id));
         } else if (wasIn) {
             for (qint64 id : groups)
-                condition->RemoveValue(QString::number(id));
+                condition->removeValue(QString::number(id));
         } else {
             for (qint64 id : groups)
-                condition->AddValue(QString::number(id));
+                condition->addValue(QString::number(id));
         }
     } catch (...) {
-        m_filterSet->EndUpdate();
+        m_filterSet->endUpdate();
         throw;
     }
-    m_filterSet->EndUpdate();
-    m_filterSet->Apply();
+    m_filterSet->endUpdate();
+    m_filterSet->apply();
     applyFilterChange();
 }
 
@@ -173,19 +173,19 @@ void TOvTaskGroupCtrl::actionResetFilterExecute()
     TOvFilterCondition_Array *condition = groupCondition();
     if (!condition)
         return;
-    m_filterSet->BeginUpdate();
-    condition->ClearValues();
-    m_filterSet->EndUpdate();
-    m_filterSet->Apply();
+    m_filterSet->beginUpdate();
+    condition->clearValues();
+    m_filterSet->endUpdate();
+    m_filterSet->apply();
     applyFilterChange();
 }
 
 void TOvTaskGroupCtrl::actionResetFilterUpdate(TOvCommandState &state)
 {
     const auto *condition = m_filterSet ? dynamic_cast<const TOvFilterCondition_Array *>(
-                                              m_filterSet->WorkItem().FindCondition(GroupConditionName))
+                                              m_filterSet->workItem().findCondition(GroupConditionName))
                                         : nullptr;
-    state.enabled = condition && !condition->Values().isEmpty();
+    state.enabled = condition && !condition->values().isEmpty();
 }
 
 // Drawing, keys, mouse --------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "ui/tasks/TaskViewsLoader.h"
 
-#include "ApplicationPropertiesManager.h"
-#include "OvFilter.h"
-#include "dm_dm_u.h"
+#include "data/dm_dm_u.h"
+#include "domain/filter/OvFilter.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
 #include "ui/framework/DBTreeListColumnMenuCtrl.h"
 #include "ui/framework/GridColumnMenuCtrl.h"
 #include "ui/framework/GridViewCtrlHelper.h"
@@ -100,8 +100,8 @@ void TOvTaskViewsLoader::load(const TServices &services)
         m_filterEvents = std::make_unique<TOvFilterEventsProxy_ToEvent>(*services.events);
     for (auto *filters : {&m_listFilters, &m_treeFilters, &m_calendarFilters}) {
         *filters = std::make_unique<TOvFilterManager>();
-        (*filters)->SetFactory(m_factory.get());
-        (*filters)->SetEventsProxy(m_filterEvents.get());
+        (*filters)->setFactory(m_factory.get());
+        (*filters)->setEventsProxy(m_filterEvents.get());
     }
 
     auto prepare = [&](TOvBaseTaskViewCtrl &ctrl, TOvQueryDataSet &dataSet, int page) {
@@ -114,7 +114,7 @@ void TOvTaskViewsLoader::load(const TServices &services)
         ctrl.setStatusManager(services.statuses);
         ctrl.setChangeLog(services.changeLog);
         if (services.events)
-            services.events->Attach(ctrl.listener());
+            services.events->attach(ctrl.listener());
         ctrl.setDataSet(&dataSet);
         ctrl.setActivePageIndex(page);
     };
@@ -294,15 +294,15 @@ void TOvTaskViewsLoader::applySettings()
     const TOvAppPropertiesMng *settings = m_services.settings;
     if (!settings)
         return;
-    const int stored = settings->OverdueTaskColor();
+    const int stored = settings->overdueTaskColor();
     // Stored as 0x00BBGGRR.
     const QColor overdue(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
-    const bool plain = settings->Value(TOvSetting::ViewNoteAsPlainText).toBool();
+    const bool plain = settings->value(TOvSetting::ViewNoteAsPlainText).toBool();
     for (TOvBaseTaskViewCtrl *ctrl :
          std::initializer_list<TOvBaseTaskViewCtrl *>{m_list.get(), m_tree.get()}) {
         if (!ctrl)
             continue;
-        ctrl->setOverdueHighlight(settings->HighlightOverdueTask(), overdue);
+        ctrl->setOverdueHighlight(settings->highlightOverdueTask(), overdue);
         ctrl->setNoteAsPlainText(plain);
     }
     if (m_grid)

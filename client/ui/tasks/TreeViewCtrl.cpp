@@ -1,6 +1,6 @@
 #include "ui/tasks/TreeViewCtrl.h"
 
-#include "NotifyLogCtrl.h"
+#include "domain/notify/NotifyLogCtrl.h"
 #include "ui/tasks/TaskColumns.h"
 #include "widgets/tree/OvTreeList.h"
 
@@ -21,7 +21,7 @@ void TOvTreeViewCtrl::widgetAttached()
     options.statuses = statusManager();
     TNotifyLogCtrl *log = changeLog();
     if (log)
-        options.durationText = [log](double days) { return log->DurationText(days); };
+        options.durationText = [log](double days) { return log->durationText(days); };
     t->beginUpdate();
     t->setColumns(OvTaskColumns::build(options));
     t->setPreviewField(QStringLiteral("NOTE"));

@@ -1,9 +1,9 @@
 #include "ui/workflow/FrmEditStatus.h"
 
-#include "OvStatusEdit.h"
-#include "OvWorkflow.h"
-#include "dm_dm_u.h"
-#include "dm_service_u.h"
+#include "data/dm_dm_u.h"
+#include "data/dm_service_u.h"
+#include "domain/workflow/OvStatusEditData.h"
+#include "domain/workflow/OvWorkflow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -76,12 +76,12 @@ TFrmEditStatus::TFrmEditStatus(Tdm_db &dm, TOvDialogs &dialogs, QWidget *parent)
     more->addRow(tr("&Image:"), m_image);
     m_ocxml = new QComboBox;
     m_ocxml->setObjectName(QStringLiteral("eOCXMLStatus"));
-    for (const auto &item : Tdm_service::ChecklistStatusList())
+    for (const auto &item : Tdm_service::checklistStatusList())
         m_ocxml->addItem(item.text, item.value);
     more->addRow(tr("Checklist s&tatus:"), m_ocxml);
     m_draft = new QComboBox;
     m_draft->setObjectName(QStringLiteral("eDraftMode"));
-    for (const auto &item : Tdm_service::DraftModeList())
+    for (const auto &item : Tdm_service::draftModeList())
         m_draft->addItem(item.text, item.value);
     more->addRow(tr("Notificatio&n:"), m_draft);
     m_active = new QCheckBox(tr("&Active"));
@@ -93,10 +93,10 @@ TFrmEditStatus::TFrmEditStatus(Tdm_db &dm, TOvDialogs &dialogs, QWidget *parent)
     connect(m_complete, &QCheckBox::toggled, this, [this] { updateEnabling(); });
     connect(m_strong, &QRadioButton::toggled, this, [this] { updateEnabling(); });
     connect(m_colorButton, &QPushButton::clicked, this, [this] {
-        const QColor color = QColorDialog::getColor(TOvStatusData::ToQColor(m_color, palette()), this);
+        const QColor color = QColorDialog::getColor(TOvStatusData::toQColor(m_color, palette()), this);
         if (!color.isValid())
             return;
-        m_color = TOvStatusData::FromQColor(color);
+        m_color = TOvStatusData::fromQColor(color);
         showColor();
         setModified(true);
     });
@@ -122,7 +122,7 @@ void TFrmEditStatus::setBitmap(const QImage &image)
 
 void TFrmEditStatus::showColor()
 {
-    const QColor color = TOvStatusData::ToQColor(m_color, palette());
+    const QColor color = TOvStatusData::toQColor(m_color, palette());
     QPixmap swatch(32, 14);
     swatch.fill(color.isValid() ? color : palette().color(QPalette::WindowText));
     m_colorButton->setIcon(QIcon(swatch));
@@ -133,52 +133,52 @@ void TFrmEditStatus::showColor()
 void TFrmEditStatus::updateEnabling()
 {
     const TOvStatusEditData d = data();
-    m_strong->setEnabled(d.RadiosEnabled());
-    m_range->setEnabled(d.RadiosEnabled());
-    m_strongValue->setEnabled(d.StrongValueEnabled());
-    m_rangeMin->setEnabled(d.RangeEnabled());
-    m_rangeMax->setEnabled(d.RangeEnabled());
+    m_strong->setEnabled(d.radiosEnabled());
+    m_range->setEnabled(d.radiosEnabled());
+    m_strongValue->setEnabled(d.strongValueEnabled());
+    m_rangeMin->setEnabled(d.rangeEnabled());
+    m_rangeMax->setEnabled(d.rangeEnabled());
 }
 
 TOvStatusEditData TFrmEditStatus::data() const
 {
     TOvStatusEditData d;
-    d.Name = m_name->text();
-    d.CompleteRelated = m_complete->isChecked();
-    d.StrongValueChosen = m_strong->isChecked();
-    d.StrongValue = m_strongValue->value();
-    d.RangeMin = m_rangeMin->value();
-    d.RangeMax = m_rangeMax->value();
-    d.IsActive = m_active->isChecked();
-    d.OcxmlStatus = m_ocxml->currentData().toInt();
-    d.DraftMode = m_draft->currentData().toInt();
-    d.Color = m_color;
-    d.Bitmap = m_bitmap;
-    d.GroupId = m_groupId;
+    d.name = m_name->text();
+    d.completeRelated = m_complete->isChecked();
+    d.strongValueChosen = m_strong->isChecked();
+    d.strongValue = m_strongValue->value();
+    d.rangeMin = m_rangeMin->value();
+    d.rangeMax = m_rangeMax->value();
+    d.isActive = m_active->isChecked();
+    d.ocxmlStatus = m_ocxml->currentData().toInt();
+    d.draftMode = m_draft->currentData().toInt();
+    d.color = m_color;
+    d.bitmap = m_bitmap;
+    d.groupId = m_groupId;
     return d;
 }
 
 void TFrmEditStatus::showData(const TOvStatusEditData &d)
 {
-    m_name->setText(d.Name);
-    m_complete->setChecked(d.CompleteRelated);
-    (d.StrongValueChosen ? m_strong : m_range)->setChecked(true);
-    m_strongValue->setValue(d.StrongValue);
-    m_rangeMin->setValue(d.RangeMin);
-    m_rangeMax->setValue(d.RangeMax);
-    m_active->setChecked(d.IsActive);
-    m_ocxml->setCurrentIndex(m_ocxml->findData(d.OcxmlStatus));
-    m_draft->setCurrentIndex(m_draft->findData(d.DraftMode));
-    m_color = d.Color;
+    m_name->setText(d.name);
+    m_complete->setChecked(d.completeRelated);
+    (d.strongValueChosen ? m_strong : m_range)->setChecked(true);
+    m_strongValue->setValue(d.strongValue);
+    m_rangeMin->setValue(d.rangeMin);
+    m_rangeMax->setValue(d.rangeMax);
+    m_active->setChecked(d.isActive);
+    m_ocxml->setCurrentIndex(m_ocxml->findData(d.ocxmlStatus));
+    m_draft->setCurrentIndex(m_draft->findData(d.draftMode));
+    m_color = d.color;
     showColor();
-    m_bitmap = d.Bitmap;
-    m_image->setIcon(d.Bitmap.isNull() ? QIcon() : QIcon(QPixmap::fromImage(d.Bitmap)));
+    m_bitmap = d.bitmap;
+    m_image->setIcon(d.bitmap.isNull() ? QIcon() : QIcon(QPixmap::fromImage(d.bitmap)));
     updateEnabling();
 }
 
 void TFrmEditStatus::clearFields()
 {
-    showData(TOvStatusEditData::ForNew(m_groupId));
+    showData(TOvStatusEditData::forNew(m_groupId));
     m_name->setFocus();
 }
 
@@ -187,25 +187,25 @@ void TFrmEditStatus::loadFields()
     QVariantMap row;
     for (int i = 0; i < readQuery().fieldCount(); ++i)
         row.insert(readQuery().fieldName(i), readQuery().value(i));
-    const TOvStatusEditData d = TOvStatusEditData::FromRecord(row);
+    const TOvStatusEditData d = TOvStatusEditData::fromRecord(row);
     if (m_groupId < 0)
-        m_groupId = d.GroupId;
+        m_groupId = d.groupId;
     showData(d);
 }
 
 TOvCheck TFrmEditStatus::validate()
 {
-    return data().Validate();
+    return data().validate();
 }
 
 void TFrmEditStatus::fillStatement()
 {
     TOvStatusEditData d = data();
-    d.Name = d.Name.trimmed();
-    d.FillBuilder(builder());
+    d.name = d.name.trimmed();
+    d.fillBuilder(builder());
 }
 
 void TFrmEditStatus::afterStatements()
 {
-    TOvStatusEditData::SaveBitmap(writeTransaction(), recordId(), m_bitmap);
+    TOvStatusEditData::saveBitmap(writeTransaction(), recordId(), m_bitmap);
 }

@@ -1,8 +1,8 @@
 #include "ui/workflow/FrmEditStatusGroup.h"
 
-#include "FbQuery.h"
-#include "OvStatusEdit.h"
-#include "dm_dm_u.h"
+#include "data/dm_dm_u.h"
+#include "domain/workflow/OvStatusEditData.h"
+#include "fb/FbQuery.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -37,23 +37,23 @@ void TFrmEditStatusGroup::loadFields()
     QVariantMap row;
     for (int i = 0; i < readQuery().fieldCount(); ++i)
         row.insert(readQuery().fieldName(i), readQuery().value(i));
-    const TOvWorkflowEditData data = TOvWorkflowEditData::FromRecord(row);
-    m_name->setText(data.Name);
-    m_active->setChecked(data.IsActive);
+    const TOvWorkflowEditData data = TOvWorkflowEditData::fromRecord(row);
+    m_name->setText(data.name);
+    m_active->setChecked(data.isActive);
 }
 
 TOvCheck TFrmEditStatusGroup::validate()
 {
     TOvWorkflowEditData data;
-    data.Name = m_name->text();
-    data.IsActive = m_active->isChecked();
-    return data.Validate(dm().tr_r(), editing() ? recordId() : 0);
+    data.name = m_name->text();
+    data.isActive = m_active->isChecked();
+    return data.validate(dm().tr_r(), editing() ? recordId() : 0);
 }
 
 void TFrmEditStatusGroup::fillStatement()
 {
     TOvWorkflowEditData data;
-    data.Name = m_name->text().trimmed();
-    data.IsActive = m_active->isChecked();
-    data.FillBuilder(builder());
+    data.name = m_name->text().trimmed();
+    data.isActive = m_active->isChecked();
+    data.fillBuilder(builder());
 }

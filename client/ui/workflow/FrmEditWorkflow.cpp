@@ -1,13 +1,13 @@
 #include "ui/workflow/FrmEditWorkflow.h"
 
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "OvStatusEdit.h"
-#include "OvWorkflow.h"
-#include "dm_dm_u.h"
-#include "dm_service_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/dm_dm_u.h"
+#include "data/dm_service_u.h"
+#include "domain/workflow/OvStatusEditData.h"
+#include "domain/workflow/OvWorkflow.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
 #include "ui/workflow/FrmEditStatus.h"
 #include "ui/workflow/FrmEditStatusGroup.h"
 
@@ -116,7 +116,7 @@ TFrmEditWorkflow::TFrmEditWorkflow(Tdm_db &dm, TOvDialogs &dialogs, TOvStatusMan
 
     connect(m_groups, &QTreeWidget::currentItemChanged, this, [this] {
         if (m_events)
-            m_events->Post(48, statusGroupId());
+            m_events->post(48, statusGroupId());
         refreshStatuses();
     });
     connect(m_groups, &QTreeWidget::itemDoubleClicked, this, [this] { editWorkflow(); });
@@ -183,26 +183,26 @@ void TFrmEditWorkflow::refreshStatuses(qint64 focusId)
             QVariantMap row;
             for (int i = 0; i < q.fieldCount(); ++i)
                 row.insert(q.fieldName(i), q.value(i));
-            const TOvStatusEditData d = TOvStatusEditData::FromRecord(row);
+            const TOvStatusEditData d = TOvStatusEditData::fromRecord(row);
             auto *item = new QTreeWidgetItem(m_statuses);
             item->setData(0, Qt::UserRole, row.value(QStringLiteral("ID")).toLongLong());
-            item->setCheckState(0, d.IsActive ? Qt::Checked : Qt::Unchecked);
+            item->setCheckState(0, d.isActive ? Qt::Checked : Qt::Unchecked);
             item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-            item->setText(1, d.Name);
-            item->setCheckState(2, d.CompleteRelated ? Qt::Checked : Qt::Unchecked);
-            item->setText(3, d.StrongValueChosen
-                                 ? QStringLiteral("%1 %").arg(d.StrongValue)
-                                 : QStringLiteral("%1 - %2 %").arg(d.RangeMin).arg(d.RangeMax));
-            item->setText(4, listText(Tdm_service::DraftModeList(), d.DraftMode));
-            item->setText(5, listText(Tdm_service::ChecklistStatusList(), d.OcxmlStatus));
-            const QColor color = TOvStatusData::ToQColor(d.Color, palette());
+            item->setText(1, d.name);
+            item->setCheckState(2, d.completeRelated ? Qt::Checked : Qt::Unchecked);
+            item->setText(3, d.strongValueChosen
+                                 ? QStringLiteral("%1 %").arg(d.strongValue)
+                                 : QStringLiteral("%1 - %2 %").arg(d.rangeMin).arg(d.rangeMax));
+            item->setText(4, listText(Tdm_service::draftModeList(), d.draftMode));
+            item->setText(5, listText(Tdm_service::checklistStatusList(), d.ocxmlStatus));
+            const QColor color = TOvStatusData::toQColor(d.color, palette());
             if (color.isValid()) {
                 QPixmap swatch(24, 12);
                 swatch.fill(color);
                 item->setIcon(6, QIcon(swatch));
             }
-            if (!d.Bitmap.isNull())
-                item->setIcon(7, QIcon(QPixmap::fromImage(d.Bitmap)));
+            if (!d.bitmap.isNull())
+                item->setIcon(7, QIcon(QPixmap::fromImage(d.bitmap)));
             if (item->data(0, Qt::UserRole).toLongLong() == focusId)
                 m_statuses->setCurrentItem(item);
         }
@@ -300,7 +300,7 @@ void TFrmEditWorkflow::deleteWorkflow()
         return;
     bool dropped = false;
     freshRead();
-    const QList<qint64> ids = TOvWorkflowDeleteCheck::DeletableWorkflows(m_dm.tr_r(), {id}, &dropped);
+    const QList<qint64> ids = TOvWorkflowDeleteCheck::deletableWorkflows(m_dm.tr_r(), {id}, &dropped);
     if (dropped)
         m_dialogs.information(TOvWorkflowDeleteCheck::WorkflowsKeptText);
     if (ids.isEmpty() || !m_dialogs.confirm(DeleteQuestion.arg(ids.size())))
@@ -314,7 +314,7 @@ void TFrmEditWorkflow::deleteWorkflow()
     if (m_events) {
         TOvEventBatch batch(*m_events);
         for (qint64 each : ids)
-            m_events->Post(47, each);
+            m_events->post(47, each);
     }
     refreshWorkflows();
 }
@@ -330,7 +330,7 @@ void TFrmEditWorkflow::deleteStatus()
         return;
     bool dropped = false;
     freshRead();
-    const QList<qint64> ids = TOvWorkflowDeleteCheck::DeletableStatuses(m_dm.tr_r(), selected, &dropped);
+    const QList<qint64> ids = TOvWorkflowDeleteCheck::deletableStatuses(m_dm.tr_r(), selected, &dropped);
     if (dropped)
         m_dialogs.information(TOvWorkflowDeleteCheck::StatusesKeptText);
     if (ids.isEmpty() || !m_dialogs.confirm(DeleteQuestion.arg(ids.size())))
@@ -344,7 +344,7 @@ void TFrmEditWorkflow::deleteStatus()
     if (m_events) {
         TOvEventBatch batch(*m_events);
         for (qint64 each : ids)
-            m_events->Post(37, each);
+            m_events->post(37, each);
     }
     refreshStatuses();
 }
@@ -372,7 +372,7 @@ void TFrmEditWorkflow::move(QTreeWidget *list, const QString &table, int directi
     q.execute(write, {{QStringLiteral("f"), fa}, {QStringLiteral("id"), b}});
     tr.commit();
     if (m_events)
-        m_events->Post(quint8(eventCode), a);
+        m_events->post(quint8(eventCode), a);
 }
 
 void TFrmEditWorkflow::moveWorkflow(int direction)
@@ -392,7 +392,7 @@ void TFrmEditWorkflow::done(int result)
 {
     TFrmBase::done(result);
     if (m_statusManager)
-        m_statusManager->Load();
+        m_statusManager->load();
 }
 
 void TFrmEditWorkflow::readPlacement(QSettings &file)

@@ -1,4 +1,4 @@
-#include "OvCheckListEdit.h"
+#include "widgets/propertygrid/OvCheckListEdit.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "OvDialogButtonEdit.h"
+#include "widgets/propertygrid/OvDialogButtonEdit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "OvPropertyGrid.h"
+#include "widgets/propertygrid/OvPropertyGrid.h"
 
 #include "widgets/propertygrid/OvPropertyGridDelegate.h"
 

@@ -1,4 +1,4 @@
-#include "OvPropertyGridDelegate.h"
+#include "widgets/propertygrid/OvPropertyGridDelegate.h"
 
 #include "widgets/propertygrid/OvCheckListEdit.h"
 #include "widgets/propertygrid/OvDialogButtonEdit.h"

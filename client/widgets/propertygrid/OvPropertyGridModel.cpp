@@ -1,4 +1,4 @@
-#include "OvPropertyGridModel.h"
+#include "widgets/propertygrid/OvPropertyGridModel.h"
 
 #include <QDate>
 #include <QLocale>
