@@ -21,12 +21,12 @@ std::optional<QByteArray> TOvBeaconHandler::Handle(const QByteArray &request)
     buffer.open(QIODevice::ReadOnly);
     TArch arch(&buffer);
     try {
-        const QString command = arch.ReadString();
-        if (command.compare(QLatin1String(Proto::kGetData), Qt::CaseInsensitive) == 0)
-            return m_properties.ToBytes();
-        if (command.compare(QLatin1String(Proto::kRegDb), Qt::CaseInsensitive) == 0)
+        const QString command = arch.readString();
+        if (command.compare(QLatin1String(Proto::GetData), Qt::CaseInsensitive) == 0)
+            return m_properties.toBytes();
+        if (command.compare(QLatin1String(Proto::RegDb), Qt::CaseInsensitive) == 0)
             return Register(arch);
-        return Proto::NoneAnswer();
+        return Proto::noneAnswer();
     } catch (const TOvError &error) {
         qCDebug(lcRequests).noquote() << "Ignored a malformed request:" << error.message();
         return std::nullopt;
@@ -36,26 +36,26 @@ std::optional<QByteArray> TOvBeaconHandler::Handle(const QByteArray &request)
 std::optional<QByteArray> TOvBeaconHandler::Register(TArch &arch)
 {
     // All three fields are read before anything changes.
-    const QString name = arch.ReadString();
-    const QString host = arch.ReadString();
-    const QString path = arch.ReadString();
+    const QString name = arch.readString();
+    const QString host = arch.readString();
+    const QString path = arch.readString();
 
-    const int index = m_properties.AddDatabase(name, host, path);
+    const int index = m_properties.addDatabase(name, host, path);
     // A record that no longer fits one datagram could not be sent to any client again.
-    if (m_properties.ToBytes().size() > Proto::kMaxDatagramSize) {
-        m_properties.RemoveAt(index);
+    if (m_properties.toBytes().size() > Proto::MaxDatagramSize) {
+        m_properties.removeAt(index);
         qWarning().noquote() << "Refused to register" << name << "- the list of databases is full.";
         return std::nullopt;
     }
     try {
-        m_properties.Save();
+        m_properties.save();
     } catch (const TOvError &error) {
         // Unconfirmed, the client keeps its dialog open; an entry kept only in memory would
         // vanish at the next start.
-        m_properties.RemoveAt(index);
+        m_properties.removeAt(index);
         qWarning().noquote() << "Could not register" << name << "-" << error.message();
         return std::nullopt;
     }
     qInfo().noquote() << "Registered the database" << name;
-    return QByteArray(Proto::kRegDbOk);
+    return QByteArray(Proto::RegDbOk);
 }

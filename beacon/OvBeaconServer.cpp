@@ -22,7 +22,7 @@ bool IsAnswerable(const QNetworkDatagram &datagram)
 TOvBeaconServer::TOvBeaconServer(const QString &storePath, QObject *parent)
     : QObject(parent), m_properties(storePath), m_handler(m_properties)
 {
-    m_properties.LoadDefaults();
+    m_properties.loadDefaults();
 }
 
 TOvBeaconServer::~TOvBeaconServer() = default;
@@ -31,7 +31,7 @@ void TOvBeaconServer::Start(const QHostAddress &address, quint16 port)
 {
     if (IsActive())
         return;
-    m_properties.Load();
+    m_properties.load();
 
     auto socket = std::make_unique<QUdpSocket>();
     // Not shared: a second daemon on the same port must fail instead of splitting the requests.
@@ -58,7 +58,7 @@ void TOvBeaconServer::Stop()
 void TOvBeaconServer::Reload()
 {
     try {
-        m_properties.Load();
+        m_properties.load();
     } catch (const TOvError &error) {
         qWarning().noquote() << "Kept the registered databases:" << error.message();
     }

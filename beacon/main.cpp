@@ -20,9 +20,9 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption addressOption(QStringLiteral("address"), QStringLiteral("Address to listen on."),
                                            QStringLiteral("address"), QStringLiteral("0.0.0.0"));
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("UDP port (0: any free port)."),
-                                        QStringLiteral("port"), QString::number(OvDiscoveryProtocol::kPort));
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("UDP port (0: any free port)."), QStringLiteral("port"),
+        QString::number(OvDiscoveryProtocol::DiscoveryPort));
     parser.addOption(addressOption);
     parser.addOption(portOption);
     parser.process(app);

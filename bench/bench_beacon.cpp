@@ -131,13 +131,13 @@ void BM_Daemon_GetData100(benchmark::State &state)
     QTemporaryDir dir;
     const QString store = dir.filePath(QStringLiteral("Orvan Beacon.ini"));
     TSrvProperties props(store);
-    props.SetUserName(QStringLiteral("SYSDBA"));
-    props.SetPassword(QStringLiteral("masterkey"));
-    props.SetDBPath(QStringLiteral("/var/lib/orvan/"));
+    props.setUserName(QStringLiteral("SYSDBA"));
+    props.setPassword(QStringLiteral("masterkey"));
+    props.setDBPath(QStringLiteral("/var/lib/orvan/"));
     for (int i = 0; i < 100; ++i)
-        props.AddDatabase(QStringLiteral("Database %1").arg(i), QStringLiteral("server%1").arg(i),
+        props.addDatabase(QStringLiteral("Database %1").arg(i), QStringLiteral("server%1").arg(i),
                           QStringLiteral("/var/lib/orvan/database_%1.gdb").arg(i));
-    props.Save();
+    props.save();
 
     TOvBeaconService service(store);
     service.Start(QHostAddress::LocalHost, 0);

@@ -71,7 +71,7 @@ public:
 
 QString Text(const char *resource)
 {
-    return ORPSrcConst::ShownText(resource);
+    return ORPSrcConst::shownText(resource);
 }
 
 } // namespace
@@ -217,9 +217,9 @@ QWidget *TFrmMain::CreateDatabasesPage()
 
 void TFrmMain::LoadProperties()
 {
-    m_properties->LoadDefaults();
+    m_properties->loadDefaults();
     try {
-        m_properties->Load();
+        m_properties->load();
     } catch (const TOvError &error) {
         // The record is unreadable: start from the defaults; Apply writes a sound one.
         TOvMessageBox::Error(this, error.message());
@@ -233,9 +233,9 @@ void TFrmMain::LoadProperties()
 
 void TFrmMain::FillFields()
 {
-    m_userName->setText(m_properties->UserName());
-    m_password->setText(m_properties->Password());
-    m_dbPath->setText(m_properties->DBPath());
+    m_userName->setText(m_properties->userName());
+    m_password->setText(m_properties->password());
+    m_dbPath->setText(m_properties->dbPath());
 }
 
 void TFrmMain::SetModified(bool modified)
@@ -273,7 +273,7 @@ void TFrmMain::Register()
 {
     if (!m_register->isEnabled())
         return;
-    TFrmDBParams dialog(QString(), NetworkUtils::LocalIPv4Address(), QString(), m_dbPath->text(), this);
+    TFrmDBParams dialog(QString(), NetworkUtils::localIPv4Address(), QString(), m_dbPath->text(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     FocusRow(m_model->AddDatabase(dialog.Name(), dialog.Host(), dialog.Path()));
@@ -285,8 +285,8 @@ void TFrmMain::Edit()
     const int row = FocusedRow();
     if (!m_edit->isEnabled() || row < 0)
         return;
-    const TDBRegInfo &entry = m_properties->Items(row);
-    TFrmDBParams dialog(entry.Name, entry.Host, entry.Path, m_dbPath->text(), this);
+    const TDBRegInfo &entry = m_properties->items(row);
+    TFrmDBParams dialog(entry.name, entry.host, entry.path, m_dbPath->text(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_model->SetEntry(row, dialog.Name(), dialog.Host(), dialog.Path());
@@ -321,16 +321,16 @@ bool TFrmMain::Apply()
             m_pages->setCurrentIndex(PageGeneral);
             edit->setFocus();
             TOvMessageBox::Error(this,
-                                 ORPSrcConst::FormatText(ORPSrcConst::rsYouWantToFill, Text(fieldName)));
+                                 ORPSrcConst::formatText(ORPSrcConst::rsYouWantToFill, Text(fieldName)));
             return false;
         }
     }
 
-    m_properties->SetUserName(m_userName->text());
-    m_properties->SetPassword(m_password->text());
-    m_properties->SetDBPath(m_dbPath->text());
+    m_properties->setUserName(m_userName->text());
+    m_properties->setPassword(m_password->text());
+    m_properties->setDBPath(m_dbPath->text());
     try {
-        m_properties->Save();
+        m_properties->save();
     } catch (const TOvError &error) {
         TOvMessageBox::Error(this, error.message());
         return false;

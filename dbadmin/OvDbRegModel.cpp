@@ -9,7 +9,7 @@ TOvDbRegModel::TOvDbRegModel(TSrvProperties &properties, QObject *parent)
 
 int TOvDbRegModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_properties.Count();
+    return parent.isValid() ? 0 : m_properties.count();
 }
 
 int TOvDbRegModel::columnCount(const QModelIndex &parent) const
@@ -22,20 +22,20 @@ QVariant TOvDbRegModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
         (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    const TDBRegInfo &entry = m_properties.Items(index.row());
+    const TDBRegInfo &entry = m_properties.items(index.row());
     switch (index.column()) {
     case ColChecked:
         return false;
     case ColId:
-        return entry.Id;
+        return entry.id;
     case ColName:
-        return role == Qt::ToolTipRole ? TSrvProperties::ConnectionString(entry) : entry.Name;
+        return role == Qt::ToolTipRole ? TSrvProperties::connectionString(entry) : entry.name;
     case ColHost:
-        return entry.Host;
+        return entry.host;
     case ColPath:
-        return entry.Path;
+        return entry.path;
     case ColConnectionUrl:
-        return TSrvProperties::ConnectionString(entry);
+        return TSrvProperties::connectionString(entry);
     case ColDeleted:
         return QStringLiteral("0");
     default:
@@ -75,29 +75,29 @@ void TOvDbRegModel::Reset()
 
 int TOvDbRegModel::AddDatabase(const QString &name, const QString &host, const QString &path)
 {
-    const int row = m_properties.Count();
+    const int row = m_properties.count();
     beginInsertRows({}, row, row);
-    m_properties.AddDatabase(name, host, path);
+    m_properties.addDatabase(name, host, path);
     endInsertRows();
     return row;
 }
 
 void TOvDbRegModel::SetEntry(int row, const QString &name, const QString &host, const QString &path)
 {
-    if (row < 0 || row >= m_properties.Count())
+    if (row < 0 || row >= m_properties.count())
         return;
-    TDBRegInfo &entry = m_properties.Items(row);
-    entry.Name = name;
-    entry.Host = host;
-    entry.Path = path;
+    TDBRegInfo &entry = m_properties.items(row);
+    entry.name = name;
+    entry.host = host;
+    entry.path = path;
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
 void TOvDbRegModel::RemoveEntry(int row)
 {
-    if (row < 0 || row >= m_properties.Count())
+    if (row < 0 || row >= m_properties.count())
         return;
     beginRemoveRows({}, row, row);
-    m_properties.RemoveAt(row);
+    m_properties.removeAt(row);
     endRemoveRows();
 }

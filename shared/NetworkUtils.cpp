@@ -9,14 +9,14 @@
 
 namespace NetworkUtils {
 
-QString LocalHostName()
+QString localHostName()
 {
     return QHostInfo::localHostName();
 }
 
 namespace {
 
-QString DottedQuad(quint32 ip)
+QString dottedQuad(quint32 ip)
 {
     return QStringLiteral("%1.%2.%3.%4")
         .arg((ip >> 24) & 0xFF)
@@ -27,21 +27,21 @@ QString DottedQuad(quint32 ip)
 
 } // namespace
 
-QString LocalIPv4Address()
+QString localIPv4Address()
 {
     // Debian maps the host name to 127.0.1.1, which other machines cannot reach: an address of
     // a network interface serves them better, loopback only when there is nothing else.
     QString loopback;
-    const QHostInfo info = QHostInfo::fromName(LocalHostName());
+    const QHostInfo info = QHostInfo::fromName(localHostName());
     for (const QHostAddress &address : info.addresses()) {
         bool isIPv4 = false;
         const quint32 ip = address.toIPv4Address(&isIPv4);
         if (!isIPv4)
             continue;
         if (!QHostAddress(ip).isLoopback())
-            return DottedQuad(ip);
+            return dottedQuad(ip);
         if (loopback.isEmpty())
-            loopback = DottedQuad(ip);
+            loopback = dottedQuad(ip);
     }
     if (loopback.isEmpty())
         return {};
@@ -52,13 +52,13 @@ QString LocalIPv4Address()
             continue;
         for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
             if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.ip().isLoopback())
-                return DottedQuad(entry.ip().toIPv4Address());
+                return dottedQuad(entry.ip().toIPv4Address());
         }
     }
     return loopback;
 }
 
-QStringList NetworkNeighbourhood(int timeoutMs, const std::function<bool()> &cancelled)
+QStringList networkNeighbourhood(int timeoutMs, const std::function<bool()> &cancelled)
 {
     const QString browser = QStandardPaths::findExecutable(QStringLiteral("avahi-browse"));
     if (browser.isEmpty())
@@ -88,10 +88,10 @@ QStringList NetworkNeighbourhood(int timeoutMs, const std::function<bool()> &can
         process.waitForFinished(1000);
     }
     output += process.readAllStandardOutput();
-    return ParseAvahiBrowseOutput(output);
+    return parseAvahiBrowseOutput(output);
 }
 
-QStringList ParseAvahiBrowseOutput(const QByteArray &output)
+QStringList parseAvahiBrowseOutput(const QByteArray &output)
 {
     // A resolved line: "=;interface;protocol;name;type;domain;host name;address;port;txt"
     QStringList hosts;

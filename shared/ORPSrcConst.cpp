@@ -2,16 +2,16 @@
 
 namespace ORPSrcConst {
 
-QString FormatText(const char *resourceText, const QString &argument)
+QString formatText(const char *resourceText, const QString &argument)
 {
-    QString text = ShownText(resourceText);
+    QString text = shownText(resourceText);
     const qsizetype at = text.indexOf(QLatin1String("%s"));
     if (at >= 0)
         text.replace(at, 2, argument);
     return text;
 }
 
-QString ShownText(const char *resourceText)
+QString shownText(const char *resourceText)
 {
     QString text = QString::fromUtf8(resourceText);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

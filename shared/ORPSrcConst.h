@@ -20,9 +20,9 @@ inline constexpr char rsSearchingServer[] = "Searching database info server...\r
 inline constexpr char rsProcessingHost[] = "Processing \"%s\" ...\r(Press 'Esc' to cancel)";
 
 // Replaces the one "%s" of a resource text by the argument.
-QString FormatText(const char *resourceText, const QString &argument);
+QString formatText(const char *resourceText, const QString &argument);
 
 // Resource texts use "\r" for a line break; shown texts use "\n".
-QString ShownText(const char *resourceText);
+QString shownText(const char *resourceText);
 
 } // namespace ORPSrcConst

@@ -8,7 +8,7 @@ namespace OvDiscoveryProtocol {
 
 namespace {
 
-template <typename Fill> QByteArray Build(Fill fill)
+template <typename Fill> QByteArray build(Fill fill)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -20,24 +20,24 @@ template <typename Fill> QByteArray Build(Fill fill)
 
 } // namespace
 
-QByteArray GetDataRequest()
+QByteArray getDataRequest()
 {
-    return Build([](TArch &arch) { arch.WriteString(QString::fromLatin1(kGetData)); });
+    return build([](TArch &arch) { arch.writeString(QString::fromLatin1(GetData)); });
 }
 
-QByteArray RegDbRequest(const QString &name, const QString &host, const QString &path)
+QByteArray regDbRequest(const QString &name, const QString &host, const QString &path)
 {
-    return Build([&](TArch &arch) {
-        arch.WriteString(QString::fromLatin1(kRegDb));
-        arch.WriteString(name);
-        arch.WriteString(host);
-        arch.WriteString(path);
+    return build([&](TArch &arch) {
+        arch.writeString(QString::fromLatin1(RegDb));
+        arch.writeString(name);
+        arch.writeString(host);
+        arch.writeString(path);
     });
 }
 
-QByteArray NoneAnswer()
+QByteArray noneAnswer()
 {
-    return Build([](TArch &arch) { arch.WriteString(QString::fromLatin1(kNone)); });
+    return build([](TArch &arch) { arch.writeString(QString::fromLatin1(None)); });
 }
 
 } // namespace OvDiscoveryProtocol

@@ -7,18 +7,18 @@
 // one datagram built with TArch, except the answer to a registration, which is plain text.
 namespace OvDiscoveryProtocol {
 
-inline constexpr quint16 kPort = 5089;
+inline constexpr quint16 DiscoveryPort = 5089;
 
-inline constexpr char kGetData[] = "GET_DATA";
-inline constexpr char kRegDb[] = "REG_DB";
-inline constexpr char kRegDbOk[] = "REG_DB_OK"; // sent without a length
-inline constexpr char kNone[] = "NONE";
+inline constexpr char GetData[] = "GET_DATA";
+inline constexpr char RegDb[] = "REG_DB";
+inline constexpr char RegDbOk[] = "REG_DB_OK"; // sent without a length
+inline constexpr char None[] = "NONE";
 
 // The largest payload of one UDP datagram over IPv4; a record that does not fit cannot be sent.
-inline constexpr int kMaxDatagramSize = 65507;
+inline constexpr int MaxDatagramSize = 65507;
 
-QByteArray GetDataRequest();
-QByteArray RegDbRequest(const QString &name, const QString &host, const QString &path);
-QByteArray NoneAnswer();
+QByteArray getDataRequest();
+QByteArray regDbRequest(const QString &name, const QString &host, const QString &path);
+QByteArray noneAnswer();
 
 } // namespace OvDiscoveryProtocol

@@ -17,34 +17,34 @@
 
 namespace {
 
-const char kAdminGroup[] = "orvan";
+const char AdminGroup[] = "orvan";
 
-QString Key(const QString &group, const QString &name)
+QString key(const QString &group, const QString &name)
 {
     return group.isEmpty() ? name : group + QLatin1Char('/') + name;
 }
 
-QString SystemError()
+QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 // 0640 with the group "orvan" where it exists and may be given, otherwise 0600.
-void RestrictPermissions(const QString &path)
+void restrictPermissions(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     mode_t mode = S_IRUSR | S_IWUSR;
-    if (const group *admins = ::getgrnam(kAdminGroup)) {
+    if (const group *admins = ::getgrnam(AdminGroup)) {
         if (::chown(native.constData(), static_cast<uid_t>(-1), admins->gr_gid) == 0)
             mode |= S_IRGRP;
     }
     if (::chmod(native.constData(), mode) != 0)
-        throw TOvError(QStringLiteral("Cannot set the permissions of '%1': %2").arg(path, SystemError()));
+        throw TOvError(QStringLiteral("Cannot set the permissions of '%1': %2").arg(path, systemError()));
 }
 
 // The text of the key's line after "=", up to a comment, as it was written. The last line of
 // the key counts, as for QSettings.
-QString RawText(const QString &filePath, const QString &key)
+QString rawText(const QString &filePath, const QString &key)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -81,12 +81,12 @@ TOvRegistrationStore::TOvRegistrationStore(QString filePath) : m_filePath(std::m
 {
 }
 
-QString TOvRegistrationStore::SystemFilePath(const QString &organization, const QString &application)
+QString TOvRegistrationStore::systemFilePath(const QString &organization, const QString &application)
 {
     return QSettings(QSettings::IniFormat, QSettings::SystemScope, organization, application).fileName();
 }
 
-bool TOvRegistrationStore::GroupExists(const QString &group) const
+bool TOvRegistrationStore::groupExists(const QString &group) const
 {
     if (!QFileInfo::exists(m_filePath))
         return false;
@@ -95,31 +95,31 @@ bool TOvRegistrationStore::GroupExists(const QString &group) const
     return !settings.allKeys().isEmpty();
 }
 
-QString TOvRegistrationStore::ReadString(const QString &group, const QString &name) const
+QString TOvRegistrationStore::readString(const QString &group, const QString &name) const
 {
     if (!QFileInfo::exists(m_filePath))
         return {};
     QSettings settings(m_filePath, QSettings::IniFormat);
-    const QVariant value = settings.value(Key(group, name));
+    const QVariant value = settings.value(key(group, name));
     // Texts written by hand may hold an unquoted comma, which makes an INI value a list (and
     // toString() of a list empty): such a text is read as it stands in the file.
     if (value.typeId() == QMetaType::QStringList)
-        return RawText(m_filePath, Key(group, name));
+        return rawText(m_filePath, key(group, name));
     return value.toString();
 }
 
-std::optional<QByteArray> TOvRegistrationStore::ReadBinary(const QString &group, const QString &name) const
+std::optional<QByteArray> TOvRegistrationStore::readBinary(const QString &group, const QString &name) const
 {
     if (!QFileInfo::exists(m_filePath))
         return std::nullopt;
     QSettings settings(m_filePath, QSettings::IniFormat);
-    const QVariant value = settings.value(Key(group, name));
+    const QVariant value = settings.value(key(group, name));
     if (!value.isValid())
         return std::nullopt;
     return value.toByteArray();
 }
 
-void TOvRegistrationStore::WriteValue(const QString &group, const QString &name, const QVariant &value)
+void TOvRegistrationStore::writeValue(const QString &group, const QString &name, const QVariant &value)
 {
     const QFileInfo target(m_filePath);
     const QString folder = target.absolutePath();
@@ -148,15 +148,15 @@ void TOvRegistrationStore::WriteValue(const QString &group, const QString &name,
 
     {
         QSettings settings(nextPath, QSettings::IniFormat);
-        settings.setValue(Key(group, name), value);
+        settings.setValue(key(group, name), value);
         settings.sync();
         if (settings.status() != QSettings::NoError)
             throw TOvError(QStringLiteral("Cannot write the registration store '%1'.").arg(m_filePath));
     }
-    RestrictPermissions(nextPath);
+    restrictPermissions(nextPath);
 
     if (std::rename(QFile::encodeName(nextPath).constData(), QFile::encodeName(m_filePath).constData()) != 0)
         throw TOvError(
-            QStringLiteral("Cannot replace the registration store '%1': %2").arg(m_filePath, SystemError()));
+            QStringLiteral("Cannot replace the registration store '%1': %2").arg(m_filePath, systemError()));
     next.setAutoRemove(false);
 }

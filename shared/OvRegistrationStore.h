@@ -22,23 +22,23 @@ public:
 
     // The machine-wide file of the organisation and application names, found through
     // XDG_CONFIG_DIRS ("/etc/xdg/Orvan Works/Orvan Beacon.ini" by default).
-    static QString SystemFilePath(const QString &organization = QStringLiteral("Orvan Works"),
+    static QString systemFilePath(const QString &organization = QStringLiteral("Orvan Works"),
                                   const QString &application = QStringLiteral("Orvan Beacon"));
 
-    const QString &FilePath() const { return m_filePath; }
+    const QString &filePath() const { return m_filePath; }
 
     // True when the group or one of its sub-groups holds a value.
-    bool GroupExists(const QString &group) const;
+    bool groupExists(const QString &group) const;
 
     // The text of a value; an empty text when the value is missing.
-    QString ReadString(const QString &group, const QString &name) const;
+    QString readString(const QString &group, const QString &name) const;
 
     // The bytes of a value; nothing when the value is missing.
-    std::optional<QByteArray> ReadBinary(const QString &group, const QString &name) const;
+    std::optional<QByteArray> readBinary(const QString &group, const QString &name) const;
 
     // Stores one value, keeping every other value of the file. Raises TOvError when the file
     // cannot be written; the old file is then left as it was.
-    void WriteValue(const QString &group, const QString &name, const QVariant &value);
+    void writeValue(const QString &group, const QString &name, const QVariant &value);
 
 private:
     QString m_filePath;

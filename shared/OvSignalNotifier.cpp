@@ -12,9 +12,9 @@
 namespace {
 
 int g_signalFds[2] = {-1, -1};
-const int kSignals[] = {SIGHUP, SIGTERM, SIGINT};
+const int Signals[] = {SIGHUP, SIGTERM, SIGINT};
 
-void OnSignal(int number)
+void onSignal(int number)
 {
     const int savedErrno = errno;
     const char byte = static_cast<char>(number);
@@ -29,13 +29,13 @@ TOvSignalNotifier::TOvSignalNotifier(QObject *parent) : QObject(parent)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalFds) != 0)
         throw TOvError(QStringLiteral("Cannot create the signal socket pair."));
     m_notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TOvSignalNotifier::ReadSignal);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TOvSignalNotifier::readSignal);
 
     struct sigaction action = {};
-    action.sa_handler = OnSignal;
+    action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int number : kSignals)
+    for (int number : Signals)
         ::sigaction(number, &action, nullptr);
 }
 
@@ -44,7 +44,7 @@ TOvSignalNotifier::~TOvSignalNotifier()
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (int number : kSignals)
+    for (int number : Signals)
         ::sigaction(number, &action, nullptr);
     delete m_notifier;
     ::close(g_signalFds[0]);
@@ -52,7 +52,7 @@ TOvSignalNotifier::~TOvSignalNotifier()
     g_signalFds[0] = g_signalFds[1] = -1;
 }
 
-void TOvSignalNotifier::ReadSignal()
+void TOvSignalNotifier::readSignal()
 {
     char byte = 0;
     if (::read(g_signalFds[1], &byte, 1) != 1)

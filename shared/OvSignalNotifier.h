@@ -20,7 +20,7 @@ signals:
     void terminate();
 
 private:
-    void ReadSignal();
+    void readSignal();
 
     QSocketNotifier *m_notifier = nullptr;
 };

@@ -25,7 +25,7 @@ int bytesAt(const QString &text, qsizetype i)
 }
 } // namespace
 
-QString OvLeftChars(const QString &text, int maxChars)
+QString ovLeftChars(const QString &text, int maxChars)
 {
     qsizetype i = 0;
     for (int n = 0; n < maxChars && i < text.size(); ++n)
@@ -33,7 +33,7 @@ QString OvLeftChars(const QString &text, int maxChars)
     return text.left(i);
 }
 
-int OvCharCount(const QString &text)
+int ovCharCount(const QString &text)
 {
     int count = 0;
     for (qsizetype i = 0; i < text.size(); i += unitsAt(text, i))
@@ -41,7 +41,7 @@ int OvCharCount(const QString &text)
     return count;
 }
 
-int OvUtf8Length(const QString &text)
+int ovUtf8Length(const QString &text)
 {
     int bytes = 0;
     for (qsizetype i = 0; i < text.size(); i += unitsAt(text, i))
@@ -49,7 +49,7 @@ int OvUtf8Length(const QString &text)
     return bytes;
 }
 
-QString OvTruncateToBytes(const QString &text, int maxBytes)
+QString ovTruncateToBytes(const QString &text, int maxBytes)
 {
     int bytes = 0;
     qsizetype i = 0;
@@ -63,20 +63,20 @@ QString OvTruncateToBytes(const QString &text, int maxBytes)
     return text.left(i);
 }
 
-QString OvAbbreviate(const QString &text, int maxChars)
+QString ovAbbreviate(const QString &text, int maxChars)
 {
     const QString trimmed = text.trimmed();
-    if (maxChars > 3 && OvCharCount(trimmed) > maxChars - 3)
-        return OvLeftChars(trimmed, maxChars - 3) + Ellipsis;
+    if (maxChars > 3 && ovCharCount(trimmed) > maxChars - 3)
+        return ovLeftChars(trimmed, maxChars - 3) + Ellipsis;
     return trimmed;
 }
 
-QString OvAbbreviateToBytes(const QString &text, int maxBytes)
+QString ovAbbreviateToBytes(const QString &text, int maxBytes)
 {
     const QString trimmed = text.trimmed();
     if (maxBytes <= 3)
-        return OvTruncateToBytes(trimmed, std::max(maxBytes, 0));
-    if (OvUtf8Length(trimmed) > maxBytes - 3)
-        return OvTruncateToBytes(trimmed, maxBytes - 3) + Ellipsis;
+        return ovTruncateToBytes(trimmed, std::max(maxBytes, 0));
+    if (ovUtf8Length(trimmed) > maxBytes - 3)
+        return ovTruncateToBytes(trimmed, maxBytes - 3) + Ellipsis;
     return trimmed;
 }

@@ -8,20 +8,20 @@
 
 // Trims blanks; when maxChars > 3 and the trimmed text is longer than maxChars - 3 characters,
 // gives its first maxChars - 3 characters followed by "..." (so at most maxChars characters).
-QString OvAbbreviate(const QString &text, int maxChars);
+QString ovAbbreviate(const QString &text, int maxChars);
 
 // The same rule in UTF-8 bytes, for a column of maxBytes bytes: the result's UTF-8 form is never
 // longer than maxBytes and ends on a whole character. With maxBytes of 3 or less the text is cut
-// without "...". A pure ASCII text gives the same as OvAbbreviate(text, maxBytes).
-QString OvAbbreviateToBytes(const QString &text, int maxBytes);
+// without "...". A pure ASCII text gives the same as ovAbbreviate(text, maxBytes).
+QString ovAbbreviateToBytes(const QString &text, int maxBytes);
 
 // The longest beginning of the text whose UTF-8 form fits into maxBytes, cut between characters.
-QString OvTruncateToBytes(const QString &text, int maxBytes);
+QString ovTruncateToBytes(const QString &text, int maxBytes);
 
 // The first maxChars code points of the text (a character outside the basic plane is never split).
-QString OvLeftChars(const QString &text, int maxChars);
+QString ovLeftChars(const QString &text, int maxChars);
 
 // The number of code points of the text.
-int OvCharCount(const QString &text);
+int ovCharCount(const QString &text);
 // The length of the text's UTF-8 form.
-int OvUtf8Length(const QString &text);
+int ovUtf8Length(const QString &text);

@@ -7,16 +7,16 @@
 
 namespace {
 
-const char kRegKey[] = "Software\\Orvan Works\\Orvan Beacon";
-const char kSvcPropGroup[] = "SvcProp";
-const char kDefaultGroup[] = "Default";
-const char kDemoGroup[] = "SvcProp/Demo";
-const char kDataValue[] = "Data";
+const char RegistryKey[] = "Software\\Orvan Works\\Orvan Beacon";
+const char SvcPropGroup[] = "SvcProp";
+const char DefaultGroup[] = "Default";
+const char DemoGroup[] = "SvcProp/Demo";
+const char DataValue[] = "Data";
 
 // Every entry takes at least its four length integers.
-constexpr qint64 kMinEntrySize = 4 * 4;
+constexpr qint64 MinEntrySize = 4 * 4;
 
-QString Offset(const QIODevice &device)
+QString offset(const QIODevice &device)
 {
     return QString::number(device.pos());
 }
@@ -25,15 +25,15 @@ QString Offset(const QIODevice &device)
 
 // --- TArch ---------------------------------------------------------------------------------
 
-void TArch::WriteString(const QString &text)
+void TArch::writeString(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    WriteInteger(static_cast<qint32>(bytes.size()));
+    writeInteger(static_cast<qint32>(bytes.size()));
     if (!bytes.isEmpty() && m_device->write(bytes) != bytes.size())
         throw TOvError(QStringLiteral("Cannot write the record: %1").arg(m_device->errorString()));
 }
 
-void TArch::WriteInteger(qint32 value)
+void TArch::writeInteger(qint32 value)
 {
     char bytes[4];
     qToLittleEndian(value, bytes);
@@ -41,10 +41,10 @@ void TArch::WriteInteger(qint32 value)
         throw TOvError(QStringLiteral("Cannot write the record: %1").arg(m_device->errorString()));
 }
 
-QString TArch::ReadString()
+QString TArch::readString()
 {
     const qint64 start = m_device->pos();
-    const qint32 length = ReadInteger();
+    const qint32 length = readInteger();
     if (length < 0)
         throw TOvError(QStringLiteral("Malformed record: the text at offset %1 has the negative length %2.")
                            .arg(start)
@@ -62,10 +62,10 @@ QString TArch::ReadString()
     return QString::fromUtf8(bytes);
 }
 
-qint32 TArch::ReadInteger()
+qint32 TArch::readInteger()
 {
     char bytes[4];
-    const QString at = Offset(*m_device);
+    const QString at = offset(*m_device);
     if (m_device->read(bytes, 4) != 4)
         throw TOvError(QStringLiteral("Malformed record: the data ends at offset %1, where a number is "
                                       "expected.")
@@ -75,7 +75,7 @@ qint32 TArch::ReadInteger()
 
 // --- TDBRegInfo ----------------------------------------------------------------------------
 
-TDBRegInfo::TDBRegInfo() : Id(QUuid::createUuid().toString(QUuid::WithBraces).toUpper())
+TDBRegInfo::TDBRegInfo() : id(QUuid::createUuid().toString(QUuid::WithBraces).toUpper())
 {
 }
 
@@ -83,47 +83,47 @@ TDBRegInfo::TDBRegInfo() : Id(QUuid::createUuid().toString(QUuid::WithBraces).to
 
 TSrvProperties::TSrvProperties(const QString &storePath)
     : m_store(std::make_unique<TOvRegistrationStore>(
-          storePath.isEmpty() ? TOvRegistrationStore::SystemFilePath() : storePath))
+          storePath.isEmpty() ? TOvRegistrationStore::systemFilePath() : storePath))
 {
 }
 
 TSrvProperties::~TSrvProperties() = default;
 
-void TSrvProperties::SetUserName(const QString &value)
+void TSrvProperties::setUserName(const QString &value)
 {
     m_userName = value;
 }
 
-void TSrvProperties::SetPassword(const QString &value)
+void TSrvProperties::setPassword(const QString &value)
 {
     m_password = value;
 }
 
-void TSrvProperties::SetDBPath(const QString &value)
+void TSrvProperties::setDBPath(const QString &value)
 {
     m_dbPath = value;
 }
 
-QString TSrvProperties::RegKey() const
+QString TSrvProperties::regKey() const
 {
-    return QString::fromLatin1(kRegKey);
+    return QString::fromLatin1(RegistryKey);
 }
 
-QString TSrvProperties::SvcPropKey() const
+QString TSrvProperties::svcPropKey() const
 {
-    return RegKey() + QStringLiteral("\\") + QLatin1String(kSvcPropGroup);
+    return regKey() + QStringLiteral("\\") + QLatin1String(SvcPropGroup);
 }
 
-void TSrvProperties::LoadDefaults()
+void TSrvProperties::loadDefaults()
 {
-    const QString group = QString::fromLatin1(kDefaultGroup);
-    if (!m_store->GroupExists(group))
+    const QString group = QString::fromLatin1(DefaultGroup);
+    if (!m_store->groupExists(group))
         return;
-    m_userName = m_store->ReadString(group, QStringLiteral("UserName"));
-    m_password = m_store->ReadString(group, QStringLiteral("Password"));
-    m_dbPath = m_store->ReadString(group, QStringLiteral("DBPath"));
+    m_userName = m_store->readString(group, QStringLiteral("UserName"));
+    m_password = m_store->readString(group, QStringLiteral("Password"));
+    m_dbPath = m_store->readString(group, QStringLiteral("DBPath"));
     if (m_dbPath.isEmpty()) {
-        QString appPath = m_store->ReadString(group, QStringLiteral("AppPath"));
+        QString appPath = m_store->readString(group, QStringLiteral("AppPath"));
         if (!appPath.isEmpty()) {
             if (!appPath.endsWith(QLatin1Char('/')))
                 appPath += QLatin1Char('/');
@@ -132,17 +132,17 @@ void TSrvProperties::LoadDefaults()
     }
 }
 
-void TSrvProperties::Load()
+void TSrvProperties::load()
 {
-    const QString group = QString::fromLatin1(kSvcPropGroup);
-    if (!m_store->GroupExists(group))
+    const QString group = QString::fromLatin1(SvcPropGroup);
+    if (!m_store->groupExists(group))
         return;
-    if (const auto data = m_store->ReadBinary(group, QString::fromLatin1(kDataValue)))
-        LoadFromBytes(*data);
-    MergeDemo();
+    if (const auto data = m_store->readBinary(group, QString::fromLatin1(DataValue)))
+        loadFromBytes(*data);
+    mergeDemo();
 }
 
-void TSrvProperties::Load(QIODevice &stream)
+void TSrvProperties::load(QIODevice &stream)
 {
     if (!stream.seek(0))
         throw TOvError(QStringLiteral("Cannot read the record: %1").arg(stream.errorString()));
@@ -151,13 +151,13 @@ void TSrvProperties::Load(QIODevice &stream)
 
     // Read into locals first, so that a malformed record leaves the object as it was.
     TArch arch(&stream);
-    arch.ReadString(); // marker and version are not checked: older writers may differ
-    arch.ReadInteger();
-    QString userName = arch.ReadString();
-    QString password = arch.ReadString();
-    QString dbPath = arch.ReadString();
-    const qint32 count = arch.ReadInteger();
-    if (count < 0 || count > stream.bytesAvailable() / kMinEntrySize)
+    arch.readString(); // marker and version are not checked: older writers may differ
+    arch.readInteger();
+    QString userName = arch.readString();
+    QString password = arch.readString();
+    QString dbPath = arch.readString();
+    const qint32 count = arch.readInteger();
+    if (count < 0 || count > stream.bytesAvailable() / MinEntrySize)
         throw TOvError(QStringLiteral("Malformed record: it announces %1 databases in %2 bytes.")
                            .arg(count)
                            .arg(stream.bytesAvailable()));
@@ -165,10 +165,10 @@ void TSrvProperties::Load(QIODevice &stream)
     databases.reserve(static_cast<size_t>(count));
     for (qint32 i = 0; i < count; ++i) {
         auto entry = std::make_unique<TDBRegInfo>();
-        entry->Id = arch.ReadString();
-        entry->Name = arch.ReadString();
-        entry->Host = arch.ReadString();
-        entry->Path = arch.ReadString();
+        entry->id = arch.readString();
+        entry->name = arch.readString();
+        entry->host = arch.readString();
+        entry->path = arch.readString();
         databases.push_back(std::move(entry));
     }
 
@@ -178,101 +178,101 @@ void TSrvProperties::Load(QIODevice &stream)
     m_databases = std::move(databases);
 }
 
-void TSrvProperties::LoadFromBytes(const QByteArray &bytes)
+void TSrvProperties::loadFromBytes(const QByteArray &bytes)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    Load(buffer);
+    load(buffer);
 }
 
-void TSrvProperties::Save()
+void TSrvProperties::save()
 {
-    m_store->WriteValue(QString::fromLatin1(kSvcPropGroup), QString::fromLatin1(kDataValue), ToBytes());
+    m_store->writeValue(QString::fromLatin1(SvcPropGroup), QString::fromLatin1(DataValue), toBytes());
 }
 
-void TSrvProperties::Save(QIODevice &stream) const
+void TSrvProperties::save(QIODevice &stream) const
 {
     if (!stream.seek(0))
         throw TOvError(QStringLiteral("Cannot write the record: %1").arg(stream.errorString()));
     TArch arch(&stream);
-    arch.WriteString(QString::fromLatin1(kMarker));
-    arch.WriteInteger(kVersion);
-    arch.WriteString(m_userName);
-    arch.WriteString(m_password);
-    arch.WriteString(m_dbPath);
-    arch.WriteInteger(Count());
+    arch.writeString(QString::fromLatin1(Marker));
+    arch.writeInteger(Version);
+    arch.writeString(m_userName);
+    arch.writeString(m_password);
+    arch.writeString(m_dbPath);
+    arch.writeInteger(count());
     for (const auto &entry : m_databases) {
-        arch.WriteString(entry->Id);
-        arch.WriteString(entry->Name);
-        arch.WriteString(entry->Host);
-        arch.WriteString(entry->Path);
+        arch.writeString(entry->id);
+        arch.writeString(entry->name);
+        arch.writeString(entry->host);
+        arch.writeString(entry->path);
     }
 }
 
-QByteArray TSrvProperties::ToBytes() const
+QByteArray TSrvProperties::toBytes() const
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    Save(buffer);
+    save(buffer);
     return bytes;
 }
 
-int TSrvProperties::AddDatabase(const QString &name, const QString &host, const QString &path)
+int TSrvProperties::addDatabase(const QString &name, const QString &host, const QString &path)
 {
     auto entry = std::make_unique<TDBRegInfo>();
-    entry->Name = name;
-    entry->Host = host;
-    entry->Path = path;
+    entry->name = name;
+    entry->host = host;
+    entry->path = path;
     m_databases.push_back(std::move(entry));
-    return Count() - 1;
+    return count() - 1;
 }
 
-int TSrvProperties::IndexOfId(const QString &id) const
+int TSrvProperties::indexOfId(const QString &id) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (Items(i).Id.compare(id, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < count(); ++i) {
+        if (items(i).id.compare(id, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
 }
 
-bool TSrvProperties::ContainsName(const QString &name) const
+bool TSrvProperties::containsName(const QString &name) const
 {
     for (const auto &entry : m_databases) {
-        if (entry->Name == name)
+        if (entry->name == name)
             return true;
     }
     return false;
 }
 
-void TSrvProperties::RemoveAt(int index)
+void TSrvProperties::removeAt(int index)
 {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= count())
         return;
     m_databases.erase(m_databases.begin() + index);
 }
 
-void TSrvProperties::Clear()
+void TSrvProperties::clear()
 {
     m_databases.clear();
 }
 
-QString TSrvProperties::ConnectionString(const TDBRegInfo &entry)
+QString TSrvProperties::connectionString(const TDBRegInfo &entry)
 {
-    return entry.Host.isEmpty() ? entry.Path : entry.Host + QLatin1Char(':') + entry.Path;
+    return entry.host.isEmpty() ? entry.path : entry.host + QLatin1Char(':') + entry.path;
 }
 
-void TSrvProperties::MergeDemo()
+void TSrvProperties::mergeDemo()
 {
-    const QString group = QString::fromLatin1(kDemoGroup);
-    if (!m_store->GroupExists(group))
+    const QString group = QString::fromLatin1(DemoGroup);
+    if (!m_store->groupExists(group))
         return;
-    const QString name = m_store->ReadString(group, QStringLiteral("Name"));
-    const QString host = m_store->ReadString(group, QStringLiteral("Host"));
-    const QString path = m_store->ReadString(group, QStringLiteral("Path"));
-    if (name.isEmpty() || host.isEmpty() || path.isEmpty() || ContainsName(name))
+    const QString name = m_store->readString(group, QStringLiteral("Name"));
+    const QString host = m_store->readString(group, QStringLiteral("Host"));
+    const QString path = m_store->readString(group, QStringLiteral("Path"));
+    if (name.isEmpty() || host.isEmpty() || path.isEmpty() || containsName(name))
         return;
-    AddDatabase(name, host, path);
+    addDatabase(name, host, path);
 }

@@ -22,13 +22,13 @@ class TArch
 public:
     explicit TArch(QIODevice *device = nullptr) : m_device(device) {}
 
-    void SetDevice(QIODevice *device) { m_device = device; }
-    QIODevice *Device() const { return m_device; }
+    void setDevice(QIODevice *device) { m_device = device; }
+    QIODevice *device() const { return m_device; }
 
-    void WriteString(const QString &text);
-    void WriteInteger(qint32 value);
-    QString ReadString();
-    qint32 ReadInteger();
+    void writeString(const QString &text);
+    void writeInteger(qint32 value);
+    QString readString();
+    qint32 readInteger();
 
 private:
     QIODevice *m_device;
@@ -40,10 +40,10 @@ struct TDBRegInfo
     // A new entry gets a new id: an upper-case GUID in braces.
     TDBRegInfo();
 
-    QString Id;
-    QString Name;
-    QString Host; // may be empty: a database on the machine of the client
-    QString Path;
+    QString id;
+    QString name;
+    QString host; // may be empty: a database on the machine of the client
+    QString path;
 };
 
 // The server properties: the database server's account, the folder for new databases and the
@@ -52,8 +52,8 @@ class TSrvProperties
 {
 public:
     // The byte format's first items.
-    static constexpr char kMarker[] = "DATA";
-    static constexpr qint32 kVersion = 1;
+    static constexpr char Marker[] = "DATA";
+    static constexpr qint32 Version = 1;
 
     // Uses the registration store at the given file, or the machine-wide store.
     explicit TSrvProperties(const QString &storePath = {});
@@ -61,52 +61,52 @@ public:
     TSrvProperties(const TSrvProperties &) = delete;
     TSrvProperties &operator=(const TSrvProperties &) = delete;
 
-    const QString &UserName() const { return m_userName; }
-    void SetUserName(const QString &value);
-    const QString &Password() const { return m_password; }
-    void SetPassword(const QString &value);
-    const QString &DBPath() const { return m_dbPath; }
-    void SetDBPath(const QString &value);
+    const QString &userName() const { return m_userName; }
+    void setUserName(const QString &value);
+    const QString &password() const { return m_password; }
+    void setPassword(const QString &value);
+    const QString &dbPath() const { return m_dbPath; }
+    void setDBPath(const QString &value);
     // The store's root key and the key of the serialised properties, as the other programs of
     // the product name them; the store's groups are named relative to the root.
-    QString RegKey() const;
-    QString SvcPropKey() const;
+    QString regKey() const;
+    QString svcPropKey() const;
 
-    TOvRegistrationStore &Store() { return *m_store; }
+    TOvRegistrationStore &store() { return *m_store; }
 
     // The installation defaults of the store's "Default" group; nothing happens without it.
-    void LoadDefaults();
+    void loadDefaults();
 
     // From the store's "Data" value (nothing happens without the "SvcProp" group), followed by
-    // MergeDemo. An empty or missing value keeps the values held. Raises TOvError for a
+    // mergeDemo. An empty or missing value keeps the values held. Raises TOvError for a
     // malformed value; the object then keeps its values.
-    void Load();
+    void load();
     // From the stream's start. An empty stream keeps the values held. Raises TOvError for a
     // malformed record; the object then keeps its values.
-    void Load(QIODevice &stream);
-    void LoadFromBytes(const QByteArray &bytes);
+    void load(QIODevice &stream);
+    void loadFromBytes(const QByteArray &bytes);
 
     // To the store's "Data" value; raises TOvError when the store cannot be written.
-    void Save();
+    void save();
     // To the stream, from its start; nothing goes to the store.
-    void Save(QIODevice &stream) const;
-    QByteArray ToBytes() const;
+    void save(QIODevice &stream) const;
+    QByteArray toBytes() const;
 
-    int AddDatabase(const QString &name, const QString &host, const QString &path);
-    int IndexOfId(const QString &id) const;
-    bool ContainsName(const QString &name) const;
-    void RemoveAt(int index);
-    int Count() const { return static_cast<int>(m_databases.size()); }
-    TDBRegInfo &Items(int index) { return *m_databases.at(static_cast<size_t>(index)); }
-    const TDBRegInfo &Items(int index) const { return *m_databases.at(static_cast<size_t>(index)); }
-    void Clear();
+    int addDatabase(const QString &name, const QString &host, const QString &path);
+    int indexOfId(const QString &id) const;
+    bool containsName(const QString &name) const;
+    void removeAt(int index);
+    int count() const { return static_cast<int>(m_databases.size()); }
+    TDBRegInfo &items(int index) { return *m_databases.at(static_cast<size_t>(index)); }
+    const TDBRegInfo &items(int index) const { return *m_databases.at(static_cast<size_t>(index)); }
+    void clear();
 
     // "host:path", or the path alone for an empty host.
-    static QString ConnectionString(const TDBRegInfo &entry);
+    static QString connectionString(const TDBRegInfo &entry);
 
     // Adds the store's demonstration database unless an entry of that name exists; one with an
     // empty name, host or path is not added.
-    void MergeDemo();
+    void mergeDemo();
 
 private:
     QString m_userName;

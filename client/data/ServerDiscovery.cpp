@@ -92,13 +92,13 @@ QNetworkDatagram Exchange(const QHostAddress &peer, quint16 port, const QByteArr
 } // namespace
 
 TOvServerDiscovery::TOvServerDiscovery(TOvDiscoveryFeedback *feedback)
-    : m_feedback(feedback ? feedback : &g_noFeedback), m_port(OvDiscoveryProtocol::kPort)
+    : m_feedback(feedback ? feedback : &g_noFeedback), m_port(OvDiscoveryProtocol::DiscoveryPort)
 {
 }
 
 TOvServerReply TOvServerDiscovery::AskHost(const QString &host)
 {
-    m_feedback->ShowBusy(ORPSrcConst::FormatText(ORPSrcConst::rsConnectingToHost, host));
+    m_feedback->ShowBusy(ORPSrcConst::formatText(ORPSrcConst::rsConnectingToHost, host));
     TOvServerReply reply = Ask(host);
     m_feedback->CloseBusy();
     return reply;
@@ -111,12 +111,12 @@ TOvServerReply TOvServerDiscovery::Ask(const QString &host)
         if (peer.isNull())
             return {};
         const QNetworkDatagram answer =
-            Exchange(peer, m_port, OvDiscoveryProtocol::GetDataRequest(), kAskTimeoutMs);
+            Exchange(peer, m_port, OvDiscoveryProtocol::getDataRequest(), kAskTimeoutMs);
         if (answer.data().isEmpty())
             return {};
         // An answer that is no record ("NONE", a truncated one) means no information server.
         TSrvProperties probe;
-        probe.LoadFromBytes(answer.data());
+        probe.loadFromBytes(answer.data());
         return {AddressText(answer.senderAddress()), answer.data()};
     } catch (const TOvError &) {
         return {};
@@ -130,9 +130,9 @@ bool TOvServerDiscovery::RegisterDatabase(const QString &serverHost, const QStri
     if (peer.isNull())
         throw TOvError(QStringLiteral("The host '%1' was not found.").arg(serverHost));
     const QNetworkDatagram answer =
-        Exchange(peer, m_port, OvDiscoveryProtocol::RegDbRequest(name, host, path), kRegisterTimeoutMs);
+        Exchange(peer, m_port, OvDiscoveryProtocol::regDbRequest(name, host, path), kRegisterTimeoutMs);
     return QString::fromLatin1(answer.data())
-               .compare(QLatin1String(OvDiscoveryProtocol::kRegDbOk), Qt::CaseInsensitive) == 0;
+               .compare(QLatin1String(OvDiscoveryProtocol::RegDbOk), Qt::CaseInsensitive) == 0;
 }
 
 QStringList TOvServerDiscovery::CandidateHosts(const QString &localHostName, const QStringList &neighbourhood)
@@ -154,18 +154,18 @@ QStringList TOvServerDiscovery::CandidateHosts(const QString &localHostName, con
 
 QStringList TOvServerDiscovery::CandidateHosts()
 {
-    const QStringList neighbourhood = NetworkUtils::NetworkNeighbourhood(3000, [this] {
+    const QStringList neighbourhood = NetworkUtils::networkNeighbourhood(3000, [this] {
         m_feedback->ProcessEvents();
         return m_feedback->CancelRequested();
     });
-    return CandidateHosts(NetworkUtils::LocalHostName(), neighbourhood);
+    return CandidateHosts(NetworkUtils::localHostName(), neighbourhood);
 }
 
 QMap<QString, TOvServerReply> TOvServerDiscovery::Search(const QStringList &candidates)
 {
     QMap<QString, TOvServerReply> replies;
     for (const QString &host : candidates) {
-        m_feedback->ShowBusy(ORPSrcConst::FormatText(ORPSrcConst::rsProcessingHost, host));
+        m_feedback->ShowBusy(ORPSrcConst::formatText(ORPSrcConst::rsProcessingHost, host));
         m_feedback->ProcessEvents();
         if (m_feedback->CancelRequested())
             break;
@@ -178,7 +178,7 @@ QMap<QString, TOvServerReply> TOvServerDiscovery::Search(const QStringList &cand
 
 QMap<QString, TOvServerReply> TOvServerDiscovery::SearchNetwork()
 {
-    m_feedback->ShowBusy(ORPSrcConst::ShownText(ORPSrcConst::rsSearchingServer));
+    m_feedback->ShowBusy(ORPSrcConst::shownText(ORPSrcConst::rsSearchingServer));
     m_feedback->ProcessEvents();
     QMap<QString, TOvServerReply> replies = Search(CandidateHosts());
     m_feedback->CloseBusy();

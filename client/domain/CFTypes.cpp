@@ -79,7 +79,7 @@ QVariant Normalize(int kind, const QVariant &value)
         if (!value.canConvert<QString>())
             return {};
         const QString text = value.toString();
-        return OvLeftChars(text, StringMaxLength);
+        return ovLeftChars(text, StringMaxLength);
     }
     case cfkDate: {
         QDate date;
@@ -143,7 +143,7 @@ QString ValueLiteral(int kind, const QVariant &value)
         return QString::number(v.toInt());
     case cfkString:
         // The column counts bytes: a long text in a multi-byte script is cut between characters.
-        return FbStringLiteral(OvTruncateToBytes(v.toString(), StringMaxLength));
+        return FbStringLiteral(ovTruncateToBytes(v.toString(), StringMaxLength));
     case cfkDate:
         return FbStringLiteral(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     case cfkTime:

@@ -48,7 +48,7 @@ QString ValueLiteral(int kind, const QVariant &value);
 
 // The value as the definition document stores it under `name`.
 void WriteValue(TArchXML &xml, const QString &name, int kind, const QVariant &value);
-// Reads back what WriteValue wrote; a text that does not read as the type gives null.
+// Reads back what writeValue wrote; a text that does not read as the type gives null.
 QVariant ReadValue(const TArchXML &xml, const QString &name, int kind);
 
 } // namespace CFTypes

@@ -27,7 +27,7 @@ QString fitToColumn(const QString &text, int maxBytes)
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     QString stored = text;
     stored.replace(lineEnd, LineBreak);
-    return OvUtf8Length(stored) <= maxBytes ? stored : OvAbbreviateToBytes(stored, maxBytes);
+    return ovUtf8Length(stored) <= maxBytes ? stored : ovAbbreviateToBytes(stored, maxBytes);
 }
 
 void setId(TSQLBuilder &builder, const QString &column, qint64 id)
@@ -279,7 +279,7 @@ QString TNotifyLogCtrl::StatusText(qint64 statusId) const
 QString TNotifyLogCtrl::EventName(qint64 taskNumber, const QString &taskName)
 {
     // Cut in UTF-8 bytes, as the column counts them (the same as characters for ASCII names).
-    return QStringLiteral("[ %1 ] %2").arg(taskNumber).arg(OvAbbreviateToBytes(taskName, TitleNameLength));
+    return QStringLiteral("[ %1 ] %2").arg(taskNumber).arg(ovAbbreviateToBytes(taskName, TitleNameLength));
 }
 
 // Writing ---------------------------------------------------------------------------------------

@@ -74,7 +74,7 @@ void TOvCustomFiledsCtrl::saveField(const QString &id, const QByteArray &documen
 {
     const TCFField *field = m_manager.FindField(id);
     // NAME is a column of 255 bytes; a long title in a multi-byte script is cut between characters.
-    const QString name = OvTruncateToBytes(field ? field->Title() : QString(), CFTypes::NameMaxBytes);
+    const QString name = ovTruncateToBytes(field ? field->Title() : QString(), CFTypes::NameMaxBytes);
     // A transaction of its own; one left by an exception rolls back.
     TFbTransaction storage(m_db.database(), TFbTransaction::writeParams());
     storage.start();

@@ -24,7 +24,7 @@ void TOvTaskRecurrenceWriter::WriteCalendarEvent(TFbTransaction &transaction, qi
     const TOvCalendarEventRecurrence recurrence = TOvCalendarEventRecurrence::FromManager(rule);
     // An item's name may be longer than the entry's caption column.
     const QString fittedCaption =
-        OvUtf8Length(caption) <= CaptionBytes ? caption : OvAbbreviateToBytes(caption, CaptionBytes);
+        ovUtf8Length(caption) <= CaptionBytes ? caption : ovAbbreviateToBytes(caption, CaptionBytes);
 
     const QVariantMap params{
         {QStringLiteral("id"), eventId},

@@ -25,7 +25,7 @@ const QString RootName = QStringLiteral("OCXML");
 
 QString shortForError(const QString &text)
 {
-    return OvAbbreviate(text, 60);
+    return ovAbbreviate(text, 60);
 }
 
 // Where a failure is: the kind of object and the line of its element.
@@ -47,7 +47,7 @@ QString childText(const QDomElement &element, const QString &name)
 QString guidOf(const QDomElement &element, const QString &name, const QString &what)
 {
     const QString guid = childText(element, name);
-    if (OvUtf8Length(guid) > TOvOcxmlReader::GuidBytes)
+    if (ovUtf8Length(guid) > TOvOcxmlReader::GuidBytes)
         fail(what, element,
              QStringLiteral("the GUID '%1' in %2 is longer than %3 characters")
                  .arg(shortForError(guid), name)
@@ -95,7 +95,7 @@ void readCategories(const QDomElement &node, TOvOcxmlCategory &into)
     for (QDomElement c = sub.firstChildElement(what); !c.isNull(); c = c.nextSiblingElement(what)) {
         TOvOcxmlCategory category;
         category.guid = guidOf(c, QStringLiteral("id"), what);
-        category.name = OvAbbreviateToBytes(childText(c, QStringLiteral("name")), NameBytes);
+        category.name = ovAbbreviateToBytes(childText(c, QStringLiteral("name")), NameBytes);
         readCategories(c, category);
         into.children.push_back(std::move(category));
     }
@@ -111,7 +111,7 @@ TOvOcxmlTask readTask(const QDomElement &e)
     const QString what = QStringLiteral("Task");
     TOvOcxmlTask task;
     task.guid = guidOf(e, QStringLiteral("Id"), what);
-    task.name = OvAbbreviateToBytes(childText(e, QStringLiteral("Name")), NameBytes);
+    task.name = ovAbbreviateToBytes(childText(e, QStringLiteral("Name")), NameBytes);
 
     const int level = smallIntOf(e, QStringLiteral("Priority"), 2, what);
     task.priority = TOvOcxmlReader::PriorityOfLevel(level);
@@ -135,7 +135,7 @@ TOvOcxmlTask readTask(const QDomElement &e)
     const QDomElement url = e.firstChildElement(QStringLiteral("URL"));
     task.hasUrl = !url.isNull();
     task.url = url.text().trimmed();
-    if (OvUtf8Length(task.url) > TOvOcxmlReader::UrlBytes)
+    if (ovUtf8Length(task.url) > TOvOcxmlReader::UrlBytes)
         fail(what, e, QStringLiteral("the URL is longer than %1 bytes").arg(TOvOcxmlReader::UrlBytes));
 
     task.estimatedTime = timeOf(e, QStringLiteral("EstimatedTime"));
@@ -155,12 +155,12 @@ TOvOcxmlResource readResource(const QDomElement &e)
     const QString what = QStringLiteral("Resource");
     TOvOcxmlResource r;
     r.guid = guidOf(e, QStringLiteral("id"), what);
-    r.name = OvAbbreviateToBytes(childText(e, QStringLiteral("name")), NameBytes);
-    r.email = OvAbbreviateToBytes(childText(e, QStringLiteral("EMail")), NameBytes);
-    r.address = OvAbbreviateToBytes(childText(e, QStringLiteral("Address")), AddressBytes);
-    r.department = OvAbbreviateToBytes(childText(e, QStringLiteral("Department")), NameBytes);
-    r.jobTitle = OvAbbreviateToBytes(childText(e, QStringLiteral("Jobtitle")), NameBytes);
-    r.phone = OvAbbreviateToBytes(childText(e, QStringLiteral("Phone")), PhoneBytes);
+    r.name = ovAbbreviateToBytes(childText(e, QStringLiteral("name")), NameBytes);
+    r.email = ovAbbreviateToBytes(childText(e, QStringLiteral("EMail")), NameBytes);
+    r.address = ovAbbreviateToBytes(childText(e, QStringLiteral("Address")), AddressBytes);
+    r.department = ovAbbreviateToBytes(childText(e, QStringLiteral("Department")), NameBytes);
+    r.jobTitle = ovAbbreviateToBytes(childText(e, QStringLiteral("Jobtitle")), NameBytes);
+    r.phone = ovAbbreviateToBytes(childText(e, QStringLiteral("Phone")), PhoneBytes);
     return r;
 }
 

@@ -27,12 +27,12 @@ protected:
         ASSERT_TRUE(QFileInfo::exists(QStringLiteral(OV_BEACON_BINARY))) << OV_BEACON_BINARY;
         QDir().mkpath(m_dir.filePath(QStringLiteral("Orvan Works")));
         TSrvProperties props(StorePath());
-        props.SetUserName(QStringLiteral("SYSDBA"));
-        props.SetPassword(QStringLiteral("masterkey"));
-        props.SetDBPath(QStringLiteral("/var/lib/orvan/"));
-        props.AddDatabase(QStringLiteral("Projekte 2024 – Ö"), QStringLiteral("db1"),
+        props.setUserName(QStringLiteral("SYSDBA"));
+        props.setPassword(QStringLiteral("masterkey"));
+        props.setDBPath(QStringLiteral("/var/lib/orvan/"));
+        props.addDatabase(QStringLiteral("Projekte 2024 – Ö"), QStringLiteral("db1"),
                           QStringLiteral("/var/lib/orvan/p.gdb"));
-        props.Save();
+        props.save();
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir.path());
@@ -102,14 +102,14 @@ TEST_F(BeaconDaemonTest, PlainClientGetsTheStoredRecordByteForByte)
 TEST_F(BeaconDaemonTest, HangupRereadsTheStoreAndTermStopsCleanly)
 {
     TSrvProperties editor(StorePath());
-    editor.Load();
-    editor.AddDatabase(QStringLiteral("Added by the administrator"), QString(), QStringLiteral("/x.gdb"));
-    editor.Save();
+    editor.load();
+    editor.addDatabase(QStringLiteral("Added by the administrator"), QString(), QStringLiteral("/x.gdb"));
+    editor.save();
 
     ::kill(static_cast<pid_t>(m_daemon.processId()), SIGHUP);
     ASSERT_FALSE(WaitForLine(QStringLiteral("read again")).isEmpty());
     TPlainUdpClient client(m_port);
-    EXPECT_EQ(client.Ask(Str("GET_DATA")), editor.ToBytes());
+    EXPECT_EQ(client.Ask(Str("GET_DATA")), editor.toBytes());
 
     ::kill(static_cast<pid_t>(m_daemon.processId()), SIGTERM);
     ASSERT_TRUE(m_daemon.waitForFinished(10000));
@@ -123,8 +123,8 @@ TEST_F(BeaconDaemonTest, RegistrationIsStoredForTheNextStart)
     EXPECT_EQ(client.Ask(Str("REG_DB") + Str("New") + Str("127.0.0.1") + Str("/new.gdb")),
               QByteArray("REG_DB_OK"));
     TSrvProperties stored(StorePath());
-    stored.Load();
-    ASSERT_EQ(stored.Count(), 2);
-    EXPECT_EQ(stored.Items(1).Name, QStringLiteral("New"));
-    EXPECT_EQ(client.Ask(Str("GET_DATA")), stored.ToBytes());
+    stored.load();
+    ASSERT_EQ(stored.count(), 2);
+    EXPECT_EQ(stored.items(1).name, QStringLiteral("New"));
+    EXPECT_EQ(client.Ask(Str("GET_DATA")), stored.toBytes());
 }

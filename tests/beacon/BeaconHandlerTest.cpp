@@ -18,9 +18,9 @@ protected:
     void SetUp() override
     {
         m_props = std::make_unique<TSrvProperties>(StorePath());
-        m_props->SetUserName(QStringLiteral("SYSDBA"));
-        m_props->SetPassword(QStringLiteral("pw"));
-        m_props->SetDBPath(QStringLiteral("/db/"));
+        m_props->setUserName(QStringLiteral("SYSDBA"));
+        m_props->setPassword(QStringLiteral("pw"));
+        m_props->setDBPath(QStringLiteral("/db/"));
         m_handler = std::make_unique<TOvBeaconHandler>(*m_props);
     }
 
@@ -61,12 +61,12 @@ TEST_F(BeaconHandlerTest, RegisterAppendsSavesAndAnswersPlainText)
     const QByteArray request = Str("reg_db") + Str("Sales") + Str("srv") + Str("/db/sales.gdb");
     EXPECT_EQ(m_handler->Handle(request), QByteArray("REG_DB_OK"));
     EXPECT_EQ(m_handler->Handle(request), QByteArray("REG_DB_OK"));
-    ASSERT_EQ(m_props->Count(), 2);
-    EXPECT_NE(m_props->Items(0).Id, m_props->Items(1).Id);
-    EXPECT_EQ(m_props->Items(1).Name, QStringLiteral("Sales"));
-    EXPECT_EQ(m_props->Items(1).Host, QStringLiteral("srv"));
-    EXPECT_EQ(m_props->Items(1).Path, QStringLiteral("/db/sales.gdb"));
-    EXPECT_EQ(StoredData(), m_props->ToBytes());
+    ASSERT_EQ(m_props->count(), 2);
+    EXPECT_NE(m_props->items(0).id, m_props->items(1).id);
+    EXPECT_EQ(m_props->items(1).name, QStringLiteral("Sales"));
+    EXPECT_EQ(m_props->items(1).host, QStringLiteral("srv"));
+    EXPECT_EQ(m_props->items(1).path, QStringLiteral("/db/sales.gdb"));
+    EXPECT_EQ(StoredData(), m_props->toBytes());
 }
 
 TEST_F(BeaconHandlerTest, EveryTruncatedRegistrationIsIgnored)
@@ -74,7 +74,7 @@ TEST_F(BeaconHandlerTest, EveryTruncatedRegistrationIsIgnored)
     const QByteArray request = Str("REG_DB") + Str("Sales") + Str("srv") + Str("/db/sales.gdb");
     for (qsizetype size = 0; size < request.size(); ++size)
         EXPECT_EQ(m_handler->Handle(request.left(size)), std::nullopt) << size;
-    EXPECT_EQ(m_props->Count(), 0);
+    EXPECT_EQ(m_props->count(), 0);
     EXPECT_TRUE(StoredData().isEmpty());
 }
 
@@ -89,7 +89,7 @@ TEST_F(BeaconHandlerTest, BadLengthsAreIgnored)
     };
     for (const QByteArray &request : requests)
         EXPECT_EQ(m_handler->Handle(request), std::nullopt) << request.toHex().constData();
-    EXPECT_EQ(m_props->Count(), 0);
+    EXPECT_EQ(m_props->count(), 0);
 }
 
 TEST_F(BeaconHandlerTest, RegistrationThatCannotBeStoredIsNotConfirmed)
@@ -100,7 +100,7 @@ TEST_F(BeaconHandlerTest, RegistrationThatCannotBeStoredIsNotConfirmed)
     TSrvProperties props(m_dir.filePath(QStringLiteral("blocked/Orvan Beacon.ini")));
     TOvBeaconHandler handler(props);
     EXPECT_EQ(handler.Handle(Str("REG_DB") + Str("n") + Str("h") + Str("/p")), std::nullopt);
-    EXPECT_EQ(props.Count(), 0);
+    EXPECT_EQ(props.count(), 0);
 }
 
 TEST_F(BeaconHandlerTest, RegistrationThatWouldOverflowADatagramIsRefused)
@@ -112,7 +112,7 @@ TEST_F(BeaconHandlerTest, RegistrationThatWouldOverflowADatagramIsRefused)
     EXPECT_EQ(m_handler->Handle(request), QByteArray("REG_DB_OK"));
     const QByteArray before = StoredData();
     EXPECT_EQ(m_handler->Handle(request), std::nullopt);
-    EXPECT_EQ(m_props->Count(), 3);
+    EXPECT_EQ(m_props->count(), 3);
     EXPECT_EQ(StoredData(), before);
     EXPECT_LE(m_handler->Handle(Str("GET_DATA"))->size(), 65507);
 }

@@ -25,14 +25,14 @@ protected:
     void SetUp() override
     {
         TSrvProperties props(StorePath());
-        props.SetUserName(QStringLiteral("SYSDBA"));
-        props.SetPassword(QStringLiteral("secret"));
-        props.SetDBPath(QStringLiteral("/srv/db/"));
-        props.AddDatabase(QStringLiteral("Main"), QStringLiteral("server"),
+        props.setUserName(QStringLiteral("SYSDBA"));
+        props.setPassword(QStringLiteral("secret"));
+        props.setDBPath(QStringLiteral("/srv/db/"));
+        props.addDatabase(QStringLiteral("Main"), QStringLiteral("server"),
                           QStringLiteral("/srv/db/main.gdb"));
-        props.AddDatabase(QStringLiteral("Ärger"), QString(), QStringLiteral("/srv/db/ärger.gdb"));
-        props.Save();
-        m_record = props.ToBytes();
+        props.addDatabase(QStringLiteral("Ärger"), QString(), QStringLiteral("/srv/db/ärger.gdb"));
+        props.save();
+        m_record = props.toBytes();
         StartService();
     }
 
@@ -107,11 +107,11 @@ TEST_F(BeaconServiceTest, RegisteringOneNameTwiceKeepsTwoEntries)
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, StoredData());
     TSrvProperties seen(StorePath());
-    seen.LoadFromBytes(*answer);
-    ASSERT_EQ(seen.Count(), 4);
-    EXPECT_EQ(seen.Items(2).Name, QStringLiteral("Sales"));
-    EXPECT_EQ(seen.Items(3).Name, QStringLiteral("Sales"));
-    EXPECT_NE(seen.Items(2).Id, seen.Items(3).Id);
+    seen.loadFromBytes(*answer);
+    ASSERT_EQ(seen.count(), 4);
+    EXPECT_EQ(seen.items(2).name, QStringLiteral("Sales"));
+    EXPECT_EQ(seen.items(3).name, QStringLiteral("Sales"));
+    EXPECT_NE(seen.items(2).id, seen.items(3).id);
 }
 
 TEST_F(BeaconServiceTest, MalformedDatagramGetsNoAnswerAndServingGoesOn)
@@ -138,21 +138,21 @@ TEST_F(BeaconServiceTest, StartRereadsTheStoreAndMergesTheDemoEntryInMemoryOnly)
     const std::optional<QByteArray> answer = client.Ask(Str("GET_DATA"));
     ASSERT_TRUE(answer);
     TSrvProperties seen(StorePath());
-    seen.LoadFromBytes(*answer);
-    ASSERT_EQ(seen.Count(), 3);
-    EXPECT_EQ(seen.Items(2).Name, QStringLiteral("Demo"));
+    seen.loadFromBytes(*answer);
+    ASSERT_EQ(seen.count(), 3);
+    EXPECT_EQ(seen.items(2).name, QStringLiteral("Demo"));
     EXPECT_EQ(StoredData(), m_record);
 }
 
 TEST_F(BeaconServiceTest, ReloadReadsChangesOfTheStore)
 {
     TSrvProperties editor(StorePath());
-    editor.Load();
-    editor.RemoveAt(0);
-    editor.SetPassword(QStringLiteral("changed"));
-    editor.Save();
+    editor.load();
+    editor.removeAt(0);
+    editor.setPassword(QStringLiteral("changed"));
+    editor.save();
     m_service->Reload();
-    EXPECT_EQ(m_client->Ask(Str("GET_DATA")), editor.ToBytes());
+    EXPECT_EQ(m_client->Ask(Str("GET_DATA")), editor.toBytes());
 }
 
 TEST_F(BeaconServiceTest, SecondDaemonOnTheSamePortDoesNotStart)

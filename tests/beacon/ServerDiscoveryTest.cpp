@@ -33,12 +33,12 @@ protected:
     void SetUp() override
     {
         TSrvProperties props(StorePath());
-        props.SetUserName(QStringLiteral("SYSDBA"));
-        props.SetPassword(QStringLiteral("pw"));
-        props.SetDBPath(QStringLiteral("/srv/db/"));
-        props.AddDatabase(QStringLiteral("Main"), QStringLiteral("server"),
+        props.setUserName(QStringLiteral("SYSDBA"));
+        props.setPassword(QStringLiteral("pw"));
+        props.setDBPath(QStringLiteral("/srv/db/"));
+        props.addDatabase(QStringLiteral("Main"), QStringLiteral("server"),
                           QStringLiteral("/srv/db/main.gdb"));
-        props.Save();
+        props.save();
         m_service = std::make_unique<TOvBeaconService>(StorePath());
         m_service->Start(QHostAddress::LocalHost, 0);
         m_discovery.SetPort(m_service->Port());
@@ -61,9 +61,9 @@ TEST_F(ServerDiscoveryTest, AskingARunningDaemonGivesItsRecordAndAddress)
         ASSERT_TRUE(reply.IsFound()) << host.toStdString();
         EXPECT_EQ(reply.ServerHost, QStringLiteral("127.0.0.1"));
         TSrvProperties props;
-        props.LoadFromBytes(reply.Data);
-        ASSERT_EQ(props.Count(), 1);
-        EXPECT_EQ(TSrvProperties::ConnectionString(props.Items(0)),
+        props.loadFromBytes(reply.Data);
+        ASSERT_EQ(props.count(), 1);
+        EXPECT_EQ(TSrvProperties::connectionString(props.items(0)),
                   QStringLiteral("server:/srv/db/main.gdb"));
     }
     EXPECT_EQ(m_feedback.shown.first(), QStringLiteral("Connecting to host '127.0.0.1'..."));
@@ -76,10 +76,10 @@ TEST_F(ServerDiscoveryTest, RegisteringIsConfirmedAndStored)
                                              QStringLiteral("127.0.0.1"),
                                              QStringLiteral("/srv/db/New_db.gdb")));
     TSrvProperties stored(StorePath());
-    stored.Load();
-    ASSERT_EQ(stored.Count(), 2);
-    EXPECT_EQ(stored.Items(1).Name, QStringLiteral("New db"));
-    EXPECT_EQ(stored.Items(1).Path, QStringLiteral("/srv/db/New_db.gdb"));
+    stored.load();
+    ASSERT_EQ(stored.count(), 2);
+    EXPECT_EQ(stored.items(1).name, QStringLiteral("New db"));
+    EXPECT_EQ(stored.items(1).path, QStringLiteral("/srv/db/New_db.gdb"));
 }
 
 struct ReplyCase

@@ -89,13 +89,13 @@ protected:
     void WriteStore(const QStringList &names)
     {
         TSrvProperties props(StorePath());
-        props.SetUserName(QStringLiteral("SYSDBA"));
-        props.SetPassword(QStringLiteral("masterkey"));
-        props.SetDBPath(QStringLiteral("/srv/db/"));
+        props.setUserName(QStringLiteral("SYSDBA"));
+        props.setPassword(QStringLiteral("masterkey"));
+        props.setDBPath(QStringLiteral("/srv/db/"));
         for (const QString &name : names)
-            props.AddDatabase(name, QStringLiteral("server"),
+            props.addDatabase(name, QStringLiteral("server"),
                               QStringLiteral("/srv/db/") + name + QStringLiteral(".gdb"));
-        props.Save();
+        props.save();
     }
 
     void WriteDemo()
@@ -199,7 +199,7 @@ TEST_P(FrmMainMissingFieldTest, ApplyIsRefusedAndNothingIsSaved)
     frm->Pages()->setCurrentIndex(1);
     edits[GetParam().field]->clear();
     edits[GetParam().field]->textEdited(QString());
-    frm->Properties().SetUserName(QStringLiteral("changed in memory"));
+    frm->Properties().setUserName(QStringLiteral("changed in memory"));
     edits[(GetParam().field + 1) % 3]->setFocus();
 
     EXPECT_FALSE(frm->Apply());
@@ -233,10 +233,10 @@ TEST_F(FrmMainUiTest, ApplySavesRestartsTheDaemonAndClearsTheFlag)
     EXPECT_TRUE(TOvMessageBox::History().isEmpty());
 
     TSrvProperties stored(StorePath());
-    stored.Load();
-    EXPECT_EQ(stored.DBPath(), QStringLiteral("/data/orvan/"));
-    EXPECT_EQ(stored.Count(), 1);
-    EXPECT_EQ(StoredData(), frm->Properties().ToBytes());
+    stored.load();
+    EXPECT_EQ(stored.dbPath(), QStringLiteral("/data/orvan/"));
+    EXPECT_EQ(stored.count(), 1);
+    EXPECT_EQ(StoredData(), frm->Properties().toBytes());
 
     EXPECT_TRUE(frm->Apply()); // nothing changed: nothing happens
     EXPECT_EQ(m_service.restarts, 1);
@@ -253,8 +253,8 @@ TEST_F(FrmMainUiTest, FailedRestartIsReportedAfterSaving)
     ASSERT_EQ(TOvMessageBox::History().size(), 1);
     EXPECT_EQ(TOvMessageBox::History().first().Text, m_service.failure);
     TSrvProperties stored(StorePath());
-    stored.Load();
-    EXPECT_EQ(stored.UserName(), QStringLiteral("ADMIN"));
+    stored.load();
+    EXPECT_EQ(stored.userName(), QStringLiteral("ADMIN"));
 }
 
 TEST_F(FrmMainUiTest, StoreThatCannotBeWrittenKeepsTheChanges)
@@ -293,8 +293,8 @@ TEST_F(FrmMainUiTest, OkClosesAfterApplyingAndCancelClosesWithoutSaving)
     EXPECT_EQ(frm->result(), QDialog::Accepted);
     EXPECT_FALSE(frm->isVisible());
     TSrvProperties stored(StorePath());
-    stored.Load();
-    EXPECT_EQ(stored.UserName(), QStringLiteral("OTHER"));
+    stored.load();
+    EXPECT_EQ(stored.userName(), QStringLiteral("OTHER"));
 }
 
 TEST_F(FrmMainUiTest, RemovingARowFocusesTheRowAbove)
@@ -306,7 +306,7 @@ TEST_F(FrmMainUiTest, RemovingARowFocusesTheRowAbove)
 
     TOvMessageBox::SetNextAnswer(QMessageBox::No);
     frm->RemoveAction()->trigger();
-    EXPECT_EQ(frm->Properties().Count(), 3);
+    EXPECT_EQ(frm->Properties().count(), 3);
     EXPECT_FALSE(frm->IsModified());
 
     TOvMessageBox::SetNextAnswer(QMessageBox::Yes);
@@ -314,7 +314,7 @@ TEST_F(FrmMainUiTest, RemovingARowFocusesTheRowAbove)
     ASSERT_EQ(TOvMessageBox::History().size(), 2);
     EXPECT_EQ(TOvMessageBox::History().last().Text, QStringLiteral("Are you sure to delete the record?"));
     EXPECT_EQ(TOvMessageBox::History().last().Icon, QMessageBox::Question);
-    ASSERT_EQ(frm->Properties().Count(), 2);
+    ASSERT_EQ(frm->Properties().count(), 2);
     EXPECT_EQ(frm->Grid()->currentIndex().row(), 1);
     EXPECT_EQ(Row(*frm, 1), QStringLiteral("B"));
     EXPECT_TRUE(frm->IsModified());
@@ -332,18 +332,18 @@ TEST_F(FrmMainUiTest, DemoEntryReturnsOnTheNextStart)
     WriteDemo();
     {
         auto frm = Open();
-        ASSERT_EQ(frm->Properties().Count(), 1);
+        ASSERT_EQ(frm->Properties().count(), 1);
         frm->Pages()->setCurrentIndex(1);
         frm->Grid()->setCurrentIndex(frm->Grid()->model()->index(0, 2));
         TOvMessageBox::SetNextAnswer(QMessageBox::Yes);
         frm->RemoveAction()->trigger();
         ASSERT_TRUE(frm->Apply());
         TSrvProperties saved(StorePath());
-        saved.LoadFromBytes(StoredData());
-        EXPECT_EQ(saved.Count(), 0);
+        saved.loadFromBytes(StoredData());
+        EXPECT_EQ(saved.count(), 0);
     }
     auto frm = Open();
-    ASSERT_EQ(frm->Properties().Count(), 1);
+    ASSERT_EQ(frm->Properties().count(), 1);
     EXPECT_EQ(Row(*frm, 0), QStringLiteral("Demo"));
 }
 
@@ -371,11 +371,11 @@ TEST_F(FrmMainUiTest, RegisterAddsARowWithTheLocalAddressAsDefaultHost)
     });
     frm->RegisterAction()->trigger();
 
-    EXPECT_EQ(offeredHost, NetworkUtils::LocalIPv4Address());
+    EXPECT_EQ(offeredHost, NetworkUtils::localIPv4Address());
     EXPECT_FALSE(okWhileEmpty);
     EXPECT_EQ(TOvFileDialog::LastStartFolder(), QStringLiteral("/srv/db/"));
-    ASSERT_EQ(frm->Properties().Count(), 2);
-    EXPECT_EQ(TSrvProperties::ConnectionString(frm->Properties().Items(1)),
+    ASSERT_EQ(frm->Properties().count(), 2);
+    EXPECT_EQ(TSrvProperties::connectionString(frm->Properties().items(1)),
               QStringLiteral("10.0.0.5:/srv/db/sales.gdb"));
     EXPECT_EQ(frm->Grid()->currentIndex().row(), 1);
     EXPECT_TRUE(frm->IsModified());
@@ -387,7 +387,7 @@ TEST_F(FrmMainUiTest, EnterInTheGridEditsTheFocusedRow)
     auto frm = Open();
     frm->Pages()->setCurrentIndex(1);
     frm->Grid()->setCurrentIndex(frm->Grid()->model()->index(1, 2));
-    const QString id = frm->Properties().Items(1).Id;
+    const QString id = frm->Properties().items(1).id;
     WhenParamsDialogShows([](TFrmDBParams &dialog) {
         EXPECT_EQ(dialog.Name(), QStringLiteral("B"));
         EXPECT_EQ(dialog.Host(), QStringLiteral("server"));
@@ -399,7 +399,7 @@ TEST_F(FrmMainUiTest, EnterInTheGridEditsTheFocusedRow)
 
     EXPECT_EQ(Row(*frm, 1), QStringLiteral("B renamed"));
     EXPECT_EQ(frm->Grid()->model()->index(1, 5).data().toString(), QStringLiteral("other:/srv/db/B.gdb"));
-    EXPECT_EQ(frm->Properties().Items(1).Id, id);
+    EXPECT_EQ(frm->Properties().items(1).id, id);
     EXPECT_EQ(frm->Grid()->currentIndex().row(), 1);
     EXPECT_TRUE(frm->IsModified());
 }

@@ -10,7 +10,7 @@ TEST(OvDbRegModelTest, RowsFollowTheListThroughEveryChange)
 {
     QTemporaryDir dir;
     TSrvProperties props(dir.filePath(QStringLiteral("store.ini")));
-    props.AddDatabase(QStringLiteral("A"), QString(), QStringLiteral("/a.gdb"));
+    props.addDatabase(QStringLiteral("A"), QString(), QStringLiteral("/a.gdb"));
     TOvDbRegModel model(props);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
@@ -21,16 +21,16 @@ TEST(OvDbRegModelTest, RowsFollowTheListThroughEveryChange)
     EXPECT_EQ(model.index(0, TOvDbRegModel::ColName).data().toString(), QStringLiteral("A2"));
     EXPECT_EQ(model.index(0, TOvDbRegModel::ColConnectionUrl).data().toString(),
               QStringLiteral("h2:/a2.gdb"));
-    EXPECT_EQ(model.index(1, TOvDbRegModel::ColId).data().toString(), props.Items(1).Id);
+    EXPECT_EQ(model.index(1, TOvDbRegModel::ColId).data().toString(), props.items(1).id);
     EXPECT_EQ(model.index(1, TOvDbRegModel::ColChecked).data().toBool(), false);
     EXPECT_EQ(model.index(1, TOvDbRegModel::ColDeleted).data().toString(), QStringLiteral("0"));
     EXPECT_EQ(model.headerData(TOvDbRegModel::ColConnectionUrl, Qt::Horizontal).toString(),
               QStringLiteral("Connection Url"));
 
     model.RemoveEntry(0);
-    ASSERT_EQ(props.Count(), 1);
-    EXPECT_EQ(props.Items(0).Name, QStringLiteral("B"));
-    props.Clear();
+    ASSERT_EQ(props.count(), 1);
+    EXPECT_EQ(props.items(0).name, QStringLiteral("B"));
+    props.clear();
     model.Reset();
     EXPECT_EQ(model.rowCount(), 0);
 }

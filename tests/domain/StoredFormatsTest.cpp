@@ -327,29 +327,29 @@ TEST(StoredFormats, RegistrationRecordLoadsAndIsWrittenAgainTheSame)
     QTemporaryDir dir;
     const QString storePath = dir.filePath(QStringLiteral("Orvan Beacon.ini"));
     TSrvProperties loaded(storePath);
-    loaded.LoadFromBytes(stored);
+    loaded.loadFromBytes(stored);
 
-    EXPECT_EQ(loaded.UserName(), QStringLiteral("SYSDBA"));
-    EXPECT_EQ(loaded.Password(), QStringLiteral("s3cr3t ü"));
-    EXPECT_EQ(loaded.DBPath(), QStringLiteral("/srv/orvan"));
-    ASSERT_EQ(loaded.Count(), 2);
-    EXPECT_EQ(loaded.Items(0).Id, QStringLiteral("{0B2E7F3A-1C44-4F0A-9E1D-6A8B9C0D1E2F}"));
-    EXPECT_EQ(loaded.Items(0).Name, QStringLiteral("Team"));
-    EXPECT_EQ(loaded.Items(0).Host, QStringLiteral("fileserver"));
-    EXPECT_EQ(loaded.Items(0).Path, QStringLiteral("/srv/orvan/team.gdb"));
-    EXPECT_EQ(loaded.Items(1).Name, QStringLiteral("Local"));
-    EXPECT_EQ(loaded.Items(1).Host, QString());
-    EXPECT_EQ(TSrvProperties::ConnectionString(loaded.Items(0)),
+    EXPECT_EQ(loaded.userName(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(loaded.password(), QStringLiteral("s3cr3t ü"));
+    EXPECT_EQ(loaded.dbPath(), QStringLiteral("/srv/orvan"));
+    ASSERT_EQ(loaded.count(), 2);
+    EXPECT_EQ(loaded.items(0).id, QStringLiteral("{0B2E7F3A-1C44-4F0A-9E1D-6A8B9C0D1E2F}"));
+    EXPECT_EQ(loaded.items(0).name, QStringLiteral("Team"));
+    EXPECT_EQ(loaded.items(0).host, QStringLiteral("fileserver"));
+    EXPECT_EQ(loaded.items(0).path, QStringLiteral("/srv/orvan/team.gdb"));
+    EXPECT_EQ(loaded.items(1).name, QStringLiteral("Local"));
+    EXPECT_EQ(loaded.items(1).host, QString());
+    EXPECT_EQ(TSrvProperties::connectionString(loaded.items(0)),
               QStringLiteral("fileserver:/srv/orvan/team.gdb"));
-    EXPECT_EQ(loaded.ToBytes(), stored);
+    EXPECT_EQ(loaded.toBytes(), stored);
 
     // Through the store's INI file and back.
-    loaded.Save();
+    loaded.save();
     TSrvProperties reread(storePath);
-    reread.Load();
-    ASSERT_EQ(reread.Count(), 2);
-    EXPECT_EQ(reread.Items(1).Path, QStringLiteral("/home/orvan/local.gdb"));
-    EXPECT_EQ(reread.ToBytes(), stored);
+    reread.load();
+    ASSERT_EQ(reread.count(), 2);
+    EXPECT_EQ(reread.items(1).path, QStringLiteral("/home/orvan/local.gdb"));
+    EXPECT_EQ(reread.toBytes(), stored);
 }
 
 } // namespace

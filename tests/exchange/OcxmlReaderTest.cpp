@@ -206,7 +206,7 @@ TEST(OcxmlReader, TextsAreShortenedToTheirColumnsInBytes)
     const TOvOcxmlContent content = readBytes(file);
     EXPECT_EQ(content.categoryRoot.children[0].name, longName.left(252) + QStringLiteral("..."));
     const QString shortWide = content.categoryRoot.children[1].name;
-    EXPECT_LE(OvUtf8Length(shortWide), 255);
+    EXPECT_LE(ovUtf8Length(shortWide), 255);
     EXPECT_TRUE(shortWide.endsWith(QStringLiteral("...")));
     EXPECT_TRUE(shortWide.startsWith(QString(126, QChar(0x00e9))));
     EXPECT_EQ(content.resources[0].phone, QString(29, QLatin1Char('5')) + QStringLiteral("..."));

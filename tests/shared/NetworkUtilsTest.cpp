@@ -12,24 +12,24 @@ TEST(NetworkUtilsTest, ParsesResolvedHostsOnceInOrder)
                               "=;eth0;IPv6;files;_smb._tcp;local;NAS.local;2001:db8::10;445;\n"
                               "=;broken\n"
                               "\n";
-    EXPECT_EQ(NetworkUtils::ParseAvahiBrowseOutput(output),
+    EXPECT_EQ(NetworkUtils::parseAvahiBrowseOutput(output),
               (QStringList{QStringLiteral("nas.local"), QStringLiteral("printer.local")}));
-    EXPECT_TRUE(NetworkUtils::ParseAvahiBrowseOutput(QByteArray()).isEmpty());
+    EXPECT_TRUE(NetworkUtils::parseAvahiBrowseOutput(QByteArray()).isEmpty());
 }
 
 TEST(NetworkUtilsTest, LocalAddressIsDottedQuadOrEmpty)
 {
-    const QString address = NetworkUtils::LocalIPv4Address();
+    const QString address = NetworkUtils::localIPv4Address();
     if (!address.isEmpty()) {
         EXPECT_TRUE(
             QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$")).match(address).hasMatch());
     }
-    EXPECT_FALSE(NetworkUtils::LocalHostName().isEmpty());
+    EXPECT_FALSE(NetworkUtils::localHostName().isEmpty());
 }
 
 TEST(NetworkUtilsTest, CancelledBrowseReturns)
 {
     // Without avahi there is nothing to browse; with it, cancelling stops at once.
-    const QStringList hosts = NetworkUtils::NetworkNeighbourhood(3000, [] { return true; });
+    const QStringList hosts = NetworkUtils::networkNeighbourhood(3000, [] { return true; });
     EXPECT_LE(hosts.size(), 1000);
 }

@@ -35,16 +35,16 @@ TEST_F(OvRegistrationStoreTest, WriteKeepsOtherValuesAndGroups)
     }
     TOvRegistrationStore store(StorePath());
     const QByteArray binary("\0\x01\xff\n[x]=y", 9);
-    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), binary);
+    store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), binary);
 
-    EXPECT_EQ(store.ReadBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), binary);
-    EXPECT_EQ(store.ReadString(QStringLiteral("Default"), QStringLiteral("UserName")),
+    EXPECT_EQ(store.readBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), binary);
+    EXPECT_EQ(store.readString(QStringLiteral("Default"), QStringLiteral("UserName")),
               QStringLiteral("SYSDBA"));
-    EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
+    EXPECT_EQ(store.readString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
               QStringLiteral("Demo"));
-    EXPECT_TRUE(store.GroupExists(QStringLiteral("SvcProp/Demo")));
-    EXPECT_FALSE(store.GroupExists(QStringLiteral("Missing")));
-    EXPECT_FALSE(store.ReadBinary(QStringLiteral("SvcProp"), QStringLiteral("Other")).has_value());
+    EXPECT_TRUE(store.groupExists(QStringLiteral("SvcProp/Demo")));
+    EXPECT_FALSE(store.groupExists(QStringLiteral("Missing")));
+    EXPECT_FALSE(store.readBinary(QStringLiteral("SvcProp"), QStringLiteral("Other")).has_value());
 
     // Nothing but the store is left in its folder: no temporary or lock files.
     const QStringList files = QDir(QFileInfo(StorePath()).absolutePath())
@@ -55,16 +55,16 @@ TEST_F(OvRegistrationStoreTest, WriteKeepsOtherValuesAndGroups)
 TEST_F(OvRegistrationStoreTest, MissingFileReadsAsEmptyAndIsCreatedOnWrite)
 {
     TOvRegistrationStore store(StorePath());
-    EXPECT_FALSE(store.GroupExists(QStringLiteral("SvcProp")));
-    EXPECT_EQ(store.ReadString(QStringLiteral("Default"), QStringLiteral("UserName")), QString());
-    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("x"));
+    EXPECT_FALSE(store.groupExists(QStringLiteral("SvcProp")));
+    EXPECT_EQ(store.readString(QStringLiteral("Default"), QStringLiteral("UserName")), QString());
+    store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("x"));
     EXPECT_TRUE(QFileInfo::exists(StorePath()));
 }
 
 TEST_F(OvRegistrationStoreTest, FileIsKeptFromOtherUsers)
 {
     TOvRegistrationStore store(StorePath());
-    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("secret"));
+    store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("secret"));
     struct stat info = {};
     ASSERT_EQ(::stat(QFile::encodeName(StorePath()).constData(), &info), 0);
     const mode_t mode = info.st_mode & 07777;
@@ -78,12 +78,12 @@ TEST_F(OvRegistrationStoreTest, FileIsKeptFromOtherUsers)
 TEST_F(OvRegistrationStoreTest, FailedWriteLeavesTheOldFile)
 {
     TOvRegistrationStore store(StorePath());
-    store.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("old"));
+    store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("old"));
     // The folder is replaced by a file, so no new file can be made beside the store.
     TOvRegistrationStore blocked(m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini/sub.ini")));
-    EXPECT_THROW(blocked.WriteValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("new")),
+    EXPECT_THROW(blocked.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("new")),
                  TOvError);
-    EXPECT_EQ(store.ReadBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), QByteArray("old"));
+    EXPECT_EQ(store.readBinary(QStringLiteral("SvcProp"), QStringLiteral("Data")), QByteArray("old"));
 }
 
 TEST_F(OvRegistrationStoreTest, SaveRaisesWhenTheStoreCannotBeWritten)
@@ -92,7 +92,7 @@ TEST_F(OvRegistrationStoreTest, SaveRaisesWhenTheStoreCannotBeWritten)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     TSrvProperties props(m_dir.filePath(QStringLiteral("not-a-folder/Orvan Beacon.ini")));
-    EXPECT_THROW(props.Save(), TOvError);
+    EXPECT_THROW(props.save(), TOvError);
 }
 
 TEST_F(OvRegistrationStoreTest, SystemStoreIsFoundThroughXdgConfigDirs)
@@ -100,7 +100,7 @@ TEST_F(OvRegistrationStoreTest, SystemStoreIsFoundThroughXdgConfigDirs)
     // Qt reads XDG_CONFIG_DIRS once per process, at the first scope-based settings object.
     const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_dir.path()) + ":/etc/xdg");
-    const QString path = TOvRegistrationStore::SystemFilePath();
+    const QString path = TOvRegistrationStore::systemFilePath();
     qputenv("XDG_CONFIG_DIRS", saved);
     if (path.startsWith(QStringLiteral("/etc/xdg")))
         GTEST_SKIP() << "the system paths were read before this test in this process";
@@ -127,17 +127,17 @@ TEST_F(OvRegistrationStoreTest, HandWrittenTextsWithCommasReadAsWritten)
     file.close();
 
     TSrvProperties props(StorePath());
-    props.LoadDefaults();
-    EXPECT_EQ(props.UserName(), QStringLiteral("SYSDBA"));
-    EXPECT_EQ(props.Password(), QStringLiteral("pa,ss"));
-    EXPECT_EQ(props.DBPath(), QStringLiteral("/srv/a, b/"));
+    props.loadDefaults();
+    EXPECT_EQ(props.userName(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(props.password(), QStringLiteral("pa,ss"));
+    EXPECT_EQ(props.dbPath(), QStringLiteral("/srv/a, b/"));
 
     const TOvRegistrationStore store(StorePath());
     const QString defaults = QStringLiteral("Default");
-    EXPECT_EQ(store.ReadString(defaults, QStringLiteral("AppPath")), QStringLiteral("/opt/x,y"));
-    EXPECT_EQ(store.ReadString(defaults, QStringLiteral("Trailing")), QStringLiteral("one,"));
-    EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
+    EXPECT_EQ(store.readString(defaults, QStringLiteral("AppPath")), QStringLiteral("/opt/x,y"));
+    EXPECT_EQ(store.readString(defaults, QStringLiteral("Trailing")), QStringLiteral("one,"));
+    EXPECT_EQ(store.readString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Name")),
               QStringLiteral("Demo, training"));
-    EXPECT_EQ(store.ReadString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Host")),
+    EXPECT_EQ(store.readString(QStringLiteral("SvcProp/Demo"), QStringLiteral("Host")),
               QStringLiteral("localhost"));
 }

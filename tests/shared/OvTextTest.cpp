@@ -25,7 +25,7 @@ class OvAbbreviateTest : public ::testing::TestWithParam<TAbbreviateCase>
 TEST_P(OvAbbreviateTest, ShortensByCharacters)
 {
     const TAbbreviateCase &c = GetParam();
-    EXPECT_EQ(OvAbbreviate(c.text, c.limit), c.expected);
+    EXPECT_EQ(ovAbbreviate(c.text, c.limit), c.expected);
 }
 
 const QString Smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // outside the basic plane
@@ -57,7 +57,7 @@ class OvAbbreviateToBytesTest : public ::testing::TestWithParam<TAbbreviateCase>
 TEST_P(OvAbbreviateToBytesTest, FitsTheColumnWithoutSplittingACharacter)
 {
     const TAbbreviateCase &c = GetParam();
-    const QString result = OvAbbreviateToBytes(c.text, c.limit);
+    const QString result = ovAbbreviateToBytes(c.text, c.limit);
     EXPECT_EQ(result, c.expected);
     EXPECT_LE(result.toUtf8().size(), c.limit);
     // Never a broken character: the UTF-8 form decodes back to the same text.
@@ -85,16 +85,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, OvAbbreviateToBytesTest, ::testing::ValuesIn(ToB
 TEST(OvTextTest, TruncateAndLengths)
 {
     const QString text = QString::fromUtf8("aä€") + Smile;
-    EXPECT_EQ(OvCharCount(text), 4);
-    EXPECT_EQ(OvUtf8Length(text), 10);
-    EXPECT_EQ(OvUtf8Length(text), text.toUtf8().size());
-    EXPECT_EQ(OvTruncateToBytes(text, 9), QString::fromUtf8("aä€"));
-    EXPECT_EQ(OvTruncateToBytes(text, 5), QString::fromUtf8("aä"));
-    EXPECT_EQ(OvTruncateToBytes(text, 10), text);
-    EXPECT_EQ(OvTruncateToBytes(text, 1), QStringLiteral("a"));
-    EXPECT_EQ(OvLeftChars(text, 4), text);
-    EXPECT_EQ(OvLeftChars(Smile + Smile + Smile, 2), Smile + Smile);
-    EXPECT_EQ(OvLeftChars(text, 0), QString());
+    EXPECT_EQ(ovCharCount(text), 4);
+    EXPECT_EQ(ovUtf8Length(text), 10);
+    EXPECT_EQ(ovUtf8Length(text), text.toUtf8().size());
+    EXPECT_EQ(ovTruncateToBytes(text, 9), QString::fromUtf8("aä€"));
+    EXPECT_EQ(ovTruncateToBytes(text, 5), QString::fromUtf8("aä"));
+    EXPECT_EQ(ovTruncateToBytes(text, 10), text);
+    EXPECT_EQ(ovTruncateToBytes(text, 1), QStringLiteral("a"));
+    EXPECT_EQ(ovLeftChars(text, 4), text);
+    EXPECT_EQ(ovLeftChars(Smile + Smile + Smile, 2), Smile + Smile);
+    EXPECT_EQ(ovLeftChars(text, 0), QString());
 }
 
 } // namespace

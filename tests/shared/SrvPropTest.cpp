@@ -43,132 +43,132 @@ protected:
 TEST_F(SrvPropTest, EmptyRecordIs28BytesAndRoundTrips)
 {
     TSrvProperties props(StorePath());
-    const QByteArray bytes = props.ToBytes();
+    const QByteArray bytes = props.toBytes();
     EXPECT_EQ(bytes, Str("DATA") + Int(1) + Str("") + Str("") + Str("") + Int(0));
     EXPECT_EQ(bytes.size(), 28);
 
-    props.Save();
+    props.save();
     TSrvProperties loaded(StorePath());
-    loaded.SetUserName(QStringLiteral("before"));
-    loaded.Load();
-    EXPECT_EQ(loaded.UserName(), QString());
-    EXPECT_EQ(loaded.Password(), QString());
-    EXPECT_EQ(loaded.DBPath(), QString());
-    EXPECT_EQ(loaded.Count(), 0);
-    EXPECT_EQ(loaded.ToBytes(), bytes);
+    loaded.setUserName(QStringLiteral("before"));
+    loaded.load();
+    EXPECT_EQ(loaded.userName(), QString());
+    EXPECT_EQ(loaded.password(), QString());
+    EXPECT_EQ(loaded.dbPath(), QString());
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(loaded.toBytes(), bytes);
 }
 
 TEST_F(SrvPropTest, EntryWithNonAsciiTextIsByteExact)
 {
     TSrvProperties props(StorePath());
-    props.SetUserName(QStringLiteral("SYSDBA"));
-    props.SetPassword(QStringLiteral("pässwörd"));
-    props.SetDBPath(QStringLiteral("/srv/db/"));
-    props.AddDatabase(QStringLiteral("Büro – Zürich ✓"), QStringLiteral("server"),
+    props.setUserName(QStringLiteral("SYSDBA"));
+    props.setPassword(QStringLiteral("pässwörd"));
+    props.setDBPath(QStringLiteral("/srv/db/"));
+    props.addDatabase(QStringLiteral("Büro – Zürich ✓"), QStringLiteral("server"),
                       QStringLiteral("/srv/db/büro.gdb"));
-    const QString id = props.Items(0).Id;
+    const QString id = props.items(0).id;
 
     const QByteArray expected = Str("DATA") + Int(1) + Str("SYSDBA") + Str("p\xc3\xa4ssw\xc3\xb6rd") +
                                 Str("/srv/db/") + Int(1) + Str(id.toLatin1()) +
                                 Str("B\xc3\xbcro \xe2\x80\x93 Z\xc3\xbcrich \xe2\x9c\x93") + Str("server") +
                                 Str("/srv/db/b\xc3\xbcro.gdb");
-    EXPECT_EQ(props.ToBytes(), expected);
+    EXPECT_EQ(props.toBytes(), expected);
 
     TSrvProperties loaded(StorePath());
-    loaded.LoadFromBytes(expected);
-    ASSERT_EQ(loaded.Count(), 1);
-    EXPECT_EQ(loaded.Password(), QStringLiteral("pässwörd"));
-    EXPECT_EQ(loaded.Items(0).Id, id);
-    EXPECT_EQ(loaded.Items(0).Name, QStringLiteral("Büro – Zürich ✓"));
-    EXPECT_EQ(loaded.Items(0).Path, QStringLiteral("/srv/db/büro.gdb"));
-    EXPECT_EQ(loaded.ToBytes(), expected);
+    loaded.loadFromBytes(expected);
+    ASSERT_EQ(loaded.count(), 1);
+    EXPECT_EQ(loaded.password(), QStringLiteral("pässwörd"));
+    EXPECT_EQ(loaded.items(0).id, id);
+    EXPECT_EQ(loaded.items(0).name, QStringLiteral("Büro – Zürich ✓"));
+    EXPECT_EQ(loaded.items(0).path, QStringLiteral("/srv/db/büro.gdb"));
+    EXPECT_EQ(loaded.toBytes(), expected);
 }
 
 TEST_F(SrvPropTest, NewEntriesGetDistinctUpperCaseGuids)
 {
     TSrvProperties props(StorePath());
-    props.AddDatabase(QStringLiteral("a"), QString(), QStringLiteral("/a.gdb"));
-    EXPECT_EQ(props.AddDatabase(QStringLiteral("a"), QString(), QStringLiteral("/a.gdb")), 1);
+    props.addDatabase(QStringLiteral("a"), QString(), QStringLiteral("/a.gdb"));
+    EXPECT_EQ(props.addDatabase(QStringLiteral("a"), QString(), QStringLiteral("/a.gdb")), 1);
     const QRegularExpression guid(
         QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
-    EXPECT_TRUE(guid.match(props.Items(0).Id).hasMatch()) << props.Items(0).Id.toStdString();
-    EXPECT_NE(props.Items(0).Id, props.Items(1).Id);
+    EXPECT_TRUE(guid.match(props.items(0).id).hasMatch()) << props.items(0).id.toStdString();
+    EXPECT_NE(props.items(0).id, props.items(1).id);
 }
 
 TEST_F(SrvPropTest, ListOperations)
 {
     TSrvProperties props(StorePath());
-    props.AddDatabase(QStringLiteral("Main"), QStringLiteral("srv"), QStringLiteral("/db/main.gdb"));
-    props.AddDatabase(QStringLiteral("Local"), QString(), QStringLiteral("/db/local.gdb"));
+    props.addDatabase(QStringLiteral("Main"), QStringLiteral("srv"), QStringLiteral("/db/main.gdb"));
+    props.addDatabase(QStringLiteral("Local"), QString(), QStringLiteral("/db/local.gdb"));
 
-    EXPECT_EQ(props.IndexOfId(props.Items(1).Id.toLower()), 1);
-    EXPECT_EQ(props.IndexOfId(QStringLiteral("{00000000-0000-0000-0000-000000000000}")), -1);
-    EXPECT_TRUE(props.ContainsName(QStringLiteral("Main")));
-    EXPECT_FALSE(props.ContainsName(QStringLiteral("main")));
-    EXPECT_EQ(TSrvProperties::ConnectionString(props.Items(0)), QStringLiteral("srv:/db/main.gdb"));
-    EXPECT_EQ(TSrvProperties::ConnectionString(props.Items(1)), QStringLiteral("/db/local.gdb"));
+    EXPECT_EQ(props.indexOfId(props.items(1).id.toLower()), 1);
+    EXPECT_EQ(props.indexOfId(QStringLiteral("{00000000-0000-0000-0000-000000000000}")), -1);
+    EXPECT_TRUE(props.containsName(QStringLiteral("Main")));
+    EXPECT_FALSE(props.containsName(QStringLiteral("main")));
+    EXPECT_EQ(TSrvProperties::connectionString(props.items(0)), QStringLiteral("srv:/db/main.gdb"));
+    EXPECT_EQ(TSrvProperties::connectionString(props.items(1)), QStringLiteral("/db/local.gdb"));
 
-    props.RemoveAt(-1);
-    props.RemoveAt(2);
-    EXPECT_EQ(props.Count(), 2);
-    props.RemoveAt(0);
-    ASSERT_EQ(props.Count(), 1);
-    EXPECT_EQ(props.Items(0).Name, QStringLiteral("Local"));
-    props.Clear();
-    EXPECT_EQ(props.Count(), 0);
+    props.removeAt(-1);
+    props.removeAt(2);
+    EXPECT_EQ(props.count(), 2);
+    props.removeAt(0);
+    ASSERT_EQ(props.count(), 1);
+    EXPECT_EQ(props.items(0).name, QStringLiteral("Local"));
+    props.clear();
+    EXPECT_EQ(props.count(), 0);
 }
 
 TEST_F(SrvPropTest, LoadingReplacesTheList)
 {
     TSrvProperties source(StorePath());
-    source.AddDatabase(QStringLiteral("New"), QStringLiteral("h"), QStringLiteral("/n.gdb"));
+    source.addDatabase(QStringLiteral("New"), QStringLiteral("h"), QStringLiteral("/n.gdb"));
     TSrvProperties props(StorePath());
-    props.AddDatabase(QStringLiteral("Old 1"), QString(), QStringLiteral("/1.gdb"));
-    props.AddDatabase(QStringLiteral("Old 2"), QString(), QStringLiteral("/2.gdb"));
-    props.LoadFromBytes(source.ToBytes());
-    ASSERT_EQ(props.Count(), 1);
-    EXPECT_EQ(props.Items(0).Name, QStringLiteral("New"));
-    EXPECT_EQ(props.Items(0).Id, source.Items(0).Id);
+    props.addDatabase(QStringLiteral("Old 1"), QString(), QStringLiteral("/1.gdb"));
+    props.addDatabase(QStringLiteral("Old 2"), QString(), QStringLiteral("/2.gdb"));
+    props.loadFromBytes(source.toBytes());
+    ASSERT_EQ(props.count(), 1);
+    EXPECT_EQ(props.items(0).name, QStringLiteral("New"));
+    EXPECT_EQ(props.items(0).id, source.items(0).id);
 }
 
 TEST_F(SrvPropTest, EmptyStreamKeepsTheValues)
 {
     TSrvProperties props(StorePath());
-    props.SetUserName(QStringLiteral("kept"));
-    props.AddDatabase(QStringLiteral("kept"), QString(), QStringLiteral("/k.gdb"));
-    props.LoadFromBytes({});
-    EXPECT_EQ(props.UserName(), QStringLiteral("kept"));
-    EXPECT_EQ(props.Count(), 1);
+    props.setUserName(QStringLiteral("kept"));
+    props.addDatabase(QStringLiteral("kept"), QString(), QStringLiteral("/k.gdb"));
+    props.loadFromBytes({});
+    EXPECT_EQ(props.userName(), QStringLiteral("kept"));
+    EXPECT_EQ(props.count(), 1);
 }
 
 TEST_F(SrvPropTest, LoadDefaultsReadsTheDefaultGroup)
 {
     TSrvProperties untouched(StorePath());
-    untouched.SetUserName(QStringLiteral("mine"));
-    untouched.LoadDefaults(); // no store at all
-    EXPECT_EQ(untouched.UserName(), QStringLiteral("mine"));
+    untouched.setUserName(QStringLiteral("mine"));
+    untouched.loadDefaults(); // no store at all
+    EXPECT_EQ(untouched.userName(), QStringLiteral("mine"));
 
     WriteIni(QStringLiteral("Default/UserName"), QStringLiteral("SYSDBA"));
     WriteIni(QStringLiteral("Default/Password"), QStringLiteral("secret"));
     WriteIni(QStringLiteral("Default/AppPath"), QStringLiteral("/opt/orvan"));
     TSrvProperties props(StorePath());
-    props.LoadDefaults();
-    EXPECT_EQ(props.UserName(), QStringLiteral("SYSDBA"));
-    EXPECT_EQ(props.Password(), QStringLiteral("secret"));
-    EXPECT_EQ(props.DBPath(), QStringLiteral("/opt/orvan/DB/"));
+    props.loadDefaults();
+    EXPECT_EQ(props.userName(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(props.password(), QStringLiteral("secret"));
+    EXPECT_EQ(props.dbPath(), QStringLiteral("/opt/orvan/DB/"));
 
     WriteIni(QStringLiteral("Default/DBPath"), QStringLiteral("/var/lib/orvan/"));
-    props.LoadDefaults();
-    EXPECT_EQ(props.DBPath(), QStringLiteral("/var/lib/orvan/"));
+    props.loadDefaults();
+    EXPECT_EQ(props.dbPath(), QStringLiteral("/var/lib/orvan/"));
 }
 
 TEST_F(SrvPropTest, LoadWithoutSvcPropGroupChangesNothing)
 {
     WriteIni(QStringLiteral("Default/UserName"), QStringLiteral("x"));
     TSrvProperties props(StorePath());
-    props.AddDatabase(QStringLiteral("kept"), QString(), QStringLiteral("/k.gdb"));
-    props.Load();
-    EXPECT_EQ(props.Count(), 1);
+    props.addDatabase(QStringLiteral("kept"), QString(), QStringLiteral("/k.gdb"));
+    props.load();
+    EXPECT_EQ(props.count(), 1);
 }
 
 struct DemoCase
@@ -190,17 +190,17 @@ TEST_P(SrvPropDemoTest, DemoEntryIsMergedOnlyWhenCompleteAndMissing)
     const DemoCase &c = GetParam();
     TSrvProperties writer(StorePath());
     if (c.alreadyListed)
-        writer.AddDatabase(QString::fromUtf8(c.name), QStringLiteral("other"), QStringLiteral("/o.gdb"));
-    writer.Save();
+        writer.addDatabase(QString::fromUtf8(c.name), QStringLiteral("other"), QStringLiteral("/o.gdb"));
+    writer.save();
     WriteIni(QStringLiteral("SvcProp/Demo/Name"), QString::fromUtf8(c.name));
     WriteIni(QStringLiteral("SvcProp/Demo/Host"), QString::fromUtf8(c.host));
     WriteIni(QStringLiteral("SvcProp/Demo/Path"), QString::fromUtf8(c.path));
 
     TSrvProperties props(StorePath());
-    props.Load();
-    EXPECT_EQ(props.Count(), c.expectedCount);
+    props.load();
+    EXPECT_EQ(props.count(), c.expectedCount);
     if (c.expectedCount == 1 && !c.alreadyListed) {
-        EXPECT_EQ(TSrvProperties::ConnectionString(props.Items(0)),
+        EXPECT_EQ(TSrvProperties::connectionString(props.items(0)),
                   QString::fromUtf8(c.host) + QLatin1Char(':') + QString::fromUtf8(c.path));
     }
 }
@@ -229,12 +229,12 @@ class SrvPropMalformedTest : public SrvPropTest, public ::testing::WithParamInte
 TEST_P(SrvPropMalformedTest, RaisesAndKeepsTheValues)
 {
     TSrvProperties props(StorePath());
-    props.SetUserName(QStringLiteral("kept"));
-    props.AddDatabase(QStringLiteral("kept"), QString(), QStringLiteral("/k.gdb"));
-    EXPECT_THROW(props.LoadFromBytes(GetParam().bytes), TOvError);
-    EXPECT_EQ(props.UserName(), QStringLiteral("kept"));
-    ASSERT_EQ(props.Count(), 1);
-    EXPECT_EQ(props.Items(0).Name, QStringLiteral("kept"));
+    props.setUserName(QStringLiteral("kept"));
+    props.addDatabase(QStringLiteral("kept"), QString(), QStringLiteral("/k.gdb"));
+    EXPECT_THROW(props.loadFromBytes(GetParam().bytes), TOvError);
+    EXPECT_EQ(props.userName(), QStringLiteral("kept"));
+    ASSERT_EQ(props.count(), 1);
+    EXPECT_EQ(props.items(0).name, QStringLiteral("kept"));
 }
 
 const QByteArray kHead = Str("DATA") + Int(1) + Str("u") + Str("p") + Str("/f/");
@@ -260,13 +260,13 @@ TEST(TArchTest, IntegersAreLittleEndianAndSigned)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadWrite);
     TArch arch(&buffer);
-    arch.WriteInteger(-2);
-    arch.WriteInteger(0x01020304);
-    arch.WriteString(QString());
+    arch.writeInteger(-2);
+    arch.writeInteger(0x01020304);
+    arch.writeString(QString());
     EXPECT_EQ(bytes, QByteArray("\xfe\xff\xff\xff\x04\x03\x02\x01\0\0\0\0", 12));
     buffer.seek(0);
-    EXPECT_EQ(arch.ReadInteger(), -2);
-    EXPECT_EQ(arch.ReadInteger(), 0x01020304);
-    EXPECT_EQ(arch.ReadString(), QString());
-    EXPECT_THROW(arch.ReadInteger(), TOvError);
+    EXPECT_EQ(arch.readInteger(), -2);
+    EXPECT_EQ(arch.readInteger(), 0x01020304);
+    EXPECT_EQ(arch.readString(), QString());
+    EXPECT_THROW(arch.readInteger(), TOvError);
 }
