@@ -45,7 +45,7 @@ QString TOvDbCreator::PrepareScript(const QStringList &scriptLines, const TParam
     for (auto it = placeholder.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         result += QStringView(text).mid(last, match.capturedStart() - last);
-        result += FbEscapeString(match.captured(1) == QLatin1String("DBNAME") ? params.databaseName
+        result += fbEscapeString(match.captured(1) == QLatin1String("DBNAME") ? params.databaseName
                                                                               : params.adminPasswordHash);
         last = match.capturedEnd();
     }

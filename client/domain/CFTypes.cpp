@@ -143,13 +143,13 @@ QString ValueLiteral(int kind, const QVariant &value)
         return QString::number(v.toInt());
     case cfkString:
         // The column counts bytes: a long text in a multi-byte script is cut between characters.
-        return FbStringLiteral(ovTruncateToBytes(v.toString(), StringMaxLength));
+        return fbStringLiteral(ovTruncateToBytes(v.toString(), StringMaxLength));
     case cfkDate:
-        return FbStringLiteral(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return fbStringLiteral(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     case cfkTime:
-        return FbStringLiteral(v.toTime().toString(QStringLiteral("HH:mm:ss")));
+        return fbStringLiteral(v.toTime().toString(QStringLiteral("HH:mm:ss")));
     case cfkDateTime:
-        return FbStringLiteral(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return fbStringLiteral(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     case cfkCurrency:
         return TSQLBuilder::FloatLiteral(v.toDouble());
     default:

@@ -161,7 +161,7 @@ QString TOvFilterCondition_String::BuildSQL() const
     if (column.isEmpty())
         return {};
     return QStringLiteral("Upper(") % column % QStringLiteral(") like '%") %
-           FbEscapeString(asciiUpper(m_strValue)) % QStringLiteral("%'");
+           fbEscapeString(asciiUpper(m_strValue)) % QStringLiteral("%'");
 }
 
 void TOvFilterCondition_String::AssignData(const TOvFilterCondition &source)
@@ -214,7 +214,7 @@ QString TOvFilterCondition_Array::BuildSQL() const
     for (const QString &value : m_values) {
         if (m_quoteValues) {
             // A quoted value always has its apostrophes doubled, or it could end the literal.
-            rendered.append(QLatin1Char('\'') % FbEscapeString(value) % QLatin1Char('\''));
+            rendered.append(QLatin1Char('\'') % fbEscapeString(value) % QLatin1Char('\''));
         } else {
             const QString number = value.trimmed();
             if (!isPlainNumber(number)) {

@@ -101,7 +101,7 @@ void TFbDatabase::createWithStatement(const QString &createStatement)
 void TFbDatabase::create(const QString &connection, const QString &user, const QString &password)
 {
     createWithStatement(QString::fromLatin1(CreateTemplate)
-                            .arg(FbEscapeString(connection), FbEscapeString(user), FbEscapeString(password)));
+                            .arg(fbEscapeString(connection), fbEscapeString(user), fbEscapeString(password)));
     remember(connection, user, password);
 }
 

@@ -74,7 +74,7 @@ QString TFbScriptRunner::connectStatement(const QString &database, const QString
                                           const QString &password)
 {
     return QStringLiteral("CONNECT '%1' USER '%2' PASSWORD '%3';")
-        .arg(FbEscapeString(database), FbEscapeString(user), FbEscapeString(password));
+        .arg(fbEscapeString(database), fbEscapeString(user), fbEscapeString(password));
 }
 
 QStringList TFbScriptRunner::split(const QString &script)

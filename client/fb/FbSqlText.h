@@ -4,13 +4,13 @@
 
 // Text placed inside an SQL string literal: every apostrophe doubled, so the text cannot end
 // the literal.
-inline QString FbEscapeString(QString text)
+inline QString fbEscapeString(QString text)
 {
     return text.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
 // A whole SQL string literal holding the text.
-inline QString FbStringLiteral(const QString &text)
+inline QString fbStringLiteral(const QString &text)
 {
-    return QLatin1Char('\'') + FbEscapeString(text) + QLatin1Char('\'');
+    return QLatin1Char('\'') + fbEscapeString(text) + QLatin1Char('\'');
 }
