@@ -1,4 +1,4 @@
-// Creating a database from the schema script beside a bare CREATE DATABASE, and one NextId
+// Creating a database from the schema script beside a bare CREATE DATABASE, and one nextId
 // round trip beside the cheapest query there is.
 #include "DbCreator.h"
 #include "FbDatabase.h"
@@ -40,7 +40,7 @@ void BM_CreateDatabase_Model(benchmark::State &state)
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("full%1.gdb").arg(n++));
         TOvDbCreator creator(dialogs);
-        if (!creator.CreateDatabase({path, User, Password, QStringLiteral("Bench"), QStringLiteral("1")},
+        if (!creator.createDatabase({path, User, Password, QStringLiteral("Bench"), QStringLiteral("1")},
                                     false))
             state.SkipWithError(creator.lastError().toUtf8().constData());
         state.PauseTiming();
@@ -66,9 +66,9 @@ void BM_RoundTrip_Model(benchmark::State &state)
     TOvSilentDialogs dialogs;
     TOvSession session;
     Tdm_db dm(dialogs, session);
-    dm.Connect(testDb.path(), User, Password);
+    dm.connect(testDb.path(), User, Password);
     for (auto _ : state)
-        benchmark::DoNotOptimize(dm.NextId());
+        benchmark::DoNotOptimize(dm.nextId());
 }
 BENCHMARK(BM_RoundTrip_Model)->Unit(benchmark::kMicrosecond);
 } // namespace
@@ -76,7 +76,7 @@ BENCHMARK(BM_RoundTrip_Model)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Creating from the schema script beside a bare CREATE DATABASE; NextId beside the
+    // Creating from the schema script beside a bare CREATE DATABASE; nextId beside the
     // cheapest round trip.
     TOvRatioReporter reporter;
     return OvRunBenchmarks(argc, argv, reporter);

@@ -101,7 +101,7 @@ void BM_Upgrade1To22_Model(benchmark::State &state)
         state.PauseTiming();
         const QString path = freshCopy(QStringLiteral("steps.gdb"));
         state.ResumeTiming();
-        TOvDbUpgrader::RunSteps(path, User, Password, 1, TOvDbUpgrader::ClientVersion);
+        TOvDbUpgrader::runSteps(path, User, Password, 1, TOvDbUpgrader::ClientVersion);
     }
 }
 BENCHMARK(BM_Upgrade1To22_Model)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -115,13 +115,13 @@ void BM_UpgradeWithBackup_Model(benchmark::State &state)
         state.PauseTiming();
         const QString path = freshCopy(QStringLiteral("client.gdb"));
         Tdm_db dm(dialogs, session);
-        dm.Connect(path, User, Password);
+        dm.connect(path, User, Password);
         TOvDbUpgrader upgrader(dm, dialogs);
         state.ResumeTiming();
-        if (!upgrader.Upgrade(1))
+        if (!upgrader.upgrade(1))
             state.SkipWithError(upgrader.lastError().toUtf8().constData());
         state.PauseTiming();
-        dm.Disconnect();
+        dm.disconnect();
         QFile::remove(upgrader.lastBackupFile());
         state.ResumeTiming();
     }

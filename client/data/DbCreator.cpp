@@ -30,7 +30,7 @@ private:
 };
 } // namespace
 
-QString TOvDbCreator::PrepareScript(const QStringList &scriptLines, const TParams &params)
+QString TOvDbCreator::prepareScript(const QStringList &scriptLines, const TParams &params)
 {
     QStringList lines = scriptLines;
     lines.insert(std::min<qsizetype>(ConnectLineIndex, lines.size()),
@@ -53,14 +53,14 @@ QString TOvDbCreator::PrepareScript(const QStringList &scriptLines, const TParam
     return result;
 }
 
-bool TOvDbCreator::CreateDatabase(const TParams &params, bool showErrors)
+bool TOvDbCreator::createDatabase(const TParams &params, bool showErrors)
 {
     QStringList lines;
-    DbScripts::LoadScript(0, lines);
-    return CreateDatabaseFromScript(params, lines, showErrors);
+    DbScripts::loadScript(0, lines);
+    return createDatabaseFromScript(params, lines, showErrors);
 }
 
-bool TOvDbCreator::CreateDatabaseFromScript(const TParams &params, const QStringList &lines, bool showErrors)
+bool TOvDbCreator::createDatabaseFromScript(const TParams &params, const QStringList &lines, bool showErrors)
 {
     m_lastError.clear();
     TFbDatabase database;
@@ -90,7 +90,7 @@ bool TOvDbCreator::CreateDatabaseFromScript(const TParams &params, const QString
         // Each DDL statement commits; without forced writes while the schema is built that costs
         // no disk flush. The database is switched back before anyone else uses it.
         TFbDatabase::setForcedWrites(params.path, params.user, params.password, false);
-        runner.run(PrepareScript(lines, params));
+        runner.run(prepareScript(lines, params));
         TFbDatabase::setForcedWrites(params.path, params.user, params.password, true);
     } catch (const TOvError &error) {
         m_lastError = error.message();

@@ -21,14 +21,14 @@ public:
 
     // Creates the database; on failure the half-built database is dropped and, when
     // showErrors is set, the error is shown. Returns success; lastError() tells why not.
-    bool CreateDatabase(const TParams &params, bool showErrors);
+    bool createDatabase(const TParams &params, bool showErrors);
     // The same with a given script instead of the compiled-in one.
-    bool CreateDatabaseFromScript(const TParams &params, const QStringList &scriptLines, bool showErrors);
+    bool createDatabaseFromScript(const TParams &params, const QStringList &scriptLines, bool showErrors);
     const QString &lastError() const { return m_lastError; }
 
     // The script text for the given parameters: the CONNECT line as the tenth line and the
     // placeholders replaced in one pass.
-    static QString PrepareScript(const QStringList &scriptLines, const TParams &params);
+    static QString prepareScript(const QStringList &scriptLines, const TParams &params);
 
 private:
     TOvDialogs &m_dialogs;

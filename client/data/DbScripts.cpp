@@ -14,7 +14,7 @@ static void ensureScriptResources()
 
 namespace DbScripts {
 
-bool LoadScript(int number, QStringList &lines)
+bool loadScript(int number, QStringList &lines)
 {
     lines.clear();
     ensureScriptResources();

@@ -157,18 +157,18 @@ TOvDbUpgrader::TOvDbUpgrader(Tdm_db &dm, TOvDialogs &dialogs, TOvProgress *progr
 {
 }
 
-int TOvDbUpgrader::DatabaseVersion()
+int TOvDbUpgrader::databaseVersion()
 {
-    if (!m_dm.IsConnected() || !m_dm.tr_r().isActive())
+    if (!m_dm.isConnected() || !m_dm.tr_r().isActive())
         return 0;
     return storedVersion(m_dm.tr_r());
 }
 
-bool TOvDbUpgrader::CheckVersion(const std::function<void()> &onSaveSettings)
+bool TOvDbUpgrader::checkVersion(const std::function<void()> &onSaveSettings)
 {
     m_lastError.clear();
     try {
-        const int version = DatabaseVersion();
+        const int version = databaseVersion();
         if (version == 0) // never "upgraded" from nothing
             throw TOvError(
                 QStringLiteral("The schema version cannot be read: the database is not connected"));
@@ -183,9 +183,9 @@ bool TOvDbUpgrader::CheckVersion(const std::function<void()> &onSaveSettings)
                 accepted = false;
             } else {
                 if (version > 1)
-                    m_dm.PostEvent(QStringLiteral("db_update")); // the procedure exists from version 2 on
+                    m_dm.postEvent(QStringLiteral("db_update")); // the procedure exists from version 2 on
                 pause(m_announcePauseMs);
-                accepted = Upgrade(version);
+                accepted = upgrade(version);
             }
         }
         // A refusal is an answer, not an error: the settings (such as a database just chosen in
@@ -200,7 +200,7 @@ bool TOvDbUpgrader::CheckVersion(const std::function<void()> &onSaveSettings)
     }
 }
 
-QString TOvDbUpgrader::BackupFileName(const QString &databaseFile, const QDateTime &now)
+QString TOvDbUpgrader::backupFileName(const QString &databaseFile, const QDateTime &now)
 {
     const qsizetype slash =
         std::max(databaseFile.lastIndexOf(QLatin1Char('/')), databaseFile.lastIndexOf(QLatin1Char('\\')));
@@ -208,13 +208,13 @@ QString TOvDbUpgrader::BackupFileName(const QString &databaseFile, const QDateTi
            now.toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss")) + QStringLiteral(".gbk");
 }
 
-QString TOvDbUpgrader::Backup()
+QString TOvDbUpgrader::backup()
 {
     TFbDatabase &db = m_dm.database();
     const QString databaseFile = db.databaseFileName();
     if (databaseFile.isEmpty())
         throw TOvError(QStringLiteral("The server did not tell the database's file name"));
-    const QString backupFile = BackupFileName(databaseFile, m_clock());
+    const QString backupFile = backupFileName(databaseFile, m_clock());
     // The host as the connection reads it, so a server path such as "host:/db/x.gdb" backs up
     // on that server.
     const QString host = TFbConnectionString::hostOf(db.connectionString());
@@ -223,7 +223,7 @@ QString TOvDbUpgrader::Backup()
     return backupFile;
 }
 
-bool TOvDbUpgrader::Upgrade(int from)
+bool TOvDbUpgrader::upgrade(int from)
 {
     m_lastError.clear();
     m_lastBackupFile.clear();
@@ -232,7 +232,7 @@ bool TOvDbUpgrader::Upgrade(int from)
         m_dialogs.error(m_lastError);
         return false;
     }
-    while (!m_dm.IsSoleConnection()) {
+    while (!m_dm.isSoleConnection()) {
         if (m_dialogs.retry(MoreConnectionsText) == TOvDialogs::TRetryAnswer::Abort) {
             m_lastError = MoreConnectionsText;
             return false;
@@ -241,7 +241,7 @@ bool TOvDbUpgrader::Upgrade(int from)
 
     m_dialogs.showBusy(BackingUpText);
     try {
-        m_lastBackupFile = Backup();
+        m_lastBackupFile = backup();
         m_dialogs.hideBusy(false);
     } catch (const TOvError &error) {
         m_dialogs.hideBusy(false);
@@ -256,15 +256,15 @@ bool TOvDbUpgrader::Upgrade(int from)
     m_dialogs.showBusy(UpdatingText);
     bool ok = true;
     try {
-        m_dm.Disconnect();
-        RunSteps(url, user, password, from, ClientVersion, m_progress, m_beforeStep);
+        m_dm.disconnect();
+        runSteps(url, user, password, from, ClientVersion, m_progress, m_beforeStep);
     } catch (const TOvError &error) {
         ok = false;
         m_lastError = UpdateErrorText + error.message();
     }
     m_dialogs.hideBusy(false);
     try {
-        m_dm.Connect(url, user, password);
+        m_dm.connect(url, user, password);
     } catch (const TOvError &error) {
         if (ok) {
             ok = false;
@@ -276,7 +276,7 @@ bool TOvDbUpgrader::Upgrade(int from)
     return ok;
 }
 
-void TOvDbUpgrader::RunSteps(const QString &connection, const QString &user, const QString &password,
+void TOvDbUpgrader::runSteps(const QString &connection, const QString &user, const QString &password,
                              int from, int to, TOvProgress *progress,
                              const std::function<void(int version)> &beforeStep)
 {
@@ -284,19 +284,19 @@ void TOvDbUpgrader::RunSteps(const QString &connection, const QString &user, con
         if (beforeStep)
             beforeStep(version);
         QStringList lines;
-        if (DbScripts::LoadScript(version, lines))
+        if (DbScripts::loadScript(version, lines))
             runStepScript(connection, user, password, version, lines);
         if (version == ConversionVersion) {
             TFbDatabase raw;
             raw.attach(connection, user, password);
-            ConvertVersion19(raw, progress);
+            convertVersion19(raw, progress);
             raw.detach();
         }
         finishStep(connection, user, password, version);
     }
 }
 
-void TOvDbUpgrader::ConvertVersion19(TFbDatabase &database, TOvProgress *progress)
+void TOvDbUpgrader::convertVersion19(TFbDatabase &database, TOvProgress *progress)
 {
     // The values are still plain bytes: read and write them without the transparent compression.
     database.setBlobCompression(false);

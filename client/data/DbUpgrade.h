@@ -44,37 +44,37 @@ public:
 
     // The version stored in DB_PROP. Throws TOvError when the row is missing or not a number;
     // 0 when not connected or the read transaction is not active.
-    int DatabaseVersion();
+    int databaseVersion();
 
     // The check at connect. True when the client may go on with the database: the versions are
     // equal, or an older database was upgraded with the user's consent. onSaveSettings runs
     // once the check has come to an answer (also a refusal), not after an error.
-    bool CheckVersion(const std::function<void()> &onSaveSettings = {});
+    bool checkVersion(const std::function<void()> &onSaveSettings = {});
 
     // Upgrades from version `from` to ClientVersion. Shows the messages of the failures; false
     // when the upgrade was refused or failed (the database then has the last completed version).
-    bool Upgrade(int from);
+    bool upgrade(int from);
 
     // The backup of the connected database, to "backup_yyyy_mm_dd_hh_nn_ss.gbk" in the folder of
     // the database file as the server knows it. Returns the backup's path; throws on failure.
-    QString Backup();
-    static QString BackupFileName(const QString &databaseFile, const QDateTime &now);
+    QString backup();
+    static QString backupFileName(const QString &databaseFile, const QDateTime &now);
 
     // Runs the steps from version `from` + 1 up to `to` on a database nobody else changes, each
     // on its own attachment, and reports each version before its step (tools, tests).
-    static void RunSteps(const QString &connection, const QString &user, const QString &password, int from,
+    static void runSteps(const QString &connection, const QString &user, const QString &password, int from,
                          int to, TOvProgress *progress = nullptr,
                          const std::function<void(int version)> &beforeStep = {});
 
     // The data conversion of version 19 on a raw (uncompressed) connection.
-    static void ConvertVersion19(TFbDatabase &database, TOvProgress *progress);
+    static void convertVersion19(TFbDatabase &database, TOvProgress *progress);
 
     // Runs before each step (tests use it to disturb the upgrade; tools to report progress).
-    void SetBeforeStepHook(std::function<void(int version)> hook) { m_beforeStep = std::move(hook); }
+    void setBeforeStepHook(std::function<void(int version)> hook) { m_beforeStep = std::move(hook); }
     // Replaces the 500 ms pause after announcing the upgrade (tests).
-    void SetAnnouncePause(int milliseconds) { m_announcePauseMs = milliseconds; }
+    void setAnnouncePause(int milliseconds) { m_announcePauseMs = milliseconds; }
     // Replaces the clock that names the backup file (tests).
-    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     const QString &lastError() const { return m_lastError; }
     const QString &lastBackupFile() const { return m_lastBackupFile; }

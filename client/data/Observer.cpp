@@ -1,6 +1,6 @@
 #include "Observer.h"
 
-void TBroadcastParams::SetValue(const QString &name, const QString &value)
+void TBroadcastParams::setValue(const QString &name, const QString &value)
 {
     for (auto &pair : m_pairs) {
         if (pair.first == name) {
@@ -11,7 +11,7 @@ void TBroadcastParams::SetValue(const QString &name, const QString &value)
     m_pairs.append({name, value});
 }
 
-QString TBroadcastParams::Value(const QString &name) const
+QString TBroadcastParams::value(const QString &name) const
 {
     for (const auto &pair : m_pairs) {
         if (pair.first == name)
@@ -20,7 +20,7 @@ QString TBroadcastParams::Value(const QString &name) const
     return {};
 }
 
-bool TBroadcastParams::Contains(const QString &name) const
+bool TBroadcastParams::contains(const QString &name) const
 {
     for (const auto &pair : m_pairs) {
         if (pair.first == name)
@@ -31,13 +31,13 @@ bool TBroadcastParams::Contains(const QString &name) const
 
 TListener::~TListener()
 {
-    Detach();
+    detach();
 }
 
-void TListener::Detach()
+void TListener::detach()
 {
     if (m_broadcaster)
-        m_broadcaster->Detach(*this);
+        m_broadcaster->detach(*this);
 }
 
 TBroadcaster::~TBroadcaster()
@@ -46,16 +46,16 @@ TBroadcaster::~TBroadcaster()
         listener->m_broadcaster = nullptr;
 }
 
-void TBroadcaster::Attach(TListener &listener)
+void TBroadcaster::attach(TListener &listener)
 {
     if (listener.m_broadcaster == this)
         return;
-    listener.Detach();
+    listener.detach();
     m_listeners.append(&listener);
     listener.m_broadcaster = this;
 }
 
-void TBroadcaster::Detach(TListener &listener)
+void TBroadcaster::detach(TListener &listener)
 {
     if (listener.m_broadcaster != this)
         return;
@@ -63,7 +63,7 @@ void TBroadcaster::Detach(TListener &listener)
     listener.m_broadcaster = nullptr;
 }
 
-void TBroadcaster::Broadcast()
+void TBroadcaster::broadcast()
 {
     // A handler may detach listeners; walk a copy and skip those that left (by address only).
     const QList<TListener *> listeners = m_listeners;

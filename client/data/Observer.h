@@ -10,13 +10,13 @@
 class TBroadcastParams
 {
 public:
-    void SetValue(const QString &name, const QString &value);
+    void setValue(const QString &name, const QString &value);
     // Empty when the name is not set.
-    QString Value(const QString &name) const;
-    bool Contains(const QString &name) const;
-    void Clear() { m_pairs.clear(); }
-    int Count() const { return int(m_pairs.size()); }
-    const QList<std::pair<QString, QString>> &Pairs() const { return m_pairs; }
+    QString value(const QString &name) const;
+    bool contains(const QString &name) const;
+    void clear() { m_pairs.clear(); }
+    int count() const { return int(m_pairs.size()); }
+    const QList<std::pair<QString, QString>> &pairs() const { return m_pairs; }
 
 private:
     QList<std::pair<QString, QString>> m_pairs;
@@ -35,9 +35,9 @@ public:
     TListener(const TListener &) = delete;
     TListener &operator=(const TListener &) = delete;
 
-    void SetHandler(THandler handler) { m_handler = std::move(handler); }
-    TBroadcaster *Broadcaster() const { return m_broadcaster; }
-    void Detach();
+    void setHandler(THandler handler) { m_handler = std::move(handler); }
+    TBroadcaster *broadcaster() const { return m_broadcaster; }
+    void detach();
 
 private:
     friend class TBroadcaster;
@@ -55,16 +55,16 @@ public:
     TBroadcaster(const TBroadcaster &) = delete;
     TBroadcaster &operator=(const TBroadcaster &) = delete;
 
-    TBroadcastParams &Params() { return m_params; }
-    const TBroadcastParams &Params() const { return m_params; }
+    TBroadcastParams &params() { return m_params; }
+    const TBroadcastParams &params() const { return m_params; }
 
     // Adds the listener unless it is already here; it leaves its previous broadcaster.
-    void Attach(TListener &listener);
-    void Detach(TListener &listener);
-    int ListenerCount() const { return int(m_listeners.size()); }
+    void attach(TListener &listener);
+    void detach(TListener &listener);
+    int listenerCount() const { return int(m_listeners.size()); }
 
     // Calls every listener's handler, the last attached first.
-    void Broadcast();
+    void broadcast();
 
 private:
     TBroadcastParams m_params;

@@ -2,13 +2,13 @@
 
 TOvEventListener::~TOvEventListener()
 {
-    Detach();
+    detach();
 }
 
-void TOvEventListener::Detach()
+void TOvEventListener::detach()
 {
     if (m_manager)
-        m_manager->Detach(*this);
+        m_manager->detach(*this);
 }
 
 TOvEventManager::~TOvEventManager()
@@ -17,36 +17,36 @@ TOvEventManager::~TOvEventManager()
         listener->m_manager = nullptr;
 }
 
-void TOvEventManager::Post(quint8 code, qint64 value)
+void TOvEventManager::post(quint8 code, qint64 value)
 {
     (m_delivering ? m_deferred : m_pending).append(TOvEvent{code, value});
-    Flush();
+    flush();
 }
 
-void TOvEventManager::BeginUpdate()
+void TOvEventManager::beginUpdate()
 {
     ++m_lockCount;
 }
 
-void TOvEventManager::EndUpdate()
+void TOvEventManager::endUpdate()
 {
     if (m_lockCount > 0)
         --m_lockCount;
-    Flush();
+    flush();
 }
 
-void TOvEventManager::Attach(TOvEventListener &listener)
+void TOvEventManager::attach(TOvEventListener &listener)
 {
     if (listener.m_manager != this) {
-        listener.Detach();
+        listener.detach();
         m_listeners.append(&listener);
         listener.m_manager = this;
     }
-    if (listener.OnAttach)
-        listener.OnAttach(listener);
+    if (listener.onAttach)
+        listener.onAttach(listener);
 }
 
-void TOvEventManager::Detach(TOvEventListener &listener)
+void TOvEventManager::detach(TOvEventListener &listener)
 {
     if (listener.m_manager != this)
         return;
@@ -54,12 +54,12 @@ void TOvEventManager::Detach(TOvEventListener &listener)
     listener.m_manager = nullptr;
 }
 
-bool TOvEventManager::IsAttached(const TOvEventListener &listener) const
+bool TOvEventManager::isAttached(const TOvEventListener &listener) const
 {
     return listener.m_manager == this;
 }
 
-void TOvEventManager::Flush()
+void TOvEventManager::flush()
 {
     while (!m_delivering && m_lockCount == 0 && !m_pending.isEmpty()) {
         deliver();
@@ -88,17 +88,17 @@ void TOvEventManager::deliver()
     m_delivering = true;
 
     for (TOvEventListener *listener : listeners) {
-        if (m_listeners.contains(listener) && listener->OnBegin)
-            listener->OnBegin(*listener);
+        if (m_listeners.contains(listener) && listener->onBegin)
+            listener->onBegin(*listener);
     }
     for (const TOvEvent &event : events) {
         for (TOvEventListener *listener : listeners) {
-            if (m_listeners.contains(listener) && listener->OnEvent)
-                listener->OnEvent(*listener, event);
+            if (m_listeners.contains(listener) && listener->onEvent)
+                listener->onEvent(*listener, event);
         }
     }
     for (TOvEventListener *listener : listeners) {
-        if (m_listeners.contains(listener) && listener->OnEnd)
-            listener->OnEnd(*listener);
+        if (m_listeners.contains(listener) && listener->onEnd)
+            listener->onEnd(*listener);
     }
 }

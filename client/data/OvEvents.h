@@ -12,8 +12,8 @@ class TOvEventManager;
 // value, usually a record id; -1 or 0 where no single id applies, meaning "any").
 struct TOvEvent
 {
-    quint8 Code = 0;
-    qint64 Value = -1;
+    quint8 code = 0;
+    qint64 value = -1;
 
     bool operator==(const TOvEvent &) const = default;
 };
@@ -80,15 +80,15 @@ public:
     TOvEventListener(const TOvEventListener &) = delete;
     TOvEventListener &operator=(const TOvEventListener &) = delete;
 
-    TOvEventManager *Manager() const { return m_manager; }
+    TOvEventManager *manager() const { return m_manager; }
     // Leaves the manager, if any.
-    void Detach();
+    void detach();
 
     // Before a delivery, once per event of it, after it, and when attached.
-    THandler OnBegin;
-    TEventHandler OnEvent;
-    THandler OnEnd;
-    THandler OnAttach;
+    THandler onBegin;
+    TEventHandler onEvent;
+    THandler onEnd;
+    THandler onAttach;
 
 private:
     friend class TOvEventManager;
@@ -107,22 +107,22 @@ public:
     TOvEventManager(const TOvEventManager &) = delete;
     TOvEventManager &operator=(const TOvEventManager &) = delete;
 
-    void Post(quint8 code, qint64 value);
-    void BeginUpdate();
+    void post(quint8 code, qint64 value);
+    void beginUpdate();
     // Closes a bracket and delivers what is pending; an unmatched call does nothing more.
-    void EndUpdate();
+    void endUpdate();
     // Adds the listener (once; it leaves another manager first) and calls its on-attach handler.
-    void Attach(TOvEventListener &listener);
-    void Detach(TOvEventListener &listener);
+    void attach(TOvEventListener &listener);
+    void detach(TOvEventListener &listener);
     // Delivers the pending events, then whatever the handlers posted meanwhile.
-    void Flush();
+    void flush();
 
-    int LockCount() const { return m_lockCount; }
-    bool Delivering() const { return m_delivering; }
-    int ListenerCount() const { return int(m_listeners.size()); }
-    bool IsAttached(const TOvEventListener &listener) const;
-    const QList<TOvEvent> &Pending() const { return m_pending; }
-    const QList<TOvEvent> &Deferred() const { return m_deferred; }
+    int lockCount() const { return m_lockCount; }
+    bool delivering() const { return m_delivering; }
+    int listenerCount() const { return int(m_listeners.size()); }
+    bool isAttached(const TOvEventListener &listener) const;
+    const QList<TOvEvent> &pending() const { return m_pending; }
+    const QList<TOvEvent> &deferred() const { return m_deferred; }
 
 private:
     void deliver();
@@ -143,16 +143,16 @@ public:
     explicit TOvEventBatch(TOvEventManager &manager)
         : m_manager(manager), m_uncaught(std::uncaught_exceptions())
     {
-        m_manager.BeginUpdate();
+        m_manager.beginUpdate();
     }
     ~TOvEventBatch() noexcept(false)
     {
         if (std::uncaught_exceptions() == m_uncaught) {
-            m_manager.EndUpdate();
+            m_manager.endUpdate();
             return;
         }
         try {
-            m_manager.EndUpdate();
+            m_manager.endUpdate();
         } catch (...) {
         }
     }

@@ -40,7 +40,7 @@ inline quint32 word(const unsigned char *k)
 }
 } // namespace
 
-quint32 OvLookup2Hash(QByteArrayView bytes, quint32 initialValue)
+quint32 ovLookup2Hash(QByteArrayView bytes, quint32 initialValue)
 {
     const auto *k = reinterpret_cast<const unsigned char *>(bytes.data());
     const quint32 length = quint32(bytes.size());
@@ -101,7 +101,7 @@ quint32 OvLookup2Hash(QByteArrayView bytes, quint32 initialValue)
     return c;
 }
 
-QString OvHashText(qint32 hash)
+QString ovHashText(qint32 hash)
 {
     // Negating the smallest value overflows; like a 32-bit absolute value it stays negative.
     if (hash == std::numeric_limits<qint32>::min())
@@ -109,8 +109,8 @@ QString OvHashText(qint32 hash)
     return QString::number(hash < 0 ? -hash : hash);
 }
 
-QString PasswordHash(const QString &text)
+QString passwordHash(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    return OvHashText(qint32(OvLookup2Hash(bytes, 0)));
+    return ovHashText(qint32(ovLookup2Hash(bytes, 0)));
 }

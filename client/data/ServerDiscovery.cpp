@@ -17,16 +17,16 @@ namespace {
 class TNoFeedback : public TOvDiscoveryFeedback
 {
 public:
-    void ShowBusy(const QString &) override {}
-    void CloseBusy() override {}
-    void ProcessEvents() override {}
-    bool CancelRequested() override { return false; }
+    void showBusy(const QString &) override {}
+    void closeBusy() override {}
+    void processEvents() override {}
+    bool cancelRequested() override { return false; }
 };
 
 TNoFeedback g_noFeedback;
 
 // The host's address, IPv4 first, as the daemon listens on IPv4; null when it has none.
-QHostAddress Resolve(const QString &host)
+QHostAddress resolve(const QString &host)
 {
     const QHostAddress literal(host);
     if (!literal.isNull())
@@ -39,7 +39,7 @@ QHostAddress Resolve(const QString &host)
     return addresses.isEmpty() ? QHostAddress() : addresses.first();
 }
 
-bool IsLoopback(const QHostAddress &address)
+bool isLoopback(const QHostAddress &address)
 {
     bool isIPv4 = false;
     const QHostAddress plain(address.toIPv4Address(&isIPv4));
@@ -47,17 +47,17 @@ bool IsLoopback(const QHostAddress &address)
 }
 
 // Only the asked host's daemon port may answer; other datagrams are strays.
-bool IsFromPeer(const QNetworkDatagram &datagram, const QHostAddress &peer, quint16 port)
+bool isFromPeer(const QNetworkDatagram &datagram, const QHostAddress &peer, quint16 port)
 {
     if (datagram.senderPort() != port)
         return false;
     const QHostAddress sender = datagram.senderAddress();
-    if (IsLoopback(peer))
-        return IsLoopback(sender);
+    if (isLoopback(peer))
+        return isLoopback(sender);
     return sender.isEqual(peer, QHostAddress::TolerantConversion);
 }
 
-QString AddressText(const QHostAddress &address)
+QString addressText(const QHostAddress &address)
 {
     bool isIPv4 = false;
     const quint32 ip = address.toIPv4Address(&isIPv4);
@@ -66,7 +66,7 @@ QString AddressText(const QHostAddress &address)
 
 // Sends one request to the peer and waits up to timeoutMs for its answer; an empty datagram
 // when none came.
-QNetworkDatagram Exchange(const QHostAddress &peer, quint16 port, const QByteArray &request, int timeoutMs)
+QNetworkDatagram exchange(const QHostAddress &peer, quint16 port, const QByteArray &request, int timeoutMs)
 {
     QUdpSocket socket;
     const bool v6 = peer.protocol() == QAbstractSocket::IPv6Protocol;
@@ -82,7 +82,7 @@ QNetworkDatagram Exchange(const QHostAddress &peer, quint16 port, const QByteArr
             break;
         while (socket.hasPendingDatagrams()) {
             QNetworkDatagram datagram = socket.receiveDatagram();
-            if (datagram.isValid() && IsFromPeer(datagram, peer, port))
+            if (datagram.isValid() && isFromPeer(datagram, peer, port))
                 return datagram;
         }
     }
@@ -96,46 +96,46 @@ TOvServerDiscovery::TOvServerDiscovery(TOvDiscoveryFeedback *feedback)
 {
 }
 
-TOvServerReply TOvServerDiscovery::AskHost(const QString &host)
+TOvServerReply TOvServerDiscovery::askHost(const QString &host)
 {
-    m_feedback->ShowBusy(ORPSrcConst::formatText(ORPSrcConst::rsConnectingToHost, host));
-    TOvServerReply reply = Ask(host);
-    m_feedback->CloseBusy();
+    m_feedback->showBusy(ORPSrcConst::formatText(ORPSrcConst::rsConnectingToHost, host));
+    TOvServerReply reply = ask(host);
+    m_feedback->closeBusy();
     return reply;
 }
 
-TOvServerReply TOvServerDiscovery::Ask(const QString &host)
+TOvServerReply TOvServerDiscovery::ask(const QString &host)
 {
     try {
-        const QHostAddress peer = Resolve(host);
+        const QHostAddress peer = resolve(host);
         if (peer.isNull())
             return {};
         const QNetworkDatagram answer =
-            Exchange(peer, m_port, OvDiscoveryProtocol::getDataRequest(), kAskTimeoutMs);
+            exchange(peer, m_port, OvDiscoveryProtocol::getDataRequest(), AskTimeoutMs);
         if (answer.data().isEmpty())
             return {};
         // An answer that is no record ("NONE", a truncated one) means no information server.
         TSrvProperties probe;
         probe.loadFromBytes(answer.data());
-        return {AddressText(answer.senderAddress()), answer.data()};
+        return {addressText(answer.senderAddress()), answer.data()};
     } catch (const TOvError &) {
         return {};
     }
 }
 
-bool TOvServerDiscovery::RegisterDatabase(const QString &serverHost, const QString &name, const QString &host,
+bool TOvServerDiscovery::registerDatabase(const QString &serverHost, const QString &name, const QString &host,
                                           const QString &path)
 {
-    const QHostAddress peer = Resolve(serverHost);
+    const QHostAddress peer = resolve(serverHost);
     if (peer.isNull())
         throw TOvError(QStringLiteral("The host '%1' was not found.").arg(serverHost));
     const QNetworkDatagram answer =
-        Exchange(peer, m_port, OvDiscoveryProtocol::regDbRequest(name, host, path), kRegisterTimeoutMs);
+        exchange(peer, m_port, OvDiscoveryProtocol::regDbRequest(name, host, path), RegisterTimeoutMs);
     return QString::fromLatin1(answer.data())
                .compare(QLatin1String(OvDiscoveryProtocol::RegDbOk), Qt::CaseInsensitive) == 0;
 }
 
-QStringList TOvServerDiscovery::CandidateHosts(const QString &localHostName, const QStringList &neighbourhood)
+QStringList TOvServerDiscovery::candidateHosts(const QString &localHostName, const QStringList &neighbourhood)
 {
     const QString localhost = QStringLiteral("localhost");
     QStringList candidates;
@@ -152,35 +152,35 @@ QStringList TOvServerDiscovery::CandidateHosts(const QString &localHostName, con
     return candidates;
 }
 
-QStringList TOvServerDiscovery::CandidateHosts()
+QStringList TOvServerDiscovery::candidateHosts()
 {
     const QStringList neighbourhood = NetworkUtils::networkNeighbourhood(3000, [this] {
-        m_feedback->ProcessEvents();
-        return m_feedback->CancelRequested();
+        m_feedback->processEvents();
+        return m_feedback->cancelRequested();
     });
-    return CandidateHosts(NetworkUtils::localHostName(), neighbourhood);
+    return candidateHosts(NetworkUtils::localHostName(), neighbourhood);
 }
 
-QMap<QString, TOvServerReply> TOvServerDiscovery::Search(const QStringList &candidates)
+QMap<QString, TOvServerReply> TOvServerDiscovery::search(const QStringList &candidates)
 {
     QMap<QString, TOvServerReply> replies;
     for (const QString &host : candidates) {
-        m_feedback->ShowBusy(ORPSrcConst::formatText(ORPSrcConst::rsProcessingHost, host));
-        m_feedback->ProcessEvents();
-        if (m_feedback->CancelRequested())
+        m_feedback->showBusy(ORPSrcConst::formatText(ORPSrcConst::rsProcessingHost, host));
+        m_feedback->processEvents();
+        if (m_feedback->cancelRequested())
             break;
-        TOvServerReply reply = Ask(host);
-        if (reply.IsFound())
+        TOvServerReply reply = ask(host);
+        if (reply.isFound())
             replies.insert(host, reply);
     }
     return replies;
 }
 
-QMap<QString, TOvServerReply> TOvServerDiscovery::SearchNetwork()
+QMap<QString, TOvServerReply> TOvServerDiscovery::searchNetwork()
 {
-    m_feedback->ShowBusy(ORPSrcConst::shownText(ORPSrcConst::rsSearchingServer));
-    m_feedback->ProcessEvents();
-    QMap<QString, TOvServerReply> replies = Search(CandidateHosts());
-    m_feedback->CloseBusy();
+    m_feedback->showBusy(ORPSrcConst::shownText(ORPSrcConst::rsSearchingServer));
+    m_feedback->processEvents();
+    QMap<QString, TOvServerReply> replies = search(candidateHosts());
+    m_feedback->closeBusy();
     return replies;
 }

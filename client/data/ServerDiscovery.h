@@ -12,21 +12,21 @@ class TOvDiscoveryFeedback
 public:
     virtual ~TOvDiscoveryFeedback() = default;
     // Shows the busy message, or changes its text when it is shown.
-    virtual void ShowBusy(const QString &text) = 0;
-    virtual void CloseBusy() = 0;
+    virtual void showBusy(const QString &text) = 0;
+    virtual void closeBusy() = 0;
     // Lets pending window messages run.
-    virtual void ProcessEvents() = 0;
+    virtual void processEvents() = 0;
     // True while the user holds ESC down.
-    virtual bool CancelRequested() = 0;
+    virtual bool cancelRequested() = 0;
 };
 
 // One information server's answer to GET_DATA.
 struct TOvServerReply
 {
-    QString ServerHost; // the sender's address
-    QByteArray Data;    // the serialised server properties
+    QString serverHost; // the sender's address
+    QByteArray data;    // the serialised server properties
 
-    bool IsFound() const { return !Data.isEmpty(); }
+    bool isFound() const { return !data.isEmpty(); }
 };
 
 // The client's side of the discovery protocol: asks hosts for their registered databases and
@@ -34,39 +34,39 @@ struct TOvServerReply
 class TOvServerDiscovery
 {
 public:
-    static constexpr int kAskTimeoutMs = 1000;
-    static constexpr int kRegisterTimeoutMs = 500;
+    static constexpr int AskTimeoutMs = 1000;
+    static constexpr int RegisterTimeoutMs = 500;
 
     explicit TOvServerDiscovery(TOvDiscoveryFeedback *feedback = nullptr);
 
     // The port asked on; the protocol's port unless changed (tests).
-    void SetPort(quint16 port) { m_port = port; }
-    quint16 Port() const { return m_port; }
+    void setPort(quint16 port) { m_port = port; }
+    quint16 port() const { return m_port; }
 
     // Sends GET_DATA to the host and waits for one answer from it. No answer in time, an error,
     // or an answer that is no valid record give a reply that is not found.
-    TOvServerReply AskHost(const QString &host);
+    TOvServerReply askHost(const QString &host);
 
     // Sends REG_DB to the information server; true only when it confirms with "REG_DB_OK"
     // (without regard to case) in time. Raises TOvError when the request cannot be sent.
-    bool RegisterDatabase(const QString &serverHost, const QString &name, const QString &host,
+    bool registerDatabase(const QString &serverHost, const QString &name, const QString &host,
                           const QString &path);
 
     // The hosts a search asks, in order: the local host name in upper case, the servers of the
     // local network, "localhost"; each name once.
-    static QStringList CandidateHosts(const QString &localHostName, const QStringList &neighbourhood);
+    static QStringList candidateHosts(const QString &localHostName, const QStringList &neighbourhood);
     // The same, with this machine's name and the servers found on the network now.
-    QStringList CandidateHosts();
+    QStringList candidateHosts();
 
     // Asks each candidate in turn, showing which one, until ESC is held down. The replies found,
     // by candidate name.
-    QMap<QString, TOvServerReply> Search(const QStringList &candidates);
+    QMap<QString, TOvServerReply> search(const QStringList &candidates);
 
     // The whole search of the network: the busy message, the candidates and their replies.
-    QMap<QString, TOvServerReply> SearchNetwork();
+    QMap<QString, TOvServerReply> searchNetwork();
 
 private:
-    TOvServerReply Ask(const QString &host);
+    TOvServerReply ask(const QString &host);
 
     TOvDiscoveryFeedback *m_feedback;
     quint16 m_port;

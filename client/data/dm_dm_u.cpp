@@ -60,7 +60,7 @@ Tdm_db::Tdm_db(TOvDialogs &dialogs, TOvSession &session) : m_dialogs(dialogs), m
 
 Tdm_db::~Tdm_db()
 {
-    Disconnect();
+    disconnect();
 }
 
 void Tdm_db::handleError(const TOvError &error, const QString &sql)
@@ -73,7 +73,7 @@ void Tdm_db::handleError(const TOvError &error, const QString &sql)
     if (FbStatus::isLostConnection(error) && m_startupComplete) {
         if (!m_handlingLostConnection) {
             m_handlingLostConnection = true;
-            Disconnect();
+            disconnect();
             if (m_onConnectionLost)
                 m_onConnectionLost();
         }
@@ -81,14 +81,14 @@ void Tdm_db::handleError(const TOvError &error, const QString &sql)
     }
 }
 
-void Tdm_db::Connect(const QString &url, const QString &user, const QString &password)
+void Tdm_db::connect(const QString &url, const QString &user, const QString &password)
 {
-    Disconnect();
+    disconnect();
     try {
         m_db.attach(url, user, password);
         m_trR->start();
     } catch (const TOvError &) {
-        Disconnect();
+        disconnect();
         throw;
     }
     m_rootTaskId = -1;
@@ -96,7 +96,7 @@ void Tdm_db::Connect(const QString &url, const QString &user, const QString &pas
     m_handlingLostConnection = false;
 }
 
-void Tdm_db::Disconnect() noexcept
+void Tdm_db::disconnect() noexcept
 {
     m_query->close();
     m_sp->close();
@@ -107,7 +107,7 @@ void Tdm_db::Disconnect() noexcept
     m_db.forceDetach();
 }
 
-bool Tdm_db::ProbeHost(const QString &hostPart, int timeoutMs)
+bool Tdm_db::probeHost(const QString &hostPart, int timeoutMs)
 {
     const TFbConnectionString parsed(hostPart + QStringLiteral(":x"));
     if (parsed.hostName().isEmpty())
@@ -119,34 +119,34 @@ bool Tdm_db::ProbeHost(const QString &hostPart, int timeoutMs)
     return connected;
 }
 
-bool Tdm_db::OpenStored(const QString &url, const QString &user, const QString &password)
+bool Tdm_db::openStored(const QString &url, const QString &user, const QString &password)
 {
     const QString host = TFbConnectionString::hostOf(url);
     // A local file has no server to probe: the embedded engine opens it.
-    if (host.isEmpty() || ProbeHost(host)) {
+    if (host.isEmpty() || probeHost(host)) {
         try {
-            Connect(url, user, password);
+            connect(url, user, password);
         } catch (const TOvError &) {
-            Disconnect();
+            disconnect();
         }
     }
-    if (!IsConnected()) {
+    if (!isConnected()) {
         m_dialogs.error(ConnectErrorText.arg(host));
         return false;
     }
     return true;
 }
 
-qint64 Tdm_db::NextId()
+qint64 Tdm_db::nextId()
 {
-    if (!IsConnected() || !m_trR->isActive())
+    if (!isConnected() || !m_trR->isActive())
         return 0;
     return TFbQuery::scalar(*m_trR, QStringLiteral("select id from sp_nextid")).toLongLong();
 }
 
-qint64 Tdm_db::RootTaskId()
+qint64 Tdm_db::rootTaskId()
 {
-    if (m_rootTaskId < 0 && IsConnected()) {
+    if (m_rootTaskId < 0 && isConnected()) {
         const QVariant id = TFbQuery::scalar(*m_trR, QStringLiteral("select id_root from GET_ROOTTASK_ID"));
         if (id.isValid())
             m_rootTaskId = id.toLongLong();
@@ -154,9 +154,9 @@ qint64 Tdm_db::RootTaskId()
     return m_rootTaskId;
 }
 
-qint64 Tdm_db::AdminGroupId()
+qint64 Tdm_db::adminGroupId()
 {
-    if (m_adminGroupId < 0 && IsConnected()) {
+    if (m_adminGroupId < 0 && isConnected()) {
         const QVariant id = TFbQuery::scalar(*m_trR, QStringLiteral("select result from GET_ADMIN_AG"));
         if (id.isValid())
             m_adminGroupId = id.toLongLong();
@@ -164,9 +164,9 @@ qint64 Tdm_db::AdminGroupId()
     return m_adminGroupId;
 }
 
-void Tdm_db::PostEvent(const QString &eventName)
+void Tdm_db::postEvent(const QString &eventName)
 {
-    if (!IsConnected())
+    if (!isConnected())
         return;
     TOwnTransaction transaction(*m_trW);
     TFbQuery query(*m_trW);
@@ -184,47 +184,47 @@ bool Tdm_db::runCheck(const QString &sql, qint64 first, qint64 second)
     return query.next() && query.value(0).toInt() == 1;
 }
 
-bool Tdm_db::CheckCreate(qint64 taskId, qint64 resourceId)
+bool Tdm_db::checkCreate(qint64 taskId, qint64 resourceId)
 {
     return runCheck(QStringLiteral("select result from SP_CHECK_CREATE(:first, :second)"), taskId,
                     resourceId);
 }
 
-bool Tdm_db::CheckEditable(qint64 taskId, qint64 resourceId)
+bool Tdm_db::checkEditable(qint64 taskId, qint64 resourceId)
 {
     return runCheck(QStringLiteral("select result from SP_CHECK_EDITABLE(:first, :second)"), taskId,
                     resourceId);
 }
 
-bool Tdm_db::CheckDelete(qint64 taskId, qint64 resourceId)
+bool Tdm_db::checkDelete(qint64 taskId, qint64 resourceId)
 {
     return runCheck(QStringLiteral("select result from SP_CHECK_DELETE(:first, :second)"), taskId,
                     resourceId);
 }
 
-bool Tdm_db::CheckTaskVisibility(qint64 taskId, qint64 resourceId)
+bool Tdm_db::checkTaskVisibility(qint64 taskId, qint64 resourceId)
 {
     // This procedure takes the resource first.
     return runCheck(QStringLiteral("select result from SP_CHECK_TASK_VISIBILITY(:first, :second)"),
                     resourceId, taskId);
 }
 
-bool Tdm_db::CheckParentForTask(qint64 taskId, qint64 parentId)
+bool Tdm_db::checkParentForTask(qint64 taskId, qint64 parentId)
 {
     return runCheck(QStringLiteral("select result from SP_CHECK_PARENT_FOR_TASK(:first, :second)"), taskId,
                     parentId);
 }
 
-bool Tdm_db::IsTaskDeleted(qint64 taskId)
+bool Tdm_db::isTaskDeleted(qint64 taskId)
 {
-    if (!IsConnected())
+    if (!isConnected())
         return false;
     return TFbQuery::scalar(*m_trR, QStringLiteral("select count(*) from tasks where is_delete=1 and id=:id"),
                             {{"id", taskId}})
                .toLongLong() > 0;
 }
 
-QMap<qint64, QString> Tdm_db::GetTaskAssignees(qint64 taskId)
+QMap<qint64, QString> Tdm_db::getTaskAssignees(qint64 taskId)
 {
     QMap<qint64, QString> assignees;
     TFbQuery query(*m_trR);
@@ -236,12 +236,12 @@ QMap<qint64, QString> Tdm_db::GetTaskAssignees(qint64 taskId)
     return assignees;
 }
 
-bool Tdm_db::IsSoleConnection()
+bool Tdm_db::isSoleConnection()
 {
     return m_db.attachedUserCount() < 2;
 }
 
-void Tdm_db::AddTaskComment(const QByteArray &richText, const QString &plainText, qint64 taskId,
+void Tdm_db::addTaskComment(const QByteArray &richText, const QString &plainText, qint64 taskId,
                             TFbTransaction *transaction)
 {
     const QStringList lines = plainText.split(QLatin1Char('\n'));
@@ -259,9 +259,9 @@ void Tdm_db::AddTaskComment(const QByteArray &richText, const QString &plainText
     own.commit();
 }
 
-void Tdm_db::EnsureDefaultStatusImages(const QList<QByteArray> &images)
+void Tdm_db::ensureDefaultStatusImages(const QList<QByteArray> &images)
 {
-    if (!IsConnected())
+    if (!isConnected())
         return;
     if (TFbQuery::scalar(*m_trR, QStringLiteral("select count(*) from statuses where bitmap is not null"))
             .toLongLong() != 0)
@@ -288,7 +288,7 @@ void Tdm_db::EnsureDefaultStatusImages(const QList<QByteArray> &images)
     }
 }
 
-bool Tdm_db::StoreAttachment(qint64 attachmentId, qint64 taskId, TFbTransaction &transaction,
+bool Tdm_db::storeAttachment(qint64 attachmentId, qint64 taskId, TFbTransaction &transaction,
                              const QString &note, const QString &source, int kind)
 {
     QString name = source;
@@ -323,7 +323,7 @@ bool Tdm_db::StoreAttachment(qint64 attachmentId, qint64 taskId, TFbTransaction 
     return true;
 }
 
-QString Tdm_db::SafeFileName(const QString &name)
+QString Tdm_db::safeFileName(const QString &name)
 {
     QString file = name;
     file.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -333,13 +333,13 @@ QString Tdm_db::SafeFileName(const QString &name)
     return file;
 }
 
-QString Tdm_db::SaveAttachment(qint64 attachmentId, const QString &folder)
+QString Tdm_db::saveAttachment(qint64 attachmentId, const QString &folder)
 {
     TFbQuery query(*m_trR);
     query.execute(QStringLiteral("select name,data from attachments where id=:id"), {{"id", attachmentId}});
     if (!query.next() || query.isNull(1))
         return {};
-    const QString name = SafeFileName(query.value(0).toString());
+    const QString name = safeFileName(query.value(0).toString());
     QString target;
     if (!folder.isEmpty()) {
         target = QDir(folder).filePath(name);
@@ -361,7 +361,7 @@ QString Tdm_db::SaveAttachment(qint64 attachmentId, const QString &folder)
     return target;
 }
 
-QString Tdm_db::OpenAttachment(qint64 attachmentId)
+QString Tdm_db::openAttachment(qint64 attachmentId)
 {
     TFbQuery query(*m_trR);
     query.execute(QStringLiteral("select name,data,kind from attachments where id=:id"),
@@ -373,7 +373,7 @@ QString Tdm_db::OpenAttachment(qint64 attachmentId)
         return m_openUrl(name) ? name : QString();
     if (query.isNull(1))
         return {};
-    const QString target = QDir(QDir::tempPath()).filePath(SafeFileName(name));
+    const QString target = QDir(QDir::tempPath()).filePath(safeFileName(name));
     if (QFile::exists(target) && !QFile::remove(target))
         return {}; // another program holds the old copy
     QFile file(target);

@@ -40,21 +40,21 @@ public:
 
     // Connection ---------------------------------------------------------------------------
     // Attaches and starts tr_r; throws on failure (nothing stays half-open).
-    void Connect(const QString &url, const QString &user, const QString &password);
+    void connect(const QString &url, const QString &user, const QString &password);
     // Ends the transactions and detaches, ignoring errors.
-    void Disconnect() noexcept;
-    bool IsConnected() const { return m_db.isConnected(); }
+    void disconnect() noexcept;
+    bool isConnected() const { return m_db.isConnected(); }
     // Connects with stored settings: probes a host over TCP first, opens a local path with
     // the embedded engine. Shows "Error while connecting to SQL server on host '%s'" and returns
     // false when not connected afterwards.
-    bool OpenStored(const QString &url, const QString &user, const QString &password);
+    bool openStored(const QString &url, const QString &user, const QString &password);
     // TCP connect probe of the host part of a connection string ("name" or "name/port").
-    static bool ProbeHost(const QString &hostPart, int timeoutMs = ProbeTimeoutMs);
+    static bool probeHost(const QString &hostPart, int timeoutMs = ProbeTimeoutMs);
     // Marks the start-up connection as complete: from now on a lost connection is handled.
-    void SetStartupComplete(bool complete) { m_startupComplete = complete; }
+    void setStartupComplete(bool complete) { m_startupComplete = complete; }
     // Called once when the connection is lost after start-up (stop timers, hold views, tell
     // the user, end the program).
-    void SetConnectionLostHandler(std::function<void()> handler) { m_onConnectionLost = std::move(handler); }
+    void setConnectionLostHandler(std::function<void()> handler) { m_onConnectionLost = std::move(handler); }
 
     TFbDatabase &database() { return m_db; }
     TFbTransaction &tr_r() { return *m_trR; }
@@ -66,30 +66,30 @@ public:
     TFbQuery &sp_w() { return *m_spW; }
 
     // Error log -----------------------------------------------------------------------------
-    void SetErrorLogPath(const QString &path) { m_errorLog.setFilePath(path); }
+    void setErrorLogPath(const QString &path) { m_errorLog.setFilePath(path); }
     const TOvSqlErrorLog &errorLog() const { return m_errorLog; }
 
     // Operations -----------------------------------------------------------------------------
-    qint64 NextId();
-    qint64 RootTaskId();
-    qint64 AdminGroupId();
-    bool IsCurrentUser(qint64 id) const { return id == m_session.currentUserId; }
-    void PostEvent(const QString &eventName);
-    bool CheckCreate(qint64 taskId, qint64 resourceId);
-    bool CheckEditable(qint64 taskId, qint64 resourceId);
-    bool CheckDelete(qint64 taskId, qint64 resourceId);
-    bool CheckTaskVisibility(qint64 taskId, qint64 resourceId);
-    bool CheckParentForTask(qint64 taskId, qint64 parentId);
-    bool IsTaskDeleted(qint64 taskId);
-    QMap<qint64, QString> GetTaskAssignees(qint64 taskId);
-    bool IsSoleConnection();
+    qint64 nextId();
+    qint64 rootTaskId();
+    qint64 adminGroupId();
+    bool isCurrentUser(qint64 id) const { return id == m_session.currentUserId; }
+    void postEvent(const QString &eventName);
+    bool checkCreate(qint64 taskId, qint64 resourceId);
+    bool checkEditable(qint64 taskId, qint64 resourceId);
+    bool checkDelete(qint64 taskId, qint64 resourceId);
+    bool checkTaskVisibility(qint64 taskId, qint64 resourceId);
+    bool checkParentForTask(qint64 taskId, qint64 parentId);
+    bool isTaskDeleted(qint64 taskId);
+    QMap<qint64, QString> getTaskAssignees(qint64 taskId);
+    bool isSoleConnection();
     // Adds a comment (rich text) to a task; nothing happens for an empty comment. Uses the
     // given transaction, or tr_w started and committed here.
-    void AddTaskComment(const QByteArray &richText, const QString &plainText, qint64 taskId,
+    void addTaskComment(const QByteArray &richText, const QString &plainText, qint64 taskId,
                         TFbTransaction *transaction = nullptr);
     // Gives the statuses of the first status group the default images, one write each,
     // unless some status already has an image.
-    void EnsureDefaultStatusImages(const QList<QByteArray> &images);
+    void ensureDefaultStatusImages(const QList<QByteArray> &images);
 
     // Attachments (kind 1 link, 2 stored file) -----------------------------------------------
     enum TAttachmentKind
@@ -98,21 +98,21 @@ public:
         AttachmentFile = 2
     };
     using TIconProvider = std::function<QByteArray(const QString &filePath)>;
-    void SetIconProvider(TIconProvider provider) { m_iconProvider = std::move(provider); }
-    void SetMaxAttachmentMb(int megabytes) { m_maxAttachmentMb = megabytes; }
+    void setIconProvider(TIconProvider provider) { m_iconProvider = std::move(provider); }
+    void setMaxAttachmentMb(int megabytes) { m_maxAttachmentMb = megabytes; }
     // Returns false (and stores nothing) for a missing or too large file.
-    bool StoreAttachment(qint64 attachmentId, qint64 taskId, TFbTransaction &transaction, const QString &note,
+    bool storeAttachment(qint64 attachmentId, qint64 taskId, TFbTransaction &transaction, const QString &note,
                          const QString &source, int kind);
     // Writes a stored file into folder (or where the user chooses); returns the target path or
     // an empty text when nothing was written.
-    QString SaveAttachment(qint64 attachmentId, const QString &folder = {});
+    QString saveAttachment(qint64 attachmentId, const QString &folder = {});
     // Opens a link, or a stored file through a copy in the temporary folder. Returns what was
     // opened, or an empty text.
-    QString OpenAttachment(qint64 attachmentId);
+    QString openAttachment(qint64 attachmentId);
     // A stored attachment's name as a safe file name (no folders, no "..").
-    static QString SafeFileName(const QString &name);
+    static QString safeFileName(const QString &name);
     // Replaced by tests; opens a URL with the desktop.
-    void SetUrlOpener(std::function<bool(const QString &url)> opener) { m_openUrl = std::move(opener); }
+    void setUrlOpener(std::function<bool(const QString &url)> opener) { m_openUrl = std::move(opener); }
 
 private:
     bool runCheck(const QString &sql, qint64 first, qint64 second);

@@ -1,6 +1,6 @@
 #include "dm_service_u.h"
 
-const TOvValueList &Tdm_service::PriorityList()
+const TOvValueList &Tdm_service::priorityList()
 {
     static const TOvValueList list = {
         {1000, QStringLiteral("Urgent"), 5}, {900, QStringLiteral("Highest"), 4},
@@ -10,13 +10,13 @@ const TOvValueList &Tdm_service::PriorityList()
     return list;
 }
 
-const TOvValueList &Tdm_service::AttachmentTypeList()
+const TOvValueList &Tdm_service::attachmentTypeList()
 {
     static const TOvValueList list = {{1, QStringLiteral("Link"), 0}, {2, QStringLiteral("File"), -1}};
     return list;
 }
 
-const TOvValueList &Tdm_service::GrantResultList()
+const TOvValueList &Tdm_service::grantResultList()
 {
     static const TOvValueList list = {
         {0, QStringLiteral("Deny(By Parent)"), 1},
@@ -27,7 +27,7 @@ const TOvValueList &Tdm_service::GrantResultList()
     return list;
 }
 
-const TOvValueList &Tdm_service::ChecklistStatusList()
+const TOvValueList &Tdm_service::checklistStatusList()
 {
     static const TOvValueList list = {
         {-1, QStringLiteral("None"), 0},        {0, QStringLiteral("Created"), 0},
@@ -38,13 +38,13 @@ const TOvValueList &Tdm_service::ChecklistStatusList()
     return list;
 }
 
-const TOvValueList &Tdm_service::DraftModeList()
+const TOvValueList &Tdm_service::draftModeList()
 {
     static const TOvValueList list = {{1, QStringLiteral("Off"), 0}, {0, QStringLiteral("On"), -1}};
     return list;
 }
 
-const TOvValueItem *Tdm_service::Find(const TOvValueList &list, const QVariant &value)
+const TOvValueItem *Tdm_service::find(const TOvValueList &list, const QVariant &value)
 {
     if (!value.isValid())
         return nullptr;
@@ -55,8 +55,8 @@ const TOvValueItem *Tdm_service::Find(const TOvValueList &list, const QVariant &
     return nullptr;
 }
 
-QString Tdm_service::TextOf(const TOvValueList &list, const QVariant &value)
+QString Tdm_service::textOf(const TOvValueList &list, const QVariant &value)
 {
-    const TOvValueItem *item = Find(list, value);
+    const TOvValueItem *item = find(list, value);
     return item ? item->text : QString();
 }

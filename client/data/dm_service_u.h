@@ -19,11 +19,11 @@ using TOvValueList = QList<TOvValueItem>;
 class Tdm_service
 {
 public:
-    static const TOvValueList &PriorityList();
-    static const TOvValueList &AttachmentTypeList();
-    static const TOvValueList &GrantResultList();
-    static const TOvValueList &ChecklistStatusList();
-    static const TOvValueList &DraftModeList();
+    static const TOvValueList &priorityList();
+    static const TOvValueList &attachmentTypeList();
+    static const TOvValueList &grantResultList();
+    static const TOvValueList &checklistStatusList();
+    static const TOvValueList &draftModeList();
 
     // Check box values: a checked box stores 1, an unchecked one 0 (null shows unchecked);
     // three-state boxes store 2 (checked), 1 (grayed) and 0.
@@ -37,6 +37,6 @@ public:
     static constexpr int NameMaxLength = 255;
 
     // The display text of a value in a list, empty when the value is not listed.
-    static QString TextOf(const TOvValueList &list, const QVariant &value);
-    static const TOvValueItem *Find(const TOvValueList &list, const QVariant &value);
+    static QString textOf(const TOvValueList &list, const QVariant &value);
+    static const TOvValueItem *find(const TOvValueList &list, const QVariant &value);
 };

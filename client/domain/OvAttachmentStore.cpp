@@ -56,8 +56,8 @@ bool TOvAttachmentStore::Save(const TAttachmentList &list, qint64 taskId, TFbTra
             }
             [[fallthrough]];
         case TAttachment::StateNew: {
-            const qint64 id = a.Id() > 0 ? a.Id() : m_db.NextId();
-            m_db.StoreAttachment(id, taskId, transaction, a.Note(), a.Name(), a.StoredKind());
+            const qint64 id = a.Id() > 0 ? a.Id() : m_db.nextId();
+            m_db.storeAttachment(id, taskId, transaction, a.Note(), a.Name(), a.StoredKind());
             break;
         }
         }
@@ -78,7 +78,7 @@ void TOvAttachmentStore::MakeNew(TAttachmentList &list, const QString &tempFolde
             continue;
         }
         if (a->IsFile() && a->Id() > 0) {
-            const QString fileName = Tdm_db::SafeFileName(a->Name());
+            const QString fileName = Tdm_db::safeFileName(a->Name());
             QString folder = tempFolder;
             if (usedNames.contains(fileName)) {
                 QTemporaryDir own(QDir(tempFolder).filePath(QStringLiteral("orvan-copy-XXXXXX")));
@@ -87,7 +87,7 @@ void TOvAttachmentStore::MakeNew(TAttachmentList &list, const QString &tempFolde
                     folder = own.path();
             }
             usedNames.insert(fileName);
-            const QString saved = m_db.SaveAttachment(a->Id(), folder);
+            const QString saved = m_db.saveAttachment(a->Id(), folder);
             // When nothing could be written, the file check before saving tells the user.
             a->SetName(saved.isEmpty() ? QDir(folder).filePath(fileName) : saved);
         }

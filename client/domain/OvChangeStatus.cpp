@@ -114,7 +114,7 @@ TOvChangeStatusRun::TResult TOvChangeStatusRun::change(qint64 statusId, const QL
         TFbQuery procedure(transaction);
         procedure.prepare(ChangeStatusSql);
         for (qint64 taskId : std::as_const(ids)) {
-            if (!m_db.CheckEditable(taskId, m_userId)) {
+            if (!m_db.checkEditable(taskId, m_userId)) {
                 result.Skipped.append(taskId);
                 continue;
             }
@@ -168,9 +168,9 @@ TOvChangeStatusRun::TResult TOvChangeStatusRun::change(qint64 statusId, const QL
 
     if (m_events) {
         for (qint64 id : std::as_const(result.Changed))
-            m_events->Post(OvEventCode::TaskChanged, id);
+            m_events->post(OvEventCode::TaskChanged, id);
         for (qint64 id : std::as_const(result.Created))
-            m_events->Post(OvEventCode::TaskCreated, id);
+            m_events->post(OvEventCode::TaskCreated, id);
     }
     return result;
 }

@@ -20,7 +20,7 @@ qint64 numericId(const QString &id)
 TOvCustomFiledsCtrl::TOvCustomFiledsCtrl(Tdm_db &db, TOvEventManager *events) : m_db(db), m_events(events)
 {
     m_manager.OnNewId = [this]() {
-        const qint64 id = m_db.IsConnected() ? m_db.NextId() : 0;
+        const qint64 id = m_db.isConnected() ? m_db.nextId() : 0;
         return id > 0 ? QString::number(id) : QString();
     };
     m_manager.OnListIds = [this]() { return listIds(); };
@@ -34,18 +34,18 @@ TOvCustomFiledsCtrl::TOvCustomFiledsCtrl(Tdm_db &db, TOvEventManager *events) : 
     m_manager.OnFieldDeleted = [this](const QString &id) { post(OvEventCode::CustomFieldDeleted, id); };
     m_manager.OnBeginUpdate = [this]() {
         if (m_events)
-            m_events->BeginUpdate();
+            m_events->beginUpdate();
     };
     m_manager.OnEndUpdate = [this]() {
         if (m_events)
-            m_events->EndUpdate();
+            m_events->endUpdate();
     };
 }
 
 QStringList TOvCustomFiledsCtrl::listIds()
 {
     QStringList ids;
-    if (!m_db.IsConnected())
+    if (!m_db.isConnected())
         return ids;
     if (!m_db.tr_r().isActive())
         m_db.tr_r().start();
@@ -58,7 +58,7 @@ QStringList TOvCustomFiledsCtrl::listIds()
 
 QByteArray TOvCustomFiledsCtrl::loadField(const QString &id)
 {
-    if (!m_db.IsConnected())
+    if (!m_db.isConnected())
         return {};
     if (!m_db.tr_r().isActive())
         m_db.tr_r().start();
@@ -103,5 +103,5 @@ void TOvCustomFiledsCtrl::post(quint8 code, const QString &id)
         return;
     bool ok = false;
     const qint64 value = id.toLongLong(&ok);
-    m_events->Post(code, ok ? value : -1);
+    m_events->post(code, ok ? value : -1);
 }

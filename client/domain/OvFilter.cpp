@@ -266,7 +266,7 @@ static_assert(int(TOvFilterEventsProxy_ToEvent::EventFilterApplied) == int(OvEve
 TOvFilterEventsProxy_ToEvent::TOvFilterEventsProxy_ToEvent(TOvEventManager &bus)
     : m_post([&bus](int code, qint64 value) {
           TOvEventBatch batch(bus);
-          bus.Post(quint8(code), value);
+          bus.post(quint8(code), value);
       })
 {
 }

@@ -51,7 +51,7 @@ QString TOvNotifyCheck::BalloonText(int count)
 
 int TOvNotifyCheck::CheckNow()
 {
-    if (!m_db.IsConnected())
+    if (!m_db.isConnected())
         return 0;
     const qint64 userId = m_session.currentUserId;
     // One snapshot for counting and marking: a delivery that arrives in between is neither
@@ -71,7 +71,7 @@ int TOvNotifyCheck::CheckNow()
 
     {
         TOvEventBatch batch(m_events);
-        m_events.Post(OvEventCode::NewNotifications, -1);
+        m_events.post(OvEventCode::NewNotifications, -1);
     }
 
     TOvNewNotifications news;

@@ -29,15 +29,15 @@ const TSQLQueryData &TOvNotifyEventsRows::QueryData()
 
 bool TOvNotifyEventsRows::HandleEvent(const TOvEvent &event)
 {
-    switch (event.Code) {
+    switch (event.code) {
     case OvEventCode::NewNotifications:
         return true;
     case OvEventCode::TaskChanged:
-        return m_linkToTask && event.Value == m_focusedTask;
+        return m_linkToTask && event.value == m_focusedTask;
     case OvEventCode::TaskFocusSettled: {
         // The focus is followed even while unlinked, so that linking shows the task in focus.
-        const bool moved = event.Value != m_focusedTask;
-        m_focusedTask = event.Value;
+        const bool moved = event.value != m_focusedTask;
+        m_focusedTask = event.value;
         return m_linkToTask && moved;
     }
     default:

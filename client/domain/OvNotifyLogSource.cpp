@@ -6,14 +6,14 @@
 
 void TOvNotifyLogDbSource::ensureReading()
 {
-    if (m_db.IsConnected() && !m_db.tr_r().isActive())
+    if (m_db.isConnected() && !m_db.tr_r().isActive())
         m_db.tr_r().start();
 }
 
 qint64 TOvNotifyLogDbSource::NextId()
 {
     ensureReading();
-    return m_db.NextId();
+    return m_db.nextId();
 }
 
 qint64 TOvNotifyLogDbSource::CurrentUserId() const
@@ -43,7 +43,7 @@ std::optional<TOvNotifyTaskRow> TOvNotifyLogDbSource::ReadTask(qint64 taskId)
 TOvResourceNames TOvNotifyLogDbSource::TaskAssignees(qint64 taskId)
 {
     ensureReading();
-    return m_db.GetTaskAssignees(taskId);
+    return m_db.getTaskAssignees(taskId);
 }
 
 TOvResourceNames TOvNotifyLogDbSource::ResourceWatchers(qint64 taskId, qint64 userId)

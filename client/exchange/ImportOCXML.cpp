@@ -270,7 +270,7 @@ TImportOCXMLResult TImportOCXML::Import(const QString &fileName, qint64 parentId
         for (const quint8 code :
              {OvEventCode::TaskChanged, OvEventCode::TaskDatesChanged, OvEventCode::ResourceChanged,
               OvEventCode::AssignmentsChanged, OvEventCode::TaskGroupChanged})
-            m_events->Post(code, 0);
+            m_events->post(code, 0);
     }
     return result;
 }

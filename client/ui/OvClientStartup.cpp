@@ -23,8 +23,8 @@ bool EnsureDefaultDatabase(TOvAppPropertiesMng &settings, TOvDialogs &dialogs)
         return true;
     QDir().mkpath(QFileInfo(url).absolutePath());
     TOvDbCreator creator(dialogs);
-    return creator.CreateDatabase({url, settings.User(), settings.Password(), QStringLiteral("Tasks"),
-                                   PasswordHash(settings.InitialAdminPassword())},
+    return creator.createDatabase({url, settings.User(), settings.Password(), QStringLiteral("Tasks"),
+                                   passwordHash(settings.InitialAdminPassword())},
                                   true);
 }
 } // namespace
@@ -42,22 +42,22 @@ int OvRunClient(QApplication &app)
     TOvUiDialogs dialogs(&window);
     TOvSession session;
     Tdm_db dm(dialogs, session);
-    dm.SetErrorLogPath(settings.Folders().SqlErrorLogFile());
-    dm.SetMaxAttachmentMb(settings.MaxFileSize());
+    dm.setErrorLogPath(settings.Folders().SqlErrorLogFile());
+    dm.setMaxAttachmentMb(settings.MaxFileSize());
 
     window.show();
     if (EnsureDefaultDatabase(settings, dialogs) &&
-        dm.OpenStored(settings.URL(), settings.User(), settings.Password())) {
+        dm.openStored(settings.URL(), settings.User(), settings.Password())) {
         // The client works only on a database of its own schema version: an older one is
         // upgraded when the user agrees, a newer one refused.
         TOvProgressWindow progress(&window);
         TOvDbUpgrader upgrader(dm, dialogs, &progress);
-        if (!upgrader.CheckVersion([&] { settings.Save(); }))
+        if (!upgrader.checkVersion([&] { settings.Save(); }))
             return 1;
         window.ShowSession(session.userName, settings.URL());
     }
-    dm.SetStartupComplete(true);
-    dm.SetConnectionLostHandler([&] {
+    dm.setStartupComplete(true);
+    dm.setConnectionLostHandler([&] {
         dialogs.error(QStringLiteral("Connection lost. Application will be closed!"));
         QApplication::exit(1);
     });

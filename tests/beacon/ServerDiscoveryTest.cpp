@@ -17,10 +17,10 @@ namespace {
 class TRecordingFeedback : public TOvDiscoveryFeedback
 {
 public:
-    void ShowBusy(const QString &text) override { shown.append(text); }
-    void CloseBusy() override { ++closed; }
-    void ProcessEvents() override {}
-    bool CancelRequested() override { return cancelAfter >= 0 && shown.size() > cancelAfter; }
+    void showBusy(const QString &text) override { shown.append(text); }
+    void closeBusy() override { ++closed; }
+    void processEvents() override {}
+    bool cancelRequested() override { return cancelAfter >= 0 && shown.size() > cancelAfter; }
 
     QStringList shown;
     int closed = 0;
@@ -41,7 +41,7 @@ protected:
         props.save();
         m_service = std::make_unique<TOvBeaconService>(StorePath());
         m_service->Start(QHostAddress::LocalHost, 0);
-        m_discovery.SetPort(m_service->Port());
+        m_discovery.setPort(m_service->Port());
     }
 
     QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
@@ -57,11 +57,11 @@ protected:
 TEST_F(ServerDiscoveryTest, AskingARunningDaemonGivesItsRecordAndAddress)
 {
     for (const QString &host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
-        const TOvServerReply reply = m_discovery.AskHost(host);
-        ASSERT_TRUE(reply.IsFound()) << host.toStdString();
-        EXPECT_EQ(reply.ServerHost, QStringLiteral("127.0.0.1"));
+        const TOvServerReply reply = m_discovery.askHost(host);
+        ASSERT_TRUE(reply.isFound()) << host.toStdString();
+        EXPECT_EQ(reply.serverHost, QStringLiteral("127.0.0.1"));
         TSrvProperties props;
-        props.loadFromBytes(reply.Data);
+        props.loadFromBytes(reply.data);
         ASSERT_EQ(props.count(), 1);
         EXPECT_EQ(TSrvProperties::connectionString(props.items(0)),
                   QStringLiteral("server:/srv/db/main.gdb"));
@@ -72,7 +72,7 @@ TEST_F(ServerDiscoveryTest, AskingARunningDaemonGivesItsRecordAndAddress)
 
 TEST_F(ServerDiscoveryTest, RegisteringIsConfirmedAndStored)
 {
-    EXPECT_TRUE(m_discovery.RegisterDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("New db"),
+    EXPECT_TRUE(m_discovery.registerDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("New db"),
                                              QStringLiteral("127.0.0.1"),
                                              QStringLiteral("/srv/db/New_db.gdb")));
     TSrvProperties stored(StorePath());
@@ -99,12 +99,12 @@ TEST_P(ServerDiscoveryReplyTest, OnlyAValidRecordCountsAsFound)
 {
     TScriptedResponder responder(GetParam().answer);
     TOvServerDiscovery discovery;
-    discovery.SetPort(responder.Port());
-    const TOvServerReply reply = discovery.AskHost(QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(reply.IsFound(), GetParam().found);
+    discovery.setPort(responder.Port());
+    const TOvServerReply reply = discovery.askHost(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(reply.isFound(), GetParam().found);
     EXPECT_EQ(responder.LastRequest(), Str("GET_DATA"));
     if (GetParam().found) {
-        EXPECT_EQ(reply.Data, *GetParam().answer);
+        EXPECT_EQ(reply.data, *GetParam().answer);
     }
 }
 
@@ -132,8 +132,8 @@ TEST_P(ServerDiscoveryRegisterTest, OnlyRegDbOkInAnyCaseConfirms)
 {
     TScriptedResponder responder(GetParam().answer);
     TOvServerDiscovery discovery;
-    discovery.SetPort(responder.Port());
-    EXPECT_EQ(discovery.RegisterDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("n"),
+    discovery.setPort(responder.Port());
+    EXPECT_EQ(discovery.registerDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("n"),
                                          QStringLiteral("h"), QStringLiteral("/p.gdb")),
               GetParam().confirmed);
     EXPECT_EQ(responder.LastRequest(), Str("REG_DB") + Str("n") + Str("h") + Str("/p.gdb"));
@@ -149,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServerDiscoveryRegisterTest,
 
 TEST(ServerDiscoveryCandidatesTest, LocalNameFirstThenNeighboursThenLocalhost)
 {
-    EXPECT_EQ(TOvServerDiscovery::CandidateHosts(QStringLiteral("office-pc"), {}),
+    EXPECT_EQ(TOvServerDiscovery::candidateHosts(QStringLiteral("office-pc"), {}),
               (QStringList{QStringLiteral("OFFICE-PC"), QStringLiteral("localhost")}));
-    EXPECT_EQ(TOvServerDiscovery::CandidateHosts(QStringLiteral("office-pc"),
+    EXPECT_EQ(TOvServerDiscovery::candidateHosts(QStringLiteral("office-pc"),
                                                  {QStringLiteral("nas.local"), QStringLiteral("Office-PC"),
                                                   QStringLiteral("localhost"), QStringLiteral("db.local"),
                                                   QStringLiteral("NAS.local")}),
@@ -162,7 +162,7 @@ TEST(ServerDiscoveryCandidatesTest, LocalNameFirstThenNeighboursThenLocalhost)
 TEST_F(ServerDiscoveryTest, SearchKeysRepliesByCandidateAndShowsEachOne)
 {
     const QMap<QString, TOvServerReply> replies =
-        m_discovery.Search({QStringLiteral("127.0.0.1"), QStringLiteral("localhost")});
+        m_discovery.search({QStringLiteral("127.0.0.1"), QStringLiteral("localhost")});
     EXPECT_EQ(replies.keys(), (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}));
     EXPECT_EQ(m_feedback.shown,
               (QStringList{QStringLiteral("Processing \"127.0.0.1\" ...\n(Press 'Esc' to cancel)"),
@@ -173,6 +173,6 @@ TEST_F(ServerDiscoveryTest, EscStopsTheSearch)
 {
     m_feedback.cancelAfter = 1;
     const QMap<QString, TOvServerReply> replies =
-        m_discovery.Search({QStringLiteral("127.0.0.1"), QStringLiteral("localhost")});
+        m_discovery.search({QStringLiteral("127.0.0.1"), QStringLiteral("localhost")});
     EXPECT_EQ(replies.keys(), QStringList{QStringLiteral("127.0.0.1")});
 }

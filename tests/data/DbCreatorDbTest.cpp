@@ -53,7 +53,7 @@ TEST(DbCreator, CreatesTheSchemaAndReportsProgress)
     const QString path = dir.filePath(QStringLiteral("new.gdb"));
     TRecordingDialogs dialogs;
     TOvDbCreator creator(dialogs);
-    ASSERT_TRUE(creator.CreateDatabase(paramsFor(path), true)) << creator.lastError().toStdString();
+    ASSERT_TRUE(creator.createDatabase(paramsFor(path), true)) << creator.lastError().toStdString();
     EXPECT_TRUE(dialogs.errors.isEmpty());
     ASSERT_FALSE(dialogs.busy.isEmpty());
     EXPECT_EQ(dialogs.busy.first(), QStringLiteral("Creating Database..."));
@@ -97,7 +97,7 @@ TEST(DbCreator, ExistingFileIsReportedAndLeftUntouched)
     }
     TRecordingDialogs dialogs;
     TOvDbCreator creator(dialogs);
-    EXPECT_FALSE(creator.CreateDatabase(paramsFor(path), true));
+    EXPECT_FALSE(creator.createDatabase(paramsFor(path), true));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(dialogs.errors.first(),
               QStringLiteral("Error while creating database:\nDatabase 'Team' already exists"));
@@ -112,7 +112,7 @@ TEST(DbCreator, MissingFolderIsReportedInTheServersWords)
     const QString path = dir.filePath(QStringLiteral("no/such/folder/x.gdb"));
     TRecordingDialogs dialogs;
     TOvDbCreator creator(dialogs);
-    EXPECT_FALSE(creator.CreateDatabase(paramsFor(path), true));
+    EXPECT_FALSE(creator.createDatabase(paramsFor(path), true));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_FALSE(dialogs.errors.first().contains(QStringLiteral("already exists")))
         << dialogs.errors.first().toStdString();
@@ -129,7 +129,7 @@ TEST(DbCreator, FailingStatementDropsTheHalfBuiltDatabase)
            << QStringLiteral("insert into nowhere values (1);");
     TRecordingDialogs dialogs;
     TOvDbCreator creator(dialogs);
-    EXPECT_FALSE(creator.CreateDatabaseFromScript(paramsFor(path), script, true));
+    EXPECT_FALSE(creator.createDatabaseFromScript(paramsFor(path), script, true));
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().startsWith(QStringLiteral("Error while creating database:\n")));
@@ -145,17 +145,17 @@ TEST(DbCreator, EmptyScriptFailsWithoutLeavingAFile)
     const QString path = dir.filePath(QStringLiteral("empty.gdb"));
     TOvSilentDialogs dialogs;
     TOvDbCreator creator(dialogs);
-    EXPECT_FALSE(creator.CreateDatabaseFromScript(paramsFor(path), {QStringLiteral("  ")}, false));
+    EXPECT_FALSE(creator.createDatabaseFromScript(paramsFor(path), {QStringLiteral("  ")}, false));
     EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(DbScripts, LoadScriptFindsTheCreationScriptOnly)
 {
     QStringList lines;
-    EXPECT_TRUE(DbScripts::LoadScript(0, lines));
+    EXPECT_TRUE(DbScripts::loadScript(0, lines));
     EXPECT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(DbScripts::LoadScript(-3, lines));
-    EXPECT_FALSE(DbScripts::LoadScript(1, lines));
+    EXPECT_TRUE(DbScripts::loadScript(-3, lines));
+    EXPECT_FALSE(DbScripts::loadScript(1, lines));
     EXPECT_TRUE(lines.isEmpty());
-    EXPECT_FALSE(DbScripts::LoadScript(19, lines));
+    EXPECT_FALSE(DbScripts::loadScript(19, lines));
 }

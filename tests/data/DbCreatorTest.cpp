@@ -17,7 +17,7 @@ TEST(DbCreatorScript, ConnectLineIsTheTenthLine)
 {
     TOvDbCreator::TParams params{QStringLiteral("srv:/db/x.gdb"), QStringLiteral("sysdba"),
                                  QStringLiteral("pw"), QStringLiteral("X"), QStringLiteral("1")};
-    const QStringList lines = TOvDbCreator::PrepareScript(scriptOfLines(20), params).split(QLatin1Char('\n'));
+    const QStringList lines = TOvDbCreator::prepareScript(scriptOfLines(20), params).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 21);
     EXPECT_EQ(lines.at(9), QStringLiteral("CONNECT 'srv:/db/x.gdb' USER 'sysdba' PASSWORD 'pw';"));
     EXPECT_EQ(lines.at(8), QStringLiteral("/* line 9 */"));
@@ -40,7 +40,7 @@ TEST(DbCreatorScript, PlaceholdersAreReplacedInOnePassAndQuoted)
                                      QString::fromUtf8(c.name), QStringLiteral("42")};
         QStringList script = scriptOfLines(9);
         script.append(QStringLiteral("insert into tasks values (101, '%%DBNAME%%', '%%ADMIN_PSWD%%');"));
-        const QStringList lines = TOvDbCreator::PrepareScript(script, params).split(QLatin1Char('\n'));
+        const QStringList lines = TOvDbCreator::prepareScript(script, params).split(QLatin1Char('\n'));
         EXPECT_EQ(lines.at(9), QStringLiteral("CONNECT '/x.gdb' USER 'u' PASSWORD 'it''s';"));
         EXPECT_EQ(lines.at(10), QString::fromUtf8(c.expected)) << c.name;
     }

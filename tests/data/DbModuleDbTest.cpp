@@ -39,14 +39,14 @@ protected:
     void SetUp() override
     {
         testDb.detach();
-        dm.SetErrorLogPath(logDir.filePath(QStringLiteral("sql_error.log")));
-        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+        dm.setErrorLogPath(logDir.filePath(QStringLiteral("sql_error.log")));
+        dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
     }
 
     qint64 insertTask(const QString &name, qint64 parent)
     {
-        const qint64 id = dm.NextId();
+        const qint64 id = dm.nextId();
         TOvTestDatabase::execWrite(
             dm.tr_w(),
             QStringLiteral("insert into tasks (id, id_parent, name, task_type) values (:id, :p, :n, 2)"),
@@ -65,46 +65,46 @@ protected:
 
 TEST_F(DbModule, IdentifiersRootAndAdministratorGroup)
 {
-    const qint64 first = dm.NextId();
+    const qint64 first = dm.nextId();
     EXPECT_GT(first, 1000);
-    EXPECT_GT(dm.NextId(), first);
-    EXPECT_EQ(dm.RootTaskId(), 101);
-    EXPECT_GT(dm.AdminGroupId(), 0);
-    dm.Disconnect();
-    EXPECT_EQ(dm.NextId(), 0);
+    EXPECT_GT(dm.nextId(), first);
+    EXPECT_EQ(dm.rootTaskId(), 101);
+    EXPECT_GT(dm.adminGroupId(), 0);
+    dm.disconnect();
+    EXPECT_EQ(dm.nextId(), 0);
 }
 
 TEST_F(DbModule, RightsChecksOfTheAdministrator)
 {
-    const qint64 root = dm.RootTaskId();
-    EXPECT_TRUE(dm.CheckCreate(root, 2));
-    EXPECT_TRUE(dm.CheckEditable(root, 2));
-    EXPECT_TRUE(dm.CheckDelete(root, 2));
-    EXPECT_TRUE(dm.CheckTaskVisibility(root, 2));
-    EXPECT_FALSE(dm.CheckParentForTask(root, root));
+    const qint64 root = dm.rootTaskId();
+    EXPECT_TRUE(dm.checkCreate(root, 2));
+    EXPECT_TRUE(dm.checkEditable(root, 2));
+    EXPECT_TRUE(dm.checkDelete(root, 2));
+    EXPECT_TRUE(dm.checkTaskVisibility(root, 2));
+    EXPECT_FALSE(dm.checkParentForTask(root, root));
 }
 
 TEST_F(DbModule, TaskStateAssigneesAndComments)
 {
-    const qint64 task = insertTask(QStringLiteral("Write the report"), dm.RootTaskId());
-    EXPECT_FALSE(dm.IsTaskDeleted(task));
+    const qint64 task = insertTask(QStringLiteral("Write the report"), dm.rootTaskId());
+    EXPECT_FALSE(dm.isTaskDeleted(task));
     TOvTestDatabase::execWrite(
         dm.tr_w(), QStringLiteral("insert into assignments (id_task, id_resource) values (:t, 2)"),
         {{"t", task}});
     dm.tr_w().commit();
-    const QMap<qint64, QString> assignees = dm.GetTaskAssignees(task);
+    const QMap<qint64, QString> assignees = dm.getTaskAssignees(task);
     EXPECT_EQ(assignees.keys(), QList<qint64>{2});
 
     const QString countSql =
         QStringLiteral("select count(*) from task_comments c join task_log_s s on s.id = "
                        "c.id_task_log_s join task_log l on l.id = s.id_task_log where l.id_task = :t");
-    dm.AddTaskComment(QByteArray(), QString(), task);
-    dm.AddTaskComment(QByteArray("{\\rtf1 }"), QStringLiteral(""), task);
+    dm.addTaskComment(QByteArray(), QString(), task);
+    dm.addTaskComment(QByteArray("{\\rtf1 }"), QStringLiteral(""), task);
     dm.tr_r().commit();
     dm.tr_r().start();
     EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), countSql, {{"t", task}}).toInt(), 0);
     // A comment belongs to the 'comment' line of the newest history row of the item.
-    const qint64 log = dm.NextId();
+    const qint64 log = dm.nextId();
     TOvTestDatabase::execWrite(
         dm.tr_w(),
         QStringLiteral("insert into task_log (id, date_modified, id_resource, id_task) "
@@ -114,10 +114,10 @@ TEST_F(DbModule, TaskStateAssigneesAndComments)
         dm.tr_w(),
         QStringLiteral("insert into task_log_s (id, id_task_log, field_name, description) "
                        "values (:id, :log, 'comment', 'Comment')"),
-        {{"id", dm.NextId()}, {"log", log}});
+        {{"id", dm.nextId()}, {"log", log}});
     dm.tr_w().commit();
     const QByteArray rtf("{\\rtf1\\ansi Looks good}");
-    dm.AddTaskComment(rtf, QStringLiteral("Looks good"), task);
+    dm.addTaskComment(rtf, QStringLiteral("Looks good"), task);
     dm.tr_r().commit();
     dm.tr_r().start();
     EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), countSql, {{"t", task}}).toInt(), 1);
@@ -126,12 +126,12 @@ TEST_F(DbModule, TaskStateAssigneesAndComments)
 
 TEST_F(DbModule, SoleConnectionSeesASecondAttachment)
 {
-    EXPECT_TRUE(dm.IsSoleConnection());
+    EXPECT_TRUE(dm.isSoleConnection());
     TFbDatabase second;
     second.attach(testDb.path(), QStringLiteral("SYSDBA"), QStringLiteral("x"));
-    EXPECT_FALSE(dm.IsSoleConnection());
+    EXPECT_FALSE(dm.isSoleConnection());
     second.detach();
-    EXPECT_TRUE(dm.IsSoleConnection());
+    EXPECT_TRUE(dm.isSoleConnection());
 }
 
 TEST_F(DbModule, LockConflictIsShownLoggedAndRaised)
@@ -166,8 +166,8 @@ TEST_F(DbModule, LockConflictIsShownLoggedAndRaised)
 TEST_F(DbModule, LostConnectionIsHandledOnceAndEndsTheOperationSilently)
 {
     int lost = 0;
-    dm.SetConnectionLostHandler([&] { ++lost; });
-    dm.SetStartupComplete(true);
+    dm.setConnectionLostHandler([&] { ++lost; });
+    dm.setStartupComplete(true);
     {
         TFbDatabase killer;
         killer.attach(testDb.path(), QStringLiteral("SYSDBA"), QStringLiteral("x"));
@@ -177,15 +177,15 @@ TEST_F(DbModule, LostConnectionIsHandledOnceAndEndsTheOperationSilently)
                                                   "current_connection"));
         tr.commit();
     }
-    EXPECT_THROW(dm.NextId(), TOvSilentAbort);
+    EXPECT_THROW(dm.nextId(), TOvSilentAbort);
     EXPECT_EQ(lost, 1);
-    EXPECT_FALSE(dm.IsConnected());
-    EXPECT_EQ(dm.NextId(), 0); // disconnected now: nothing to do
+    EXPECT_FALSE(dm.isConnected());
+    EXPECT_EQ(dm.nextId(), 0); // disconnected now: nothing to do
 }
 
 TEST_F(DbModule, AttachmentsAreStoredSavedAndOpenedSafely)
 {
-    const qint64 task = insertTask(QStringLiteral("With files"), dm.RootTaskId());
+    const qint64 task = insertTask(QStringLiteral("With files"), dm.rootTaskId());
     QTemporaryDir files;
     const QString source = files.filePath(QStringLiteral("plan.txt"));
     {
@@ -193,41 +193,41 @@ TEST_F(DbModule, AttachmentsAreStoredSavedAndOpenedSafely)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("the plan");
     }
-    const qint64 fileId = dm.NextId();
-    const qint64 linkId = dm.NextId();
+    const qint64 fileId = dm.nextId();
+    const qint64 linkId = dm.nextId();
     ASSERT_TRUE(
-        dm.StoreAttachment(fileId, task, dm.tr_w(), QStringLiteral("note"), source, Tdm_db::AttachmentFile));
-    ASSERT_TRUE(dm.StoreAttachment(linkId, task, dm.tr_w(), QString(),
+        dm.storeAttachment(fileId, task, dm.tr_w(), QStringLiteral("note"), source, Tdm_db::AttachmentFile));
+    ASSERT_TRUE(dm.storeAttachment(linkId, task, dm.tr_w(), QString(),
                                    QStringLiteral("https://example.org/spec"), Tdm_db::AttachmentLink));
-    EXPECT_FALSE(dm.StoreAttachment(dm.NextId(), task, dm.tr_w(), QString(),
+    EXPECT_FALSE(dm.storeAttachment(dm.nextId(), task, dm.tr_w(), QString(),
                                     files.filePath(QStringLiteral("missing")), Tdm_db::AttachmentFile));
-    dm.SetMaxAttachmentMb(0);
-    EXPECT_FALSE(dm.StoreAttachment(dm.NextId(), task, dm.tr_w(), QString(), source, Tdm_db::AttachmentFile));
+    dm.setMaxAttachmentMb(0);
+    EXPECT_FALSE(dm.storeAttachment(dm.nextId(), task, dm.tr_w(), QString(), source, Tdm_db::AttachmentFile));
     dm.tr_w().commit();
     dm.tr_r().commit();
     dm.tr_r().start();
     EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), QStringLiteral("select count(*) from attachments")).toInt(), 2);
 
     QTemporaryDir target;
-    const QString saved = dm.SaveAttachment(fileId, target.path());
+    const QString saved = dm.saveAttachment(fileId, target.path());
     EXPECT_EQ(saved, target.filePath(QStringLiteral("plan.txt")));
     QFile f(saved);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("the plan"));
-    EXPECT_TRUE(dm.SaveAttachment(linkId, target.path()).isEmpty()); // a link has no data
+    EXPECT_TRUE(dm.saveAttachment(linkId, target.path()).isEmpty()); // a link has no data
 
     // Without a folder the user is asked; cancelling writes nothing.
-    EXPECT_TRUE(dm.SaveAttachment(fileId).isEmpty());
+    EXPECT_TRUE(dm.saveAttachment(fileId).isEmpty());
     EXPECT_EQ(dialogs.proposedNames, QStringList{QStringLiteral("plan.txt")});
     EXPECT_EQ(dialogs.suffixes, QStringList{QStringLiteral("txt")});
 
     QStringList opened;
-    dm.SetUrlOpener([&](const QString &url) {
+    dm.setUrlOpener([&](const QString &url) {
         opened.append(url);
         return true;
     });
-    EXPECT_EQ(dm.OpenAttachment(linkId), QStringLiteral("https://example.org/spec"));
-    const QString copy = dm.OpenAttachment(fileId);
+    EXPECT_EQ(dm.openAttachment(linkId), QStringLiteral("https://example.org/spec"));
+    const QString copy = dm.openAttachment(fileId);
     EXPECT_EQ(copy, QDir(QDir::tempPath()).filePath(QStringLiteral("plan.txt")));
     EXPECT_EQ(opened.size(), 2);
     QFile::remove(copy);
@@ -244,7 +244,7 @@ TEST(DbModuleNames, StoredNamesCannotLeaveTheTargetFolder)
         {"dir/", "attachment"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Tdm_db::SafeFileName(QString::fromUtf8(c.stored)), QString::fromUtf8(c.safe)) << c.stored;
+        EXPECT_EQ(Tdm_db::safeFileName(QString::fromUtf8(c.stored)), QString::fromUtf8(c.safe)) << c.stored;
 }
 
 TEST(DbModuleConnect, LocalPathOpensWithoutProbeAndUnreachableHostShowsTheMessage)
@@ -254,7 +254,7 @@ TEST(DbModuleConnect, LocalPathOpensWithoutProbeAndUnreachableHostShowsTheMessag
     TRecordingDialogs dialogs;
     TOvSession session;
     Tdm_db dm(dialogs, session);
-    EXPECT_TRUE(dm.OpenStored(testDb.path(), QStringLiteral("SYSDBA"), QStringLiteral("x")));
+    EXPECT_TRUE(dm.openStored(testDb.path(), QStringLiteral("SYSDBA"), QStringLiteral("x")));
     EXPECT_TRUE(dm.tr_r().isActive());
     EXPECT_TRUE(dialogs.errors.isEmpty());
 
@@ -264,9 +264,9 @@ TEST(DbModuleConnect, LocalPathOpensWithoutProbeAndUnreachableHostShowsTheMessag
     const quint16 port = closed.serverPort();
     closed.close(); // nothing listens there now
     const QString host = QStringLiteral("127.0.0.1/%1").arg(port);
-    EXPECT_FALSE(unreachable.OpenStored(host + QStringLiteral(":/nowhere.gdb"), QStringLiteral("SYSDBA"),
+    EXPECT_FALSE(unreachable.openStored(host + QStringLiteral(":/nowhere.gdb"), QStringLiteral("SYSDBA"),
                                         QStringLiteral("x")));
-    EXPECT_FALSE(unreachable.IsConnected());
+    EXPECT_FALSE(unreachable.isConnected());
     EXPECT_EQ(dialogs.errors,
               QStringList{QStringLiteral("Error while connecting to SQL server on host '%1'").arg(host)});
 }
@@ -275,14 +275,14 @@ TEST(DbModuleConnect, ProbeUsesThePortAfterTheSlash)
 {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    EXPECT_TRUE(Tdm_db::ProbeHost(QStringLiteral("127.0.0.1/%1").arg(server.serverPort()), 2000));
-    EXPECT_FALSE(Tdm_db::ProbeHost(QString(), 2000));
+    EXPECT_TRUE(Tdm_db::probeHost(QStringLiteral("127.0.0.1/%1").arg(server.serverPort()), 2000));
+    EXPECT_FALSE(Tdm_db::probeHost(QString(), 2000));
 }
 
 TEST_F(DbModule, DefaultStatusImagesGoToTheFirstGroupOnce)
 {
     const QList<QByteArray> images = {QByteArray("img0"), QByteArray("img1"), QByteArray("img2")};
-    dm.EnsureDefaultStatusImages(images);
+    dm.ensureDefaultStatusImages(images);
     dm.tr_r().commit();
     dm.tr_r().start();
     TFbQuery statuses(dm.tr_r());
@@ -300,7 +300,7 @@ TEST_F(DbModule, DefaultStatusImagesGoToTheFirstGroupOnce)
         EXPECT_EQ(stored[i], i < images.size() ? images[i] : QByteArray()) << i;
 
     // Once a status has an image nothing is replaced.
-    dm.EnsureDefaultStatusImages({QByteArray("other")});
+    dm.ensureDefaultStatusImages({QByteArray("other")});
     dm.tr_r().commit();
     dm.tr_r().start();
     EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), QStringLiteral("select bitmap from statuses where id = :id"),

@@ -39,8 +39,8 @@ protected:
 TEST_F(ServerDatabase, SecondProcessMakesTheConnectionShared)
 {
     Tdm_db dm(dialogs, session);
-    dm.Connect(connection, TOvTestServer::user(), TOvTestServer::password());
-    EXPECT_TRUE(dm.IsSoleConnection());
+    dm.connect(connection, TOvTestServer::user(), TOvTestServer::password());
+    EXPECT_TRUE(dm.isSoleConnection());
 
     // isql-fb in another process holds an attachment while it waits for its input.
     QProcess isql;
@@ -50,11 +50,11 @@ TEST_F(ServerDatabase, SecondProcessMakesTheConnectionShared)
     ASSERT_TRUE(isql.waitForStarted(10000));
     isql.write("select 'attached' from rdb$database;\n");
     ASSERT_TRUE(isql.waitForReadyRead(20000));
-    EXPECT_FALSE(dm.IsSoleConnection());
+    EXPECT_FALSE(dm.isSoleConnection());
     isql.write("quit;\n");
     isql.closeWriteChannel();
     ASSERT_TRUE(isql.waitForFinished(20000));
-    EXPECT_TRUE(dm.IsSoleConnection());
+    EXPECT_TRUE(dm.isSoleConnection());
 }
 
 TEST_F(ServerDatabase, LockConflictBetweenTwoAttachmentsFailsAtOnce)

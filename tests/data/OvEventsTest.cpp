@@ -15,13 +15,13 @@ class TTraceListener
 public:
     TTraceListener(QString name, QStringList &trace) : m_name(std::move(name))
     {
-        listener.OnBegin = [this, &trace](TOvEventListener &) {
+        listener.onBegin = [this, &trace](TOvEventListener &) {
             trace.append(m_name + QStringLiteral(":begin"));
         };
-        listener.OnEvent = [this, &trace](TOvEventListener &, const TOvEvent &event) {
-            trace.append(QStringLiteral("%1:%2/%3").arg(m_name).arg(event.Code).arg(event.Value));
+        listener.onEvent = [this, &trace](TOvEventListener &, const TOvEvent &event) {
+            trace.append(QStringLiteral("%1:%2/%3").arg(m_name).arg(event.code).arg(event.value));
         };
-        listener.OnEnd = [this, &trace](TOvEventListener &) {
+        listener.onEnd = [this, &trace](TOvEventListener &) {
             trace.append(m_name + QStringLiteral(":end"));
         };
     }
@@ -39,12 +39,12 @@ TEST(OvEventManager, PostOutsideABracketIsDeliveredAtOnce)
     QStringList trace;
     TOvEventManager manager;
     TTraceListener a(QStringLiteral("a"), trace);
-    manager.Attach(a.listener);
+    manager.attach(a.listener);
 
-    manager.Post(OvEventCode::TaskChanged, 5);
+    manager.post(OvEventCode::TaskChanged, 5);
     EXPECT_EQ(trace, QStringList({"a:begin", "a:9/5", "a:end"}));
-    EXPECT_TRUE(manager.Pending().isEmpty());
-    EXPECT_FALSE(manager.Delivering());
+    EXPECT_TRUE(manager.pending().isEmpty());
+    EXPECT_FALSE(manager.delivering());
 }
 
 TEST(OvEventManager, NestedBracketsGiveOneDeliveryWhenTheOutermostCloses)
@@ -52,20 +52,20 @@ TEST(OvEventManager, NestedBracketsGiveOneDeliveryWhenTheOutermostCloses)
     QStringList trace;
     TOvEventManager manager;
     TTraceListener a(QStringLiteral("a"), trace);
-    manager.Attach(a.listener);
+    manager.attach(a.listener);
 
-    manager.BeginUpdate();
-    manager.Post(5, 1);
-    manager.BeginUpdate();
-    manager.Post(9, 1);
-    manager.EndUpdate();
+    manager.beginUpdate();
+    manager.post(5, 1);
+    manager.beginUpdate();
+    manager.post(9, 1);
+    manager.endUpdate();
     EXPECT_TRUE(trace.isEmpty()) << "an inner bracket must not deliver";
-    manager.Post(7, 2);
-    EXPECT_EQ(manager.Pending().size(), 3);
-    manager.EndUpdate();
+    manager.post(7, 2);
+    EXPECT_EQ(manager.pending().size(), 3);
+    manager.endUpdate();
 
     EXPECT_EQ(trace, QStringList({"a:begin", "a:5/1", "a:9/1", "a:7/2", "a:end"}));
-    EXPECT_EQ(manager.LockCount(), 0);
+    EXPECT_EQ(manager.lockCount(), 0);
 }
 
 TEST(OvEventManager, EveryListenerHearsEachPhaseBeforeTheNextBegins)
@@ -74,13 +74,13 @@ TEST(OvEventManager, EveryListenerHearsEachPhaseBeforeTheNextBegins)
     TOvEventManager manager;
     TTraceListener a(QStringLiteral("a"), trace);
     TTraceListener b(QStringLiteral("b"), trace);
-    manager.Attach(a.listener);
-    manager.Attach(b.listener);
+    manager.attach(a.listener);
+    manager.attach(b.listener);
 
     {
         TOvEventBatch batch(manager);
-        manager.Post(1, 10);
-        manager.Post(2, 20);
+        manager.post(1, 10);
+        manager.post(2, 20);
     }
     // The order of listeners is not fixed; the phases are.
     ASSERT_EQ(trace.size(), 8);
@@ -102,31 +102,31 @@ TEST(OvEventManager, PostsFromAHandlerWaitForTheNextDeliveryInPostingOrder)
     int deepest = 0;
     QList<TOvEvent> heard;
     int deliveries = 0;
-    listener.OnBegin = [&](TOvEventListener &) { ++deliveries; };
-    listener.OnEvent = [&](TOvEventListener &, const TOvEvent &event) {
+    listener.onBegin = [&](TOvEventListener &) { ++deliveries; };
+    listener.onEvent = [&](TOvEventListener &, const TOvEvent &event) {
         ++depth;
         deepest = std::max(deepest, depth);
         heard.append(event);
-        if (event.Code == 1) {
-            manager.Post(2, 1);
-            manager.Post(3, 1);
-            EXPECT_EQ(manager.Deferred().size(), 2);
+        if (event.code == 1) {
+            manager.post(2, 1);
+            manager.post(3, 1);
+            EXPECT_EQ(manager.deferred().size(), 2);
         }
-        if (event.Code == 2)
-            manager.Post(4, 1);
+        if (event.code == 2)
+            manager.post(4, 1);
         --depth;
     };
-    manager.Attach(listener);
+    manager.attach(listener);
 
-    manager.BeginUpdate();
-    manager.Post(1, 1);
-    manager.Post(5, 1);
-    manager.EndUpdate();
+    manager.beginUpdate();
+    manager.post(1, 1);
+    manager.post(5, 1);
+    manager.endUpdate();
 
     EXPECT_EQ(deepest, 1) << "a handler was called from inside itself";
     EXPECT_EQ(heard, QList<TOvEvent>({{1, 1}, {5, 1}, {2, 1}, {3, 1}, {4, 1}}));
     EXPECT_EQ(deliveries, 3);
-    EXPECT_TRUE(manager.Deferred().isEmpty());
+    EXPECT_TRUE(manager.deferred().isEmpty());
 }
 
 TEST(OvEventManager, AttachKeepsEachListenerOnceAndCallsOnAttach)
@@ -136,22 +136,22 @@ TEST(OvEventManager, AttachKeepsEachListenerOnceAndCallsOnAttach)
     TOvEventListener listener;
     int attached = 0;
     int events = 0;
-    listener.OnAttach = [&](TOvEventListener &) { ++attached; };
-    listener.OnEvent = [&](TOvEventListener &, const TOvEvent &) { ++events; };
+    listener.onAttach = [&](TOvEventListener &) { ++attached; };
+    listener.onEvent = [&](TOvEventListener &, const TOvEvent &) { ++events; };
 
-    first.Attach(listener);
-    first.Attach(listener);
-    EXPECT_EQ(first.ListenerCount(), 1);
+    first.attach(listener);
+    first.attach(listener);
+    EXPECT_EQ(first.listenerCount(), 1);
     EXPECT_EQ(attached, 2);
-    first.Post(9, 1);
+    first.post(9, 1);
     EXPECT_EQ(events, 1);
 
-    second.Attach(listener);
-    EXPECT_EQ(first.ListenerCount(), 0);
-    EXPECT_EQ(listener.Manager(), &second);
-    first.Post(9, 1);
+    second.attach(listener);
+    EXPECT_EQ(first.listenerCount(), 0);
+    EXPECT_EQ(listener.manager(), &second);
+    first.post(9, 1);
     EXPECT_EQ(events, 1);
-    second.Post(9, 1);
+    second.post(9, 1);
     EXPECT_EQ(events, 2);
 }
 
@@ -160,16 +160,16 @@ TEST(OvEventManager, ListenersAndManagersMayGoAwayInEitherOrder)
     auto manager = std::make_unique<TOvEventManager>();
     {
         TOvEventListener shortLived;
-        manager->Attach(shortLived);
-        EXPECT_EQ(manager->ListenerCount(), 1);
+        manager->attach(shortLived);
+        EXPECT_EQ(manager->listenerCount(), 1);
     }
-    EXPECT_EQ(manager->ListenerCount(), 0);
+    EXPECT_EQ(manager->listenerCount(), 0);
 
     TOvEventListener outliving;
-    manager->Attach(outliving);
+    manager->attach(outliving);
     manager.reset();
-    EXPECT_EQ(outliving.Manager(), nullptr);
-    outliving.Detach(); // nothing left to leave
+    EXPECT_EQ(outliving.manager(), nullptr);
+    outliving.detach(); // nothing left to leave
 }
 
 TEST(OvEventManager, AListenerDestroyedDuringADeliveryHearsNoMore)
@@ -179,18 +179,18 @@ TEST(OvEventManager, AListenerDestroyedDuringADeliveryHearsNoMore)
     auto victim = std::make_unique<TTraceListener>(QStringLiteral("victim"), trace);
     TOvEventListener killer;
     // Whichever comes first, the victim is gone after the killer's first event.
-    killer.OnEvent = [&](TOvEventListener &, const TOvEvent &) { victim.reset(); };
-    manager.Attach(killer);
-    manager.Attach(victim->listener);
+    killer.onEvent = [&](TOvEventListener &, const TOvEvent &) { victim.reset(); };
+    manager.attach(killer);
+    manager.attach(victim->listener);
 
     {
         TOvEventBatch batch(manager);
-        manager.Post(1, 1);
-        manager.Post(2, 2);
+        manager.post(1, 1);
+        manager.post(2, 2);
     }
     EXPECT_FALSE(trace.contains("victim:2/2"));
     EXPECT_FALSE(trace.contains("victim:end"));
-    EXPECT_EQ(manager.ListenerCount(), 1);
+    EXPECT_EQ(manager.listenerCount(), 1);
 }
 
 TEST(OvEventManager, AFailingHandlerLeavesTheBusWorking)
@@ -199,30 +199,30 @@ TEST(OvEventManager, AFailingHandlerLeavesTheBusWorking)
     TOvEventListener listener;
     bool fail = true;
     int heard = 0;
-    listener.OnEvent = [&](TOvEventListener &, const TOvEvent &) {
+    listener.onEvent = [&](TOvEventListener &, const TOvEvent &) {
         ++heard;
         if (fail)
             throw std::runtime_error("refresh failed");
     };
-    manager.Attach(listener);
+    manager.attach(listener);
 
-    EXPECT_THROW(manager.Post(9, 1), std::runtime_error);
-    EXPECT_FALSE(manager.Delivering());
-    EXPECT_TRUE(manager.Pending().isEmpty());
+    EXPECT_THROW(manager.post(9, 1), std::runtime_error);
+    EXPECT_FALSE(manager.delivering());
+    EXPECT_TRUE(manager.pending().isEmpty());
 
     // A bracket left by an exception is closed all the same.
     EXPECT_THROW(
         {
             TOvEventBatch batch(manager);
-            manager.Post(9, 2);
+            manager.post(9, 2);
             throw std::logic_error("save failed");
         },
         std::logic_error);
-    EXPECT_EQ(manager.LockCount(), 0);
+    EXPECT_EQ(manager.lockCount(), 0);
 
     fail = false;
     heard = 0;
-    manager.Post(9, 3);
+    manager.post(9, 3);
     EXPECT_EQ(heard, 1);
 }
 
@@ -231,14 +231,14 @@ TEST(OvEventManager, AnUnmatchedEndUpdateDoesNotOpenTheBusForever)
     TOvEventManager manager;
     TOvEventListener listener;
     int heard = 0;
-    listener.OnEvent = [&](TOvEventListener &, const TOvEvent &) { ++heard; };
-    manager.Attach(listener);
-    manager.EndUpdate();
-    EXPECT_EQ(manager.LockCount(), 0);
-    manager.BeginUpdate();
-    manager.Post(9, 1);
+    listener.onEvent = [&](TOvEventListener &, const TOvEvent &) { ++heard; };
+    manager.attach(listener);
+    manager.endUpdate();
+    EXPECT_EQ(manager.lockCount(), 0);
+    manager.beginUpdate();
+    manager.post(9, 1);
     EXPECT_EQ(heard, 0);
-    manager.EndUpdate();
+    manager.endUpdate();
     EXPECT_EQ(heard, 1);
 }
 
@@ -246,17 +246,17 @@ TEST(Observer, BroadcastReachesTheLastAttachedFirstWithTheParameters)
 {
     TBroadcaster broadcaster;
     QStringList heard;
-    TListener first([&](const TBroadcastParams &params) { heard.append("first " + params.Value("id")); });
-    TListener second([&](const TBroadcastParams &params) { heard.append("second " + params.Value("id")); });
-    broadcaster.Attach(first);
-    broadcaster.Attach(second);
-    broadcaster.Attach(first); // no duplicate
-    EXPECT_EQ(broadcaster.ListenerCount(), 2);
+    TListener first([&](const TBroadcastParams &params) { heard.append("first " + params.value("id")); });
+    TListener second([&](const TBroadcastParams &params) { heard.append("second " + params.value("id")); });
+    broadcaster.attach(first);
+    broadcaster.attach(second);
+    broadcaster.attach(first); // no duplicate
+    EXPECT_EQ(broadcaster.listenerCount(), 2);
 
-    broadcaster.Params().SetValue(QStringLiteral("id"), QStringLiteral("17"));
-    broadcaster.Params().SetValue(QStringLiteral("id"), QStringLiteral("42"));
-    EXPECT_EQ(broadcaster.Params().Count(), 1);
-    broadcaster.Broadcast();
+    broadcaster.params().setValue(QStringLiteral("id"), QStringLiteral("17"));
+    broadcaster.params().setValue(QStringLiteral("id"), QStringLiteral("42"));
+    EXPECT_EQ(broadcaster.params().count(), 1);
+    broadcaster.broadcast();
     EXPECT_EQ(heard, QStringList({"second 42", "first 42"}));
 }
 
@@ -266,18 +266,18 @@ TEST(Observer, AListenerHearsOnlyItsLatestBroadcaster)
     TBroadcaster two;
     int heard = 0;
     TListener listener([&](const TBroadcastParams &) { ++heard; });
-    one->Attach(listener);
-    two.Attach(listener);
-    EXPECT_EQ(one->ListenerCount(), 0);
-    one->Broadcast();
+    one->attach(listener);
+    two.attach(listener);
+    EXPECT_EQ(one->listenerCount(), 0);
+    one->broadcast();
     EXPECT_EQ(heard, 0);
-    two.Broadcast();
+    two.broadcast();
     EXPECT_EQ(heard, 1);
 
-    one->Attach(listener);
+    one->attach(listener);
     one.reset();
-    EXPECT_EQ(listener.Broadcaster(), nullptr);
-    EXPECT_EQ(two.ListenerCount(), 0);
+    EXPECT_EQ(listener.broadcaster(), nullptr);
+    EXPECT_EQ(two.listenerCount(), 0);
 }
 
 TEST(Observer, AHandlerMayDetachAnotherListenerDuringABroadcast)
@@ -285,10 +285,10 @@ TEST(Observer, AHandlerMayDetachAnotherListenerDuringABroadcast)
     TBroadcaster broadcaster;
     int laterHeard = 0;
     auto later = std::make_unique<TListener>([&](const TBroadcastParams &) { ++laterHeard; });
-    broadcaster.Attach(*later);
+    broadcaster.attach(*later);
     TListener first([&](const TBroadcastParams &) { later.reset(); });
-    broadcaster.Attach(first); // heard first
-    broadcaster.Broadcast();
+    broadcaster.attach(first); // heard first
+    broadcaster.broadcast();
     EXPECT_EQ(laterHeard, 0);
-    EXPECT_EQ(broadcaster.ListenerCount(), 1);
+    EXPECT_EQ(broadcaster.listenerCount(), 1);
 }

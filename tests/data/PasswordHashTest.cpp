@@ -29,8 +29,8 @@ TEST_P(PasswordHashTest, IsLookup2AsAbsoluteDecimal)
 {
     const THashCase &c = GetParam();
     const QString text = QString::fromUtf8(c.text);
-    EXPECT_EQ(OvLookup2Hash(text.toUtf8(), 0), c.hash);
-    EXPECT_EQ(PasswordHash(text), QString::fromLatin1(c.stored));
+    EXPECT_EQ(ovLookup2Hash(text.toUtf8(), 0), c.hash);
+    EXPECT_EQ(passwordHash(text), QString::fromLatin1(c.stored));
 }
 
 const THashCase HashCases[] = {
@@ -49,16 +49,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, PasswordHashTest, ::testing::ValuesIn(HashCases)
 
 TEST(PasswordHashText, AbsoluteValueKeepsTheSmallestIntegerNegative)
 {
-    EXPECT_EQ(OvHashText(0), QStringLiteral("0"));
-    EXPECT_EQ(OvHashText(-5), QStringLiteral("5"));
-    EXPECT_EQ(OvHashText(std::numeric_limits<qint32>::max()), QStringLiteral("2147483647"));
-    EXPECT_EQ(OvHashText(-std::numeric_limits<qint32>::max()), QStringLiteral("2147483647"));
-    EXPECT_EQ(OvHashText(std::numeric_limits<qint32>::min()), QStringLiteral("-2147483648"));
+    EXPECT_EQ(ovHashText(0), QStringLiteral("0"));
+    EXPECT_EQ(ovHashText(-5), QStringLiteral("5"));
+    EXPECT_EQ(ovHashText(std::numeric_limits<qint32>::max()), QStringLiteral("2147483647"));
+    EXPECT_EQ(ovHashText(-std::numeric_limits<qint32>::max()), QStringLiteral("2147483647"));
+    EXPECT_EQ(ovHashText(std::numeric_limits<qint32>::min()), QStringLiteral("-2147483648"));
 }
 
 TEST(PasswordHashText, InitialValueChangesTheHash)
 {
-    EXPECT_NE(OvLookup2Hash("admin", 1), OvLookup2Hash("admin", 0));
+    EXPECT_NE(ovLookup2Hash("admin", 1), ovLookup2Hash("admin", 0));
 }
 
 } // namespace

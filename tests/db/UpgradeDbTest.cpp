@@ -101,8 +101,8 @@ protected:
     TOvDbUpgrader &upgrader(TOvProgress *progress = nullptr)
     {
         m_upgrader = std::make_unique<TOvDbUpgrader>(dm, dialogs, progress);
-        m_upgrader->SetAnnouncePause(0);
-        m_upgrader->SetBeforeStepHook([this](int version) {
+        m_upgrader->setAnnouncePause(0);
+        m_upgrader->setBeforeStepHook([this](int version) {
             steps << version;
             if (beforeStep)
                 beforeStep(version);
@@ -136,11 +136,11 @@ TEST_F(UpgradeDb, VersionOneBecomesTheSchemaOfANewDatabaseAndKeepsItsData)
         }
     };
 
-    dm.Connect(path, User, Password);
+    dm.connect(path, User, Password);
     TRecordingProgress progress;
     TOvDbUpgrader &up = upgrader(&progress);
     bool saved = false;
-    ASSERT_TRUE(up.CheckVersion([&] { saved = true; }))
+    ASSERT_TRUE(up.checkVersion([&] { saved = true; }))
         << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(saved);
     EXPECT_EQ(dialogs.questions, QStringList{OlderQuestion});
@@ -149,8 +149,8 @@ TEST_F(UpgradeDb, VersionOneBecomesTheSchemaOfANewDatabaseAndKeepsItsData)
                                          QStringLiteral("Updating database...")}));
     EXPECT_EQ(dialogs.hidden, 2);
     EXPECT_EQ(steps, range(2, 22));
-    ASSERT_TRUE(dm.IsConnected());
-    EXPECT_EQ(up.DatabaseVersion(), 22);
+    ASSERT_TRUE(dm.isConnected());
+    EXPECT_EQ(up.databaseVersion(), 22);
 
     // The backup of the state before the upgrade lies beside the database.
     const QFileInfo backup(up.lastBackupFile());
@@ -168,7 +168,7 @@ TEST_F(UpgradeDb, VersionOneBecomesTheSchemaOfANewDatabaseAndKeepsItsData)
     EXPECT_EQ(progress.maximum, converted);
     EXPECT_EQ(progress.steps, converted);
     EXPECT_EQ(progress.finishes, 1);
-    dm.Disconnect();
+    dm.disconnect();
 
     expectSchemaOfANewDatabase(schema(), freshSchema());
 
@@ -243,7 +243,7 @@ TEST_F(UpgradeDb, VersionEighteenConvertsNotesAndCommentsAndRunsTheLastSteps)
 {
     TOldContent old = fillVersion1(attached());
     detach();
-    TOvDbUpgrader::RunSteps(path, User, Password, 1, 18);
+    TOvDbUpgrader::runSteps(path, User, Password, 1, 18);
     TFbDatabase &db = attached();
     db.setBlobCompression(false);
     addComments(db, old);
@@ -258,14 +258,14 @@ TEST_F(UpgradeDb, VersionEighteenConvertsNotesAndCommentsAndRunsTheLastSteps)
     snapshotRows(db, old);
     detach();
 
-    dm.Connect(path, User, Password);
+    dm.connect(path, User, Password);
     TRecordingProgress progress;
     TOvDbUpgrader &up = upgrader(&progress);
-    ASSERT_TRUE(up.CheckVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(up.checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(steps, range(19, 22));
-    EXPECT_EQ(up.DatabaseVersion(), 22);
+    EXPECT_EQ(up.databaseVersion(), 22);
     EXPECT_EQ(progress.maximum, int(old.notes.size() + old.plainNotes.size() + old.comments.size()));
-    dm.Disconnect();
+    dm.disconnect();
 
     expectSchemaOfANewDatabase(schema(), freshSchema());
     TFbDatabase &after = attached();
@@ -293,47 +293,47 @@ TEST_F(UpgradeDb, NewerDatabaseIsRefusedUnchanged)
     path = TOvTestDatabase::copyTemplate(dir.path(), QStringLiteral("newer.gdb"));
     exec(attached(), QStringLiteral("update db_prop set data='23' where name='meta_version'"));
     detach();
-    dm.Connect(path, User, Password);
+    dm.connect(path, User, Password);
     TOvDbUpgrader &up = upgrader();
     bool saved = false;
-    EXPECT_FALSE(up.CheckVersion([&] { saved = true; }));
+    EXPECT_FALSE(up.checkVersion([&] { saved = true; }));
     EXPECT_TRUE(saved) << "a refusal still keeps the settings";
     EXPECT_EQ(dialogs.errors, QStringList{NewerError});
     EXPECT_TRUE(dialogs.questions.isEmpty());
-    EXPECT_EQ(up.DatabaseVersion(), 23);
+    EXPECT_EQ(up.databaseVersion(), 23);
     EXPECT_TRUE(backups().isEmpty());
 }
 
 TEST_F(UpgradeDb, CurrentDatabaseGoesOnAndDeclinedUpgradeChangesNothing)
 {
     const QString current = TOvTestDatabase::copyTemplate(dir.path(), QStringLiteral("current.gdb"));
-    dm.Connect(current, User, Password);
+    dm.connect(current, User, Password);
     bool saved = false;
-    EXPECT_TRUE(upgrader().CheckVersion([&] { saved = true; }));
+    EXPECT_TRUE(upgrader().checkVersion([&] { saved = true; }));
     EXPECT_TRUE(saved);
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
-    dm.Disconnect();
+    dm.disconnect();
 
     const QStringList before = schema();
-    dm.Connect(path, User, Password);
+    dm.connect(path, User, Password);
     dialogs.confirmAnswer = false;
     saved = false;
-    EXPECT_FALSE(upgrader().CheckVersion([&] { saved = true; }));
+    EXPECT_FALSE(upgrader().checkVersion([&] { saved = true; }));
     EXPECT_TRUE(saved) << "declining still keeps the settings";
     EXPECT_EQ(dialogs.questions, QStringList{OlderQuestion});
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_TRUE(backups().isEmpty());
-    dm.Disconnect();
+    dm.disconnect();
     EXPECT_EQ(schema(), before);
 }
 
 TEST_F(UpgradeDb, WithoutAConnectionNothingIsAskedOrUpgraded)
 {
-    EXPECT_FALSE(upgrader().CheckVersion());
+    EXPECT_FALSE(upgrader().checkVersion());
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.questions.isEmpty());
-    EXPECT_FALSE(upgrader().Upgrade(0));
+    EXPECT_FALSE(upgrader().upgrade(0));
     EXPECT_TRUE(steps.isEmpty());
 }
 
@@ -352,9 +352,9 @@ TEST_P(UpgradeBadVersion, IsRefusedWithAClearMessage)
              {{"v", value}});
     detach();
     const QStringList before = schema();
-    dm.Connect(path, User, Password);
+    dm.connect(path, User, Password);
     bool saved = false;
-    EXPECT_FALSE(upgrader().CheckVersion([&] { saved = true; }));
+    EXPECT_FALSE(upgrader().checkVersion([&] { saved = true; }));
     EXPECT_FALSE(saved) << "an error skips saving the settings";
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().contains(QLatin1String("schema version")))
@@ -362,7 +362,7 @@ TEST_P(UpgradeBadVersion, IsRefusedWithAClearMessage)
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_TRUE(backups().isEmpty());
-    dm.Disconnect();
+    dm.disconnect();
     EXPECT_EQ(schema(), before);
 }
 
@@ -380,19 +380,19 @@ TEST_F(UpgradeDb, FailingStepLeavesTheEarlierStepsAndTheNextStartContinues)
             detach();
         }
     };
-    dm.Connect(path, User, Password);
+    dm.connect(path, User, Password);
     bool saved = false;
-    EXPECT_FALSE(upgrader().CheckVersion([&] { saved = true; }));
+    EXPECT_FALSE(upgrader().checkVersion([&] { saved = true; }));
     EXPECT_TRUE(saved) << "a failed upgrade was reported, not thrown: the settings are kept";
     ASSERT_EQ(dialogs.errors.size(), 1);
     const QString error = dialogs.errors.first();
     EXPECT_TRUE(error.startsWith(UpdateErrorHead)) << error.toStdString();
     EXPECT_TRUE(error.contains(QLatin1String("\n'CREATE TABLE STATUS_GROUPS ("))) << error.toStdString();
     EXPECT_EQ(steps, range(2, 10));
-    ASSERT_TRUE(dm.IsConnected()) << "the client reconnects after a failed step";
+    ASSERT_TRUE(dm.isConnected()) << "the client reconnects after a failed step";
     TOvDbUpgrader &up = upgrader();
-    EXPECT_EQ(up.DatabaseVersion(), 9);
-    dm.Disconnect();
+    EXPECT_EQ(up.databaseVersion(), 9);
+    dm.disconnect();
 
     // Steps up to 9 stay; step 10 got as far as its first committed statements.
     TFbDatabase &db = attached();
@@ -415,10 +415,10 @@ TEST_F(UpgradeDb, FailingStepLeavesTheEarlierStepsAndTheNextStartContinues)
     // The next start carries on with step 10 after what it already did.
     steps.clear();
     dialogs.errors.clear();
-    dm.Connect(path, User, Password);
-    EXPECT_TRUE(upgrader().CheckVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    dm.connect(path, User, Password);
+    EXPECT_TRUE(upgrader().checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(steps, range(10, 22));
-    dm.Disconnect();
+    dm.disconnect();
     expectSchemaOfANewDatabase(schema(), freshSchema());
 }
 
@@ -439,16 +439,16 @@ TEST_F(UpgradeDb, StrayAttachmentDuringTheStepsStopsTheUpgradeWithoutDamage)
             query.execute(QStringLiteral("update statuses set name = name"));
         }
     };
-    dm.Connect(path, User, Password);
-    EXPECT_FALSE(upgrader().CheckVersion());
+    dm.connect(path, User, Password);
+    EXPECT_FALSE(upgrader().checkVersion());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().startsWith(UpdateErrorHead)) << dialogs.errors.first().toStdString();
-    EXPECT_EQ(upgrader().DatabaseVersion(), 9);
+    EXPECT_EQ(upgrader().databaseVersion(), 9);
     // The other client's lock fails the step at once (no waiting) at the statement that meets it.
     EXPECT_TRUE(dialogs.errors.first().contains(QLatin1String("update conflicts with concurrent update")))
         << dialogs.errors.first().toStdString();
     EXPECT_TRUE(dialogs.errors.first().endsWith(QLatin1String("\n'EXECUTE PROCEDURE SP_SET_DEFAULT_SG'")));
-    dm.Disconnect();
+    dm.disconnect();
     strayWork->rollback();
     stray.detach();
 
@@ -460,11 +460,11 @@ TEST_F(UpgradeDb, StrayAttachmentDuringTheStepsStopsTheUpgradeWithoutDamage)
             idle.attach(path, User, Password);
     };
     dialogs.errors.clear();
-    dm.Connect(path, User, Password);
-    EXPECT_TRUE(upgrader().CheckVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    dm.connect(path, User, Password);
+    EXPECT_TRUE(upgrader().checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(idle.isConnected());
     idle.detach();
-    dm.Disconnect();
+    dm.disconnect();
     expectSchemaOfANewDatabase(schema(), freshSchema());
     TOldContent now;
     snapshotRows(attached(), now);
@@ -485,16 +485,16 @@ TEST_F(UpgradeDb, BackupThatCannotBeWrittenRefusesTheUpgradeAndChangesNothing)
     // Where the backup file would go there is a folder.
     const QDateTime now(QDate(2024, 1, 2), QTime(3, 4, 5));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("backup_2024_01_02_03_04_05.gbk")));
-    dm.Connect(path, User, Password);
+    dm.connect(path, User, Password);
     TOvDbUpgrader &up = upgrader();
-    up.SetClock([&] { return now; });
-    EXPECT_FALSE(up.CheckVersion());
+    up.setClock([&] { return now; });
+    EXPECT_FALSE(up.checkVersion());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().startsWith(BackupErrorHead)) << dialogs.errors.first().toStdString();
     EXPECT_GT(dialogs.errors.first().size(), BackupErrorHead.size()) << "the service's error follows";
     EXPECT_TRUE(steps.isEmpty());
-    EXPECT_EQ(up.DatabaseVersion(), 1);
-    dm.Disconnect();
+    EXPECT_EQ(up.databaseVersion(), 1);
+    dm.disconnect();
 
     TFbDatabase &after = attached();
     expectSameLines(OvSchemaSnapshot::metadata(after), schemaBefore);
@@ -505,12 +505,12 @@ TEST_F(UpgradeDb, BackupRestoresWithGbakIntoAnEqualDatabase)
 {
     fillVersion1(attached());
     detach();
-    dm.Connect(path, User, Password);
+    dm.connect(path, User, Password);
     const QDateTime now(QDate(2023, 12, 31), QTime(23, 59, 58));
     TOvDbUpgrader &up = upgrader();
-    up.SetClock([&] { return now; });
-    const QString backup = up.Backup();
-    dm.Disconnect();
+    up.setClock([&] { return now; });
+    const QString backup = up.backup();
+    dm.disconnect();
     EXPECT_EQ(backup, dir.filePath(QStringLiteral("backup_2023_12_31_23_59_58.gbk")));
     ASSERT_TRUE(QFileInfo(backup).isFile());
 
@@ -530,23 +530,23 @@ TEST_F(UpgradeDb, BackupRestoresWithGbakIntoAnEqualDatabase)
 
 TEST_F(UpgradeDb, AnotherConnectionAsksToRetryOrAbort)
 {
-    dm.Connect(path, User, Password);
+    dm.connect(path, User, Password);
     TFbDatabase &other = attached();
-    ASSERT_FALSE(dm.IsSoleConnection());
+    ASSERT_FALSE(dm.isSoleConnection());
     dialogs.retryAnswers = {TOvDialogs::TRetryAnswer::Retry, TOvDialogs::TRetryAnswer::Abort};
-    EXPECT_FALSE(upgrader().CheckVersion());
+    EXPECT_FALSE(upgrader().checkVersion());
     EXPECT_EQ(dialogs.retries, (QStringList{MoreConnections, MoreConnections}));
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_TRUE(backups().isEmpty());
-    EXPECT_EQ(upgrader().DatabaseVersion(), 1);
+    EXPECT_EQ(upgrader().databaseVersion(), 1);
 
     // The other user closes the program while the message is shown; Retry then goes on.
     dialogs.retries.clear();
     dialogs.retryAnswers = {TOvDialogs::TRetryAnswer::Retry};
     dialogs.onRetry = [&] { other.detach(); };
-    EXPECT_TRUE(upgrader().CheckVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(upgrader().checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(dialogs.retries, QStringList{MoreConnections});
-    EXPECT_EQ(upgrader().DatabaseVersion(), 22);
+    EXPECT_EQ(upgrader().databaseVersion(), 22);
 }
 
 TEST_F(UpgradeDb, StrayStatementOnAViewAStepDropsStopsTheStep)
@@ -566,21 +566,21 @@ TEST_F(UpgradeDb, StrayStatementOnAViewAStepDropsStopsTheStep)
             strayQuery->execute(QStringLiteral("select * from mv_statuses"));
         }
     };
-    dm.Connect(path, User, Password);
-    EXPECT_FALSE(upgrader().CheckVersion());
+    dm.connect(path, User, Password);
+    EXPECT_FALSE(upgrader().checkVersion());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().contains(QLatin1String("is in use")))
         << dialogs.errors.first().toStdString();
     EXPECT_TRUE(dialogs.errors.first().endsWith(QLatin1String("\n'DROP VIEW MV_STATUSES'")));
-    EXPECT_EQ(upgrader().DatabaseVersion(), 9);
-    dm.Disconnect();
+    EXPECT_EQ(upgrader().databaseVersion(), 9);
+    dm.disconnect();
 
     strayQuery.reset();
     strayRead.reset();
     stray.detach();
     dialogs.errors.clear();
-    dm.Connect(path, User, Password);
-    EXPECT_TRUE(upgrader().CheckVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-    dm.Disconnect();
+    dm.connect(path, User, Password);
+    EXPECT_TRUE(upgrader().checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    dm.disconnect();
     expectSchemaOfANewDatabase(schema(), freshSchema());
 }

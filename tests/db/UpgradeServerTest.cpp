@@ -58,15 +58,15 @@ protected:
         TOvDbCreator creator(silent);
         const TOvDbCreator::TParams params{target, TOvTestServer::user(), TOvTestServer::password(),
                                            QStringLiteral("New"), QStringLiteral("1")};
-        EXPECT_TRUE(creator.CreateDatabase(params, false)) << creator.lastError().toStdString();
+        EXPECT_TRUE(creator.createDatabase(params, false)) << creator.lastError().toStdString();
         return schemaOf(target);
     }
 
     TOvDbUpgrader &upgrader()
     {
         m_upgrader = std::make_unique<TOvDbUpgrader>(dm, dialogs);
-        m_upgrader->SetAnnouncePause(0);
-        m_upgrader->SetBeforeStepHook([this](int version) {
+        m_upgrader->setAnnouncePause(0);
+        m_upgrader->setBeforeStepHook([this](int version) {
             steps << version;
             if (beforeStep)
                 beforeStep(version);
@@ -74,7 +74,7 @@ protected:
         return *m_upgrader;
     }
 
-    void connect() { dm.Connect(connection, TOvTestServer::user(), TOvTestServer::password()); }
+    void connect() { dm.connect(connection, TOvTestServer::user(), TOvTestServer::password()); }
 
     // isql-fb in another process, attached to the database until it is told to quit.
     std::unique_ptr<QProcess> otherProcess(const QByteArray &statements)
@@ -124,13 +124,13 @@ TEST_F(UpgradeServer, VersionOneBecomesTheSchemaOfANewDatabaseAndKeepsItsData)
     };
     connect();
     TOvDbUpgrader &up = upgrader();
-    ASSERT_TRUE(up.CheckVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(up.DatabaseVersion(), 22);
+    ASSERT_TRUE(up.checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(up.databaseVersion(), 22);
     EXPECT_EQ(steps.size(), 21);
     // The server wrote the backup beside the database, under the name the server knows it by.
     EXPECT_EQ(QFileInfo(up.lastBackupFile()).absolutePath(), dir.path());
     EXPECT_TRUE(QFileInfo(up.lastBackupFile()).isFile());
-    dm.Disconnect();
+    dm.disconnect();
 
     expectSchemaOfANewDatabase(schemaOf(connection), newDatabaseSchema());
 
@@ -159,8 +159,8 @@ TEST_F(UpgradeServer, BackupOnTheServerRestoresWithGbakIntoAnEqualDatabase)
     fillVersion1(attached());
     detach();
     connect();
-    const QString backup = upgrader().Backup();
-    dm.Disconnect();
+    const QString backup = upgrader().backup();
+    dm.disconnect();
     ASSERT_TRUE(QFileInfo(backup).isFile());
 
     const QString restored = TOvTestServer::connection(dir.filePath(QStringLiteral("restored.gdb")));
@@ -183,7 +183,7 @@ TEST_F(UpgradeServer, ClientInAnotherProcessMakesTheUpgradeAskRetryOrAbort)
     connect();
     auto other = otherProcess({});
     dialogs.retryAnswers = {TOvDialogs::TRetryAnswer::Retry, TOvDialogs::TRetryAnswer::Abort};
-    EXPECT_FALSE(upgrader().CheckVersion());
+    EXPECT_FALSE(upgrader().checkVersion());
     EXPECT_EQ(dialogs.retries.size(), 2);
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("backup_*")}).isEmpty());
@@ -192,9 +192,9 @@ TEST_F(UpgradeServer, ClientInAnotherProcessMakesTheUpgradeAskRetryOrAbort)
     dialogs.retries.clear();
     dialogs.retryAnswers = {TOvDialogs::TRetryAnswer::Retry};
     dialogs.onRetry = [&] { quit(*other); };
-    EXPECT_TRUE(upgrader().CheckVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(upgrader().checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(dialogs.retries.size(), 1);
-    EXPECT_EQ(upgrader().DatabaseVersion(), 22);
+    EXPECT_EQ(upgrader().databaseVersion(), 22);
 }
 
 TEST_F(UpgradeServer, ClientAttachingDuringTheStepsStopsThemAtACompleteVersion)
@@ -208,19 +208,19 @@ TEST_F(UpgradeServer, ClientAttachingDuringTheStepsStopsThemAtACompleteVersion)
             other = otherProcess("update statuses set name = name;\n");
     };
     connect();
-    EXPECT_FALSE(upgrader().CheckVersion());
+    EXPECT_FALSE(upgrader().checkVersion());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().contains(QLatin1String("update conflicts with concurrent update")))
         << dialogs.errors.first().toStdString();
-    EXPECT_EQ(upgrader().DatabaseVersion(), 9);
-    dm.Disconnect();
+    EXPECT_EQ(upgrader().databaseVersion(), 9);
+    dm.disconnect();
     ASSERT_TRUE(other);
     quit(*other);
 
     dialogs.errors.clear();
     connect();
-    EXPECT_TRUE(upgrader().CheckVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-    dm.Disconnect();
+    EXPECT_TRUE(upgrader().checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    dm.disconnect();
     expectSchemaOfANewDatabase(schemaOf(connection), newDatabaseSchema());
     TOldContent now;
     snapshotRows(attached(), now);

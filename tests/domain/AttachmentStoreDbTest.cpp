@@ -19,10 +19,10 @@ protected:
     void SetUp() override
     {
         testDb.detach();
-        dm.SetErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
-        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+        dm.setErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
+        dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
-        dm.SetIconProvider([this](const QString &) {
+        dm.setIconProvider([this](const QString &) {
             ++iconsRead;
             return QByteArray("ICON");
         });
@@ -31,12 +31,12 @@ protected:
 
     qint64 newTask()
     {
-        const qint64 id = dm.NextId();
+        const qint64 id = dm.nextId();
         TOvTestDatabase::execWrite(
             dm.tr_w(),
             QStringLiteral("insert into tasks (id, id_parent, name, task_type) values (:id, :p, "
                            "'With attachments', 2)"),
-            {{"id", id}, {"p", dm.RootTaskId()}});
+            {{"id", id}, {"p", dm.rootTaskId()}});
         dm.tr_w().commit();
         return id;
     }
@@ -209,7 +209,7 @@ TEST_F(AttachmentStore, DeletingAStoredOneRemovesBothRows)
 
 TEST_F(AttachmentStore, AMissingOrTooLargeNewFileIsSkipped)
 {
-    dm.SetMaxAttachmentMb(1);
+    dm.setMaxAttachmentMb(1);
     TAttachmentList list;
     addFile(list, files.filePath(QStringLiteral("gone.txt")));
     addFile(list, sourceFile(QStringLiteral("big.bin"), QByteArray(1048577, 'b')));

@@ -31,11 +31,11 @@ protected:
     void SetUp() override
     {
         TNotifyDbFixture::SetUp();
-        listener.OnEnd = [this](TOvEventListener &) { deliveries.append(current), current.clear(); };
-        listener.OnEvent = [this](TOvEventListener &, const TOvEvent &e) {
-            current.append(QStringLiteral("%1:%2").arg(e.Code).arg(e.Value));
+        listener.onEnd = [this](TOvEventListener &) { deliveries.append(current), current.clear(); };
+        listener.onEvent = [this](TOvEventListener &, const TOvEvent &e) {
+            current.append(QStringLiteral("%1:%2").arg(e.code).arg(e.value));
         };
-        bus.Attach(listener);
+        bus.attach(listener);
     }
 
     qint64 rowCount(const QString &sql, const QVariantMap &params = {})
@@ -104,7 +104,7 @@ TEST_F(CustomFieldsDb, DeletingAFieldRemovesItsRowAndValuesButNotUnreadableRows)
     const qint64 task = addTask(QStringLiteral("T"), Admin);
     runBatch({QStringLiteral("execute procedure CF_STRING_IU(%1,%2,'x')").arg(task).arg(goneId)});
     // A row this client cannot read, written by somebody else.
-    const qint64 foreign = dm.NextId();
+    const qint64 foreign = dm.nextId();
     exec(QStringLiteral("execute procedure CUSTOM_FIELDS_IU(:id, 'Foreign', 'not a definition')"),
          {{"id", foreign}});
 
@@ -152,7 +152,7 @@ TEST_F(CustomFieldsDb, AStorageErrorIsRaisedAndNothingIsAnnounced)
     deliveries.clear();
     EXPECT_THROW(field.SetTitle(QStringLiteral("Blocked")), TOvError);
     EXPECT_TRUE(deliveries.isEmpty());
-    EXPECT_EQ(bus.LockCount(), 0);
+    EXPECT_EQ(bus.lockCount(), 0);
     holder.rollback();
     field.SetTitle(QStringLiteral("Free"));
     EXPECT_EQ(

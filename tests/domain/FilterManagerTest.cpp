@@ -342,9 +342,9 @@ TEST(FilterEventsProxyTest, PostsOnTheEventBusOneBatchPerNotification)
     TOvEventManager bus;
     TOvEventListener listener;
     std::vector<std::vector<TOvEvent>> batches;
-    listener.OnBegin = [&](TOvEventListener &) { batches.emplace_back(); };
-    listener.OnEvent = [&](TOvEventListener &, const TOvEvent &event) { batches.back().push_back(event); };
-    bus.Attach(listener);
+    listener.onBegin = [&](TOvEventListener &) { batches.emplace_back(); };
+    listener.onEvent = [&](TOvEventListener &, const TOvEvent &event) { batches.back().push_back(event); };
+    bus.attach(listener);
     TOvFilterEventsProxy_ToEvent proxy(bus);
     TOvFilterConditionFactory_Concrete factory;
     TOvFilterManager manager;

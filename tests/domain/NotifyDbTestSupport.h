@@ -23,8 +23,8 @@ protected:
     {
         testDb.detach();
         session.currentUserId = Admin;
-        dm.SetErrorLogPath(logDir.filePath(QStringLiteral("sql_error.log")));
-        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+        dm.setErrorLogPath(logDir.filePath(QStringLiteral("sql_error.log")));
+        dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
     }
 
@@ -53,7 +53,7 @@ protected:
     // given kinds of change (all when empty).
     qint64 addUser(const QString &name, const QStringList &kinds = {})
     {
-        const qint64 id = dm.NextId();
+        const qint64 id = dm.nextId();
         exec(QStringLiteral("insert into resources (id, name, is_user, is_resource) values (:id, :n, 1, 1)"),
              {{"id", id}, {"n", name}});
         exec(QStringLiteral("insert into resource_ag (id_resource, id_ag) values (:id, 3)"), {{"id", id}});
@@ -78,10 +78,10 @@ protected:
 
     qint64 addTask(const QString &name, qint64 owner, const QString &status = QStringLiteral("Created"))
     {
-        const qint64 id = dm.NextId();
+        const qint64 id = dm.nextId();
         exec(QStringLiteral("insert into tasks (id, id_parent, name, task_type, id_owner, id_status) values "
                             "(:id, :p, :n, 2, :o, (select id from statuses where name = :s))"),
-             {{"id", id}, {"p", dm.RootTaskId()}, {"n", name}, {"o", owner}, {"s", status}});
+             {{"id", id}, {"p", dm.rootTaskId()}, {"n", name}, {"o", owner}, {"s", status}});
         return id;
     }
 

@@ -115,7 +115,7 @@ TEST_F(NotifyLogCtrlDb, AChangeReachesSubscribersUnreadAndTheAuthorAsRead)
 
     // The author's panel stays empty; Ann's shows the change until she reads it.
     TOvNotifyEventsRows panel;
-    panel.SetRootTaskId(dm.RootTaskId());
+    panel.SetRootTaskId(dm.rootTaskId());
     panel.SetCurrentUser(Admin);
     EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.SelectText())), 0);
     panel.SetCurrentUser(ann);
@@ -123,7 +123,7 @@ TEST_F(NotifyLogCtrlDb, AChangeReachesSubscribersUnreadAndTheAuthorAsRead)
     panel.SetLinkToTask(true);
     panel.SetFocusedTask(task);
     EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.SelectText())), 1);
-    panel.SetFocusedTask(dm.RootTaskId());
+    panel.SetFocusedTask(dm.rootTaskId());
     EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.SelectText())), 0);
     panel.SetLinkToTask(false);
 
@@ -226,8 +226,8 @@ TEST_F(NotifyLogCtrlDb, TheCheckAnnouncesNewDeliveriesOnceAndMarksThem)
     TOvEventManager events;
     TOvEventListener panel;
     QList<TOvEvent> heard;
-    panel.OnEvent = [&](TOvEventListener &, const TOvEvent &event) { heard.append(event); };
-    events.Attach(panel);
+    panel.onEvent = [&](TOvEventListener &, const TOvEvent &event) { heard.append(event); };
+    events.attach(panel);
     TRecordingPresenter presenter;
     TOvNotifySound sound{true, QStringLiteral("/usr/share/orvanplan/sounds/notification.wav")};
     TOvNotifyCheck check(dm, session, events, presenter, [&] { return sound; });
@@ -333,6 +333,6 @@ TEST_F(NotifyLogCtrlDb, TheCheckTimerRunsOnlyWhenStarted)
     check.StartChecking(false);
     EXPECT_FALSE(check.IsChecking());
 
-    dm.Disconnect();
+    dm.disconnect();
     EXPECT_EQ(check.CheckNow(), 0);
 }

@@ -52,7 +52,7 @@ TEST(OvNotifyEventsRows, RefreshesOnNewsAlwaysAndOnTaskEventsOnlyWhileLinked)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << "linked " << c.linked << " code " << int(c.event.Code) << " value " << c.event.Value);
+                     << "linked " << c.linked << " code " << int(c.event.code) << " value " << c.event.value);
         rows.SetLinkToTask(c.linked);
         rows.SetFocusedTask(300);
         EXPECT_EQ(rows.HandleEvent(c.event), c.refresh);

@@ -60,7 +60,7 @@ protected:
 TEST_F(TaskRecurrenceWriterDb, ASingleEventAndThenASeriesInTheSameEntry)
 {
     const qint64 task = addTask(QStringLiteral("Standup"), Admin);
-    const qint64 entryId = dm.NextId();
+    const qint64 entryId = dm.nextId();
 
     write(task, entryId, nullptr, {}, false, QStringLiteral("Standup"));
     TEntry single = entry(entryId);
@@ -110,7 +110,7 @@ TEST_F(TaskRecurrenceWriterDb, ALongNameFitsTheCaption)
 {
     const QString name = QString(300, QChar(0x00E9));
     const qint64 task = addTask(name.left(200), Admin);
-    const qint64 entryId = dm.NextId();
+    const qint64 entryId = dm.nextId();
     write(task, entryId, nullptr, {}, false, name);
     const QString caption = QString::fromUtf8(entry(entryId)["CAPTION"].toByteArray());
     EXPECT_LE(caption.toUtf8().size(), 255);
@@ -126,7 +126,7 @@ TEST_F(TaskRecurrenceWriterDb, TheNextOccurrenceCarriesTheSteppedRule)
     const qint64 task = addTask(QStringLiteral("Daily report"), Admin);
     exec(QStringLiteral("update tasks set is_recurrence=1, recurrence=:r where id=:t"),
          {{"r", rule.SaveToBytes()}, {"t", task}});
-    const qint64 entryId = dm.NextId();
+    const qint64 entryId = dm.nextId();
     write(task, entryId, &rule, {}, false, QStringLiteral("Daily report"));
 
     dm.tr_w().start();

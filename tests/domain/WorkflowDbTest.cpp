@@ -32,11 +32,11 @@ protected:
     {
         TNotifyDbFixture::SetUp();
         statuses.Load();
-        listener.OnEnd = [this](TOvEventListener &) { deliveries.append(current), current.clear(); };
-        listener.OnEvent = [this](TOvEventListener &, const TOvEvent &e) {
-            current.append(QStringLiteral("%1:%2").arg(e.Code).arg(e.Value));
+        listener.onEnd = [this](TOvEventListener &) { deliveries.append(current), current.clear(); };
+        listener.onEvent = [this](TOvEventListener &, const TOvEvent &e) {
+            current.append(QStringLiteral("%1:%2").arg(e.code).arg(e.value));
         };
-        bus.Attach(listener);
+        bus.attach(listener);
         changeLog.SetStatusLookup([this](qint64 id) { return statuses.StatusNames(id); });
         run.SetEvents(&bus);
         run.SetChangeLog(&changeLog);
@@ -107,7 +107,7 @@ TEST_F(WorkflowDb, TheCacheHoldsTheSeededWorkflow)
 
 TEST_F(WorkflowDb, DefaultPicturesAndColoursReachTheCache)
 {
-    dm.EnsureDefaultStatusImages(OvDefaultStatusImages::Bitmaps());
+    dm.ensureDefaultStatusImages(OvDefaultStatusImages::Bitmaps());
     exec(QStringLiteral("update statuses set color=:c where id=:id"),
          {{"c", int(TOvStatusData::WindowTextColor)}, {"id", status("Verified")}});
     statuses.Load();
@@ -163,9 +163,9 @@ TEST_F(WorkflowDb, ANotTiedStatusKeepsTheCompletionAndItsLogHasNoCompletion)
 TEST_F(WorkflowDb, NothingChangedCommitsAndAnnouncesNothing)
 {
     const qint64 id = task(QStringLiteral("Done"), QStringLiteral("Completed"), 100);
-    const qint64 folder = dm.NextId();
+    const qint64 folder = dm.nextId();
     exec(QStringLiteral("insert into tasks (id, id_parent, name, task_type) values (:id, :p, 'Folder', 1)"),
-         {{"id", folder}, {"p", dm.RootTaskId()}});
+         {{"id", folder}, {"p", dm.rootTaskId()}});
     const TOvChangeStatusRun::TResult result = run.Run(status("Completed"), {id, folder});
     EXPECT_FALSE(result.Committed);
     EXPECT_TRUE(result.Changed.isEmpty());
@@ -182,8 +182,8 @@ TEST_F(WorkflowDb, TasksTheUserMayNotEditAreSkippedAndReported)
     exec(QStringLiteral("insert into task_ag (id_task, id_ag, access_type, is_data) values (:t, 3, 2, 0)"),
          {{"t", locked}});
     dm.tr_r().commit();
-    ASSERT_TRUE(dm.CheckEditable(open, user));
-    ASSERT_FALSE(dm.CheckEditable(locked, user));
+    ASSERT_TRUE(dm.checkEditable(open, user));
+    ASSERT_FALSE(dm.checkEditable(locked, user));
 
     TOvChangeStatusRun clerk(dm, user, messages);
     clerk.SetEvents(&bus);
@@ -213,7 +213,7 @@ TEST_F(WorkflowDb, AFailingStatementRollsEverythingBack)
     EXPECT_EQ(count(QStringLiteral("select count(*) from task_log where id_task=:t"), {{"t", first}}), 0);
     EXPECT_TRUE(deliveries.isEmpty());
     EXPECT_FALSE(dm.tr_w().isActive());
-    EXPECT_EQ(bus.LockCount(), 0);
+    EXPECT_EQ(bus.lockCount(), 0);
 }
 
 TEST_F(WorkflowDb, ARecurringTaskRollsToItsNextOccurrence)
@@ -278,7 +278,7 @@ TEST_F(WorkflowDb, TheOnlyActiveWorkflowCannotBeSwitchedOffButAnotherCan)
     EXPECT_EQ(refused.Control, QStringLiteral("eActive"));
     EXPECT_TRUE(data.Validate(dm.tr_r(), -1).Ok()); // a new inactive workflow
 
-    const qint64 second = dm.NextId();
+    const qint64 second = dm.nextId();
     exec(QStringLiteral("insert into status_groups (id, name, is_active) values (:id, 'Second', 1)"),
          {{"id", second}});
     dm.tr_r().commit();
@@ -289,10 +289,10 @@ TEST_F(WorkflowDb, TheOnlyActiveWorkflowCannotBeSwitchedOffButAnotherCan)
 
 TEST_F(WorkflowDb, StatusesAndWorkflowsInUseAreNotDeleted)
 {
-    const qint64 second = dm.NextId();
+    const qint64 second = dm.nextId();
     exec(QStringLiteral("insert into status_groups (id, name, is_active) values (:id, 'Second', 1)"),
          {{"id", second}});
-    const qint64 spare = dm.NextId();
+    const qint64 spare = dm.nextId();
     exec(QStringLiteral("insert into statuses (id, name, id_status_group) values (:id, 'Spare', :g)"),
          {{"id", spare}, {"g", second}});
     task(QStringLiteral("Busy"), QStringLiteral("In Progress"), 10);

@@ -29,8 +29,8 @@ protected:
     void SetUp() override
     {
         testDb.detach();
-        dm.SetErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
-        dm.Connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
+        dm.setErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
+        dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
         importer.SetXMLDoc(&doc);
         importer.SetSPWrite(&dm.sp_w());
@@ -38,12 +38,12 @@ protected:
         importer.SetEventManager(&events);
         importer.SetDialogs(&busy);
         importer.SetCurrentUserID(2);
-        listener.OnBegin = [this](TOvEventListener &) { ++deliveries; };
-        listener.OnEvent = [this](TOvEventListener &, const TOvEvent &e) { received.append(e); };
-        events.Attach(listener);
+        listener.onBegin = [this](TOvEventListener &) { ++deliveries; };
+        listener.onEvent = [this](TOvEventListener &, const TOvEvent &e) { received.append(e); };
+        events.attach(listener);
     }
 
-    TImportOCXMLResult import(const QString &path) { return importer.Import(path, dm.RootTaskId()); }
+    TImportOCXMLResult import(const QString &path) { return importer.Import(path, dm.rootTaskId()); }
     TImportOCXMLResult importFixture(const QString &name) { return import(OcxmlFixture(name)); }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -155,7 +155,7 @@ TEST_F(ImportOCXML, ImportsEveryElementOfAChecklist)
     const qint64 purchasing = idOfGuid(QStringLiteral("tasks"), Purchasing);
     EXPECT_EQ(
         value(QStringLiteral("select id_parent from tasks where id=:id"), {{"id", office}}).toLongLong(),
-        dm.RootTaskId());
+        dm.rootTaskId());
     EXPECT_EQ(
         value(QStringLiteral("select id_parent from tasks where id=:id"), {{"id", purchasing}}).toLongLong(),
         office);

@@ -32,7 +32,7 @@ QString TOvTestDatabase::templateFor(const QString &prefix, const QStringList &s
         const TOvDbCreator::TParams params{building, QString::fromLatin1(User), QString::fromLatin1(Password),
                                            QString::fromLatin1(DatabaseName),
                                            QString::fromLatin1(AdminPasswordHash)};
-        if (!creator.CreateDatabaseFromScript(params, script, false))
+        if (!creator.createDatabaseFromScript(params, script, false))
             throw TOvError(
                 QStringLiteral("Cannot build the test template %1: %2").arg(file, creator.lastError()));
         if (!QFile::rename(building, file))
@@ -56,7 +56,7 @@ QString TOvTestDatabase::templatePath()
 {
     static const QString path = [] {
         QStringList script;
-        DbScripts::LoadScript(0, script);
+        DbScripts::loadScript(0, script);
         return templateFor(QStringLiteral("template-"), script);
     }();
     return path;

@@ -30,7 +30,7 @@ void createVersion1(const QString &connection, const QString &user, const QStrin
     const TOvDbCreator::TParams params{connection, user, password,
                                        QString::fromLatin1(TOvTestDatabase::DatabaseName),
                                        QString::fromLatin1(TOvTestDatabase::AdminPasswordHash)};
-    if (!creator.CreateDatabaseFromScript(params, version1Script(), false))
+    if (!creator.createDatabaseFromScript(params, version1Script(), false))
         throw TOvError(QStringLiteral("Cannot build the version-1 database: ") + creator.lastError());
 }
 

@@ -184,8 +184,8 @@ int TOvCtl::create(const QStringList &arguments)
     TConsoleDialogs dialogs(m_out);
     TOvDbCreator creator(dialogs);
     TOvDbCreator::TParams params{database, connection.user, connection.password, name,
-                                 PasswordHash(adminPassword)};
-    if (!creator.CreateDatabase(params, false)) {
+                                 passwordHash(adminPassword)};
+    if (!creator.createDatabase(params, false)) {
         m_err << "Error while creating database:\n" << creator.lastError() << Qt::endl;
         return ExitFailure;
     }

@@ -53,9 +53,9 @@ int TOvCtl::upgrade(const QStringList &arguments)
     TUpgradeConsole console(m_out, m_err);
     TOvSession session;
     Tdm_db dm(console, session);
-    dm.Connect(connection.database, connection.user, connection.password);
+    dm.connect(connection.database, connection.user, connection.password);
     TOvDbUpgrader upgrader(dm, console, &console);
-    const int version = upgrader.DatabaseVersion(); // throws for a missing or unreadable version
+    const int version = upgrader.databaseVersion(); // throws for a missing or unreadable version
     constexpr int client = TOvDbUpgrader::ClientVersion;
     if (version == client) {
         m_out << "The database is at schema version " << client
@@ -70,16 +70,16 @@ int TOvCtl::upgrade(const QStringList &arguments)
     m_out << "Upgrading " << connection.database << " from schema version " << version << " to " << client
           << '.' << Qt::endl;
     if (version > 1)
-        dm.PostEvent(
+        dm.postEvent(
             QStringLiteral("db_update")); // the clients' signal; the procedure exists from version 2 on
-    upgrader.SetBeforeStepHook([this](int step) { m_out << "  Step to version " << step << Qt::endl; });
-    if (!upgrader.Upgrade(version)) {
+    upgrader.setBeforeStepHook([this](int step) { m_out << "  Step to version " << step << Qt::endl; });
+    if (!upgrader.upgrade(version)) {
         // The reason went to the error stream already, except for the refusal of other attachments.
         if (upgrader.lastBackupFile().isEmpty() &&
             !upgrader.lastError().startsWith(QLatin1String("Error while")))
             m_err << "orvanctl upgrade: " << upgrader.lastError() << Qt::endl;
         if (!upgrader.lastBackupFile().isEmpty()) {
-            m_err << "The database stays at schema version " << upgrader.DatabaseVersion()
+            m_err << "The database stays at schema version " << upgrader.databaseVersion()
                   << "; the next upgrade carries on from there.\n"
                   << "The backup of the state before the upgrade is " << upgrader.lastBackupFile() << '.'
                   << Qt::endl;
@@ -87,7 +87,7 @@ int TOvCtl::upgrade(const QStringList &arguments)
         return ExitFailure;
     }
     m_out << "Backup before the upgrade: " << upgrader.lastBackupFile() << '\n'
-          << "The database is at schema version " << upgrader.DatabaseVersion() << '.' << Qt::endl;
+          << "The database is at schema version " << upgrader.databaseVersion() << '.' << Qt::endl;
     return ExitOk;
 }
 
