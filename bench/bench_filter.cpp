@@ -1,4 +1,4 @@
-// The filter model: BuildWhere of a work filter with every condition kind, beside the same SQL
+// The filter model: buildWhere of a work filter with every condition kind, beside the same SQL
 // text put together by plain string concatenation; saving and loading a filter document with
 // 50 presets, beside serialising and parsing a document of the same size with QDomDocument.
 #include "OvBenchRatio.h"
@@ -20,7 +20,7 @@ namespace {
 class TFields : public TOvFilterCustomFieldSource
 {
 public:
-    QList<TOvFilterCustomField> Fields() const override
+    QList<TOvFilterCustomField> fields() const override
     {
         return {{QStringLiteral("11"), 0, true, true},
                 {QStringLiteral("12"), 2, true, true},
@@ -40,42 +40,42 @@ struct TFilter
 
     TFilter()
     {
-        manager.SetFactory(&factory);
-        config.Install(manager);
-        config.SetCustomFields(&fields);
-        config.SetConnectedView(QStringLiteral("mv_tasks"));
-        manager.OnLoadStream = [this](QByteArray &stream) { stream = stored; };
-        manager.OnSaveStream = [this](const QByteArray &stream) { stored = stream; };
-        TOvFilterItem &work = manager.WorkItem();
-        auto create = [&work](const char *name) { return work.CreateCondition(QString::fromLatin1(name)); };
+        manager.setFactory(&factory);
+        config.install(manager);
+        config.setCustomFields(&fields);
+        config.setConnectedView(QStringLiteral("mv_tasks"));
+        manager.onLoadStream = [this](QByteArray &stream) { stream = stored; };
+        manager.onSaveStream = [this](const QByteArray &stream) { stored = stream; };
+        TOvFilterItem &work = manager.workItem();
+        auto create = [&work](const char *name) { return work.createCondition(QString::fromLatin1(name)); };
 
-        dynamic_cast<TOvFilterCondition_String *>(create("TaskName"))->SetStrValue(QStringLiteral("o'neil"));
+        dynamic_cast<TOvFilterCondition_String *>(create("TaskName"))->setStrValue(QStringLiteral("o'neil"));
         auto *number = dynamic_cast<TOvFilterCondition_Integer *>(create("TaskNumber"));
-        number->SetIntValue(42);
-        number->SetIsNull(false);
+        number->setIntValue(42);
+        number->setIsNull(false);
         auto *status = dynamic_cast<TOvFilterCondition_Array *>(create("Status"));
         for (const char *v : {"10", "12", "14", "16"})
-            status->AddValue(QString::fromLatin1(v));
-        dynamic_cast<TOvFilterCondition_Array *>(create("Priority"))->AddValue(QStringLiteral("900"));
-        dynamic_cast<TOvFilterCondition_Array *>(create("Assignment"))->AddValue(QStringLiteral("5"));
-        dynamic_cast<TOvFilterCondition_Array *>(create("Owner"))->AddValue(QStringLiteral("2"));
+            status->addValue(QString::fromLatin1(v));
+        dynamic_cast<TOvFilterCondition_Array *>(create("Priority"))->addValue(QStringLiteral("900"));
+        dynamic_cast<TOvFilterCondition_Array *>(create("Assignment"))->addValue(QStringLiteral("5"));
+        dynamic_cast<TOvFilterCondition_Array *>(create("Owner"))->addValue(QStringLiteral("2"));
         dynamic_cast<TOvFilterCondition_Date3 *>(create("DateRange"))
-            ->SetDateRangeKind(TOvFilterCondition_Date::ThisWeek);
-        dynamic_cast<TOvFilterCondition_Array *>(create("Department"))->AddValue(QStringLiteral("Sales"));
+            ->setDateRangeKind(TOvFilterCondition_Date::ThisWeek);
+        dynamic_cast<TOvFilterCondition_Array *>(create("Department"))->addValue(QStringLiteral("Sales"));
         dynamic_cast<TOvFilterCondition_Date *>(create("DateCreated"))
-            ->SetDateRangeKind(TOvFilterCondition_Date::LastMonth);
+            ->setDateRangeKind(TOvFilterCondition_Date::LastMonth);
         dynamic_cast<TOvFilterCondition_Date *>(create("DateModified"))
-            ->SetDateRangeKind(TOvFilterCondition_Date::Greater);
+            ->setDateRangeKind(TOvFilterCondition_Date::Greater);
         auto *cfInteger = dynamic_cast<TOvFilterCondition_Integer *>(create("Condition_CFID_11"));
-        cfInteger->SetIsNull(false);
+        cfInteger->setIsNull(false);
         dynamic_cast<TOvFilterCondition_DateOnly *>(create("Condition_CFID_12"))
-            ->SetDateRangeKind(TOvFilterCondition_Date::Today);
+            ->setDateRangeKind(TOvFilterCondition_Date::Today);
         auto *cfTime = dynamic_cast<TOvFilterCondition_Time *>(create("Condition_CFID_13"));
-        cfTime->SetTimeValue(QTime(8, 30));
-        cfTime->SetIsNull(false);
+        cfTime->setTimeValue(QTime(8, 30));
+        cfTime->setIsNull(false);
         auto *cfFloat = dynamic_cast<TOvFilterCondition_Float *>(create("Condition_CFID_14"));
-        cfFloat->SetFloatValue(12.5);
-        cfFloat->SetIsNull(false);
+        cfFloat->setFloatValue(12.5);
+        cfFloat->setIsNull(false);
     }
 };
 
@@ -124,7 +124,7 @@ void BM_BuildWhere_Model(benchmark::State &state)
     TFilter filter;
     QString where;
     for (auto _ : state)
-        benchmark::DoNotOptimize(where = filter.manager.GetWhere());
+        benchmark::DoNotOptimize(where = filter.manager.getWhere());
     if (where != concatenatedWhere())
         state.SkipWithError("the model and the hand-written text differ");
 }
@@ -139,8 +139,8 @@ std::unique_ptr<TFilter> withPresets(int count)
 {
     auto filter = std::make_unique<TFilter>();
     for (int i = 0; i < count; ++i)
-        filter->manager.AddPreset(QStringLiteral("Preset %1").arg(i));
-    filter->manager.SaveToXml();
+        filter->manager.addPreset(QStringLiteral("Preset %1").arg(i));
+    filter->manager.saveToXml();
     return filter;
 }
 
@@ -148,7 +148,7 @@ void BM_SaveDocument50_Model(benchmark::State &state)
 {
     const auto filter = withPresets(50);
     for (auto _ : state)
-        filter->manager.SaveToXml();
+        filter->manager.saveToXml();
     state.counters["bytes"] = double(filter->stored.size());
 }
 
@@ -165,8 +165,8 @@ void BM_LoadDocument50_Model(benchmark::State &state)
 {
     const auto filter = withPresets(50);
     for (auto _ : state)
-        filter->manager.LoadFromXml();
-    if (filter->manager.PresetCount() != 50)
+        filter->manager.loadFromXml();
+    if (filter->manager.presetCount() != 50)
         state.SkipWithError("presets lost");
 }
 

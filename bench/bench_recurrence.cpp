@@ -1,4 +1,4 @@
-// LastOccurrence and MinInterval of every rule kind, for a series of 9,999 occurrences and for one
+// lastOccurrence and minInterval of every rule kind, for a series of 9,999 occurrences and for one
 // that ends 50 years ahead, beside the plain walk that steps one day at a time and asks the rule
 // whether each day is an occurrence.
 #include "OvBenchRatio.h"
@@ -31,35 +31,35 @@ const std::vector<TKind> &kinds()
 {
     static const std::vector<TKind> list{
         {"EveryDay", [](TRecurrenceManager &) {}},
-        {"EveryWorkingDay", [](TRecurrenceManager &m) { m.SetActiveRuleKind(trkDayly2); }},
+        {"EveryWorkingDay", [](TRecurrenceManager &m) { m.setActiveRuleKind(trkDayly2); }},
         {"WeeklyMonWedFri",
          [](TRecurrenceManager &m) {
-             m.SetActiveRuleKind(trkWeekly);
-             m.RuleWeekly().SetWeekDays({1, 3, 5});
+             m.setActiveRuleKind(trkWeekly);
+             m.ruleWeekly().setWeekDays({1, 3, 5});
          }},
         {"MonthlyDay31",
          [](TRecurrenceManager &m) {
-             m.SetActiveRuleKind(trkMonthly1);
-             m.RuleMonthly1().SetatDay(31);
+             m.setActiveRuleKind(trkMonthly1);
+             m.ruleMonthly1().setAtDay(31);
          }},
         {"MonthlyLastWorkingDay",
          [](TRecurrenceManager &m) {
-             m.SetActiveRuleKind(trkMonthly2);
-             m.RuleMonthly2().SetPrefix(troLast);
-             m.RuleMonthly2().SetSufix(trsWeekDay);
+             m.setActiveRuleKind(trkMonthly2);
+             m.ruleMonthly2().setPrefix(troLast);
+             m.ruleMonthly2().setSufix(trsWeekDay);
          }},
         {"YearlyFeb29",
          [](TRecurrenceManager &m) {
-             m.SetActiveRuleKind(trkYearly1);
-             m.RuleYearly1().SetDay(29);
-             m.RuleYearly1().SetMonth(2);
+             m.setActiveRuleKind(trkYearly1);
+             m.ruleYearly1().setDay(29);
+             m.ruleYearly1().setMonth(2);
          }},
         {"YearlyLastFridayOfNovember",
          [](TRecurrenceManager &m) {
-             m.SetActiveRuleKind(trkYearly2);
-             m.RuleYearly2().SetMonth(11);
-             m.RuleYearly2().SetPrefix(troLast);
-             m.RuleYearly2().SetSufix(trsW5);
+             m.setActiveRuleKind(trkYearly2);
+             m.ruleYearly2().setMonth(11);
+             m.ruleYearly2().setPrefix(troLast);
+             m.ruleYearly2().setSufix(trsW5);
          }},
     };
     return list;
@@ -70,11 +70,11 @@ std::unique_ptr<TRecurrenceManager> manager(const TKind &kind, bool byCount)
     auto m = std::make_unique<TRecurrenceManager>(Today, QLocale::c());
     kind.setUp(*m);
     if (byCount) {
-        m->Range().SetKind(trrEndAfterNOccurrences);
-        m->Range().SetCount(9999);
+        m->range().setKind(trrEndAfterNOccurrences);
+        m->range().setCount(9999);
     } else {
-        m->Range().SetKind(trrEndByDate);
-        m->Range().SetEndDate(Today.addYears(50));
+        m->range().setKind(trrEndByDate);
+        m->range().setEndDate(Today.addYears(50));
     }
     return m;
 }
@@ -90,10 +90,10 @@ struct TDayByDay
 
     TDayByDay(const TRecurrenceBaseRule &r, const TRecurrenceRangeOptions &g) : rule(r), range(g)
     {
-        if (!rule.IsValid())
+        if (!rule.isValid())
             return;
-        TRDay day = range.Start();
-        while (day <= RecurrenceLastDay && !rule.IsOccurrence(day, day))
+        TRDay day = range.start();
+        while (day <= RecurrenceLastDay && !rule.isOccurrence(day, day))
             ++day;
         first = current = day <= RecurrenceLastDay ? day : 0;
     }
@@ -102,9 +102,9 @@ struct TDayByDay
     {
         if (first == 0 || current > RecurrenceLastDay)
             return true;
-        if (range.Kind() == trrEndAfterNOccurrences)
-            return index >= range.Count();
-        return range.Kind() == trrEndByDate && current > range.EndDate();
+        if (range.kind() == trrEndAfterNOccurrences)
+            return index >= range.count();
+        return range.kind() == trrEndByDate && current > range.endDate();
     }
 
     bool next()
@@ -114,7 +114,7 @@ struct TDayByDay
         ++index;
         do
             ++current;
-        while (!eof() && !rule.IsOccurrence(current, first));
+        while (!eof() && !rule.isOccurrence(current, first));
         return !eof();
     }
 };
@@ -135,7 +135,7 @@ int dayByDayMinInterval(const TRecurrenceBaseRule &rule, const TRecurrenceRangeO
     TDayByDay walk(rule, range);
     if (walk.eof())
         return 0;
-    const qint64 limit = qint64(walk.first) + rule.ScanPeriod();
+    const qint64 limit = qint64(walk.first) + rule.scanPeriod();
     int result = 0;
     TRDay previous = walk.current;
     walk.next();
@@ -162,17 +162,17 @@ void registerAll()
                                          [&kind, byCount](benchmark::State &state) {
                                              const auto m = manager(kind, byCount);
                                              for (auto _ : state)
-                                                 benchmark::DoNotOptimize(m->ActiveRule().LastOccurrence());
+                                                 benchmark::DoNotOptimize(m->activeRule().lastOccurrence());
                                          })
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(name("Last", kind, byCount, "daybyday").c_str(),
                                          [&kind, byCount](benchmark::State &state) {
                                              const auto m = manager(kind, byCount);
-                                             const TRDay expected = m->ActiveRule().LastOccurrence();
+                                             const TRDay expected = m->activeRule().lastOccurrence();
                                              TRDay got = 0;
                                              for (auto _ : state)
                                                  benchmark::DoNotOptimize(
-                                                     got = dayByDayLast(m->ActiveRule(), m->Range()));
+                                                     got = dayByDayLast(m->activeRule(), m->range()));
                                              if (got != expected)
                                                  state.SkipWithError("the walks disagree");
                                          })
@@ -181,17 +181,17 @@ void registerAll()
                                          [&kind, byCount](benchmark::State &state) {
                                              const auto m = manager(kind, byCount);
                                              for (auto _ : state)
-                                                 benchmark::DoNotOptimize(m->ActiveRule().MinInterval());
+                                                 benchmark::DoNotOptimize(m->activeRule().minInterval());
                                          })
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(name("MinInterval", kind, byCount, "daybyday").c_str(),
                                          [&kind, byCount](benchmark::State &state) {
                                              const auto m = manager(kind, byCount);
-                                             const int expected = m->ActiveRule().MinInterval();
+                                             const int expected = m->activeRule().minInterval();
                                              int got = 0;
                                              for (auto _ : state)
                                                  benchmark::DoNotOptimize(
-                                                     got = dayByDayMinInterval(m->ActiveRule(), m->Range()));
+                                                     got = dayByDayMinInterval(m->activeRule(), m->range()));
                                              if (got != expected)
                                                  state.SkipWithError("the walks disagree");
                                          })

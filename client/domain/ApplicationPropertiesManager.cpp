@@ -21,7 +21,7 @@ constexpr qint64 MsPerMinute = 60000;
 
 } // namespace
 
-const std::array<TOvSettingDef, size_t(TOvSetting::Count)> &TOvAppPropertiesMng::Definitions()
+const std::array<TOvSettingDef, size_t(TOvSetting::Count)> &TOvAppPropertiesMng::definitions()
 {
     using S = TOvSetting;
     using D = TOvSettingDef;
@@ -57,9 +57,9 @@ const std::array<TOvSettingDef, size_t(TOvSetting::Count)> &TOvAppPropertiesMng:
     return table;
 }
 
-const TOvSettingDef &TOvAppPropertiesMng::Definition(TOvSetting id)
+const TOvSettingDef &TOvAppPropertiesMng::definition(TOvSetting id)
 {
-    const TOvSettingDef &def = Definitions().at(size_t(id));
+    const TOvSettingDef &def = definitions().at(size_t(id));
     Q_ASSERT(def.id == id);
     return def;
 }
@@ -68,60 +68,60 @@ TOvAppPropertiesMng::TOvAppPropertiesMng(TOvAppFolders folders, std::unique_ptr<
     : m_folders(std::move(folders)),
       m_secrets(secrets ? std::move(secrets) : std::make_unique<TOvNoSecretStore>())
 {
-    m_folders.CreateFolders();
-    Load();
+    m_folders.createFolders();
+    load();
 }
 
 TOvAppPropertiesMng::~TOvAppPropertiesMng() = default;
 
-QVariant TOvAppPropertiesMng::DefaultValue(TOvSetting id) const
+QVariant TOvAppPropertiesMng::defaultValue(TOvSetting id) const
 {
-    const TOvSettingDef &def = Definition(id);
+    const TOvSettingDef &def = definition(id);
     switch (def.pathDefault) {
     case TOvSettingDef::DefaultDatabase:
-        return m_folders.DefaultDatabaseFile();
+        return m_folders.defaultDatabaseFile();
     case TOvSettingDef::ReminderSound:
-        return m_folders.SoundFile(QStringLiteral("reminder.wav"));
+        return m_folders.soundFile(QStringLiteral("reminder.wav"));
     case TOvSettingDef::NotificationSound:
-        return m_folders.SoundFile(QStringLiteral("notification.wav"));
+        return m_folders.soundFile(QStringLiteral("notification.wav"));
     case TOvSettingDef::NoPath:
         break;
     }
     return def.defaultValue;
 }
 
-void TOvAppPropertiesMng::Load()
+void TOvAppPropertiesMng::load()
 {
-    const TSettings file(m_folders.SettingsFile());
-    for (const TOvSettingDef &def : Definitions()) {
+    const TSettings file(m_folders.settingsFile());
+    for (const TOvSettingDef &def : definitions()) {
         if (def.id == TOvSetting::Password)
             continue;
-        const QVariant defaultValue = DefaultValue(def.id);
-        const QVariant stored = file.ReadValue(def.section, def.key, defaultValue);
+        const QVariant defaultValue = this->defaultValue(def.id);
+        const QVariant stored = file.readValue(def.section, def.key, defaultValue);
         m_values[size_t(def.id)] = stored.isValid() ? stored : defaultValue;
     }
-    LoadPassword(file);
-    m_hotKeys.Load(m_folders.HotKeyFile());
+    loadPassword(file);
+    m_hotKeys.load(m_folders.hotKeyFile());
     if (m_hotKeysRegistered)
-        RegisterHotKeys();
-    Changed();
+        registerHotKeys();
+    changed();
 }
 
-void TOvAppPropertiesMng::LoadPassword(const TSettings &file)
+void TOvAppPropertiesMng::loadPassword(const TSettings &file)
 {
-    const TOvSettingDef &def = Definition(TOvSetting::Password);
+    const TOvSettingDef &def = definition(TOvSetting::Password);
     QVariant &value = m_values[size_t(TOvSetting::Password)];
     value = def.defaultValue;
     m_passwordUnknown = false;
     m_keyringPassword.reset();
 
-    if (file.HasKey(DatabaseSection, PasswordKey)) {
-        value = file.ReadString(DatabaseSection, PasswordKey);
+    if (file.hasKey(DatabaseSection, PasswordKey)) {
+        value = file.readString(DatabaseSection, PasswordKey);
         return;
     }
-    if (!file.ReadBool(DatabaseSection, PasswordInKeyringKey, false))
+    if (!file.readBool(DatabaseSection, PasswordInKeyringKey, false))
         return;
-    if (const std::optional<QString> stored = m_secrets->Read(PasswordSecretKey())) {
+    if (const std::optional<QString> stored = m_secrets->read(passwordSecretKey())) {
         value = *stored;
         m_keyringPassword = stored;
         return;
@@ -131,29 +131,29 @@ void TOvAppPropertiesMng::LoadPassword(const TSettings &file)
     m_passwordUnknown = true;
 }
 
-void TOvAppPropertiesMng::SetPassword(const QString &v)
+void TOvAppPropertiesMng::setPassword(const QString &v)
 {
-    SetValue(TOvSetting::Password, v);
+    setValue(TOvSetting::Password, v);
 }
 
-void TOvAppPropertiesMng::SavePassword(TSettings &file)
+void TOvAppPropertiesMng::savePassword(TSettings &file)
 {
     if (m_passwordUnknown)
         return; // the file keeps pointing at the keyring
-    const QString password = Password();
-    if (m_secrets->IsAvailable() &&
-        (m_keyringPassword == password || m_secrets->Write(PasswordSecretKey(), password))) {
+    const QString password = this->password();
+    if (m_secrets->isAvailable() &&
+        (m_keyringPassword == password || m_secrets->write(passwordSecretKey(), password))) {
         m_keyringPassword = password;
-        file.RemoveKey(DatabaseSection, PasswordKey);
-        file.WriteValue(DatabaseSection, PasswordInKeyringKey, true);
+        file.removeKey(DatabaseSection, PasswordKey);
+        file.writeValue(DatabaseSection, PasswordInKeyringKey, true);
         return;
     }
     m_keyringPassword.reset();
-    file.WriteValue(DatabaseSection, PasswordKey, password);
-    file.RemoveKey(DatabaseSection, PasswordInKeyringKey);
+    file.writeValue(DatabaseSection, PasswordKey, password);
+    file.removeKey(DatabaseSection, PasswordInKeyringKey);
 }
 
-void TOvAppPropertiesMng::Save()
+void TOvAppPropertiesMng::save()
 {
     std::optional<TOvError> firstError;
     auto attempt = [&](const auto &step) {
@@ -167,30 +167,30 @@ void TOvAppPropertiesMng::Save()
 
     attempt([&] {
         // Read again so that sections kept by others in the same file survive.
-        TSettings file(m_folders.SettingsFile());
-        for (const TOvSettingDef &def : Definitions()) {
+        TSettings file(m_folders.settingsFile());
+        for (const TOvSettingDef &def : definitions()) {
             // Read when an administrator puts it in the file, never written by the client.
             if (def.id == TOvSetting::InitialAdminPassword)
                 continue;
             if (def.id == TOvSetting::Password)
-                SavePassword(file);
+                savePassword(file);
             else
-                file.WriteValue(def.section, def.key, m_values[size_t(def.id)]);
+                file.writeValue(def.section, def.key, m_values[size_t(def.id)]);
         }
-        file.Save(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.save(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     });
-    attempt([&] { TOvAutoStart(m_folders.AutoStartFile(), m_folders.ProgramFile()).Apply(AutoStart()); });
-    attempt([&] { m_hotKeys.Save(m_folders.HotKeyFile()); });
+    attempt([&] { TOvAutoStart(m_folders.autoStartFile(), m_folders.programFile()).apply(autoStart()); });
+    attempt([&] { m_hotKeys.save(m_folders.hotKeyFile()); });
     if (firstError)
         throw *firstError;
 }
 
-void TOvAppPropertiesMng::BeginUpdate()
+void TOvAppPropertiesMng::beginUpdate()
 {
     ++m_updateCount;
 }
 
-void TOvAppPropertiesMng::EndUpdate()
+void TOvAppPropertiesMng::endUpdate()
 {
     if (m_updateCount == 0)
         return;
@@ -201,7 +201,7 @@ void TOvAppPropertiesMng::EndUpdate()
     }
 }
 
-void TOvAppPropertiesMng::Changed()
+void TOvAppPropertiesMng::changed()
 {
     if (m_updateCount > 0) {
         m_changePending = true;
@@ -211,75 +211,75 @@ void TOvAppPropertiesMng::Changed()
         m_onChange();
 }
 
-void TOvAppPropertiesMng::SetValue(TOvSetting id, const QVariant &value)
+void TOvAppPropertiesMng::setValue(TOvSetting id, const QVariant &value)
 {
     QVariant typed = value;
-    typed.convert(Definition(id).defaultValue.metaType());
+    typed.convert(definition(id).defaultValue.metaType());
     m_values[size_t(id)] = typed;
     if (id == TOvSetting::Password)
         m_passwordUnknown = false; // a password given is the one to keep
 }
 
-void TOvAppPropertiesMng::SetSignalling(TOvSetting id, const QVariant &value)
+void TOvAppPropertiesMng::setSignalling(TOvSetting id, const QVariant &value)
 {
     QVariant typed = value;
-    typed.convert(Definition(id).defaultValue.metaType());
+    typed.convert(definition(id).defaultValue.metaType());
     if (m_values[size_t(id)] == typed)
         return;
     m_values[size_t(id)] = typed;
-    Changed();
+    changed();
 }
 
-void TOvAppPropertiesMng::SetHotKey(int slot, const TOvHotKey &hotKey)
+void TOvAppPropertiesMng::setHotKey(int slot, const TOvHotKey &hotKey)
 {
-    m_hotKeys.Set(slot, hotKey);
+    m_hotKeys.set(slot, hotKey);
     if (m_hotKeysRegistered)
-        RegisterHotKey(slot);
+        registerHotKey(slot);
 }
 
-void TOvAppPropertiesMng::RegisterHotKeys()
+void TOvAppPropertiesMng::registerHotKeys()
 {
     m_hotKeysRegistered = true;
     for (int slot = 0; slot < TOvHotKeyList::Count; ++slot)
-        RegisterHotKey(slot);
+        registerHotKey(slot);
 }
 
-void TOvAppPropertiesMng::RegisterHotKey(int slot)
+void TOvAppPropertiesMng::registerHotKey(int slot)
 {
     if (!m_hotKeyComponent)
         return;
-    const TOvHotKey &hotKey = m_hotKeys.At(slot);
-    if (!hotKey.IsActive() || !m_hotKeyCommands[slot]) {
-        m_hotKeyComponent->Unregister(slot);
+    const TOvHotKey &hotKey = m_hotKeys.at(slot);
+    if (!hotKey.isActive() || !m_hotKeyCommands[slot]) {
+        m_hotKeyComponent->unregister(slot);
         return;
     }
     // Looked up when pressed, so a command bound later is the one that runs.
-    m_hotKeyComponent->Register(slot, hotKey, [this, slot] {
+    m_hotKeyComponent->registerHotKey(slot, hotKey, [this, slot] {
         if (m_hotKeyCommands[slot])
             m_hotKeyCommands[slot]();
     });
 }
 
-int TOvAppPropertiesMng::LayoutVersion() const
+int TOvAppPropertiesMng::layoutVersion() const
 {
-    const TSettings file(m_folders.LayoutVersionFile());
-    return int(file.ReadInteger(QStringLiteral("General"), QStringLiteral("Version"), -1));
+    const TSettings file(m_folders.layoutVersionFile());
+    return int(file.readInteger(QStringLiteral("General"), QStringLiteral("Version"), -1));
 }
 
-void TOvAppPropertiesMng::StoreLayoutVersion() const
+void TOvAppPropertiesMng::storeLayoutVersion() const
 {
-    TSettings file(m_folders.LayoutVersionFile());
-    file.WriteValue(QStringLiteral("General"), QStringLiteral("Version"),
+    TSettings file(m_folders.layoutVersionFile());
+    file.writeValue(QStringLiteral("General"), QStringLiteral("Version"),
                     TOvAppFolders::CurrentLayoutVersion);
-    file.Save();
+    file.save();
 }
 
-QString TOvAppPropertiesMng::PasswordSecretKey() const
+QString TOvAppPropertiesMng::passwordSecretKey() const
 {
-    return QStringLiteral("Database password of ") + m_folders.SettingsFile();
+    return QStringLiteral("Database password of ") + m_folders.settingsFile();
 }
 
-QString TOvAppPropertiesMng::DurationText(int style, double days)
+QString TOvAppPropertiesMng::durationText(int style, double days)
 {
     if (!std::isfinite(days) || std::fabs(days) > 1e12)
         return {};

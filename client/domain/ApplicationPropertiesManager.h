@@ -81,112 +81,112 @@ public:
     TOvAppPropertiesMng &operator=(const TOvAppPropertiesMng &) = delete;
 
     // The settings table, in file order.
-    static const std::array<TOvSettingDef, size_t(TOvSetting::Count)> &Definitions();
-    static const TOvSettingDef &Definition(TOvSetting id);
+    static const std::array<TOvSettingDef, size_t(TOvSetting::Count)> &definitions();
+    static const TOvSettingDef &definition(TOvSetting id);
     // The default of a setting for these folders.
-    QVariant DefaultValue(TOvSetting id) const;
+    QVariant defaultValue(TOvSetting id) const;
 
-    const TOvAppFolders &Folders() const { return m_folders; }
+    const TOvAppFolders &folders() const { return m_folders; }
 
     // Reads every setting (missing or unreadable ones give their defaults) and the hot keys, then
     // signals a change. Never fails.
-    void Load();
-    // Writes every setting, applies AutoStart and saves the hot keys. All three are tried; the
+    void load();
+    // Writes every setting, applies autoStart and saves the hot keys. All three are tried; the
     // first failure is then thrown as TOvError.
-    void Save();
+    void save();
 
     // The change handler runs on Changed, or once at the end of the outermost update bracket.
-    void SetOnChange(std::function<void()> handler) { m_onChange = std::move(handler); }
-    void BeginUpdate();
-    void EndUpdate();
-    void Changed();
+    void setOnChange(std::function<void()> handler) { m_onChange = std::move(handler); }
+    void beginUpdate();
+    void endUpdate();
+    void changed();
 
     // Any setting by its id (no change signal).
-    QVariant Value(TOvSetting id) const { return m_values.at(size_t(id)); }
-    void SetValue(TOvSetting id, const QVariant &value);
+    QVariant value(TOvSetting id) const { return m_values.at(size_t(id)); }
+    void setValue(TOvSetting id, const QVariant &value);
 
-    QString URL() const { return Value(TOvSetting::URL).toString(); }
-    void SetURL(const QString &v) { SetValue(TOvSetting::URL, v); }
-    QString User() const { return Value(TOvSetting::User).toString(); }
-    void SetUser(const QString &v) { SetValue(TOvSetting::User, v); }
-    QString Password() const { return Value(TOvSetting::Password).toString(); }
-    void SetPassword(const QString &v);
-    bool Remember() const { return Value(TOvSetting::Remember).toBool(); }
-    void SetRemember(bool v) { SetValue(TOvSetting::Remember, v); }
-    int LastUserID() const { return Value(TOvSetting::LastUserID).toInt(); }
-    void SetLastUserID(int v) { SetValue(TOvSetting::LastUserID, v); }
+    QString url() const { return value(TOvSetting::URL).toString(); }
+    void setURL(const QString &v) { setValue(TOvSetting::URL, v); }
+    QString user() const { return value(TOvSetting::User).toString(); }
+    void setUser(const QString &v) { setValue(TOvSetting::User, v); }
+    QString password() const { return value(TOvSetting::Password).toString(); }
+    void setPassword(const QString &v);
+    bool remember() const { return value(TOvSetting::Remember).toBool(); }
+    void setRemember(bool v) { setValue(TOvSetting::Remember, v); }
+    int lastUserID() const { return value(TOvSetting::LastUserID).toInt(); }
+    void setLastUserID(int v) { setValue(TOvSetting::LastUserID, v); }
     // The administrator's password in a database this client creates; the login dialog names it.
-    QString InitialAdminPassword() const { return Value(TOvSetting::InitialAdminPassword).toString(); }
-    int MaxFileSize() const { return Value(TOvSetting::MaxFileSize).toInt(); }
-    void SetMaxFileSize(int v) { SetValue(TOvSetting::MaxFileSize, v); }
-    bool AutoStart() const { return Value(TOvSetting::AutoStart).toBool(); }
-    void SetAutoStart(bool v) { SetValue(TOvSetting::AutoStart, v); }
-    bool StartupMinimize() const { return Value(TOvSetting::StartupMinimize).toBool(); }
-    void SetStartupMinimize(bool v) { SetValue(TOvSetting::StartupMinimize, v); }
-    bool ReminderSoundEnable() const { return Value(TOvSetting::ReminderSoundEnable).toBool(); }
-    void SetReminderSoundEnable(bool v) { SetValue(TOvSetting::ReminderSoundEnable, v); }
-    QString ReminderSoundFile() const { return Value(TOvSetting::ReminderSoundFile).toString(); }
-    void SetReminderSoundFile(const QString &v) { SetValue(TOvSetting::ReminderSoundFile, v); }
-    bool NotificationSoundEnable() const { return Value(TOvSetting::NotificationSoundEnable).toBool(); }
-    void SetNotificationSoundEnable(bool v) { SetValue(TOvSetting::NotificationSoundEnable, v); }
-    QString NotificationSoundFile() const { return Value(TOvSetting::NotificationSoundFile).toString(); }
-    void SetNotificationSoundFile(const QString &v) { SetValue(TOvSetting::NotificationSoundFile, v); }
-    int CheckNotificationPeriod() const { return Value(TOvSetting::CheckNotificationPeriod).toInt(); }
-    void SetCheckNotificationPeriod(int v) { SetValue(TOvSetting::CheckNotificationPeriod, v); }
-    int CheckReminderPeriod() const { return Value(TOvSetting::CheckReminderPeriod).toInt(); }
-    void SetCheckReminderPeriod(int v) { SetValue(TOvSetting::CheckReminderPeriod, v); }
+    QString initialAdminPassword() const { return value(TOvSetting::InitialAdminPassword).toString(); }
+    int maxFileSize() const { return value(TOvSetting::MaxFileSize).toInt(); }
+    void setMaxFileSize(int v) { setValue(TOvSetting::MaxFileSize, v); }
+    bool autoStart() const { return value(TOvSetting::AutoStart).toBool(); }
+    void setAutoStart(bool v) { setValue(TOvSetting::AutoStart, v); }
+    bool startupMinimize() const { return value(TOvSetting::StartupMinimize).toBool(); }
+    void setStartupMinimize(bool v) { setValue(TOvSetting::StartupMinimize, v); }
+    bool reminderSoundEnable() const { return value(TOvSetting::ReminderSoundEnable).toBool(); }
+    void setReminderSoundEnable(bool v) { setValue(TOvSetting::ReminderSoundEnable, v); }
+    QString reminderSoundFile() const { return value(TOvSetting::ReminderSoundFile).toString(); }
+    void setReminderSoundFile(const QString &v) { setValue(TOvSetting::ReminderSoundFile, v); }
+    bool notificationSoundEnable() const { return value(TOvSetting::NotificationSoundEnable).toBool(); }
+    void setNotificationSoundEnable(bool v) { setValue(TOvSetting::NotificationSoundEnable, v); }
+    QString notificationSoundFile() const { return value(TOvSetting::NotificationSoundFile).toString(); }
+    void setNotificationSoundFile(const QString &v) { setValue(TOvSetting::NotificationSoundFile, v); }
+    int checkNotificationPeriod() const { return value(TOvSetting::CheckNotificationPeriod).toInt(); }
+    void setCheckNotificationPeriod(int v) { setValue(TOvSetting::CheckNotificationPeriod, v); }
+    int checkReminderPeriod() const { return value(TOvSetting::CheckReminderPeriod).toInt(); }
+    void setCheckReminderPeriod(int v) { setValue(TOvSetting::CheckReminderPeriod, v); }
 
     // These signal Changed when the value differs.
-    int DTRoundType() const { return Value(TOvSetting::DTRoundType).toInt(); }
-    void SetDTRoundType(int v) { SetSignalling(TOvSetting::DTRoundType, v); }
-    int OverdueTaskColor() const { return Value(TOvSetting::OverdueTaskColor).toInt(); }
-    void SetOverdueTaskColor(int v) { SetSignalling(TOvSetting::OverdueTaskColor, v); }
-    bool HighlightOverdueTask() const { return Value(TOvSetting::HighlightOverdueTask).toBool(); }
-    void SetHighlightOverdueTask(bool v) { SetSignalling(TOvSetting::HighlightOverdueTask, v); }
-    bool MinimizeToTray() const { return Value(TOvSetting::MinimizeToTray).toBool(); }
-    void SetMinimizeToTray(bool v) { SetSignalling(TOvSetting::MinimizeToTray, v); }
-    int RowHeight() const { return Value(TOvSetting::RowHeight).toInt(); }
-    void SetRowHeight(int v) { SetSignalling(TOvSetting::RowHeight, v); }
-    bool ViewNoteAsPlainText() const { return Value(TOvSetting::ViewNoteAsPlainText).toBool(); }
-    void SetViewNoteAsPlainText(bool v) { SetSignalling(TOvSetting::ViewNoteAsPlainText, v); }
+    int dtRoundType() const { return value(TOvSetting::DTRoundType).toInt(); }
+    void setDTRoundType(int v) { setSignalling(TOvSetting::DTRoundType, v); }
+    int overdueTaskColor() const { return value(TOvSetting::OverdueTaskColor).toInt(); }
+    void setOverdueTaskColor(int v) { setSignalling(TOvSetting::OverdueTaskColor, v); }
+    bool highlightOverdueTask() const { return value(TOvSetting::HighlightOverdueTask).toBool(); }
+    void setHighlightOverdueTask(bool v) { setSignalling(TOvSetting::HighlightOverdueTask, v); }
+    bool minimizeToTray() const { return value(TOvSetting::MinimizeToTray).toBool(); }
+    void setMinimizeToTray(bool v) { setSignalling(TOvSetting::MinimizeToTray, v); }
+    int rowHeight() const { return value(TOvSetting::RowHeight).toInt(); }
+    void setRowHeight(int v) { setSignalling(TOvSetting::RowHeight, v); }
+    bool viewNoteAsPlainText() const { return value(TOvSetting::ViewNoteAsPlainText).toBool(); }
+    void setViewNoteAsPlainText(bool v) { setSignalling(TOvSetting::ViewNoteAsPlainText, v); }
 
     // Global hot keys: the component that grabs them and the three commands they run.
-    void SetAMHotKeys(TOvGlobalHotKeys *component) { m_hotKeyComponent = component; }
-    TOvGlobalHotKeys *AMHotKeys() const { return m_hotKeyComponent; }
-    void SetHotKeyOnRestore(std::function<void()> command)
+    void setAMHotKeys(TOvGlobalHotKeys *component) { m_hotKeyComponent = component; }
+    TOvGlobalHotKeys *amHotKeys() const { return m_hotKeyComponent; }
+    void setHotKeyOnRestore(std::function<void()> command)
     {
         m_hotKeyCommands[TOvHotKeyList::Restore] = std::move(command);
     }
-    void SetHotKeyOnHide(std::function<void()> command)
+    void setHotKeyOnHide(std::function<void()> command)
     {
         m_hotKeyCommands[TOvHotKeyList::Minimize] = std::move(command);
     }
-    void SetHotKeyOnNewTask(std::function<void()> command)
+    void setHotKeyOnNewTask(std::function<void()> command)
     {
         m_hotKeyCommands[TOvHotKeyList::NewTask] = std::move(command);
     }
-    const TOvHotKeyList &HotKeys() const { return m_hotKeys; }
+    const TOvHotKeyList &hotKeys() const { return m_hotKeys; }
     // Changes one entry and, once the hot keys are registered, registers it again.
-    void SetHotKey(int slot, const TOvHotKey &hotKey);
+    void setHotKey(int slot, const TOvHotKey &hotKey);
     // Hands every active entry with its command to the component (released slots otherwise).
-    void RegisterHotKeys();
+    void registerHotKeys();
 
-    // The stored layout version, -1 when none is stored; StoreLayoutVersion writes the current one.
-    int LayoutVersion() const;
-    void StoreLayoutVersion() const;
+    // The stored layout version, -1 when none is stored; storeLayoutVersion writes the current one.
+    int layoutVersion() const;
+    void storeLayoutVersion() const;
 
-    // A duration in days as text in the style given (0, 1 or 2; others as 1), or in DTRoundType.
-    static QString DurationText(int style, double days);
-    QString DurationText(double days) const { return DurationText(DTRoundType(), days); }
+    // A duration in days as text in the style given (0, 1 or 2; others as 1), or in dtRoundType.
+    static QString durationText(int style, double days);
+    QString durationText(double days) const { return durationText(dtRoundType(), days); }
 
     // The keyring entry of the password of this settings file.
-    QString PasswordSecretKey() const;
+    QString passwordSecretKey() const;
 
 private:
-    void SetSignalling(TOvSetting id, const QVariant &value);
-    void RegisterHotKey(int slot);
-    void LoadPassword(const TSettings &file);
-    void SavePassword(TSettings &file);
+    void setSignalling(TOvSetting id, const QVariant &value);
+    void registerHotKey(int slot);
+    void loadPassword(const TSettings &file);
+    void savePassword(TSettings &file);
 
     TOvAppFolders m_folders;
     std::unique_ptr<TOvSecretStore> m_secrets;

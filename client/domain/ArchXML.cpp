@@ -50,38 +50,38 @@ void TArchXML::writePlain(const QString &name, const QString &text)
     child.appendChild(m_element.ownerDocument().createTextNode(text));
 }
 
-void TArchXML::WriteBool(const QString &name, bool value)
+void TArchXML::writeBool(const QString &name, bool value)
 {
     writePlain(name, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TArchXML::WriteInteger(const QString &name, qint64 value)
+void TArchXML::writeInteger(const QString &name, qint64 value)
 {
     writePlain(name, QString::number(value));
 }
 
-void TArchXML::WriteDate(const QString &name, QDate value)
+void TArchXML::writeDate(const QString &name, QDate value)
 {
     writePlain(name, value.toString(DateFormat));
 }
 
-void TArchXML::WriteTime(const QString &name, QTime value)
+void TArchXML::writeTime(const QString &name, QTime value)
 {
     writePlain(name, value.toString(TimeFormat));
 }
 
-void TArchXML::WriteDateTime(const QString &name, const QDateTime &value)
+void TArchXML::writeDateTime(const QString &name, const QDateTime &value)
 {
     writePlain(name, value.toString(DateTimeFormat));
 }
 
-void TArchXML::WriteFloat(const QString &name, double value)
+void TArchXML::writeFloat(const QString &name, double value)
 {
     // The shortest text that reads back as the same double; never locale-dependent.
     writePlain(name, QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
-void TArchXML::WriteText(const QString &name, const QString &text)
+void TArchXML::writeText(const QString &name, const QString &text)
 {
     QDomElement child = addChild(name);
     const QString value = xmlSafe(text);
@@ -95,64 +95,64 @@ void TArchXML::WriteText(const QString &name, const QString &text)
     child.appendChild(m_element.ownerDocument().createCDATASection(value.mid(from)));
 }
 
-QDomElement TArchXML::Child(const QString &name) const
+QDomElement TArchXML::child(const QString &name) const
 {
     return m_element.isNull() ? QDomElement() : m_element.firstChildElement(name);
 }
 
-bool TArchXML::HasValue(const QString &name) const
+bool TArchXML::hasValue(const QString &name) const
 {
-    return !Child(name).isNull();
+    return !child(name).isNull();
 }
 
-QString TArchXML::ReadText(const QString &name) const
+QString TArchXML::readText(const QString &name) const
 {
-    const QDomElement child = Child(name);
+    const QDomElement child = this->child(name);
     return child.isNull() ? QString() : child.text();
 }
 
-bool TArchXML::ReadBool(const QString &name) const
+bool TArchXML::readBool(const QString &name) const
 {
-    return ReadText(name) == QLatin1String("1");
+    return readText(name) == QLatin1String("1");
 }
 
-qint64 TArchXML::ReadInteger(const QString &name) const
+qint64 TArchXML::readInteger(const QString &name) const
 {
     bool ok = false;
-    const qint64 value = ReadText(name).trimmed().toLongLong(&ok);
+    const qint64 value = readText(name).trimmed().toLongLong(&ok);
     return ok ? value : 0;
 }
 
-QDate TArchXML::ReadDate(const QString &name) const
+QDate TArchXML::readDate(const QString &name) const
 {
-    const QString text = ReadText(name);
+    const QString text = readText(name);
     const QDate value = QDate::fromString(text.trimmed(), DateFormat);
     if (!value.isValid())
         throw TOvError(QStringLiteral("'%1' is not a valid date").arg(text));
     return value;
 }
 
-QTime TArchXML::ReadTime(const QString &name) const
+QTime TArchXML::readTime(const QString &name) const
 {
-    const QString text = ReadText(name);
+    const QString text = readText(name);
     const QTime value = QTime::fromString(text.trimmed(), TimeFormat);
     if (!value.isValid())
         throw TOvError(QStringLiteral("'%1' is not a valid time").arg(text));
     return value;
 }
 
-QDateTime TArchXML::ReadDateTime(const QString &name) const
+QDateTime TArchXML::readDateTime(const QString &name) const
 {
-    const QString text = ReadText(name);
+    const QString text = readText(name);
     const QDateTime value = QDateTime::fromString(text.trimmed(), DateTimeFormat);
     if (!value.isValid())
         throw TOvError(QStringLiteral("'%1' is not a valid date and time").arg(text));
     return value;
 }
 
-double TArchXML::ReadFloat(const QString &name) const
+double TArchXML::readFloat(const QString &name) const
 {
-    const QString text = ReadText(name);
+    const QString text = readText(name);
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok)
@@ -160,7 +160,7 @@ double TArchXML::ReadFloat(const QString &name) const
     return value;
 }
 
-QDomElement TArchXML::NewDocument(QDomDocument &doc, const QString &rootName)
+QDomElement TArchXML::newDocument(QDomDocument &doc, const QString &rootName)
 {
     doc = QDomDocument();
     doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
@@ -169,7 +169,7 @@ QDomElement TArchXML::NewDocument(QDomDocument &doc, const QString &rootName)
     doc.appendChild(root);
     QDomElement header = doc.createElement(QStringLiteral("Header"));
     root.appendChild(header);
-    TArchXML(header).WriteInteger(QStringLiteral("Version"), 1);
+    TArchXML(header).writeInteger(QStringLiteral("Version"), 1);
     QDomElement body = doc.createElement(QStringLiteral("Body"));
     root.appendChild(body);
     return body;

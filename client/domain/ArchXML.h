@@ -20,34 +20,34 @@ public:
 
     // Starts a stored document anew: the XML declaration, the root element, its Header with
     // Version 1, and the Body, which is returned for the document's values.
-    static QDomElement NewDocument(QDomDocument &doc, const QString &rootName);
+    static QDomElement newDocument(QDomDocument &doc, const QString &rootName);
 
     const QDomElement &element() const { return m_element; }
 
-    void WriteBool(const QString &name, bool value);
-    void WriteInteger(const QString &name, qint64 value);
-    void WriteDate(const QString &name, QDate value);
-    void WriteTime(const QString &name, QTime value);
-    void WriteDateTime(const QString &name, const QDateTime &value);
-    void WriteFloat(const QString &name, double value);
-    void WriteText(const QString &name, const QString &value);
+    void writeBool(const QString &name, bool value);
+    void writeInteger(const QString &name, qint64 value);
+    void writeDate(const QString &name, QDate value);
+    void writeTime(const QString &name, QTime value);
+    void writeDateTime(const QString &name, const QDateTime &value);
+    void writeFloat(const QString &name, double value);
+    void writeText(const QString &name, const QString &value);
 
     // True only when the element's text is "1".
-    bool ReadBool(const QString &name) const;
+    bool readBool(const QString &name) const;
     // 0 when the element is missing or its text is no decimal integer.
-    qint64 ReadInteger(const QString &name) const;
+    qint64 readInteger(const QString &name) const;
     // Throw TOvError ("'%s' is not a valid date" and the like) when the text is not in the
     // written form, a missing element reading as an empty text.
-    QDate ReadDate(const QString &name) const;
-    QTime ReadTime(const QString &name) const;
-    QDateTime ReadDateTime(const QString &name) const;
-    double ReadFloat(const QString &name) const;
+    QDate readDate(const QString &name) const;
+    QTime readTime(const QString &name) const;
+    QDateTime readDateTime(const QString &name) const;
+    double readFloat(const QString &name) const;
     // Empty when the element is missing.
-    QString ReadText(const QString &name) const;
+    QString readText(const QString &name) const;
 
-    bool HasValue(const QString &name) const;
+    bool hasValue(const QString &name) const;
     // The first child element of that name; a null element when there is none.
-    QDomElement Child(const QString &name) const;
+    QDomElement child(const QString &name) const;
 
 private:
     QDomElement addChild(const QString &name);

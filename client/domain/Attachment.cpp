@@ -20,33 +20,33 @@ void TAttachment::touch()
         m_state = StateChanged;
 }
 
-void TAttachment::SetKindFlag(quint8 flag)
+void TAttachment::setKindFlag(quint8 flag)
 {
     m_kindFlag = flag == KindFile ? KindFile : KindLink;
     touch();
 }
 
-void TAttachment::SetName(const QString &name)
+void TAttachment::setName(const QString &name)
 {
     m_name = name;
     touch();
 }
 
-void TAttachment::SetId(qint64 id)
+void TAttachment::setId(qint64 id)
 {
     m_id = id;
     touch();
 }
 
-void TAttachment::SetNote(const QString &note)
+void TAttachment::setNote(const QString &note)
 {
     m_note = note;
     touch();
 }
 
-QString TAttachment::DisplayName() const
+QString TAttachment::displayName() const
 {
-    if (!IsFile())
+    if (!isFile())
         return m_name;
     // Stored names may come from other systems with either separator.
     const qsizetype slash =
@@ -54,37 +54,37 @@ QString TAttachment::DisplayName() const
     return m_name.mid(slash + 1);
 }
 
-TAttachment *TAttachmentList::Insert(int position)
+TAttachment *TAttachmentList::insert(int position)
 {
-    const int at = std::clamp(position, 0, Count());
+    const int at = std::clamp(position, 0, count());
     auto it = m_items.insert(m_items.begin() + at, std::make_unique<TAttachment>());
     return it->get();
 }
 
-TAttachment *TAttachmentList::Append()
+TAttachment *TAttachmentList::append()
 {
-    return Insert(Count());
+    return insert(count());
 }
 
-int TAttachmentList::VisibleCount() const
+int TAttachmentList::visibleCount() const
 {
     return int(std::count_if(m_items.begin(), m_items.end(),
-                             [](const auto &a) { return a->State() != TAttachment::StateDeleted; }));
+                             [](const auto &a) { return a->state() != TAttachment::StateDeleted; }));
 }
 
-TAttachment *TAttachmentList::At(int position) const
+TAttachment *TAttachmentList::at(int position) const
 {
-    if (position < 0 || position >= Count())
+    if (position < 0 || position >= count())
         return nullptr;
     return m_items[size_t(position)].get();
 }
 
-TAttachment *TAttachmentList::Visible(int n) const
+TAttachment *TAttachmentList::visible(int n) const
 {
     if (n < 0)
         return nullptr;
     for (const auto &a : m_items) {
-        if (a->State() == TAttachment::StateDeleted)
+        if (a->state() == TAttachment::StateDeleted)
             continue;
         if (n-- == 0)
             return a.get();
@@ -92,11 +92,11 @@ TAttachment *TAttachmentList::Visible(int n) const
     return nullptr;
 }
 
-int TAttachmentList::VisibleIndexOf(const TAttachment *attachment) const
+int TAttachmentList::visibleIndexOf(const TAttachment *attachment) const
 {
     int visible = 0;
     for (const auto &a : m_items) {
-        if (a->State() == TAttachment::StateDeleted) {
+        if (a->state() == TAttachment::StateDeleted) {
             if (a.get() == attachment)
                 return -1;
             continue;
@@ -108,33 +108,33 @@ int TAttachmentList::VisibleIndexOf(const TAttachment *attachment) const
     return -1;
 }
 
-int TAttachmentList::IndexOf(const TAttachment *attachment) const
+int TAttachmentList::indexOf(const TAttachment *attachment) const
 {
-    for (int i = 0; i < Count(); ++i)
+    for (int i = 0; i < count(); ++i)
         if (m_items[size_t(i)].get() == attachment)
             return i;
     return -1;
 }
 
-void TAttachmentList::Delete(int position)
+void TAttachmentList::deleteAt(int position)
 {
-    TAttachment *a = At(position);
+    TAttachment *a = at(position);
     if (!a)
         return;
-    if (a->State() == TAttachment::StateNew)
+    if (a->state() == TAttachment::StateNew)
         m_items.erase(m_items.begin() + position);
     else
-        a->MarkDeleted();
+        a->markDeleted();
 }
 
-bool TAttachmentList::CheckFiles() const
+bool TAttachmentList::checkFiles() const
 {
     return std::none_of(m_items.begin(), m_items.end(), [](const auto &a) {
-        return a->State() == TAttachment::StateNew && a->IsFile() && !QFileInfo(a->Name()).isFile();
+        return a->state() == TAttachment::StateNew && a->isFile() && !QFileInfo(a->name()).isFile();
     });
 }
 
-TAttachmentDataObject::TCheck TAttachmentDataObject::Check(int maxFileMb, bool typeAndUrlLocked) const
+TAttachmentDataObject::TCheck TAttachmentDataObject::check(int maxFileMb, bool typeAndUrlLocked) const
 {
     if (typeAndUrlLocked)
         return {};

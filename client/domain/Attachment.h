@@ -26,31 +26,31 @@ public:
         KindFile = 1
     };
 
-    quint8 KindFlag() const { return m_kindFlag; }
-    bool IsFile() const { return m_kindFlag == KindFile; }
+    quint8 kindFlag() const { return m_kindFlag; }
+    bool isFile() const { return m_kindFlag == KindFile; }
     // The kind as the database stores it: 1 link, 2 file.
-    int StoredKind() const { return m_kindFlag + 1; }
+    int storedKind() const { return m_kindFlag + 1; }
     // A link: the address. A file not stored yet: the full path of its source. A stored file:
     // its stored name.
-    const QString &Name() const { return m_name; }
+    const QString &name() const { return m_name; }
     // The ATTACHMENTS row, -1 while not stored.
-    qint64 Id() const { return m_id; }
-    TState State() const { return m_state; }
-    const QByteArray &Icon() const { return m_icon; }
-    const QString &Note() const { return m_note; }
+    qint64 id() const { return m_id; }
+    TState state() const { return m_state; }
+    const QByteArray &icon() const { return m_icon; }
+    const QString &note() const { return m_note; }
 
     // Every setter marks an unchanged attachment changed; new and deleted ones keep their state.
-    void SetKindFlag(quint8 flag);
-    void SetName(const QString &name);
-    void SetId(qint64 id);
-    void SetNote(const QString &note);
+    void setKindFlag(quint8 flag);
+    void setName(const QString &name);
+    void setId(qint64 id);
+    void setNote(const QString &note);
     // Icons come from the database or from the file when it is stored; they change nothing.
-    void SetIcon(const QByteArray &icon) { m_icon = icon; }
-    void SetState(TState state) { m_state = state; }
-    void MarkDeleted() { m_state = StateDeleted; }
+    void setIcon(const QByteArray &icon) { m_icon = icon; }
+    void setState(TState state) { m_state = state; }
+    void markDeleted() { m_state = StateDeleted; }
 
     // What a list shows: a file's name without its folder, a link's whole address.
-    QString DisplayName() const;
+    QString displayName() const;
 
 private:
     void touch();
@@ -69,25 +69,25 @@ class TAttachmentList
 {
 public:
     // A new attachment at the position (0 for a negative one, the end past the end).
-    TAttachment *Insert(int position);
-    TAttachment *Append();
+    TAttachment *insert(int position);
+    TAttachment *append();
 
-    int Count() const { return int(m_items.size()); }
-    int VisibleCount() const;
+    int count() const { return int(m_items.size()); }
+    int visibleCount() const;
     // The entry at a list position (every state), or nullptr.
-    TAttachment *At(int position) const;
+    TAttachment *at(int position) const;
     // The n-th entry that is not deleted, or nullptr.
-    TAttachment *Visible(int n) const;
+    TAttachment *visible(int n) const;
     // The visible index of an entry; -1 for a deleted or foreign one.
-    int VisibleIndexOf(const TAttachment *attachment) const;
+    int visibleIndexOf(const TAttachment *attachment) const;
     // The list position of an entry, -1 when it is not in the list.
-    int IndexOf(const TAttachment *attachment) const;
+    int indexOf(const TAttachment *attachment) const;
 
     // A new entry is dropped; a stored one is marked deleted so that saving deletes its row.
-    void Delete(int position);
+    void deleteAt(int position);
     // False when a new file entry names a source file that is gone.
-    bool CheckFiles() const;
-    void Clear() { m_items.clear(); }
+    bool checkFiles() const;
+    void clear() { m_items.clear(); }
 
 private:
     std::vector<std::unique_ptr<TAttachment>> m_items;
@@ -125,5 +125,5 @@ public:
 
     // The dialog's checks on OK, the first failing one wins. With type and URL locked (a stored
     // file) only the description is taken over, unchecked. maxFileMb is the size limit in MB.
-    TCheck Check(int maxFileMb, bool typeAndUrlLocked = false) const;
+    TCheck check(int maxFileMb, bool typeAndUrlLocked = false) const;
 };

@@ -9,7 +9,7 @@ TAttachmentListDataSource::TAttachmentListDataSource(TAttachmentList &list, QObj
 
 int TAttachmentListDataSource::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_list.VisibleCount();
+    return parent.isValid() ? 0 : m_list.visibleCount();
 }
 
 int TAttachmentListDataSource::columnCount(const QModelIndex &parent) const
@@ -21,20 +21,20 @@ QVariant TAttachmentListDataSource::data(const QModelIndex &index, int role) con
 {
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    const TAttachment *a = AttachmentAt(index.row());
+    const TAttachment *a = attachmentAt(index.row());
     if (!a || index.column() < 0 || index.column() >= ColumnCount)
         return {};
     switch (index.column()) {
     case ColumnId:
-        return a->Id();
+        return a->id();
     case ColumnName:
-        return a->DisplayName();
+        return a->displayName();
     case ColumnKind:
-        return a->StoredKind();
+        return a->storedKind();
     case ColumnIcon:
-        return a->Icon();
+        return a->icon();
     default:
-        return a->Note();
+        return a->note();
     }
 }
 
@@ -42,7 +42,7 @@ bool TAttachmentListDataSource::setData(const QModelIndex &index, const QVariant
 {
     if (role != Qt::EditRole)
         return false;
-    TAttachment *a = AttachmentAt(index.row());
+    TAttachment *a = attachmentAt(index.row());
     if (!a)
         return false;
     switch (index.column()) {
@@ -51,23 +51,23 @@ bool TAttachmentListDataSource::setData(const QModelIndex &index, const QVariant
         const qint64 id = value.toLongLong(&ok);
         if (!ok)
             return false;
-        a->SetId(id);
+        a->setId(id);
         break;
     }
     case ColumnName:
-        a->SetName(value.toString());
+        a->setName(value.toString());
         break;
     case ColumnKind: {
         const int kind = value.toInt();
         if (kind != 1 && kind != 2)
             return false;
-        a->SetKindFlag(quint8(kind - 1));
+        a->setKindFlag(quint8(kind - 1));
         // The display name depends on the kind.
         emit dataChanged(this->index(index.row(), ColumnName), this->index(index.row(), ColumnName));
         break;
     }
     case ColumnNote:
-        a->SetNote(value.toString());
+        a->setNote(value.toString());
         break;
     default:
         return false;
@@ -96,36 +96,36 @@ QVariant TAttachmentListDataSource::headerData(int section, Qt::Orientation orie
     return QString::fromLatin1(names[section]);
 }
 
-int TAttachmentListDataSource::AppendRecord()
+int TAttachmentListDataSource::appendRecord()
 {
-    const int row = m_list.VisibleCount();
+    const int row = m_list.visibleCount();
     beginInsertRows({}, row, row);
-    m_list.Append();
+    m_list.append();
     endInsertRows();
     return row;
 }
 
-void TAttachmentListDataSource::DeleteRecord(int row)
+void TAttachmentListDataSource::deleteRecord(int row)
 {
-    TAttachment *a = AttachmentAt(row);
+    TAttachment *a = attachmentAt(row);
     if (!a)
         return;
     beginRemoveRows({}, row, row);
-    m_list.Delete(m_list.IndexOf(a));
+    m_list.deleteAt(m_list.indexOf(a));
     endRemoveRows();
 }
 
-TAttachment *TAttachmentListDataSource::AttachmentAt(int row) const
+TAttachment *TAttachmentListDataSource::attachmentAt(int row) const
 {
-    return m_list.Visible(row);
+    return m_list.visible(row);
 }
 
-int TAttachmentListDataSource::RowOf(const TAttachment *attachment) const
+int TAttachmentListDataSource::rowOf(const TAttachment *attachment) const
 {
-    return m_list.VisibleIndexOf(attachment);
+    return m_list.visibleIndexOf(attachment);
 }
 
-void TAttachmentListDataSource::Reload()
+void TAttachmentListDataSource::reload()
 {
     beginResetModel();
     endResetModel();

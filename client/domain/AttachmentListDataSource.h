@@ -32,14 +32,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // Appends a new attachment; returns its visible index (its row).
-    int AppendRecord();
+    int appendRecord();
     // Deletes the entry shown at a row, as the list's delete does.
-    void DeleteRecord(int row);
+    void deleteRecord(int row);
     // The entry shown at a row, or nullptr; the row of an entry, or -1.
-    TAttachment *AttachmentAt(int row) const;
-    int RowOf(const TAttachment *attachment) const;
+    TAttachment *attachmentAt(int row) const;
+    int rowOf(const TAttachment *attachment) const;
     // Call after the list was changed behind the model's back (loaded, cleared, copied).
-    void Reload();
+    void reload();
 
 private:
     TAttachmentList &m_list;

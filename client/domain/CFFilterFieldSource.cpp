@@ -2,16 +2,16 @@
 
 #include "CustomFields.h"
 
-QList<TOvFilterCustomField> TCFFilterFieldSource::Fields() const
+QList<TOvFilterCustomField> TCFFilterFieldSource::fields() const
 {
     QList<TOvFilterCustomField> fields;
-    for (int i = 0; i < m_manager.FieldCount(); ++i) {
-        const TCFField *field = m_manager.FieldAt(i);
+    for (int i = 0; i < m_manager.fieldCount(); ++i) {
+        const TCFField *field = m_manager.fieldAt(i);
         bool numeric = false;
-        field->NumericId(&numeric);
+        field->numericId(&numeric);
         if (!numeric)
             continue; // its id would go into SQL text
-        fields.append(TOvFilterCustomField{field->Id(), field->Kind(), field->Filtering(), field->Active()});
+        fields.append(TOvFilterCustomField{field->id(), field->kind(), field->filtering(), field->active()});
     }
     return fields;
 }

@@ -11,7 +11,7 @@ class TCFFilterFieldSource final : public TOvFilterCustomFieldSource
 public:
     explicit TCFFilterFieldSource(const TCFManager &manager) : m_manager(manager) {}
 
-    QList<TOvFilterCustomField> Fields() const override;
+    QList<TOvFilterCustomField> fields() const override;
 
 private:
     const TCFManager &m_manager;

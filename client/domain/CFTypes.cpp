@@ -50,22 +50,22 @@ std::optional<int> toInt32(const QVariant &value)
 
 namespace CFTypes {
 
-bool IsValidKind(int kind)
+bool isValidKind(int kind)
 {
     return kind >= 0 && kind < KindCount;
 }
 
-QString KindName(int kind)
+QString kindName(int kind)
 {
-    return IsValidKind(kind) ? QString::fromLatin1(Kinds[kind].name) : QString();
+    return isValidKind(kind) ? QString::fromLatin1(Kinds[kind].name) : QString();
 }
 
-QString ValueTable(int kind)
+QString valueTable(int kind)
 {
-    return IsValidKind(kind) ? QString::fromLatin1(Kinds[kind].table) : QString();
+    return isValidKind(kind) ? QString::fromLatin1(Kinds[kind].table) : QString();
 }
 
-QVariant Normalize(int kind, const QVariant &value)
+QVariant normalize(int kind, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
@@ -122,21 +122,21 @@ QVariant Normalize(int kind, const QVariant &value)
     }
 }
 
-bool SameValue(int kind, const QVariant &a, const QVariant &b)
+bool sameValue(int kind, const QVariant &a, const QVariant &b)
 {
-    const QVariant x = Normalize(kind, a);
-    const QVariant y = Normalize(kind, b);
+    const QVariant x = normalize(kind, a);
+    const QVariant y = normalize(kind, b);
     if (!x.isValid() || !y.isValid())
         return x.isValid() == y.isValid();
     return x == y;
 }
 
-QString ValueLiteral(int kind, const QVariant &value)
+QString valueLiteral(int kind, const QVariant &value)
 {
-    const QVariant v = Normalize(kind, value);
+    const QVariant v = normalize(kind, value);
     if (!v.isValid())
         throw TOvError(
-            QStringLiteral("A custom field value of type '%1' is missing or invalid").arg(KindName(kind)));
+            QStringLiteral("A custom field value of type '%1' is missing or invalid").arg(kindName(kind)));
     switch (kind) {
     case cfkInteger:
     case cfkList:
@@ -151,61 +151,61 @@ QString ValueLiteral(int kind, const QVariant &value)
     case cfkDateTime:
         return fbStringLiteral(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     case cfkCurrency:
-        return TSQLBuilder::FloatLiteral(v.toDouble());
+        return TSQLBuilder::floatLiteral(v.toDouble());
     default:
         throw TOvError(QStringLiteral("Unknown custom field type %1").arg(kind));
     }
 }
 
-void WriteValue(TArchXML &xml, const QString &name, int kind, const QVariant &value)
+void writeValue(TArchXML &xml, const QString &name, int kind, const QVariant &value)
 {
-    const QVariant v = Normalize(kind, value);
+    const QVariant v = normalize(kind, value);
     if (!v.isValid())
         return;
     switch (kind) {
     case cfkInteger:
     case cfkList:
-        xml.WriteInteger(name, v.toInt());
+        xml.writeInteger(name, v.toInt());
         break;
     case cfkString:
-        xml.WriteText(name, v.toString());
+        xml.writeText(name, v.toString());
         break;
     case cfkDate:
-        xml.WriteDate(name, v.toDate());
+        xml.writeDate(name, v.toDate());
         break;
     case cfkTime:
-        xml.WriteTime(name, v.toTime());
+        xml.writeTime(name, v.toTime());
         break;
     case cfkDateTime:
-        xml.WriteDateTime(name, v.toDateTime());
+        xml.writeDateTime(name, v.toDateTime());
         break;
     case cfkCurrency:
-        xml.WriteFloat(name, v.toDouble());
+        xml.writeFloat(name, v.toDouble());
         break;
     default:
         break;
     }
 }
 
-QVariant ReadValue(const TArchXML &xml, const QString &name, int kind)
+QVariant readValue(const TArchXML &xml, const QString &name, int kind)
 {
-    if (!xml.HasValue(name))
+    if (!xml.hasValue(name))
         return {};
     try {
         switch (kind) {
         case cfkInteger:
         case cfkList:
-            return Normalize(kind, xml.ReadInteger(name));
+            return normalize(kind, xml.readInteger(name));
         case cfkString:
-            return Normalize(kind, xml.ReadText(name));
+            return normalize(kind, xml.readText(name));
         case cfkDate:
-            return xml.ReadDate(name);
+            return xml.readDate(name);
         case cfkTime:
-            return xml.ReadTime(name);
+            return xml.readTime(name);
         case cfkDateTime:
-            return xml.ReadDateTime(name);
+            return xml.readDateTime(name);
         case cfkCurrency:
-            return Normalize(kind, xml.ReadFloat(name));
+            return normalize(kind, xml.readFloat(name));
         default:
             return {};
         }
@@ -217,10 +217,10 @@ QVariant ReadValue(const TArchXML &xml, const QString &name, int kind)
 
 } // namespace CFTypes
 
-int TCFFieldArrayItem::IntValue(bool *ok) const
+int TCFFieldArrayItem::intValue(bool *ok) const
 {
     bool converted = false;
-    const qint64 number = Value.trimmed().toLongLong(&converted);
+    const qint64 number = value.trimmed().toLongLong(&converted);
     converted =
         converted && number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
     if (ok)
@@ -230,5 +230,5 @@ int TCFFieldArrayItem::IntValue(bool *ok) const
 
 bool TCFFieldArrayItem::operator==(const TCFFieldArrayItem &other) const
 {
-    return Value == other.Value && Title == other.Title && Bitmap == other.Bitmap;
+    return value == other.value && title == other.title && bitmap == other.bitmap;
 }

@@ -28,28 +28,28 @@ constexpr int NameMaxBytes = 255;
 // Longest title the definition dialog takes.
 constexpr int TitleMaxLength = 80;
 
-bool IsValidKind(int kind);
+bool isValidKind(int kind);
 // "Integer", "String", "Date", "Time", "Date&Time", "List", "Currency"; empty for no type.
-QString KindName(int kind);
+QString kindName(int kind);
 // CF_INTEGER, CF_STRING, ...; empty for no type.
-QString ValueTable(int kind);
+QString valueTable(int kind);
 
 // The value in the type's own form (int, QString, QDate, QTime, QDateTime, int, double), or an
 // invalid QVariant for null and for a value that does not convert. Texts are cut to 255
 // characters.
-QVariant Normalize(int kind, const QVariant &value);
+QVariant normalize(int kind, const QVariant &value);
 // Whether two values of one type are the same (both null counts as the same).
-bool SameValue(int kind, const QVariant &a, const QVariant &b);
+bool sameValue(int kind, const QVariant &a, const QVariant &b);
 
 // The SQL literal of a non-null value: decimal integers, a string with apostrophes doubled
 // in apostrophes, 'yyyy-mm-dd', 'hh:nn:ss', 'yyyy-mm-dd hh:nn:ss', a number with "." as the
 // decimal separator. Throws TOvError for a null value or an unknown type.
-QString ValueLiteral(int kind, const QVariant &value);
+QString valueLiteral(int kind, const QVariant &value);
 
 // The value as the definition document stores it under `name`.
-void WriteValue(TArchXML &xml, const QString &name, int kind, const QVariant &value);
+void writeValue(TArchXML &xml, const QString &name, int kind, const QVariant &value);
 // Reads back what writeValue wrote; a text that does not read as the type gives null.
-QVariant ReadValue(const TArchXML &xml, const QString &name, int kind);
+QVariant readValue(const TArchXML &xml, const QString &name, int kind);
 
 } // namespace CFTypes
 
@@ -60,15 +60,15 @@ class TCFFieldArrayItem
 public:
     TCFFieldArrayItem() = default;
     TCFFieldArrayItem(QString value, QString title, QImage bitmap = {})
-        : Value(std::move(value)), Title(std::move(title)), Bitmap(std::move(bitmap))
+        : value(std::move(value)), title(std::move(title)), bitmap(std::move(bitmap))
     {
     }
 
-    QString Value;
-    QString Title;
-    QImage Bitmap;
+    QString value;
+    QString title;
+    QImage bitmap;
 
     // The value as an integer; ok is false for a text that is no integer.
-    int IntValue(bool *ok = nullptr) const;
+    int intValue(bool *ok = nullptr) const;
     bool operator==(const TCFFieldArrayItem &other) const;
 };

@@ -42,26 +42,26 @@ void writeField(QDomDocument &doc, QDomElement &parent, const TCFField &field)
     QDomElement element = doc.createElement(QStringLiteral("Field"));
     parent.appendChild(element);
     TArchXML xml(element);
-    xml.WriteText(QStringLiteral("ID"), field.Id());
-    xml.WriteText(QStringLiteral("Title"), field.Title());
-    xml.WriteInteger(QStringLiteral("Kind"), field.Kind());
-    xml.WriteBool(QStringLiteral("Requared"), field.Requared());
-    xml.WriteBool(QStringLiteral("Filtering"), field.Filtering());
-    xml.WriteBool(QStringLiteral("Grouping"), field.Grouping());
-    xml.WriteBool(QStringLiteral("Active"), field.Active());
-    xml.WriteInteger(QStringLiteral("Follow"), field.Follow());
-    if (field.HasDefaultValue())
-        CFTypes::WriteValue(xml, QStringLiteral("DefaultValue"), field.Kind(), field.DefaultValue());
+    xml.writeText(QStringLiteral("ID"), field.id());
+    xml.writeText(QStringLiteral("Title"), field.title());
+    xml.writeInteger(QStringLiteral("Kind"), field.kind());
+    xml.writeBool(QStringLiteral("Requared"), field.requared());
+    xml.writeBool(QStringLiteral("Filtering"), field.filtering());
+    xml.writeBool(QStringLiteral("Grouping"), field.grouping());
+    xml.writeBool(QStringLiteral("Active"), field.active());
+    xml.writeInteger(QStringLiteral("Follow"), field.follow());
+    if (field.hasDefaultValue())
+        CFTypes::writeValue(xml, QStringLiteral("DefaultValue"), field.kind(), field.defaultValue());
     QDomElement items = doc.createElement(QStringLiteral("ListItems"));
     element.appendChild(items);
-    for (const TCFFieldArrayItem &item : field.ListItems()) {
+    for (const TCFFieldArrayItem &item : field.listItems()) {
         QDomElement itemElement = doc.createElement(QStringLiteral("Item"));
         items.appendChild(itemElement);
         TArchXML itemXml(itemElement);
-        itemXml.WriteText(QStringLiteral("Value"), item.Value);
-        itemXml.WriteText(QStringLiteral("Title"), item.Title);
-        itemXml.WriteText(QStringLiteral("Image"),
-                          QString::fromLatin1(OvBitmap::ToBmp(item.Bitmap).toBase64()));
+        itemXml.writeText(QStringLiteral("Value"), item.value);
+        itemXml.writeText(QStringLiteral("Title"), item.title);
+        itemXml.writeText(QStringLiteral("Image"),
+                          QString::fromLatin1(OvBitmap::toBmp(item.bitmap).toBase64()));
     }
 }
 } // namespace
@@ -74,7 +74,7 @@ TCFField::TCFField(TCFManager &manager, quint8 kind, QString id)
 {
 }
 
-qint64 TCFField::NumericId(bool *ok) const
+qint64 TCFField::numericId(bool *ok) const
 {
     const QString id = canonicalId(m_id);
     if (ok)
@@ -84,12 +84,12 @@ qint64 TCFField::NumericId(bool *ok) const
 
 void TCFField::changed()
 {
-    m_manager.BeginFieldUpdate();
+    m_manager.beginFieldUpdate();
     m_manager.recordChange(m_id, TCFManager::Changed);
-    m_manager.EndFieldUpdate();
+    m_manager.endFieldUpdate();
 }
 
-void TCFField::SetTitle(const QString &title)
+void TCFField::setTitle(const QString &title)
 {
     if (m_title == title)
         return;
@@ -97,7 +97,7 @@ void TCFField::SetTitle(const QString &title)
     changed();
 }
 
-void TCFField::SetRequared(bool on)
+void TCFField::setRequared(bool on)
 {
     if (m_requared == on)
         return;
@@ -105,7 +105,7 @@ void TCFField::SetRequared(bool on)
     changed();
 }
 
-void TCFField::SetFiltering(bool on)
+void TCFField::setFiltering(bool on)
 {
     if (m_filtering == on)
         return;
@@ -113,7 +113,7 @@ void TCFField::SetFiltering(bool on)
     changed();
 }
 
-void TCFField::SetGrouping(bool on)
+void TCFField::setGrouping(bool on)
 {
     if (m_grouping == on)
         return;
@@ -121,7 +121,7 @@ void TCFField::SetGrouping(bool on)
     changed();
 }
 
-void TCFField::SetActive(bool on)
+void TCFField::setActive(bool on)
 {
     if (m_active == on)
         return;
@@ -129,7 +129,7 @@ void TCFField::SetActive(bool on)
     changed();
 }
 
-void TCFField::SetFollow(int follow)
+void TCFField::setFollow(int follow)
 {
     if (m_follow == follow)
         return;
@@ -137,25 +137,25 @@ void TCFField::SetFollow(int follow)
     changed();
 }
 
-void TCFField::SetDefaultValue(const QVariant &value)
+void TCFField::setDefaultValue(const QVariant &value)
 {
-    const QVariant normalized = CFTypes::Normalize(m_kind, value);
-    if (CFTypes::SameValue(m_kind, m_defaultValue, normalized))
+    const QVariant normalized = CFTypes::normalize(m_kind, value);
+    if (CFTypes::sameValue(m_kind, m_defaultValue, normalized))
         return;
     m_defaultValue = normalized;
     changed();
 }
 
-int TCFField::AddListItem(const QString &value, const QString &title, const QImage &bitmap)
+int TCFField::addListItem(const QString &value, const QString &title, const QImage &bitmap)
 {
-    if (!OvBitmap::IsSmall(bitmap))
-        throw TOvError(OvBitmap::SizeMessage());
+    if (!OvBitmap::isSmall(bitmap))
+        throw TOvError(OvBitmap::sizeMessage());
     m_items.append(TCFFieldArrayItem(value, title, bitmap));
     changed();
     return int(m_items.size()) - 1;
 }
 
-void TCFField::ClearListItems()
+void TCFField::clearListItems()
 {
     if (m_items.isEmpty())
         return;
@@ -163,11 +163,11 @@ void TCFField::ClearListItems()
     changed();
 }
 
-void TCFField::SetListItems(const QList<TCFFieldArrayItem> &items)
+void TCFField::setListItems(const QList<TCFFieldArrayItem> &items)
 {
     for (const TCFFieldArrayItem &item : items) {
-        if (!OvBitmap::IsSmall(item.Bitmap))
-            throw TOvError(OvBitmap::SizeMessage());
+        if (!OvBitmap::isSmall(item.bitmap))
+            throw TOvError(OvBitmap::sizeMessage());
     }
     if (m_items == items)
         return;
@@ -175,17 +175,17 @@ void TCFField::SetListItems(const QList<TCFFieldArrayItem> &items)
     changed();
 }
 
-int TCFField::IndexOfValue(int value) const
+int TCFField::indexOfValue(int value) const
 {
     for (int i = 0; i < m_items.size(); ++i) {
         bool ok = false;
-        if (m_items.at(i).IntValue(&ok) == value && ok)
+        if (m_items.at(i).intValue(&ok) == value && ok)
             return i;
     }
     return -1;
 }
 
-int TCFField::ImageIndexOfItem(int itemIndex) const
+int TCFField::imageIndexOfItem(int itemIndex) const
 {
     return m_imageIndex.value(itemIndex, -1);
 }
@@ -195,18 +195,18 @@ void TCFField::rebuildImages()
     m_images.clear();
     m_imageIndex.clear();
     for (const TCFFieldArrayItem &item : std::as_const(m_items)) {
-        if (item.Bitmap.isNull()) {
+        if (item.bitmap.isNull()) {
             m_imageIndex.append(-1);
         } else {
             m_imageIndex.append(int(m_images.size()));
-            m_images.append(item.Bitmap);
+            m_images.append(item.bitmap);
         }
     }
 }
 
-QString TCFField::DisplayText(const QVariant &value, const QLocale &locale) const
+QString TCFField::displayText(const QVariant &value, const QLocale &locale) const
 {
-    const QVariant v = CFTypes::Normalize(m_kind, value);
+    const QVariant v = CFTypes::normalize(m_kind, value);
     if (!v.isValid())
         return {};
     const QString apostrophe = QStringLiteral("'");
@@ -225,8 +225,8 @@ QString TCFField::DisplayText(const QVariant &value, const QLocale &locale) cons
                locale.toString(moment.time(), QLocale::ShortFormat);
     }
     case cfkList: {
-        const int index = IndexOfValue(v.toInt());
-        return index < 0 ? QString() : apostrophe % m_items.at(index).Title % apostrophe;
+        const int index = indexOfValue(v.toInt());
+        return index < 0 ? QString() : apostrophe % m_items.at(index).title % apostrophe;
     }
     case cfkCurrency:
         return locale.toCurrencyString(v.toDouble());
@@ -244,17 +244,17 @@ TCFManager::TCFManager(TStorageMode mode) : m_mode(mode)
 
 TCFManager::~TCFManager() = default;
 
-void TCFManager::BeginFieldUpdate()
+void TCFManager::beginFieldUpdate()
 {
     if (m_updateCount == 0) {
         m_changes.clear();
-        if (OnBeginUpdate)
-            OnBeginUpdate();
+        if (onBeginUpdate)
+            onBeginUpdate();
     }
     ++m_updateCount;
 }
 
-void TCFManager::EndFieldUpdate()
+void TCFManager::endFieldUpdate()
 {
     if (m_updateCount <= 0)
         return;
@@ -266,7 +266,7 @@ void TCFManager::EndFieldUpdate()
         for (const std::unique_ptr<TCFField> &field : m_fields)
             field->rebuildImages();
         if (!m_changes.isEmpty() && !m_loading)
-            SaveDefinitions();
+            saveDefinitions();
         const QList<TChange> changes = m_changes.values();
         for (const TChange &change : changes)
             announce(change);
@@ -282,8 +282,8 @@ void TCFManager::finishBracket()
     m_changes.clear();
     m_updateCount = 0;
     m_loading = false;
-    if (OnEndUpdate)
-        OnEndUpdate();
+    if (onEndUpdate)
+        onEndUpdate();
 }
 
 void TCFManager::recordChange(const QString &id, int flag)
@@ -301,90 +301,90 @@ void TCFManager::announce(const TChange &change)
 {
     const bool added = change.flags & Added;
     if ((change.flags & Deleted) && !added) {
-        if (OnFieldDeleted)
-            OnFieldDeleted(change.id);
+        if (onFieldDeleted)
+            onFieldDeleted(change.id);
         return;
     }
-    TCFField *field = FindField(change.id);
+    TCFField *field = findField(change.id);
     if (!field)
         return; // added and deleted again in one bracket
-    if (added && OnFieldAdded)
-        OnFieldAdded(*field);
-    if ((change.flags & Changed) && OnFieldChanged)
-        OnFieldChanged(*field);
+    if (added && onFieldAdded)
+        onFieldAdded(*field);
+    if ((change.flags & Changed) && onFieldChanged)
+        onFieldChanged(*field);
 }
 
-TCFField *TCFManager::FieldAt(int index) const
+TCFField *TCFManager::fieldAt(int index) const
 {
-    return index >= 0 && index < FieldCount() ? m_fields[size_t(index)].get() : nullptr;
+    return index >= 0 && index < fieldCount() ? m_fields[size_t(index)].get() : nullptr;
 }
 
-TCFField *TCFManager::FindField(const QString &id) const
+TCFField *TCFManager::findField(const QString &id) const
 {
     return m_byId.value(keyOf(id), nullptr);
 }
 
-int TCFManager::IndexOfField(const QString &id) const
+int TCFManager::indexOfField(const QString &id) const
 {
-    const TCFField *field = FindField(id);
-    for (int i = 0; field && i < FieldCount(); ++i) {
+    const TCFField *field = findField(id);
+    for (int i = 0; field && i < fieldCount(); ++i) {
         if (m_fields[size_t(i)].get() == field)
             return i;
     }
     return -1;
 }
 
-QString TCFManager::NewFieldId()
+QString TCFManager::newFieldId()
 {
-    QString id = OnNewId ? OnNewId() : QString();
+    QString id = onNewId ? onNewId() : QString();
     if (id.isEmpty())
         id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     return id;
 }
 
-TCFField &TCFManager::AddField(quint8 kind, const QString &id)
+TCFField &TCFManager::addField(quint8 kind, const QString &id)
 {
-    if (!CFTypes::IsValidKind(kind))
+    if (!CFTypes::isValidKind(kind))
         throw TOvError(QStringLiteral("Unknown custom field type %1").arg(kind));
-    if (!id.isEmpty() && FindField(id))
+    if (!id.isEmpty() && findField(id))
         throw TOvError(QStringLiteral("A custom field with the id %1 exists already").arg(id));
     TCFFieldUpdate bracket(*this);
-    const QString newId = id.isEmpty() ? NewFieldId() : id;
-    if (FindField(newId))
+    const QString newId = id.isEmpty() ? newFieldId() : id;
+    if (findField(newId))
         throw TOvError(QStringLiteral("A custom field with the id %1 exists already").arg(newId));
     m_fields.push_back(std::unique_ptr<TCFField>(new TCFField(*this, kind, newId)));
     TCFField &field = *m_fields.back();
     m_byId.insert(keyOf(newId), &field);
     m_knownIds.insert(keyOf(newId));
     recordChange(newId, Added);
-    bracket.Close();
+    bracket.close();
     return field;
 }
 
-void TCFManager::DeleteField(int index)
+void TCFManager::deleteField(int index)
 {
-    if (index < 0 || index >= FieldCount())
+    if (index < 0 || index >= fieldCount())
         return;
     TCFFieldUpdate bracket(*this);
-    const QString id = m_fields[size_t(index)]->Id();
+    const QString id = m_fields[size_t(index)]->id();
     recordChange(id, Deleted);
     m_byId.remove(keyOf(id));
     m_fields.erase(m_fields.begin() + index);
-    bracket.Close();
+    bracket.close();
 }
 
-void TCFManager::ClearFieldList()
+void TCFManager::clearFieldList()
 {
     TCFFieldUpdate bracket(*this);
-    while (FieldCount() > 0)
-        DeleteField(FieldCount() - 1);
-    bracket.Close();
+    while (fieldCount() > 0)
+        deleteField(fieldCount() - 1);
+    bracket.close();
 }
 
-QByteArray TCFManager::DefinitionDocument(const QList<const TCFField *> &fields)
+QByteArray TCFManager::definitionDocument(const QList<const TCFField *> &fields)
 {
     QDomDocument doc;
-    QDomElement body = TArchXML::NewDocument(doc, RootName);
+    QDomElement body = TArchXML::newDocument(doc, RootName);
     QDomElement manager = doc.createElement(QStringLiteral("CFManager"));
     body.appendChild(manager);
     QDomElement list = doc.createElement(QStringLiteral("Fields"));
@@ -394,50 +394,50 @@ QByteArray TCFManager::DefinitionDocument(const QList<const TCFField *> &fields)
     return doc.toByteArray(2);
 }
 
-void TCFManager::SaveDefinitions()
+void TCFManager::saveDefinitions()
 {
     if (m_mode == SingleDocument) {
         QList<const TCFField *> all;
         for (const std::unique_ptr<TCFField> &field : m_fields)
             all.append(field.get());
-        if (OnSaveAll)
-            OnSaveAll(DefinitionDocument(all));
+        if (onSaveAll)
+            onSaveAll(definitionDocument(all));
         return;
     }
-    QStringList leftOver = OnListIds ? OnListIds() : QStringList();
+    QStringList leftOver = onListIds ? onListIds() : QStringList();
     for (const std::unique_ptr<TCFField> &field : m_fields) {
-        if (OnSaveField)
-            OnSaveField(field->Id(), DefinitionDocument({field.get()}));
-        m_knownIds.insert(keyOf(field->Id()));
-        leftOver.removeIf([&field](const QString &id) { return keyOf(id) == keyOf(field->Id()); });
+        if (onSaveField)
+            onSaveField(field->id(), definitionDocument({field.get()}));
+        m_knownIds.insert(keyOf(field->id()));
+        leftOver.removeIf([&field](const QString &id) { return keyOf(id) == keyOf(field->id()); });
     }
     leftOver.removeIf([this](const QString &id) { return !m_knownIds.contains(keyOf(id)); });
-    if (!leftOver.isEmpty() && OnDeleteFields) {
-        OnDeleteFields(leftOver);
+    if (!leftOver.isEmpty() && onDeleteFields) {
+        onDeleteFields(leftOver);
         for (const QString &id : std::as_const(leftOver))
             m_knownIds.remove(keyOf(id));
     }
 }
 
-void TCFManager::LoadDefinitions()
+void TCFManager::loadDefinitions()
 {
     TCFFieldUpdate bracket(*this);
     // What was just read is not written back; an unreadable document stays as it is.
     if (m_updateCount == 1)
         m_loading = true;
-    ClearFieldList();
+    clearFieldList();
     if (m_mode == SingleDocument) {
-        if (OnLoadAll)
-            loadDocument(OnLoadAll(), true);
+        if (onLoadAll)
+            loadDocument(onLoadAll(), true);
     } else {
-        const QStringList ids = OnListIds ? OnListIds() : QStringList();
+        const QStringList ids = onListIds ? onListIds() : QStringList();
         for (const QString &id : ids) {
-            const QByteArray document = OnLoadField ? OnLoadField(id) : QByteArray();
+            const QByteArray document = onLoadField ? onLoadField(id) : QByteArray();
             if (!document.isEmpty())
                 loadDocument(document, false);
         }
     }
-    bracket.Close();
+    bracket.close();
 }
 
 int TCFManager::loadDocument(const QByteArray &document, bool allFields)
@@ -454,43 +454,43 @@ int TCFManager::loadDocument(const QByteArray &document, bool allFields)
     const QDomElement first = fields.firstChildElement();
     if (first.isNull() || first.tagName() != QLatin1String("Field"))
         return 0;
-    const int before = FieldCount();
+    const int before = fieldCount();
     if (!allFields) {
         loadField(first);
     } else {
         for (QDomElement e = first; !e.isNull(); e = e.nextSiblingElement(QStringLiteral("Field")))
             loadField(e);
     }
-    return FieldCount() - before;
+    return fieldCount() - before;
 }
 
 void TCFManager::loadField(const QDomElement &element)
 {
     const TArchXML xml(element);
-    const qint64 kind = xml.ReadInteger(QStringLiteral("Kind"));
-    const QString id = canonicalId(xml.ReadText(QStringLiteral("ID")));
-    if (id.isEmpty() || !CFTypes::IsValidKind(int(kind)) || FindField(id))
+    const qint64 kind = xml.readInteger(QStringLiteral("Kind"));
+    const QString id = canonicalId(xml.readText(QStringLiteral("ID")));
+    if (id.isEmpty() || !CFTypes::isValidKind(int(kind)) || findField(id))
         return;
-    TCFField &field = AddField(quint8(kind), id);
-    field.SetTitle(xml.ReadText(QStringLiteral("Title")));
-    field.SetRequared(xml.ReadBool(QStringLiteral("Requared")));
-    field.SetFiltering(xml.ReadBool(QStringLiteral("Filtering")));
-    field.SetGrouping(xml.ReadBool(QStringLiteral("Grouping")));
-    field.SetActive(xml.ReadBool(QStringLiteral("Active")));
-    field.SetFollow(clampToInt(xml.ReadInteger(QStringLiteral("Follow"))));
-    field.SetDefaultValue(CFTypes::ReadValue(xml, QStringLiteral("DefaultValue"), int(kind)));
+    TCFField &field = addField(quint8(kind), id);
+    field.setTitle(xml.readText(QStringLiteral("Title")));
+    field.setRequared(xml.readBool(QStringLiteral("Requared")));
+    field.setFiltering(xml.readBool(QStringLiteral("Filtering")));
+    field.setGrouping(xml.readBool(QStringLiteral("Grouping")));
+    field.setActive(xml.readBool(QStringLiteral("Active")));
+    field.setFollow(clampToInt(xml.readInteger(QStringLiteral("Follow"))));
+    field.setDefaultValue(CFTypes::readValue(xml, QStringLiteral("DefaultValue"), int(kind)));
     QList<TCFFieldArrayItem> items;
-    const QDomElement list = xml.Child(QStringLiteral("ListItems"));
+    const QDomElement list = xml.child(QStringLiteral("ListItems"));
     for (QDomElement e = list.firstChildElement(QStringLiteral("Item")); !e.isNull();
          e = e.nextSiblingElement(QStringLiteral("Item"))) {
         const TArchXML itemXml(e);
         // A picture that is damaged or too large is left out; the item stays.
         const QImage bitmap =
-            OvBitmap::FromBmp(QByteArray::fromBase64(itemXml.ReadText(QStringLiteral("Image")).toLatin1()));
-        items.append(TCFFieldArrayItem(itemXml.ReadText(QStringLiteral("Value")),
-                                       itemXml.ReadText(QStringLiteral("Title")), bitmap));
+            OvBitmap::fromBmp(QByteArray::fromBase64(itemXml.readText(QStringLiteral("Image")).toLatin1()));
+        items.append(TCFFieldArrayItem(itemXml.readText(QStringLiteral("Value")),
+                                       itemXml.readText(QStringLiteral("Title")), bitmap));
     }
-    field.SetListItems(items);
+    field.setListItems(items);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -498,7 +498,7 @@ void TCFManager::loadField(const QDomElement &element)
 
 TCFFieldUpdate::TCFFieldUpdate(TCFManager &manager) : m_manager(manager)
 {
-    m_manager.BeginFieldUpdate();
+    m_manager.beginFieldUpdate();
 }
 
 TCFFieldUpdate::~TCFFieldUpdate()
@@ -506,16 +506,16 @@ TCFFieldUpdate::~TCFFieldUpdate()
     if (!m_open)
         return;
     try {
-        m_manager.EndFieldUpdate();
+        m_manager.endFieldUpdate();
     } catch (...) {
         // Only reached while another exception leaves the scope, or when Close() was not called.
     }
 }
 
-void TCFFieldUpdate::Close()
+void TCFFieldUpdate::close()
 {
     if (!m_open)
         return;
     m_open = false;
-    m_manager.EndFieldUpdate();
+    m_manager.endFieldUpdate();
 }

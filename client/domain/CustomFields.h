@@ -27,52 +27,52 @@ public:
     TCFField(const TCFField &) = delete;
     TCFField &operator=(const TCFField &) = delete;
 
-    TCFManager &Manager() const { return m_manager; }
+    TCFManager &manager() const { return m_manager; }
 
-    const QString &Id() const { return m_id; }
+    const QString &id() const { return m_id; }
     // The id as a number; 0 (and ok false) for an id that is no decimal number, which can only
     // be a field created while no database was connected.
-    qint64 NumericId(bool *ok = nullptr) const;
-    quint8 Kind() const { return m_kind; }
+    qint64 numericId(bool *ok = nullptr) const;
+    quint8 kind() const { return m_kind; }
 
-    const QString &Title() const { return m_title; }
-    void SetTitle(const QString &title);
-    bool Requared() const { return m_requared; }
-    void SetRequared(bool on);
-    bool Filtering() const { return m_filtering; }
-    void SetFiltering(bool on);
-    bool Grouping() const { return m_grouping; }
-    void SetGrouping(bool on);
-    bool Active() const { return m_active; }
-    void SetActive(bool on);
-    int Follow() const { return m_follow; }
-    void SetFollow(int follow);
+    const QString &title() const { return m_title; }
+    void setTitle(const QString &title);
+    bool requared() const { return m_requared; }
+    void setRequared(bool on);
+    bool filtering() const { return m_filtering; }
+    void setFiltering(bool on);
+    bool grouping() const { return m_grouping; }
+    void setGrouping(bool on);
+    bool active() const { return m_active; }
+    void setActive(bool on);
+    int follow() const { return m_follow; }
+    void setFollow(int follow);
     // A value of the field's type, or an invalid QVariant for none.
-    const QVariant &DefaultValue() const { return m_defaultValue; }
-    bool HasDefaultValue() const { return m_defaultValue.isValid(); }
-    void SetDefaultValue(const QVariant &value);
+    const QVariant &defaultValue() const { return m_defaultValue; }
+    bool hasDefaultValue() const { return m_defaultValue.isValid(); }
+    void setDefaultValue(const QVariant &value);
 
     // List items (kind List).
-    int ListItemCount() const { return int(m_items.size()); }
-    const TCFFieldArrayItem &ListItem(int index) const { return m_items.at(index); }
-    const QList<TCFFieldArrayItem> &ListItems() const { return m_items; }
+    int listItemCount() const { return int(m_items.size()); }
+    const TCFFieldArrayItem &listItem(int index) const { return m_items.at(index); }
+    const QList<TCFFieldArrayItem> &listItems() const { return m_items; }
     // Appends an item; throws TOvError when the picture is larger than 16 x 16 pixels.
-    int AddListItem(const QString &value, const QString &title, const QImage &bitmap = {});
-    void ClearListItems();
+    int addListItem(const QString &value, const QString &title, const QImage &bitmap = {});
+    void clearListItems();
     // Replaces all items; a change only when they differ.
-    void SetListItems(const QList<TCFFieldArrayItem> &items);
+    void setListItems(const QList<TCFFieldArrayItem> &items);
     // The first item whose integer value is `value`, or -1.
-    int IndexOfValue(int value) const;
+    int indexOfValue(int value) const;
 
     // The image list of the items, rebuilt when the outermost bracket closes: the pictures of
     // the items that have one, and for each item the index of its picture or -1.
-    const QList<QImage> &Images() const { return m_images; }
-    int ImageIndexOfItem(int itemIndex) const;
+    const QList<QImage> &images() const { return m_images; }
+    int imageIndexOfItem(int itemIndex) const;
 
     // The value as text for the change log: integer in decimal, a string in apostrophes, date and
     // time in the locale's short formats, a list value as its item's title in apostrophes (empty
     // when no item has it), a currency amount in the locale's currency form; empty for null.
-    QString DisplayText(const QVariant &value, const QLocale &locale = QLocale::system()) const;
+    QString displayText(const QVariant &value, const QLocale &locale = QLocale::system()) const;
 
 private:
     friend class TCFManager;
@@ -119,54 +119,54 @@ public:
     TCFManager(const TCFManager &) = delete;
     TCFManager &operator=(const TCFManager &) = delete;
 
-    TStorageMode StorageMode() const { return m_mode; }
+    TStorageMode storageMode() const { return m_mode; }
 
     // Nestable. Entering the outermost bracket clears the change record and calls
-    // OnBeginUpdate; leaving it rebuilds the image lists, saves the definitions when something
-    // changed, announces each change and calls OnEndUpdate. A failing save is raised after the
+    // onBeginUpdate; leaving it rebuilds the image lists, saves the definitions when something
+    // changed, announces each change and calls onEndUpdate. A failing save is raised after the
     // bracket is closed; nothing is announced then.
-    void BeginFieldUpdate();
-    void EndFieldUpdate();
-    int UpdateCount() const { return m_updateCount; }
+    void beginFieldUpdate();
+    void endFieldUpdate();
+    int updateCount() const { return m_updateCount; }
 
-    int FieldCount() const { return int(m_fields.size()); }
+    int fieldCount() const { return int(m_fields.size()); }
     // None outside the range.
-    TCFField *FieldAt(int index) const;
+    TCFField *fieldAt(int index) const;
     // None when absent; ids compare ignoring case.
-    TCFField *FindField(const QString &id) const;
-    int IndexOfField(const QString &id) const;
+    TCFField *findField(const QString &id) const;
+    int indexOfField(const QString &id) const;
 
-    // Creates and appends a field with that id, or a new one (NewFieldId) when empty. Throws
+    // Creates and appends a field with that id, or a new one (newFieldId) when empty. Throws
     // TOvError for an unknown type or an id that is taken.
-    TCFField &AddField(quint8 kind, const QString &id = {});
-    void DeleteField(int index);
-    void ClearFieldList();
-    // OnNewId's answer, or a new GUID in braces when it gives nothing.
-    QString NewFieldId();
+    TCFField &addField(quint8 kind, const QString &id = {});
+    void deleteField(int index);
+    void clearFieldList();
+    // onNewId's answer, or a new GUID in braces when it gives nothing.
+    QString newFieldId();
 
     // Writes every field (per field: one document each, then the stored ids that belong to
     // deleted fields are removed).
-    void SaveDefinitions();
+    void saveDefinitions();
     // Replaces the fields by the stored ones. Documents that cannot be read are skipped; loading
     // does not write anything back.
-    void LoadDefinitions();
+    void loadDefinitions();
 
     // The stored form of one field (per field) or of all (single document).
-    static QByteArray DefinitionDocument(const QList<const TCFField *> &fields);
+    static QByteArray definitionDocument(const QList<const TCFField *> &fields);
 
     // Hooks ---------------------------------------------------------------------------------
-    std::function<void(TCFField &field)> OnFieldAdded;
-    std::function<void(TCFField &field)> OnFieldChanged;
-    std::function<void(const QString &id)> OnFieldDeleted;
-    std::function<QString()> OnNewId;
-    std::function<QStringList()> OnListIds;
-    std::function<QByteArray(const QString &id)> OnLoadField;
-    std::function<void(const QString &id, const QByteArray &document)> OnSaveField;
-    std::function<void(const QStringList &ids)> OnDeleteFields;
-    std::function<void()> OnBeginUpdate;
-    std::function<void()> OnEndUpdate;
-    std::function<QByteArray()> OnLoadAll;
-    std::function<void(const QByteArray &document)> OnSaveAll;
+    std::function<void(TCFField &field)> onFieldAdded;
+    std::function<void(TCFField &field)> onFieldChanged;
+    std::function<void(const QString &id)> onFieldDeleted;
+    std::function<QString()> onNewId;
+    std::function<QStringList()> onListIds;
+    std::function<QByteArray(const QString &id)> onLoadField;
+    std::function<void(const QString &id, const QByteArray &document)> onSaveField;
+    std::function<void(const QStringList &ids)> onDeleteFields;
+    std::function<void()> onBeginUpdate;
+    std::function<void()> onEndUpdate;
+    std::function<QByteArray()> onLoadAll;
+    std::function<void(const QByteArray &document)> onSaveAll;
 
 private:
     friend class TCFField;
@@ -202,7 +202,7 @@ public:
     ~TCFFieldUpdate();
     TCFFieldUpdate(const TCFFieldUpdate &) = delete;
     TCFFieldUpdate &operator=(const TCFFieldUpdate &) = delete;
-    void Close();
+    void close();
 
 private:
     TCFManager &m_manager;

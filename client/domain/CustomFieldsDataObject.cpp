@@ -16,208 +16,208 @@ const QString UniqueText = QStringLiteral("Value must be unique.");
 
 void update(TCFField &field, const TCustomFieldsDataObjectItem &item)
 {
-    field.SetTitle(item.Title);
-    field.SetFollow(item.Follow);
-    field.SetRequared(item.Requared);
-    field.SetFiltering(item.Filtering);
-    field.SetGrouping(item.Grouping);
-    field.SetActive(item.Active);
-    field.SetDefaultValue(item.DefaultValue);
-    field.SetListItems(item.ListItems);
+    field.setTitle(item.title);
+    field.setFollow(item.follow);
+    field.setRequared(item.requared);
+    field.setFiltering(item.filtering);
+    field.setGrouping(item.grouping);
+    field.setActive(item.active);
+    field.setDefaultValue(item.defaultValue);
+    field.setListItems(item.listItems);
 }
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TCustomFieldsDataObjectItem
 
-TCustomFieldsDataObjectItem TCustomFieldsDataObjectItem::FromField(const TCFField &field)
+TCustomFieldsDataObjectItem TCustomFieldsDataObjectItem::fromField(const TCFField &field)
 {
     TCustomFieldsDataObjectItem item;
-    item.Id = field.Id();
-    item.Title = field.Title();
-    item.Kind = field.Kind();
-    item.Requared = field.Requared();
-    item.Filtering = field.Filtering();
-    item.Grouping = field.Grouping();
-    item.Active = field.Active();
-    item.Follow = field.Follow();
-    item.DefaultValue = field.DefaultValue();
-    item.ListItems = field.ListItems();
+    item.id = field.id();
+    item.title = field.title();
+    item.kind = field.kind();
+    item.requared = field.requared();
+    item.filtering = field.filtering();
+    item.grouping = field.grouping();
+    item.active = field.active();
+    item.follow = field.follow();
+    item.defaultValue = field.defaultValue();
+    item.listItems = field.listItems();
     return item;
 }
 
-TCFCheck TCustomFieldsDataObjectItem::Validate() const
+TCFCheck TCustomFieldsDataObjectItem::validate() const
 {
-    if (Title.trimmed().isEmpty())
-        return TCFCheck::Fill(QStringLiteral("Title"));
-    if (!CFTypes::IsValidKind(Kind))
-        return TCFCheck::Fill(QStringLiteral("Type"));
+    if (title.trimmed().isEmpty())
+        return TCFCheck::fill(QStringLiteral("Title"));
+    if (!CFTypes::isValidKind(kind))
+        return TCFCheck::fill(QStringLiteral("Type"));
     return {};
 }
 
-QString TCustomFieldsDataObjectItem::ProposedListValue() const
+QString TCustomFieldsDataObjectItem::proposedListValue() const
 {
     qint64 highest = 0;
     bool any = false;
-    for (const TCustomFieldsDataObjectArrayItem &item : ListItems) {
+    for (const TCustomFieldsDataObjectArrayItem &item : listItems) {
         bool ok = false;
-        const qint64 value = item.Value.trimmed().toLongLong(&ok);
+        const qint64 value = item.value.trimmed().toLongLong(&ok);
         highest = any ? std::max(highest, ok ? value : 0) : (ok ? value : 0);
         any = true;
     }
     return QString::number(std::min<qint64>(highest, std::numeric_limits<int>::max() - 1) + 1);
 }
 
-TCFCheck TCustomFieldsDataObjectItem::ValidateListItem(int index, const QString &value, const QString &title,
+TCFCheck TCustomFieldsDataObjectItem::validateListItem(int index, const QString &value, const QString &title,
                                                        const QImage &bitmap) const
 {
     if (value.trimmed().isEmpty())
-        return TCFCheck::Fill(QStringLiteral("Value"));
-    for (int i = 0; i < ListItems.size(); ++i) {
-        if (i != index && ListItems.at(i).Value.trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0)
+        return TCFCheck::fill(QStringLiteral("Value"));
+    for (int i = 0; i < listItems.size(); ++i) {
+        if (i != index && listItems.at(i).value.trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0)
             return TCFCheck{UniqueText, QStringLiteral("Value")};
     }
     if (title.trimmed().isEmpty())
-        return TCFCheck::Fill(QStringLiteral("Title"));
-    if (!OvBitmap::IsSmall(bitmap))
-        return TCFCheck{OvBitmap::SizeMessage(), QStringLiteral("Image")};
+        return TCFCheck::fill(QStringLiteral("Title"));
+    if (!OvBitmap::isSmall(bitmap))
+        return TCFCheck{OvBitmap::sizeMessage(), QStringLiteral("Image")};
     return {};
 }
 
 // ---------------------------------------------------------------------------------------------
 // TCustomFieldsDataObject
 
-TCustomFieldsDataObject TCustomFieldsDataObject::FromManager(const TCFManager &manager)
+TCustomFieldsDataObject TCustomFieldsDataObject::fromManager(const TCFManager &manager)
 {
     TCustomFieldsDataObject copy;
-    for (int i = 0; i < manager.FieldCount(); ++i)
-        copy.Items.append(TCustomFieldsDataObjectItem::FromField(*manager.FieldAt(i)));
+    for (int i = 0; i < manager.fieldCount(); ++i)
+        copy.items.append(TCustomFieldsDataObjectItem::fromField(*manager.fieldAt(i)));
     return copy;
 }
 
-int TCustomFieldsDataObject::AppendNew(TCustomFieldsDataObjectItem item)
+int TCustomFieldsDataObject::appendNew(TCustomFieldsDataObjectItem item)
 {
     int highest = 0;
-    for (const TCustomFieldsDataObjectItem &existing : std::as_const(Items))
-        highest = std::max(highest, existing.Follow);
-    item.Follow = Items.isEmpty() ? 1 : highest + 1;
-    Items.append(std::move(item));
-    return int(Items.size()) - 1;
+    for (const TCustomFieldsDataObjectItem &existing : std::as_const(items))
+        highest = std::max(highest, existing.follow);
+    item.follow = items.isEmpty() ? 1 : highest + 1;
+    items.append(std::move(item));
+    return int(items.size()) - 1;
 }
 
-void TCustomFieldsDataObject::Remove(int index)
+void TCustomFieldsDataObject::remove(int index)
 {
-    if (index >= 0 && index < Items.size())
-        Items.removeAt(index);
+    if (index >= 0 && index < items.size())
+        items.removeAt(index);
 }
 
-QList<int> TCustomFieldsDataObject::DisplayOrder() const
+QList<int> TCustomFieldsDataObject::displayOrder() const
 {
     QList<int> order;
-    for (int i = 0; i < Items.size(); ++i)
+    for (int i = 0; i < items.size(); ++i)
         order.append(i);
     std::stable_sort(order.begin(), order.end(),
-                     [this](int a, int b) { return Items.at(a).Follow < Items.at(b).Follow; });
+                     [this](int a, int b) { return items.at(a).follow < items.at(b).follow; });
     return order;
 }
 
-bool TCustomFieldsDataObject::Move(int index, int direction)
+bool TCustomFieldsDataObject::move(int index, int direction)
 {
-    QList<int> order = DisplayOrder();
+    QList<int> order = displayOrder();
     const qsizetype at = order.indexOf(index);
     const qsizetype other = at + (direction < 0 ? -1 : 1);
     if (at < 0 || other < 0 || other >= order.size())
         return false;
-    TCustomFieldsDataObjectItem &a = Items[order.at(at)];
-    TCustomFieldsDataObjectItem &b = Items[order.at(other)];
-    if (a.Follow == b.Follow) {
+    TCustomFieldsDataObjectItem &a = items[order.at(at)];
+    TCustomFieldsDataObjectItem &b = items[order.at(other)];
+    if (a.follow == b.follow) {
         // Equal positions would swap into the same order: number them as shown first.
         for (int i = 0; i < order.size(); ++i)
-            Items[order.at(i)].Follow = i + 1;
+            items[order.at(i)].follow = i + 1;
     }
-    std::swap(a.Follow, b.Follow);
+    std::swap(a.follow, b.follow);
     return true;
 }
 
-void TCustomFieldsDataObject::ApplyTo(TCFManager &manager) const
+void TCustomFieldsDataObject::applyTo(TCFManager &manager) const
 {
-    for (const TCustomFieldsDataObjectItem &item : Items) {
-        for (const TCustomFieldsDataObjectArrayItem &listItem : item.ListItems) {
-            if (!OvBitmap::IsSmall(listItem.Bitmap))
-                throw TOvError(OvBitmap::SizeMessage());
+    for (const TCustomFieldsDataObjectItem &item : items) {
+        for (const TCustomFieldsDataObjectArrayItem &listItem : item.listItems) {
+            if (!OvBitmap::isSmall(listItem.bitmap))
+                throw TOvError(OvBitmap::sizeMessage());
         }
     }
     const auto inCopy = [this](const QString &id) {
-        return std::any_of(Items.begin(), Items.end(), [&id](const TCustomFieldsDataObjectItem &item) {
-            return item.Id.compare(id, Qt::CaseInsensitive) == 0;
+        return std::any_of(items.begin(), items.end(), [&id](const TCustomFieldsDataObjectItem &item) {
+            return item.id.compare(id, Qt::CaseInsensitive) == 0;
         });
     };
 
     TCFFieldUpdate bracket(manager);
-    for (int i = manager.FieldCount() - 1; i >= 0; --i) {
-        if (!inCopy(manager.FieldAt(i)->Id()))
-            manager.DeleteField(i);
+    for (int i = manager.fieldCount() - 1; i >= 0; --i) {
+        if (!inCopy(manager.fieldAt(i)->id()))
+            manager.deleteField(i);
     }
-    for (const TCustomFieldsDataObjectItem &item : Items) {
-        if (item.IsNew()) {
-            update(manager.AddField(item.Kind), item);
+    for (const TCustomFieldsDataObjectItem &item : items) {
+        if (item.isNew()) {
+            update(manager.addField(item.kind), item);
             continue;
         }
-        TCFField *field = manager.FindField(item.Id);
-        if (field && field->Kind() == item.Kind)
+        TCFField *field = manager.findField(item.id);
+        if (field && field->kind() == item.kind)
             update(*field, item);
     }
-    bracket.Close();
+    bracket.close();
 }
 
 // ---------------------------------------------------------------------------------------------
 // TCustomFieldDefaultPages
 
-TCustomFieldDefaultPages TCustomFieldDefaultPages::ForNewField()
+TCustomFieldDefaultPages TCustomFieldDefaultPages::forNewField()
 {
     TCustomFieldDefaultPages pages;
-    pages.Checked.fill(true);
+    pages.checked.fill(true);
     const QDateTime now = TOvClock::currentDateTime();
     const QTime time(now.time().hour(), now.time().minute(), now.time().second());
-    pages.DateValue = now.date();
-    pages.TimeValue = time;
-    pages.DateTimeDate = now.date();
-    pages.DateTimeTime = time;
+    pages.dateValue = now.date();
+    pages.timeValue = time;
+    pages.dateTimeDate = now.date();
+    pages.dateTimeTime = time;
     return pages;
 }
 
-TCustomFieldDefaultPages TCustomFieldDefaultPages::ForItem(const TCustomFieldsDataObjectItem &item)
+TCustomFieldDefaultPages TCustomFieldDefaultPages::forItem(const TCustomFieldsDataObjectItem &item)
 {
-    TCustomFieldDefaultPages pages = ForNewField();
-    if (item.IsNew())
+    TCustomFieldDefaultPages pages = forNewField();
+    if (item.isNew())
         return pages;
-    pages.Checked.fill(false);
-    const QVariant value = CFTypes::Normalize(item.Kind, item.DefaultValue);
-    if (!value.isValid() || !CFTypes::IsValidKind(item.Kind))
+    pages.checked.fill(false);
+    const QVariant value = CFTypes::normalize(item.kind, item.defaultValue);
+    if (!value.isValid() || !CFTypes::isValidKind(item.kind))
         return pages;
-    pages.Checked[item.Kind] = true;
-    switch (item.Kind) {
+    pages.checked[item.kind] = true;
+    switch (item.kind) {
     case cfkInteger:
-        pages.IntegerValue = value.toInt();
+        pages.integerValue = value.toInt();
         break;
     case cfkString:
-        pages.StringValue = value.toString();
+        pages.stringValue = value.toString();
         break;
     case cfkDate:
-        pages.DateValue = value.toDate();
+        pages.dateValue = value.toDate();
         break;
     case cfkTime:
-        pages.TimeValue = value.toTime();
+        pages.timeValue = value.toTime();
         break;
     case cfkDateTime:
-        pages.DateTimeDate = value.toDateTime().date();
-        pages.DateTimeTime = value.toDateTime().time();
+        pages.dateTimeDate = value.toDateTime().date();
+        pages.dateTimeTime = value.toDateTime().time();
         break;
     case cfkList:
-        pages.ListValue = value;
+        pages.listValue = value;
         break;
     case cfkCurrency:
-        pages.CurrencyValue = value.toDouble();
+        pages.currencyValue = value.toDouble();
         break;
     default:
         break;
@@ -225,27 +225,27 @@ TCustomFieldDefaultPages TCustomFieldDefaultPages::ForItem(const TCustomFieldsDa
     return pages;
 }
 
-QVariant TCustomFieldDefaultPages::DefaultFor(int kind) const
+QVariant TCustomFieldDefaultPages::defaultFor(int kind) const
 {
-    if (!CFTypes::IsValidKind(kind) || !Checked[size_t(kind)])
+    if (!CFTypes::isValidKind(kind) || !checked[size_t(kind)])
         return {};
     switch (kind) {
     case cfkInteger:
-        return IntegerValue;
+        return integerValue;
     case cfkString:
-        return StringValue;
+        return stringValue;
     case cfkDate:
-        return DateValue.isValid() ? QVariant(DateValue) : QVariant();
+        return dateValue.isValid() ? QVariant(dateValue) : QVariant();
     case cfkTime:
-        return TimeValue.isValid() ? QVariant(TimeValue) : QVariant();
+        return timeValue.isValid() ? QVariant(timeValue) : QVariant();
     case cfkDateTime:
-        return DateTimeDate.isValid()
-                   ? QVariant(QDateTime(DateTimeDate, DateTimeTime.isValid() ? DateTimeTime : QTime(0, 0)))
+        return dateTimeDate.isValid()
+                   ? QVariant(QDateTime(dateTimeDate, dateTimeTime.isValid() ? dateTimeTime : QTime(0, 0)))
                    : QVariant();
     case cfkList:
-        return CFTypes::Normalize(cfkList, ListValue);
+        return CFTypes::normalize(cfkList, listValue);
     case cfkCurrency:
-        return CurrencyValue;
+        return currencyValue;
     default:
         return {};
     }
@@ -254,18 +254,18 @@ QVariant TCustomFieldDefaultPages::DefaultFor(int kind) const
 // ---------------------------------------------------------------------------------------------
 // TCFEditCtrl
 
-bool TCFEditCtrl::Enabled() const
+bool TCFEditCtrl::enabled() const
 {
     return m_manager && m_session.isAdmin;
 }
 
-bool TCFEditCtrl::Execute(const TDialog &dialog)
+bool TCFEditCtrl::execute(const TDialog &dialog)
 {
-    if (!Enabled() || !dialog)
+    if (!enabled() || !dialog)
         return false;
-    TCustomFieldsDataObject copy = TCustomFieldsDataObject::FromManager(*m_manager);
+    TCustomFieldsDataObject copy = TCustomFieldsDataObject::fromManager(*m_manager);
     if (!dialog(copy))
         return false;
-    copy.ApplyTo(*m_manager);
+    copy.applyTo(*m_manager);
     return true;
 }

@@ -32,7 +32,7 @@ QString fitToColumn(const QString &text, int maxBytes)
 
 void setId(TSQLBuilder &builder, const QString &column, qint64 id)
 {
-    builder.SetValue(column, QVariant::fromValue<qint64>(id));
+    builder.setValue(column, QVariant::fromValue<qint64>(id));
 }
 
 QString joinNames(const TOvResourceNames &resources)
@@ -42,7 +42,7 @@ QString joinNames(const TOvResourceNames &resources)
 
 } // namespace
 
-int TOvChangeKeyLess::Rank(const QString &key)
+int TOvChangeKeyLess::rank(const QString &key)
 {
     for (size_t i = 0; i < StandardKeys.size(); ++i) {
         if (key == StandardKeys[i])
@@ -53,8 +53,8 @@ int TOvChangeKeyLess::Rank(const QString &key)
 
 bool TOvChangeKeyLess::operator()(const QString &a, const QString &b) const
 {
-    const int rankA = Rank(a);
-    const int rankB = Rank(b);
+    const int rankA = rank(a);
+    const int rankB = rank(b);
     if (rankA != rankB)
         return rankA < rankB;
     return a < b;
@@ -65,42 +65,42 @@ TNotifyLogCtrl::TNotifyLogCtrl(TOvNotifyLogSource &source, QLocale locale)
 {
 }
 
-void TNotifyLogCtrl::AddChange(const QString &key, const QString &message)
+void TNotifyLogCtrl::addChange(const QString &key, const QString &message)
 {
     if (key.isEmpty() || message.isEmpty())
         return;
     m_changes[key] = message;
 }
 
-void TNotifyLogCtrl::AddGlobalChange(const QString &message)
+void TNotifyLogCtrl::addGlobalChange(const QString &message)
 {
-    AddChange(QStringLiteral("_global_"), message);
+    addChange(QStringLiteral("_global_"), message);
 }
 
-void TNotifyLogCtrl::AddAssigned(const TOvResourceNames &resources)
+void TNotifyLogCtrl::addAssigned(const TOvResourceNames &resources)
 {
     if (!resources.isEmpty())
-        AddChange(QStringLiteral("assigned"), QStringLiteral("New Assignments: ") + joinNames(resources));
+        addChange(QStringLiteral("assigned"), QStringLiteral("New Assignments: ") + joinNames(resources));
 }
 
-void TNotifyLogCtrl::AddUnassigned(const TOvResourceNames &resources)
+void TNotifyLogCtrl::addUnassigned(const TOvResourceNames &resources)
 {
     if (!resources.isEmpty())
-        AddChange(QStringLiteral("unassigned"),
+        addChange(QStringLiteral("unassigned"),
                   QStringLiteral("Removed Assignments: ") + joinNames(resources));
 }
 
-void TNotifyLogCtrl::AttachmentChanged()
+void TNotifyLogCtrl::attachmentChanged()
 {
-    AddChange(QStringLiteral("attachment"), QStringLiteral("Attachment has been changed"));
+    addChange(QStringLiteral("attachment"), QStringLiteral("Attachment has been changed"));
 }
 
-void TNotifyLogCtrl::CommentChanged()
+void TNotifyLogCtrl::commentChanged()
 {
-    AddChange(QStringLiteral("comment"), QStringLiteral("Comment has been changed"));
+    addChange(QStringLiteral("comment"), QStringLiteral("Comment has been changed"));
 }
 
-QString TNotifyLogCtrl::Description() const
+QString TNotifyLogCtrl::description() const
 {
     QStringList messages;
     for (const auto &[key, message] : m_changes)
@@ -113,28 +113,28 @@ QString TNotifyLogCtrl::Description() const
 void TNotifyLogCtrl::compareValues(const QString &key, const QString &label, const QString &oldText,
                                    const QString &newText)
 {
-    AddChange(key, QStringLiteral("%1: %2 -> %3").arg(label, oldText, newText));
+    addChange(key, QStringLiteral("%1: %2 -> %3").arg(label, oldText, newText));
 }
 
-void TNotifyLogCtrl::CompareName(const QString &oldName, const QString &newName)
+void TNotifyLogCtrl::compareName(const QString &oldName, const QString &newName)
 {
     if (oldName != newName)
         compareValues(QStringLiteral("name"), QStringLiteral("Name"), oldName, newName);
 }
 
-void TNotifyLogCtrl::ComparePriority(int oldPriority, int newPriority)
+void TNotifyLogCtrl::comparePriority(int oldPriority, int newPriority)
 {
     if (oldPriority != newPriority)
-        compareValues(QStringLiteral("priority"), QStringLiteral("Priority"), PriorityText(oldPriority),
-                      PriorityText(newPriority));
+        compareValues(QStringLiteral("priority"), QStringLiteral("Priority"), priorityText(oldPriority),
+                      priorityText(newPriority));
 }
 
 QString TNotifyLogCtrl::parentName(qint64 parentId, const std::optional<QString> &given) const
 {
-    return given ? *given : m_source.TaskName(parentId);
+    return given ? *given : m_source.taskName(parentId);
 }
 
-void TNotifyLogCtrl::CompareParent(qint64 oldParentId, qint64 newParentId,
+void TNotifyLogCtrl::compareParent(qint64 oldParentId, qint64 newParentId,
                                    const std::optional<QString> &oldName,
                                    const std::optional<QString> &newName)
 {
@@ -143,54 +143,54 @@ void TNotifyLogCtrl::CompareParent(qint64 oldParentId, qint64 newParentId,
                       parentName(oldParentId, oldName), parentName(newParentId, newName));
 }
 
-void TNotifyLogCtrl::CompareStatus(qint64 oldStatusId, qint64 newStatusId)
+void TNotifyLogCtrl::compareStatus(qint64 oldStatusId, qint64 newStatusId)
 {
     if (oldStatusId != newStatusId)
-        compareValues(QStringLiteral("id_status"), QStringLiteral("Status"), StatusText(oldStatusId),
-                      StatusText(newStatusId));
+        compareValues(QStringLiteral("id_status"), QStringLiteral("Status"), statusText(oldStatusId),
+                      statusText(newStatusId));
 }
 
-void TNotifyLogCtrl::CompareComplete(double oldComplete, double newComplete)
+void TNotifyLogCtrl::compareComplete(double oldComplete, double newComplete)
 {
     if (oldComplete != newComplete)
-        compareValues(QStringLiteral("complete"), QStringLiteral("Complete"), CompleteText(oldComplete),
-                      CompleteText(newComplete));
+        compareValues(QStringLiteral("complete"), QStringLiteral("Complete"), completeText(oldComplete),
+                      completeText(newComplete));
 }
 
 void TNotifyLogCtrl::compareDates(const QString &key, const QString &label, const TOvLogDate &oldDate,
                                   const TOvLogDate &newDate, bool withTime)
 {
-    bool differ = oldDate.HasDate != newDate.HasDate;
-    if (!differ && oldDate.HasDate) {
-        const bool oldTime = withTime && oldDate.HasTime;
-        const bool newTime = withTime && newDate.HasTime;
+    bool differ = oldDate.hasDate != newDate.hasDate;
+    if (!differ && oldDate.hasDate) {
+        const bool oldTime = withTime && oldDate.hasTime;
+        const bool newTime = withTime && newDate.hasTime;
         if (oldTime != newTime)
             differ = true;
         else if (oldTime)
-            differ = oldDate.Value != newDate.Value;
+            differ = oldDate.value != newDate.value;
         else
-            differ = oldDate.Value.date() != newDate.Value.date();
+            differ = oldDate.value.date() != newDate.value.date();
     }
     if (!differ)
         return;
     TOvLogDate oldShown = oldDate;
     TOvLogDate newShown = newDate;
-    oldShown.HasTime = withTime && oldDate.HasTime;
-    newShown.HasTime = withTime && newDate.HasTime;
-    compareValues(key, label, DateText(oldShown), DateText(newShown));
+    oldShown.hasTime = withTime && oldDate.hasTime;
+    newShown.hasTime = withTime && newDate.hasTime;
+    compareValues(key, label, dateText(oldShown), dateText(newShown));
 }
 
-void TNotifyLogCtrl::CompareBeginDate(const TOvLogDate &oldDate, const TOvLogDate &newDate)
+void TNotifyLogCtrl::compareBeginDate(const TOvLogDate &oldDate, const TOvLogDate &newDate)
 {
     compareDates(QStringLiteral("begin_date"), QStringLiteral("Start"), oldDate, newDate, true);
 }
 
-void TNotifyLogCtrl::CompareEndDate(const TOvLogDate &oldDate, const TOvLogDate &newDate)
+void TNotifyLogCtrl::compareEndDate(const TOvLogDate &oldDate, const TOvLogDate &newDate)
 {
     compareDates(QStringLiteral("end_date"), QStringLiteral("Finish"), oldDate, newDate, true);
 }
 
-void TNotifyLogCtrl::CompareDueDate(const TOvLogDate &oldDate, const TOvLogDate &newDate)
+void TNotifyLogCtrl::compareDueDate(const TOvLogDate &oldDate, const TOvLogDate &newDate)
 {
     compareDates(QStringLiteral("due_date"), QStringLiteral("Due date"), oldDate, newDate, false);
 }
@@ -199,26 +199,26 @@ void TNotifyLogCtrl::compareDurations(const QString &key, const QString &label, 
                                       std::optional<double> newDays)
 {
     if (oldDays != newDays)
-        compareValues(key, label, DurationText(oldDays), DurationText(newDays));
+        compareValues(key, label, durationText(oldDays), durationText(newDays));
 }
 
-void TNotifyLogCtrl::CompareEstimatedTime(std::optional<double> oldDays, std::optional<double> newDays)
+void TNotifyLogCtrl::compareEstimatedTime(std::optional<double> oldDays, std::optional<double> newDays)
 {
     compareDurations(QStringLiteral("estimated_time"), QStringLiteral("Estimated Time"), oldDays, newDays);
 }
 
-void TNotifyLogCtrl::CompareActualTime(std::optional<double> oldDays, std::optional<double> newDays)
+void TNotifyLogCtrl::compareActualTime(std::optional<double> oldDays, std::optional<double> newDays)
 {
     compareDurations(QStringLiteral("actual_time"), QStringLiteral("Actual Time"), oldDays, newDays);
 }
 
-void TNotifyLogCtrl::CompareNote(const QString &oldNote, const QString &newNote)
+void TNotifyLogCtrl::compareNote(const QString &oldNote, const QString &newNote)
 {
     if (oldNote != newNote)
-        AddChange(QStringLiteral("note"), QStringLiteral("Note has been changed"));
+        addChange(QStringLiteral("note"), QStringLiteral("Note has been changed"));
 }
 
-void TNotifyLogCtrl::CompareCustomField(const QString &fieldId, const QString &caption,
+void TNotifyLogCtrl::compareCustomField(const QString &fieldId, const QString &caption,
                                         const QString &oldText, const QString &newText)
 {
     if (oldText != newText)
@@ -227,7 +227,7 @@ void TNotifyLogCtrl::CompareCustomField(const QString &fieldId, const QString &c
 
 // Value texts -----------------------------------------------------------------------------------
 
-QString TNotifyLogCtrl::PriorityText(int priority)
+QString TNotifyLogCtrl::priorityText(int priority)
 {
     switch (priority) {
     case 100:
@@ -247,36 +247,36 @@ QString TNotifyLogCtrl::PriorityText(int priority)
     }
 }
 
-QString TNotifyLogCtrl::CompleteText(double complete)
+QString TNotifyLogCtrl::completeText(double complete)
 {
     return QString::asprintf("%.2f %%", complete);
 }
 
-QString TNotifyLogCtrl::DateText(const TOvLogDate &date) const
+QString TNotifyLogCtrl::dateText(const TOvLogDate &date) const
 {
-    if (!date.HasDate)
+    if (!date.hasDate)
         return QStringLiteral("-");
-    QString text = m_locale.toString(date.Value.date(), QLocale::ShortFormat);
-    if (date.HasTime)
-        text += QLatin1Char(' ') + m_locale.toString(date.Value.time(), QLocale::ShortFormat);
+    QString text = m_locale.toString(date.value.date(), QLocale::ShortFormat);
+    if (date.hasTime)
+        text += QLatin1Char(' ') + m_locale.toString(date.value.time(), QLocale::ShortFormat);
     return text;
 }
 
-QString TNotifyLogCtrl::DurationText(std::optional<double> days) const
+QString TNotifyLogCtrl::durationText(std::optional<double> days) const
 {
-    return days ? TOvAppPropertiesMng::DurationText(m_durationStyle, *days) : QString();
+    return days ? TOvAppPropertiesMng::durationText(m_durationStyle, *days) : QString();
 }
 
-QString TNotifyLogCtrl::StatusText(qint64 statusId) const
+QString TNotifyLogCtrl::statusText(qint64 statusId) const
 {
     if (m_statusLookup) {
         if (const auto known = m_statusLookup(statusId))
             return QStringLiteral("(%1)%2").arg(known->first, known->second);
     }
-    return m_source.StatusName(statusId);
+    return m_source.statusName(statusId);
 }
 
-QString TNotifyLogCtrl::EventName(qint64 taskNumber, const QString &taskName)
+QString TNotifyLogCtrl::eventName(qint64 taskNumber, const QString &taskName)
 {
     // Cut in UTF-8 bytes, as the column counts them (the same as characters for ASCII names).
     return QStringLiteral("[ %1 ] %2").arg(taskNumber).arg(ovAbbreviateToBytes(taskName, TitleNameLength));
@@ -286,91 +286,91 @@ QString TNotifyLogCtrl::EventName(qint64 taskNumber, const QString &taskName)
 
 qint64 TNotifyLogCtrl::newId()
 {
-    const qint64 id = m_source.NextId();
+    const qint64 id = m_source.nextId();
     if (id < 1)
         throw TOvError(QStringLiteral("The change cannot be recorded: the database is not connected."));
     return id;
 }
 
-QString TNotifyLogCtrl::AppendChangeLogRows(qint64 taskId, QStringList &statements)
+QString TNotifyLogCtrl::appendChangeLogRows(qint64 taskId, QStringList &statements)
 {
     if (m_changes.empty())
         return {};
     const qint64 logId = newId();
     TSQLBuilder builder;
-    builder.SetTableName(QStringLiteral("task_log"));
+    builder.setTableName(QStringLiteral("task_log"));
     setId(builder, QStringLiteral("id_task"), taskId);
     setId(builder, QStringLiteral("id"), logId);
-    setId(builder, QStringLiteral("id_resource"), m_source.CurrentUserId());
-    statements.append(builder.BuildInsert());
+    setId(builder, QStringLiteral("id_resource"), m_source.currentUserId());
+    statements.append(builder.buildInsert());
 
     for (const auto &[key, message] : m_changes) {
-        builder.Reset();
-        builder.SetTableName(QStringLiteral("task_log_s"));
+        builder.reset();
+        builder.setTableName(QStringLiteral("task_log_s"));
         setId(builder, QStringLiteral("id_task_log"), logId);
-        builder.SetString(QStringLiteral("field_name"), key);
-        builder.SetString(QStringLiteral("description"), fitToColumn(message, LogDescriptionBytes));
-        statements.append(builder.BuildInsert());
+        builder.setString(QStringLiteral("field_name"), key);
+        builder.setString(QStringLiteral("description"), fitToColumn(message, LogDescriptionBytes));
+        statements.append(builder.buildInsert());
     }
-    return Description();
+    return description();
 }
 
-void TNotifyLogCtrl::WriteChangeLog(qint64 taskId, QStringList &statements, int draftFlag,
+void TNotifyLogCtrl::writeChangeLog(qint64 taskId, QStringList &statements, int draftFlag,
                                     const TOvResourceNames &extraRecipients)
 {
-    const QString description = AppendChangeLogRows(taskId, statements);
-    const TOvNotifyTaskRow task = m_source.ReadTask(taskId).value_or(TOvNotifyTaskRow{});
+    const QString description = appendChangeLogRows(taskId, statements);
+    const TOvNotifyTaskRow task = m_source.readTask(taskId).value_or(TOvNotifyTaskRow{});
     if (draftFlag < 0)
-        draftFlag = task.IsDraftMode;
+        draftFlag = task.isDraftMode;
 
     TOvResourceNames recipients;
-    if (task.OwnerId)
-        recipients.insert(*task.OwnerId, QString());
+    if (task.ownerId)
+        recipients.insert(*task.ownerId, QString());
     recipients.insert(extraRecipients);
-    recipients.insert(m_source.TaskAssignees(taskId));
+    recipients.insert(m_source.taskAssignees(taskId));
 
-    WriteEvent(statements, EventName(task.TaskNumber, task.Name), -1, draftFlag, {}, taskId, recipients,
+    writeEvent(statements, eventName(task.taskNumber, task.name), -1, draftFlag, {}, taskId, recipients,
                description);
 }
 
-qint64 TNotifyLogCtrl::WriteEvent(QStringList &statements, const QString &eventName, qint64 watchTask,
+qint64 TNotifyLogCtrl::writeEvent(QStringList &statements, const QString &eventName, qint64 watchTask,
                                   int draftFlag, const QList<qint64> &eventTypes, qint64 taskId,
                                   TOvResourceNames recipients, const QString &description)
 {
     if (recipients.isEmpty() || eventName.isEmpty())
         return 0;
-    const qint64 userId = m_source.CurrentUserId();
+    const qint64 userId = m_source.currentUserId();
     const qint64 eventId = newId();
 
     TSQLBuilder builder;
-    builder.SetTableName(QStringLiteral("events"));
+    builder.setTableName(QStringLiteral("events"));
     if (taskId < 1)
-        builder.SetNull(QStringLiteral("id_task"));
+        builder.setNull(QStringLiteral("id_task"));
     else
         setId(builder, QStringLiteral("id_task"), taskId);
     setId(builder, QStringLiteral("id_owner"), userId);
-    builder.SetString(QStringLiteral("name"), eventName);
-    builder.SetString(QStringLiteral("description"), fitToColumn(description, EventDescriptionBytes));
+    builder.setString(QStringLiteral("name"), eventName);
+    builder.setString(QStringLiteral("description"), fitToColumn(description, EventDescriptionBytes));
     setId(builder, QStringLiteral("id"), eventId);
-    statements.append(builder.BuildInsert());
+    statements.append(builder.buildInsert());
 
     // The kinds go first: a delivery looks at them.
     if (!eventTypes.isEmpty()) {
         for (const qint64 eventType : eventTypes) {
-            builder.Reset();
-            builder.SetTableName(QStringLiteral("events_event_types"));
+            builder.reset();
+            builder.setTableName(QStringLiteral("events_event_types"));
             setId(builder, QStringLiteral("id_event"), eventId);
             setId(builder, QStringLiteral("id_event_type"), eventType);
-            statements.append(builder.BuildInsert());
+            statements.append(builder.buildInsert());
         }
     } else {
         for (const auto &[key, message] : m_changes)
             statements.append(QStringLiteral("execute procedure SP_W_EVENTS_EVENT_TYPES(%1,%2)")
                                   .arg(eventId)
-                                  .arg(TSQLBuilder::StringLiteral(key)));
+                                  .arg(TSQLBuilder::stringLiteral(key)));
     }
 
-    recipients.insert(m_source.ResourceWatchers(watchTask < 1 ? taskId : watchTask, userId));
+    recipients.insert(m_source.resourceWatchers(watchTask < 1 ? taskId : watchTask, userId));
     for (auto it = recipients.cbegin(); it != recipients.cend(); ++it) {
         const int isReading = it.key() == userId || draftFlag == 1 ? 1 : 0;
         statements.append(QStringLiteral("execute procedure SP_W_EVENTS_RESOURCES(%1,%2,%3)")

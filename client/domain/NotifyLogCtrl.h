@@ -17,12 +17,12 @@
 // short time after a blank when the value carries a time.
 struct TOvLogDate
 {
-    bool HasDate = false;
-    QDateTime Value;
-    bool HasTime = false;
+    bool hasDate = false;
+    QDateTime value;
+    bool hasTime = false;
 
     // The usual reading of a task's columns: a date counts only with its flag set and a value.
-    static TOvLogDate From(bool hasDate, const QDateTime &value, bool hasTime)
+    static TOvLogDate from(bool hasDate, const QDateTime &value, bool hasTime)
     {
         return TOvLogDate{hasDate && value.isValid(), value, hasTime};
     }
@@ -34,7 +34,7 @@ struct TOvChangeKeyLess
 {
     bool operator()(const QString &a, const QString &b) const;
     // The position of a standard key; keys that are not standard share the last position.
-    static int Rank(const QString &key);
+    static int rank(const QString &key);
 };
 
 // The change-log writer: collects the messages of one save (field key -> message), then appends
@@ -56,69 +56,69 @@ public:
 
     explicit TNotifyLogCtrl(TOvNotifyLogSource &source, QLocale locale = QLocale::system());
 
-    void SetStatusLookup(TStatusLookup lookup) { m_statusLookup = std::move(lookup); }
-    // The duration text style of estimated and actual times (the DTRoundType setting).
-    void SetDurationStyle(int style) { m_durationStyle = style; }
-    int DurationStyle() const { return m_durationStyle; }
-    const QLocale &Locale() const { return m_locale; }
+    void setStatusLookup(TStatusLookup lookup) { m_statusLookup = std::move(lookup); }
+    // The duration text style of estimated and actual times (the dtRoundType setting).
+    void setDurationStyle(int style) { m_durationStyle = style; }
+    int durationStyle() const { return m_durationStyle; }
+    const QLocale &locale() const { return m_locale; }
 
     // The change map ---------------------------------------------------------------------------
-    void ClearChanges() { m_changes.clear(); }
+    void clearChanges() { m_changes.clear(); }
     // Adds (or replaces) the message of a key; an empty key or message adds nothing.
-    void AddChange(const QString &key, const QString &message);
-    void AddGlobalChange(const QString &message);
-    void AddAssigned(const TOvResourceNames &resources);
-    void AddUnassigned(const TOvResourceNames &resources);
-    void AttachmentChanged();
-    void CommentChanged();
-    const TChangeMap &Changes() const { return m_changes; }
-    bool HasChanges() const { return !m_changes.empty(); }
+    void addChange(const QString &key, const QString &message);
+    void addGlobalChange(const QString &message);
+    void addAssigned(const TOvResourceNames &resources);
+    void addUnassigned(const TOvResourceNames &resources);
+    void attachmentChanged();
+    void commentChanged();
+    const TChangeMap &changes() const { return m_changes; }
+    bool hasChanges() const { return !m_changes.empty(); }
     // All messages in key order, one a line.
-    QString Description() const;
+    QString description() const;
 
     // Field comparisons: each adds "Label: old -> new" when the values differ ----------------
-    void CompareName(const QString &oldName, const QString &newName);
-    void ComparePriority(int oldPriority, int newPriority);
+    void compareName(const QString &oldName, const QString &newName);
+    void comparePriority(int oldPriority, int newPriority);
     // The groups' names are read from the database unless given.
-    void CompareParent(qint64 oldParentId, qint64 newParentId, const std::optional<QString> &oldName = {},
+    void compareParent(qint64 oldParentId, qint64 newParentId, const std::optional<QString> &oldName = {},
                        const std::optional<QString> &newName = {});
-    void CompareStatus(qint64 oldStatusId, qint64 newStatusId);
-    void CompareComplete(double oldComplete, double newComplete);
-    void CompareBeginDate(const TOvLogDate &oldDate, const TOvLogDate &newDate);
-    void CompareEndDate(const TOvLogDate &oldDate, const TOvLogDate &newDate);
+    void compareStatus(qint64 oldStatusId, qint64 newStatusId);
+    void compareComplete(double oldComplete, double newComplete);
+    void compareBeginDate(const TOvLogDate &oldDate, const TOvLogDate &newDate);
+    void compareEndDate(const TOvLogDate &oldDate, const TOvLogDate &newDate);
     // Shown and compared without time.
-    void CompareDueDate(const TOvLogDate &oldDate, const TOvLogDate &newDate);
-    void CompareEstimatedTime(std::optional<double> oldDays, std::optional<double> newDays);
-    void CompareActualTime(std::optional<double> oldDays, std::optional<double> newDays);
+    void compareDueDate(const TOvLogDate &oldDate, const TOvLogDate &newDate);
+    void compareEstimatedTime(std::optional<double> oldDays, std::optional<double> newDays);
+    void compareActualTime(std::optional<double> oldDays, std::optional<double> newDays);
     // Records "Note has been changed" when the two texts differ.
-    void CompareNote(const QString &oldNote, const QString &newNote);
+    void compareNote(const QString &oldNote, const QString &newNote);
     // fieldId: the custom field's id (its change key is "CF" followed by it); the texts are the
     // field's display texts of the two values.
-    void CompareCustomField(const QString &fieldId, const QString &caption, const QString &oldText,
+    void compareCustomField(const QString &fieldId, const QString &caption, const QString &oldText,
                             const QString &newText);
 
     // Value texts ------------------------------------------------------------------------------
-    static QString PriorityText(int priority);
-    static QString CompleteText(double complete);
-    QString DateText(const TOvLogDate &date) const;
-    QString DurationText(std::optional<double> days) const;
-    QString StatusText(qint64 statusId) const;
+    static QString priorityText(int priority);
+    static QString completeText(double complete);
+    QString dateText(const TOvLogDate &date) const;
+    QString durationText(std::optional<double> days) const;
+    QString statusText(qint64 statusId) const;
     // "[ number ] name", the name trimmed and cut to 197 characters and "..." when longer.
-    static QString EventName(qint64 taskNumber, const QString &taskName);
+    static QString eventName(qint64 taskNumber, const QString &taskName);
 
     // Writing ----------------------------------------------------------------------------------
     // Appends the history rows of the change map (nothing when it is empty) and gives the
     // change's description.
-    QString AppendChangeLogRows(qint64 taskId, QStringList &statements);
+    QString appendChangeLogRows(qint64 taskId, QStringList &statements);
     // The history rows and the notification of a change to a task. draftFlag < 0 takes the
     // draft mode of the task's status; 1 stores every delivery as read.
-    void WriteChangeLog(qint64 taskId, QStringList &statements, int draftFlag,
+    void writeChangeLog(qint64 taskId, QStringList &statements, int draftFlag,
                         const TOvResourceNames &extraRecipients = {});
     // One notification: its row, its kinds (the given kind ids, or those of the change map's
     // keys) and a delivery for each recipient and for the watchers of watchTask (or of the task
     // when watchTask < 1). Nothing without recipients or name. Gives the notification's id, or 0
     // when nothing was written.
-    qint64 WriteEvent(QStringList &statements, const QString &eventName, qint64 watchTask, int draftFlag,
+    qint64 writeEvent(QStringList &statements, const QString &eventName, qint64 watchTask, int draftFlag,
                       const QList<qint64> &eventTypes, qint64 taskId, TOvResourceNames recipients,
                       const QString &description);
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString WithSlash(const QString &folder)
+QString withSlash(const QString &folder)
 {
     if (folder.isEmpty())
         return folder;
@@ -23,20 +23,20 @@ QString WithSlash(const QString &folder)
 TOvAppFolders::TOvAppFolders(TEnvironment environment) : m_env(std::move(environment))
 {
     const QFileInfo program(m_env.programFile);
-    m_programFolder = WithSlash(program.absolutePath());
+    m_programFolder = withSlash(program.absolutePath());
     m_programName = program.fileName();
-    m_shareFolder = WithSlash(m_env.shareFolder);
+    m_shareFolder = withSlash(m_env.shareFolder);
 
     const TSettings pathIni(m_programFolder + QStringLiteral("ov_path.ini"));
     const bool useProgramFolder =
-        pathIni.ReadInteger(QStringLiteral("main"), QStringLiteral("use_app_path"), 0) != 0;
+        pathIni.readInteger(QStringLiteral("main"), QStringLiteral("use_app_path"), 0) != 0;
     if (useProgramFolder || m_env.debuggerAttached)
         m_settingsFolder = m_programFolder;
     else
-        m_settingsFolder = WithSlash(m_env.dataHome) + QLatin1String(ProductFolderName) + u'/';
+        m_settingsFolder = withSlash(m_env.dataHome) + QLatin1String(ProductFolderName) + u'/';
 }
 
-TOvAppFolders::TEnvironment TOvAppFolders::ProcessEnvironment()
+TOvAppFolders::TEnvironment TOvAppFolders::processEnvironment()
 {
     TEnvironment env;
     env.programFile = QCoreApplication::applicationFilePath();
@@ -45,11 +45,11 @@ TOvAppFolders::TEnvironment TOvAppFolders::ProcessEnvironment()
     // Installed as <prefix>/bin/orvanplan with its data in <prefix>/share/orvanplan.
     env.shareFolder =
         QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/orvanplan"));
-    env.debuggerAttached = DebuggerAttached();
+    env.debuggerAttached = debuggerAttached();
     return env;
 }
 
-bool TOvAppFolders::DebuggerAttached()
+bool TOvAppFolders::debuggerAttached()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -62,105 +62,105 @@ bool TOvAppFolders::DebuggerAttached()
     return false;
 }
 
-QString TOvAppFolders::ProgramFileWithEnding(const QString &ending) const
+QString TOvAppFolders::programFileWithEnding(const QString &ending) const
 {
     return QFileInfo(m_programName).completeBaseName() + ending;
 }
 
-QString TOvAppFolders::SettingsFile() const
+QString TOvAppFolders::settingsFile() const
 {
-    return m_settingsFolder + ProgramFileWithEnding(QStringLiteral(".ini"));
+    return m_settingsFolder + programFileWithEnding(QStringLiteral(".ini"));
 }
 
-QString TOvAppFolders::DskFolder() const
+QString TOvAppFolders::dskFolder() const
 {
     return m_settingsFolder + QStringLiteral("Dsk/");
 }
 
-QString TOvAppFolders::DskFile(const QString &fileName) const
+QString TOvAppFolders::dskFile(const QString &fileName) const
 {
-    return DskFolder() + fileName;
+    return dskFolder() + fileName;
 }
 
-QString TOvAppFolders::ToolbarsLayoutFile() const
+QString TOvAppFolders::toolbarsLayoutFile() const
 {
-    return DskFile(ProgramFileWithEnding(QStringLiteral("_toolbars_pro.dsk")));
+    return dskFile(programFileWithEnding(QStringLiteral("_toolbars_pro.dsk")));
 }
 
-QString TOvAppFolders::PanelsLayoutFile() const
+QString TOvAppFolders::panelsLayoutFile() const
 {
-    return DskFile(ProgramFileWithEnding(QStringLiteral("_panels_pro.dsk")));
+    return dskFile(programFileWithEnding(QStringLiteral("_panels_pro.dsk")));
 }
 
-QString TOvAppFolders::LayoutVersionFile() const
+QString TOvAppFolders::layoutVersionFile() const
 {
-    return DskFile(ProgramFileWithEnding(QStringLiteral("_dskversion_pro.dsk")));
+    return dskFile(programFileWithEnding(QStringLiteral("_dskversion_pro.dsk")));
 }
 
-QString TOvAppFolders::HotKeyFile() const
+QString TOvAppFolders::hotKeyFile() const
 {
-    return DskFile(ProgramFileWithEnding(QStringLiteral("_hotkey_pro.dsk")));
+    return dskFile(programFileWithEnding(QStringLiteral("_hotkey_pro.dsk")));
 }
 
-QString TOvAppFolders::PrintPreviewFile() const
+QString TOvAppFolders::printPreviewFile() const
 {
-    return DskFile(ProgramFileWithEnding(QStringLiteral("_printpreview_pro.dsk")));
+    return dskFile(programFileWithEnding(QStringLiteral("_printpreview_pro.dsk")));
 }
 
-QString TOvAppFolders::MainFormLayoutFile() const
+QString TOvAppFolders::mainFormLayoutFile() const
 {
-    return DskFile(QStringLiteral("FrmMain.dsk"));
+    return dskFile(QStringLiteral("FrmMain.dsk"));
 }
 
-QString TOvAppFolders::BackupFolder() const
+QString TOvAppFolders::backupFolder() const
 {
     return m_settingsFolder + QStringLiteral("Backup/");
 }
 
-QString TOvAppFolders::SoundFolder() const
+QString TOvAppFolders::soundFolder() const
 {
     return m_settingsFolder + QStringLiteral("Sound/");
 }
 
-QString TOvAppFolders::InstalledSoundFolder() const
+QString TOvAppFolders::installedSoundFolder() const
 {
     return m_shareFolder + QStringLiteral("Sound/");
 }
 
-QString TOvAppFolders::SoundFile(const QString &fileName) const
+QString TOvAppFolders::soundFile(const QString &fileName) const
 {
-    const QString own = SoundFolder() + fileName;
+    const QString own = soundFolder() + fileName;
     if (QFileInfo::exists(own) || m_shareFolder.isEmpty())
         return own;
-    return InstalledSoundFolder() + fileName;
+    return installedSoundFolder() + fileName;
 }
 
-QString TOvAppFolders::HelpFile() const
+QString TOvAppFolders::helpFile() const
 {
-    return m_shareFolder + QStringLiteral("Help/") + ProgramFileWithEnding(QStringLiteral(".html"));
+    return m_shareFolder + QStringLiteral("Help/") + programFileWithEnding(QStringLiteral(".html"));
 }
 
-QString TOvAppFolders::SqlErrorLogFile() const
+QString TOvAppFolders::sqlErrorLogFile() const
 {
     return m_settingsFolder + QStringLiteral("sql_error.log");
 }
 
-QString TOvAppFolders::SqlLogFile() const
+QString TOvAppFolders::sqlLogFile() const
 {
     return m_settingsFolder + QStringLiteral("sql.log");
 }
 
-QString TOvAppFolders::DefaultDatabaseFile() const
+QString TOvAppFolders::defaultDatabaseFile() const
 {
     return m_settingsFolder + QStringLiteral("DataBase/db.gdb");
 }
 
-QString TOvAppFolders::AutoStartFile() const
+QString TOvAppFolders::autoStartFile() const
 {
-    return WithSlash(m_env.configHome) + QStringLiteral("autostart/orvanplan.desktop");
+    return withSlash(m_env.configHome) + QStringLiteral("autostart/orvanplan.desktop");
 }
 
-bool TOvAppFolders::CreateFolders() const
+bool TOvAppFolders::createFolders() const
 {
     bool ok = true;
     const QDir root;
@@ -169,7 +169,7 @@ bool TOvAppFolders::CreateFolders() const
              QFile::setPermissions(m_settingsFolder,
                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    for (const QString &folder : {DskFolder(), BackupFolder(), SoundFolder()})
+    for (const QString &folder : {dskFolder(), backupFolder(), soundFolder()})
         ok = root.mkpath(folder) && ok;
     return ok;
 }

@@ -28,47 +28,47 @@ public:
     explicit TOvAppFolders(TEnvironment environment);
 
     // The folders of the running process.
-    static TEnvironment ProcessEnvironment();
+    static TEnvironment processEnvironment();
     // True while a debugger (or any other tracer) is attached to this process.
-    static bool DebuggerAttached();
+    static bool debuggerAttached();
 
-    const TEnvironment &Environment() const { return m_env; }
+    const TEnvironment &environment() const { return m_env; }
 
-    QString ProgramFile() const { return m_env.programFile; }
-    QString ProgramFolder() const { return m_programFolder; }
+    QString programFile() const { return m_env.programFile; }
+    QString programFolder() const { return m_programFolder; }
     // File name of the program ("orvanplan").
-    QString ProgramName() const { return m_programName; }
-    QString ShareFolder() const { return m_shareFolder; }
+    QString programName() const { return m_programName; }
+    QString shareFolder() const { return m_shareFolder; }
 
-    QString SettingsFolder() const { return m_settingsFolder; }
-    QString SettingsFile() const;
-    QString DskFolder() const;
+    QString settingsFolder() const { return m_settingsFolder; }
+    QString settingsFile() const;
+    QString dskFolder() const;
     // A file of the layout folder, such as "FrmMain.dsk" or a dialog's placement file.
-    QString DskFile(const QString &fileName) const;
-    QString ToolbarsLayoutFile() const;
-    QString PanelsLayoutFile() const;
-    QString LayoutVersionFile() const;
-    QString HotKeyFile() const;
-    QString PrintPreviewFile() const;
-    QString MainFormLayoutFile() const;
+    QString dskFile(const QString &fileName) const;
+    QString toolbarsLayoutFile() const;
+    QString panelsLayoutFile() const;
+    QString layoutVersionFile() const;
+    QString hotKeyFile() const;
+    QString printPreviewFile() const;
+    QString mainFormLayoutFile() const;
 
-    QString BackupFolder() const;
-    QString SoundFolder() const;
-    QString InstalledSoundFolder() const;
+    QString backupFolder() const;
+    QString soundFolder() const;
+    QString installedSoundFolder() const;
     // A sound from the user's sound folder, else the one installed with the program.
-    QString SoundFile(const QString &fileName) const;
-    QString HelpFile() const;
-    QString SqlErrorLogFile() const;
-    QString SqlLogFile() const;
-    QString DefaultDatabaseFile() const;
-    QString AutoStartFile() const;
+    QString soundFile(const QString &fileName) const;
+    QString helpFile() const;
+    QString sqlErrorLogFile() const;
+    QString sqlLogFile() const;
+    QString defaultDatabaseFile() const;
+    QString autoStartFile() const;
 
     // Creates the settings, layout, backup and sound folders that are missing; false when one
     // could not be created. A settings folder made here is private to the user.
-    bool CreateFolders() const;
+    bool createFolders() const;
 
 private:
-    QString ProgramFileWithEnding(const QString &ending) const;
+    QString programFileWithEnding(const QString &ending) const;
 
     TEnvironment m_env;
     QString m_programFolder;

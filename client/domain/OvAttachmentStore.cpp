@@ -9,9 +9,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-void TOvAttachmentStore::Load(TAttachmentList &list, qint64 taskId)
+void TOvAttachmentStore::load(TAttachmentList &list, qint64 taskId)
 {
-    list.Clear();
+    list.clear();
     TFbTransaction &tr = m_db.tr_r();
     if (!tr.isActive())
         tr.start();
@@ -23,41 +23,41 @@ void TOvAttachmentStore::Load(TAttachmentList &list, qint64 taskId)
     while (query.next()) {
         if (query.isNull(0))
             continue;
-        TAttachment *a = list.Append();
-        a->SetId(query.value(0).toLongLong());
-        a->SetName(query.value(1).toString());
-        a->SetKindFlag(quint8(query.value(2).toInt() - 1));
-        a->SetIcon(query.value(3).toByteArray());
-        a->SetNote(query.value(4).toString());
-        a->SetState(TAttachment::StateUnchanged);
+        TAttachment *a = list.append();
+        a->setId(query.value(0).toLongLong());
+        a->setName(query.value(1).toString());
+        a->setKindFlag(quint8(query.value(2).toInt() - 1));
+        a->setIcon(query.value(3).toByteArray());
+        a->setNote(query.value(4).toString());
+        a->setState(TAttachment::StateUnchanged);
     }
 }
 
-bool TOvAttachmentStore::Save(const TAttachmentList &list, qint64 taskId, TFbTransaction &transaction)
+bool TOvAttachmentStore::save(const TAttachmentList &list, qint64 taskId, TFbTransaction &transaction)
 {
     bool changed = false;
-    for (int i = 0; i < list.Count(); ++i) {
-        const TAttachment &a = *list.At(i);
-        switch (a.State()) {
+    for (int i = 0; i < list.count(); ++i) {
+        const TAttachment &a = *list.at(i);
+        switch (a.state()) {
         case TAttachment::StateUnchanged:
             continue;
         case TAttachment::StateDeleted:
-            if (a.Id() > 0) {
+            if (a.id() > 0) {
                 TFbQuery query(transaction);
-                query.execute(QStringLiteral("delete from attachments where id=:id"), {{"id", a.Id()}});
+                query.execute(QStringLiteral("delete from attachments where id=:id"), {{"id", a.id()}});
             }
             break;
         case TAttachment::StateChanged:
-            if (a.Id() > 0 && a.IsFile()) {
+            if (a.id() > 0 && a.isFile()) {
                 TFbQuery query(transaction);
                 query.execute(QStringLiteral("update attachments set note = :note where id=:id"),
-                              {{"note", a.Note()}, {"id", a.Id()}});
+                              {{"note", a.note()}, {"id", a.id()}});
                 break;
             }
             [[fallthrough]];
         case TAttachment::StateNew: {
-            const qint64 id = a.Id() > 0 ? a.Id() : m_db.nextId();
-            m_db.storeAttachment(id, taskId, transaction, a.Note(), a.Name(), a.StoredKind());
+            const qint64 id = a.id() > 0 ? a.id() : m_db.nextId();
+            m_db.storeAttachment(id, taskId, transaction, a.note(), a.name(), a.storedKind());
             break;
         }
         }
@@ -66,19 +66,19 @@ bool TOvAttachmentStore::Save(const TAttachmentList &list, qint64 taskId, TFbTra
     return changed;
 }
 
-void TOvAttachmentStore::MakeNew(TAttachmentList &list, const QString &tempFolder)
+void TOvAttachmentStore::makeNew(TAttachmentList &list, const QString &tempFolder)
 {
     QSet<QString> usedNames;
-    for (int i = list.Count() - 1; i >= 0; --i) {
-        TAttachment *a = list.At(i);
-        if (a->State() == TAttachment::StateDeleted) {
+    for (int i = list.count() - 1; i >= 0; --i) {
+        TAttachment *a = list.at(i);
+        if (a->state() == TAttachment::StateDeleted) {
             // A copy must not bring back what the user deleted; Delete drops a new entry.
-            a->SetState(TAttachment::StateNew);
-            list.Delete(i);
+            a->setState(TAttachment::StateNew);
+            list.deleteAt(i);
             continue;
         }
-        if (a->IsFile() && a->Id() > 0) {
-            const QString fileName = Tdm_db::safeFileName(a->Name());
+        if (a->isFile() && a->id() > 0) {
+            const QString fileName = Tdm_db::safeFileName(a->name());
             QString folder = tempFolder;
             if (usedNames.contains(fileName)) {
                 QTemporaryDir own(QDir(tempFolder).filePath(QStringLiteral("orvan-copy-XXXXXX")));
@@ -87,11 +87,11 @@ void TOvAttachmentStore::MakeNew(TAttachmentList &list, const QString &tempFolde
                     folder = own.path();
             }
             usedNames.insert(fileName);
-            const QString saved = m_db.saveAttachment(a->Id(), folder);
+            const QString saved = m_db.saveAttachment(a->id(), folder);
             // When nothing could be written, the file check before saving tells the user.
-            a->SetName(saved.isEmpty() ? QDir(folder).filePath(fileName) : saved);
+            a->setName(saved.isEmpty() ? QDir(folder).filePath(fileName) : saved);
         }
-        a->SetId(-1);
-        a->SetState(TAttachment::StateNew);
+        a->setId(-1);
+        a->setState(TAttachment::StateNew);
     }
 }

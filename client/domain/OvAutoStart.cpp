@@ -12,7 +12,7 @@ TOvAutoStart::TOvAutoStart(QString entryFile, QString programFile)
 {
 }
 
-QString TOvAutoStart::ExecValue(const QString &programFile)
+QString TOvAutoStart::execValue(const QString &programFile)
 {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : programFile) {
@@ -40,29 +40,29 @@ QString TOvAutoStart::ExecValue(const QString &programFile)
     return value;
 }
 
-QString TOvAutoStart::EntryText() const
+QString TOvAutoStart::entryText() const
 {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=") +
-           QLatin1String(EntryName) + QStringLiteral("\nExec=") + ExecValue(m_programFile) +
+           QLatin1String(EntryName) + QStringLiteral("\nExec=") + execValue(m_programFile) +
            QStringLiteral("\nTerminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n");
 }
 
-bool TOvAutoStart::IsRegistered() const
+bool TOvAutoStart::isRegistered() const
 {
     return QFileInfo::exists(m_entryFile);
 }
 
-void TOvAutoStart::Apply(bool enabled) const
+void TOvAutoStart::apply(bool enabled) const
 {
     if (!enabled) {
         if (QFileInfo::exists(m_entryFile) && !QFile::remove(m_entryFile))
             throw TOvError(QStringLiteral("Cannot remove the file \"%1\".").arg(m_entryFile));
         return;
     }
-    const QByteArray text = EntryText().toUtf8();
+    const QByteArray text = entryText().toUtf8();
     QFile current(m_entryFile);
     if (current.open(QIODevice::ReadOnly) && current.read(text.size() + 1) == text)
         return;

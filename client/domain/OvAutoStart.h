@@ -14,14 +14,14 @@ public:
 
     // Writes the entry when enabled (unless it already reads so), else removes it when it exists.
     // Throws TOvError when the file cannot be written or removed.
-    void Apply(bool enabled) const;
-    bool IsRegistered() const;
+    void apply(bool enabled) const;
+    bool isRegistered() const;
 
     // The text of the entry file.
-    QString EntryText() const;
+    QString entryText() const;
     // The program path as an Exec value: quoted, with the characters that are special inside the
     // quotes, the field-code sign and the string escapes of desktop files escaped.
-    static QString ExecValue(const QString &programFile);
+    static QString execValue(const QString &programFile);
 
 private:
     QString m_entryFile;

@@ -5,12 +5,12 @@
 
 namespace OvBitmap {
 
-bool IsSmall(const QImage &image)
+bool isSmall(const QImage &image)
 {
     return image.isNull() || (image.width() <= SmallSide && image.height() <= SmallSide);
 }
 
-QByteArray ToBmp(const QImage &image)
+QByteArray toBmp(const QImage &image)
 {
     if (image.isNull())
         return {};
@@ -22,7 +22,7 @@ QByteArray ToBmp(const QImage &image)
     return bytes;
 }
 
-QImage FromBmp(const QByteArray &data, int maxSide)
+QImage fromBmp(const QByteArray &data, int maxSide)
 {
     if (data.isEmpty())
         return {};
@@ -40,7 +40,7 @@ QImage FromBmp(const QByteArray &data, int maxSide)
     return image;
 }
 
-QImage Masked(const QImage &image)
+QImage masked(const QImage &image)
 {
     if (image.isNull() || image.hasAlphaChannel())
         return image;

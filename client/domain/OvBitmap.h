@@ -12,24 +12,24 @@ namespace OvBitmap {
 constexpr int SmallSide = 16;
 
 // The message shown when a chosen picture is larger than that.
-inline QString SizeMessage()
+inline QString sizeMessage()
 {
     return QStringLiteral("The image size should be 16*16.");
 }
 
 // True for a null image and for one of at most 16 x 16 pixels.
-bool IsSmall(const QImage &image);
+bool isSmall(const QImage &image);
 
 // The image in BMP form; empty for a null image.
-QByteArray ToBmp(const QImage &image);
+QByteArray toBmp(const QImage &image);
 
 // Reads BMP bytes. Anything else (empty, damaged, another format, or larger than maxSide pixels
 // in either direction) gives a null image; the size is checked before the pixels are decoded,
 // so a damaged header cannot make it allocate a huge picture.
-QImage FromBmp(const QByteArray &data, int maxSide = SmallSide);
+QImage fromBmp(const QByteArray &data, int maxSide = SmallSide);
 
 // The image as an image list draws it: without an alpha channel, the bottom-left pixel's
 // colour becomes transparent.
-QImage Masked(const QImage &image);
+QImage masked(const QImage &image);
 
 } // namespace OvBitmap

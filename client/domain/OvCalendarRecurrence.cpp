@@ -32,90 +32,90 @@ struct TField
 };
 
 constexpr std::array<TField, 9> Fields{{
-    {"Recurrence", &TOvCalendarRecurrence::Recurrence},
-    {"DayType", &TOvCalendarRecurrence::DayType},
-    {"DayNumber", &TOvCalendarRecurrence::DayNumber},
-    {"Periodicity", &TOvCalendarRecurrence::Periodicity},
-    {"OccurDays", &TOvCalendarRecurrence::OccurDays},
-    {"YearPeriodicity", &TOvCalendarRecurrence::YearPeriodicity},
-    {"Count", &TOvCalendarRecurrence::Count},
-    {"Finish", &TOvCalendarRecurrence::Finish},
-    {"Start", &TOvCalendarRecurrence::Start},
+    {"Recurrence", &TOvCalendarRecurrence::recurrence},
+    {"DayType", &TOvCalendarRecurrence::dayType},
+    {"DayNumber", &TOvCalendarRecurrence::dayNumber},
+    {"Periodicity", &TOvCalendarRecurrence::periodicity},
+    {"OccurDays", &TOvCalendarRecurrence::occurDays},
+    {"YearPeriodicity", &TOvCalendarRecurrence::yearPeriodicity},
+    {"Count", &TOvCalendarRecurrence::count},
+    {"Finish", &TOvCalendarRecurrence::finish},
+    {"Start", &TOvCalendarRecurrence::start},
 }};
 } // namespace
 
-TOvCalendarRecurrence TOvCalendarRecurrence::FromManager(const TRecurrenceManager &manager)
+TOvCalendarRecurrence TOvCalendarRecurrence::fromManager(const TRecurrenceManager &manager)
 {
     TOvCalendarRecurrence record;
-    const TRecurrenceBaseRule &rule = manager.ActiveRule();
-    switch (rule.RuleKind()) {
+    const TRecurrenceBaseRule &rule = manager.activeRule();
+    switch (rule.ruleKind()) {
     case trkDayly1:
-        record.Recurrence = Daily;
-        record.DayType = 1;
-        record.Periodicity = static_cast<const TRecurrenceRuleDayly1 &>(rule).EveryNDay();
+        record.recurrence = Daily;
+        record.dayType = 1;
+        record.periodicity = static_cast<const TRecurrenceRuleDayly1 &>(rule).everyNDay();
         break;
     case trkDayly2:
-        record.Recurrence = Daily;
-        record.DayType = 2;
+        record.recurrence = Daily;
+        record.dayType = 2;
         break;
     case trkWeekly: {
         const auto &weekly = static_cast<const TRecurrenceRuleWeekly &>(rule);
-        record.Recurrence = Weekly;
-        record.DayType = 1;
-        record.Periodicity = weekly.EveryNWeek();
+        record.recurrence = Weekly;
+        record.dayType = 1;
+        record.periodicity = weekly.everyNWeek();
         for (TRWeekDays day = 1; day <= 7; ++day) {
-            if (weekly.WeekDays().contains(day))
-                record.OccurDays |= 1 << (day % 7);
+            if (weekly.weekDays().contains(day))
+                record.occurDays |= 1 << (day % 7);
         }
         break;
     }
     case trkMonthly1: {
         const auto &monthly = static_cast<const TRecurrenceRuleMonthly1 &>(rule);
-        record.Recurrence = Monthly;
-        record.DayType = 0;
-        record.DayNumber = monthly.atDay();
-        record.Periodicity = monthly.EveryNMonth();
+        record.recurrence = Monthly;
+        record.dayType = 0;
+        record.dayNumber = monthly.atDay();
+        record.periodicity = monthly.everyNMonth();
         break;
     }
     case trkMonthly2: {
         const auto &monthly = static_cast<const TRecurrenceRuleMonthly2 &>(rule);
-        record.Recurrence = Monthly;
-        record.DayType = dayTypeOf(monthly.Sufix());
-        record.DayNumber = int(monthly.Prefix()) + 1;
-        record.Periodicity = monthly.EveryNMonth();
+        record.recurrence = Monthly;
+        record.dayType = dayTypeOf(monthly.sufix());
+        record.dayNumber = int(monthly.prefix()) + 1;
+        record.periodicity = monthly.everyNMonth();
         break;
     }
     case trkYearly1: {
         const auto &yearly = static_cast<const TRecurrenceRuleYearly1 &>(rule);
-        record.Recurrence = Yearly;
-        record.DayType = 0;
-        record.DayNumber = yearly.Day();
-        record.Periodicity = yearly.Month();
+        record.recurrence = Yearly;
+        record.dayType = 0;
+        record.dayNumber = yearly.day();
+        record.periodicity = yearly.month();
         break;
     }
     case trkYearly2: {
         const auto &yearly = static_cast<const TRecurrenceRuleYearly2 &>(rule);
-        record.Recurrence = Yearly;
-        record.DayType = dayTypeOf(yearly.Sufix());
-        record.DayNumber = int(yearly.Prefix()) + 1;
-        record.Periodicity = yearly.Month();
+        record.recurrence = Yearly;
+        record.dayType = dayTypeOf(yearly.sufix());
+        record.dayNumber = int(yearly.prefix()) + 1;
+        record.periodicity = yearly.month();
         break;
     }
     }
 
-    const TRecurrenceRangeOptions &range = manager.Range();
-    if (range.Kind() == trrEndAfterNOccurrences) {
-        record.Count = range.Count();
-    } else if (range.Kind() == trrEndByDate) {
-        record.Count = 0;
-        record.Finish = range.EndDate();
+    const TRecurrenceRangeOptions &range = manager.range();
+    if (range.kind() == trrEndAfterNOccurrences) {
+        record.count = range.count();
+    } else if (range.kind() == trrEndByDate) {
+        record.count = 0;
+        record.finish = range.endDate();
     } else {
-        record.Count = -1;
+        record.count = -1;
     }
     return record;
 }
 
-QByteArray TOvCalendarRecurrence::ToText() const
+QByteArray TOvCalendarRecurrence::toText() const
 {
     QByteArray text = FormName;
     for (const TField &field : Fields)
@@ -123,7 +123,7 @@ QByteArray TOvCalendarRecurrence::ToText() const
     return text;
 }
 
-TOvCalendarRecurrence TOvCalendarRecurrence::FromText(const QByteArray &text)
+TOvCalendarRecurrence TOvCalendarRecurrence::fromText(const QByteArray &text)
 {
     const QList<QByteArray> parts = text.trimmed().split(';');
     if (parts.isEmpty() || parts.first().trimmed() != FormName)
@@ -153,15 +153,15 @@ TOvCalendarRecurrence TOvCalendarRecurrence::FromText(const QByteArray &text)
     return record;
 }
 
-TOvCalendarEventRecurrence TOvCalendarEventRecurrence::FromManager(const TRecurrenceManager *manager)
+TOvCalendarEventRecurrence TOvCalendarEventRecurrence::fromManager(const TRecurrenceManager *manager)
 {
     TOvCalendarEventRecurrence values;
     if (!manager)
         return values;
-    const TRecurrenceBaseRule &rule = manager->ActiveRule();
-    values.EType = 1;
-    values.ActualStart = rule.FirstOccurrence();
-    values.ActualFinish = manager->Range().HasEnd() ? rule.LastOccurrence() : OpenEnd;
-    values.RecurrenceInfo = TOvCalendarRecurrence::FromManager(*manager).ToText();
+    const TRecurrenceBaseRule &rule = manager->activeRule();
+    values.eType = 1;
+    values.actualStart = rule.firstOccurrence();
+    values.actualFinish = manager->range().hasEnd() ? rule.lastOccurrence() : OpenEnd;
+    values.recurrenceInfo = TOvCalendarRecurrence::fromManager(*manager).toText();
     return values;
 }

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-QString TOvCalendarResourceIds::ToText(const QList<qint64> &ids)
+QString TOvCalendarResourceIds::toText(const QList<qint64> &ids)
 {
     if (ids.isEmpty())
         return QString::number(Unassigned);
@@ -15,7 +15,7 @@ QString TOvCalendarResourceIds::ToText(const QList<qint64> &ids)
     return parts.join(QLatin1Char(','));
 }
 
-QList<qint64> TOvCalendarResourceIds::FromText(const QString &text)
+QList<qint64> TOvCalendarResourceIds::fromText(const QString &text)
 {
     QList<qint64> ids;
     if (text.trimmed().isEmpty())
@@ -31,7 +31,7 @@ QList<qint64> TOvCalendarResourceIds::FromText(const QString &text)
     return ids;
 }
 
-bool TOvCalendarResourceIds::IsSingle(const QString &text)
+bool TOvCalendarResourceIds::isSingle(const QString &text)
 {
     bool ok = false;
     text.trimmed().toLongLong(&ok);

@@ -12,10 +12,10 @@ struct TOvCalendarResourceIds
     static constexpr qint64 Unassigned = 1;
 
     // An empty list gives the placeholder resource.
-    static QString ToText(const QList<qint64> &ids);
+    static QString toText(const QList<qint64> &ids);
     // The ids of a stored text; blanks around ids are allowed. Throws TOvError on anything else
     // (an empty text gives no ids).
-    static QList<qint64> FromText(const QString &text);
+    static QList<qint64> fromText(const QString &text);
     // One id and not a list of several: what a new item may preselect.
-    static bool IsSingle(const QString &text);
+    static bool isSingle(const QString &text);
 };

@@ -60,27 +60,27 @@ TOvChangeStatusRun::TOvChangeStatusRun(Tdm_db &db, qint64 userId, TOvDialogs &di
 {
     m_duplicate = [this](TFbTransaction &transaction, qint64 taskId, const QByteArray &data,
                          const QDateTime &begin, const QDateTime &end) {
-        return DuplicateNextOccurrence(transaction, taskId, m_userId, data, begin, end);
+        return duplicateNextOccurrence(transaction, taskId, m_userId, data, begin, end);
     };
 }
 
-qint64 TOvChangeStatusRun::DuplicateNextOccurrence(TFbTransaction &transaction, qint64 taskId, qint64 userId,
+qint64 TOvChangeStatusRun::duplicateNextOccurrence(TFbTransaction &transaction, qint64 taskId, qint64 userId,
                                                    const QByteArray &recurrenceData, const QDateTime &begin,
                                                    const QDateTime &end)
 {
     auto document = std::make_shared<QDomDocument>();
     TRecurrenceManager rule;
-    rule.SetXMLDoc(document);
-    rule.LoadFromBytes(recurrenceData);
+    rule.setXMLDoc(document);
+    rule.loadFromBytes(recurrenceData);
     const double duration = begin.isValid() && end.isValid()
                                 ? TOvDateTime::fromDateTime(end) - TOvDateTime::fromDateTime(begin)
                                 : 0.0;
     const double offset = begin.isValid() ? TOvDateTime::fromTime(begin.time()) : 0.0;
-    return TOvTaskRecurrenceWriter::DuplicateRecurrenceTask(transaction, taskId, userId,
+    return TOvTaskRecurrenceWriter::duplicateRecurrenceTask(transaction, taskId, userId,
                                                             std::max(duration, 0.0), offset, rule);
 }
 
-TOvChangeStatusRun::TResult TOvChangeStatusRun::Run(qint64 statusId, const QList<qint64> &taskIds)
+TOvChangeStatusRun::TResult TOvChangeStatusRun::run(qint64 statusId, const QList<qint64> &taskIds)
 {
     TResult result;
     {
@@ -89,7 +89,7 @@ TOvChangeStatusRun::TResult TOvChangeStatusRun::Run(qint64 statusId, const QList
             batch.emplace(*m_events);
         result = change(statusId, taskIds);
     }
-    if (!result.Changed.isEmpty() && !result.Skipped.isEmpty())
+    if (!result.changed.isEmpty() && !result.skipped.isEmpty())
         m_dialogs.information(SkippedText);
     return result;
 }
@@ -115,7 +115,7 @@ TOvChangeStatusRun::TResult TOvChangeStatusRun::change(qint64 statusId, const QL
         procedure.prepare(ChangeStatusSql);
         for (qint64 taskId : std::as_const(ids)) {
             if (!m_db.checkEditable(taskId, m_userId)) {
-                result.Skipped.append(taskId);
+                result.skipped.append(taskId);
                 continue;
             }
             procedure.setParam(QStringLiteral("id_task"), taskId);
@@ -128,14 +128,14 @@ TOvChangeStatusRun::TResult TOvChangeStatusRun::change(qint64 statusId, const QL
                 continue; // not a task, no status, or the status was already this one
 
             if (m_changeLog) {
-                m_changeLog->ClearChanges();
-                m_changeLog->CompareStatus(change.oldStatus.toLongLong(), statusId);
+                m_changeLog->clearChanges();
+                m_changeLog->compareStatus(change.oldStatus.toLongLong(), statusId);
                 if (change.completeNew.isValid())
-                    m_changeLog->CompareComplete(change.completeOld.toDouble(),
+                    m_changeLog->compareComplete(change.completeOld.toDouble(),
                                                  change.completeNew.toDouble());
                 // Silent only when the task stays among drafts.
                 const int draft = change.draftModeOld == 1 && change.draftModeNew == 1 ? 1 : 0;
-                m_changeLog->WriteChangeLog(taskId, statements, draft);
+                m_changeLog->writeChangeLog(taskId, statements, draft);
             }
             if (change.completeNew.isValid() && change.completeNew.toInt() == 100) {
                 statements.append(
@@ -145,13 +145,13 @@ TOvChangeStatusRun::TResult TOvChangeStatusRun::change(qint64 statusId, const QL
                     const qint64 created =
                         m_duplicate(transaction, taskId, change.recurrenceData, change.begin, change.end);
                     if (created > 0)
-                        result.Created.append(created);
+                        result.created.append(created);
                 }
             }
-            result.Changed.append(taskId);
+            result.changed.append(taskId);
         }
 
-        if (result.Changed.isEmpty()) {
+        if (result.changed.isEmpty()) {
             if (own)
                 transaction.rollback();
             return result;
@@ -159,7 +159,7 @@ TOvChangeStatusRun::TResult TOvChangeStatusRun::change(qint64 statusId, const QL
         runBatch(transaction, statements);
         if (own)
             transaction.commit();
-        result.Committed = true;
+        result.committed = true;
     } catch (...) {
         if (own)
             transaction.forceRollback();
@@ -167,9 +167,9 @@ TOvChangeStatusRun::TResult TOvChangeStatusRun::change(qint64 statusId, const QL
     }
 
     if (m_events) {
-        for (qint64 id : std::as_const(result.Changed))
+        for (qint64 id : std::as_const(result.changed))
             m_events->post(OvEventCode::TaskChanged, id);
-        for (qint64 id : std::as_const(result.Created))
+        for (qint64 id : std::as_const(result.created))
             m_events->post(OvEventCode::TaskCreated, id);
     }
     return result;

@@ -29,10 +29,10 @@ public:
 
     struct TResult
     {
-        QList<qint64> Changed;
-        QList<qint64> Skipped; // not editable for the user
-        QList<qint64> Created; // next occurrences of recurring tasks
-        bool Committed = false;
+        QList<qint64> changed;
+        QList<qint64> skipped; // not editable for the user
+        QList<qint64> created; // next occurrences of recurring tasks
+        bool committed = false;
     };
 
     // Creates the next occurrence of a recurring task in the transaction; gives its id or -1.
@@ -44,18 +44,18 @@ public:
 
     // Optional collaborators: without a bus nothing is announced, without a change-log writer
     // no history is written.
-    void SetEvents(TOvEventManager *events) { m_events = events; }
-    void SetChangeLog(TNotifyLogCtrl *changeLog) { m_changeLog = changeLog; }
+    void setEvents(TOvEventManager *events) { m_events = events; }
+    void setChangeLog(TNotifyLogCtrl *changeLog) { m_changeLog = changeLog; }
     // Replaces the creation of next occurrences (the standard loads the stored pattern and runs
     // SP_DUPLICATE_RECURRENCE_TASK).
-    void SetDuplicate(TDuplicate duplicate) { m_duplicate = std::move(duplicate); }
+    void setDuplicate(TDuplicate duplicate) { m_duplicate = std::move(duplicate); }
 
     // Errors roll the whole change back and propagate; nothing is announced then.
-    TResult Run(qint64 statusId, const QList<qint64> &taskIds);
+    TResult run(qint64 statusId, const QList<qint64> &taskIds);
 
     // The standard creation of a next occurrence: the pattern of recurrenceData, the task's
     // duration (end - begin) and start time of day (of begin).
-    static qint64 DuplicateNextOccurrence(TFbTransaction &transaction, qint64 taskId, qint64 userId,
+    static qint64 duplicateNextOccurrence(TFbTransaction &transaction, qint64 taskId, qint64 userId,
                                           const QByteArray &recurrenceData, const QDateTime &begin,
                                           const QDateTime &end);
 

@@ -6,12 +6,12 @@
 // the control that gets the focus.
 struct TOvCheck
 {
-    QString Message;
-    QString Control;
+    QString message;
+    QString control;
 
-    bool Ok() const { return Message.isEmpty(); }
+    bool ok() const { return message.isEmpty(); }
     // "You need to fill '<label>'", the focus on that control.
-    static TOvCheck Fill(const QString &label)
+    static TOvCheck fill(const QString &label)
     {
         return TOvCheck{QStringLiteral("You need to fill '%1'").arg(label), label};
     }

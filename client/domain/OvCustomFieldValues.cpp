@@ -14,41 +14,41 @@ const QString TOvCustomFieldValues::RequiredText = QStringLiteral("You need to f
 // ---------------------------------------------------------------------------------------------
 // TOvCustomFieldRow
 
-bool TOvCustomFieldRow::HasValue() const
+bool TOvCustomFieldRow::hasValue() const
 {
-    if (Kind == cfkDateTime)
-        return CFTypes::Normalize(cfkDate, DatePart).isValid();
-    return CFTypes::Normalize(Kind, Value).isValid();
+    if (kind == cfkDateTime)
+        return CFTypes::normalize(cfkDate, datePart).isValid();
+    return CFTypes::normalize(kind, value).isValid();
 }
 
-bool TOvCustomFieldRow::IsFilled() const
+bool TOvCustomFieldRow::isFilled() const
 {
-    if (Kind == cfkDateTime)
-        return HasValue() && CFTypes::Normalize(cfkTime, TimePart).isValid();
-    return HasValue();
+    if (kind == cfkDateTime)
+        return hasValue() && CFTypes::normalize(cfkTime, timePart).isValid();
+    return hasValue();
 }
 
-QVariant TOvCustomFieldRow::FieldValue() const
+QVariant TOvCustomFieldRow::fieldValue() const
 {
-    if (Kind != cfkDateTime)
-        return CFTypes::Normalize(Kind, Value);
-    const QVariant date = CFTypes::Normalize(cfkDate, DatePart);
+    if (kind != cfkDateTime)
+        return CFTypes::normalize(kind, value);
+    const QVariant date = CFTypes::normalize(cfkDate, datePart);
     if (!date.isValid())
         return {};
-    const QVariant time = CFTypes::Normalize(cfkTime, TimePart);
+    const QVariant time = CFTypes::normalize(cfkTime, timePart);
     return QDateTime(date.toDate(), time.isValid() ? time.toTime() : QTime(0, 0));
 }
 
-void TOvCustomFieldRow::SetFieldValue(const QVariant &value)
+void TOvCustomFieldRow::setFieldValue(const QVariant &newValue)
 {
-    const QVariant v = CFTypes::Normalize(Kind, value);
-    if (Kind != cfkDateTime) {
-        Value = v;
+    const QVariant v = CFTypes::normalize(kind, newValue);
+    if (kind != cfkDateTime) {
+        value = v;
         return;
     }
-    Value = QVariant();
-    DatePart = v.isValid() ? QVariant(v.toDateTime().date()) : QVariant();
-    TimePart = v.isValid() ? QVariant(v.toDateTime().time()) : QVariant();
+    value = QVariant();
+    datePart = v.isValid() ? QVariant(v.toDateTime().date()) : QVariant();
+    timePart = v.isValid() ? QVariant(v.toDateTime().time()) : QVariant();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -56,44 +56,44 @@ void TOvCustomFieldRow::SetFieldValue(const QVariant &value)
 
 TOvCustomFieldValues::TOvCustomFieldValues(const TCFManager &manager) : m_manager(manager)
 {
-    for (int i = 0; i < manager.FieldCount(); ++i) {
-        const TCFField *field = manager.FieldAt(i);
+    for (int i = 0; i < manager.fieldCount(); ++i) {
+        const TCFField *field = manager.fieldAt(i);
         bool numeric = false;
-        field->NumericId(&numeric);
+        field->numericId(&numeric);
         if (!numeric)
             continue; // never stored, so no task can have a value for it
         TOvCustomFieldRow row;
-        row.FieldId = field->Id();
-        row.Kind = field->Kind();
-        row.Title = field->Title();
-        row.Active = field->Active();
-        row.Requared = field->Requared();
-        row.Follow = field->Follow();
+        row.fieldId = field->id();
+        row.kind = field->kind();
+        row.title = field->title();
+        row.active = field->active();
+        row.requared = field->requared();
+        row.follow = field->follow();
         m_rows.append(row);
     }
     std::stable_sort(
         m_rows.begin(), m_rows.end(),
-        [](const TOvCustomFieldRow &a, const TOvCustomFieldRow &b) { return a.Follow < b.Follow; });
+        [](const TOvCustomFieldRow &a, const TOvCustomFieldRow &b) { return a.follow < b.follow; });
 }
 
-int TOvCustomFieldValues::IndexOfField(const QString &fieldId) const
+int TOvCustomFieldValues::indexOfField(const QString &fieldId) const
 {
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).FieldId.compare(fieldId, Qt::CaseInsensitive) == 0)
+        if (m_rows.at(i).fieldId.compare(fieldId, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
 }
 
-void TOvCustomFieldValues::SetDefaults()
+void TOvCustomFieldValues::setDefaults()
 {
     for (TOvCustomFieldRow &row : m_rows) {
-        const TCFField *field = m_manager.FindField(row.FieldId);
-        row.SetFieldValue(field ? field->DefaultValue() : QVariant());
+        const TCFField *field = m_manager.findField(row.fieldId);
+        row.setFieldValue(field ? field->defaultValue() : QVariant());
     }
 }
 
-void TOvCustomFieldValues::Load(TFbTransaction &transaction, qint64 taskId)
+void TOvCustomFieldValues::load(TFbTransaction &transaction, qint64 taskId)
 {
     if (!transaction.isActive())
         transaction.start();
@@ -102,32 +102,32 @@ void TOvCustomFieldValues::Load(TFbTransaction &transaction, qint64 taskId)
     for (int kind = 0; kind < CFTypes::KindCount; ++kind) {
         QHash<qint64, TOvCustomFieldRow *> rows;
         for (TOvCustomFieldRow &row : m_rows) {
-            if (row.Kind != kind)
+            if (row.kind != kind)
                 continue;
-            row.SetFieldValue(QVariant());
-            rows.insert(row.FieldId.toLongLong(), &row);
+            row.setFieldValue(QVariant());
+            rows.insert(row.fieldId.toLongLong(), &row);
         }
         if (rows.isEmpty())
             continue;
         query.execute(
-            QStringLiteral("select id_cf, val from %1 where id_task=:id_task").arg(CFTypes::ValueTable(kind)),
+            QStringLiteral("select id_cf, val from %1 where id_task=:id_task").arg(CFTypes::valueTable(kind)),
             {{"id_task", taskId}});
         while (query.next()) {
             // Nothing keeps a pair from being stored twice; the first row read counts.
             if (TOvCustomFieldRow *row = rows.take(query.value(0).toLongLong()))
-                row->SetFieldValue(query.value(1));
+                row->setFieldValue(query.value(1));
         }
         query.close();
     }
 }
 
-int TOvCustomFieldValues::Validate(QString *message) const
+int TOvCustomFieldValues::validate(QString *message) const
 {
     for (int i = 0; i < m_rows.size(); ++i) {
         const TOvCustomFieldRow &row = m_rows.at(i);
-        if (row.Active && row.Requared && !row.IsFilled()) {
+        if (row.active && row.requared && !row.isFilled()) {
             if (message)
-                *message = RequiredText.arg(row.Title);
+                *message = RequiredText.arg(row.title);
             return i;
         }
     }
@@ -136,20 +136,20 @@ int TOvCustomFieldValues::Validate(QString *message) const
     return -1;
 }
 
-QStringList TOvCustomFieldValues::BuildStatements(qint64 taskId) const
+QStringList TOvCustomFieldValues::buildStatements(qint64 taskId) const
 {
     QStringList statements;
     for (const TOvCustomFieldRow &row : m_rows) {
-        const TCFField *field = m_manager.FindField(row.FieldId);
-        if (!field || field->Kind() != row.Kind)
+        const TCFField *field = m_manager.findField(row.fieldId);
+        if (!field || field->kind() != row.kind)
             continue; // deleted meanwhile
-        const QString table = CFTypes::ValueTable(row.Kind);
-        const QString fieldId = QString::number(field->NumericId());
-        const QVariant value = row.FieldValue();
+        const QString table = CFTypes::valueTable(row.kind);
+        const QString fieldId = QString::number(field->numericId());
+        const QVariant value = row.fieldValue();
         if (value.isValid()) {
             statements.append(
                 QStringLiteral("execute procedure %1_IU(%2,%3,%4)")
-                    .arg(table, QString::number(taskId), fieldId, CFTypes::ValueLiteral(row.Kind, value)));
+                    .arg(table, QString::number(taskId), fieldId, CFTypes::valueLiteral(row.kind, value)));
         } else {
             statements.append(QStringLiteral("update %1 set val=NULL where id_task=%2 and id_cf=%3")
                                   .arg(table, QString::number(taskId), fieldId));
@@ -158,10 +158,10 @@ QStringList TOvCustomFieldValues::BuildStatements(qint64 taskId) const
     return statements;
 }
 
-QString TOvCustomFieldValues::DisplayText(int index) const
+QString TOvCustomFieldValues::displayText(int index) const
 {
     if (index < 0 || index >= m_rows.size())
         return {};
-    const TCFField *field = m_manager.FindField(m_rows.at(index).FieldId);
-    return field ? field->DisplayText(m_rows.at(index).FieldValue()) : QString();
+    const TCFField *field = m_manager.findField(m_rows.at(index).fieldId);
+    return field ? field->displayText(m_rows.at(index).fieldValue()) : QString();
 }

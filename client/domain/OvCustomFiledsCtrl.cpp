@@ -19,24 +19,24 @@ qint64 numericId(const QString &id)
 
 TOvCustomFiledsCtrl::TOvCustomFiledsCtrl(Tdm_db &db, TOvEventManager *events) : m_db(db), m_events(events)
 {
-    m_manager.OnNewId = [this]() {
+    m_manager.onNewId = [this]() {
         const qint64 id = m_db.isConnected() ? m_db.nextId() : 0;
         return id > 0 ? QString::number(id) : QString();
     };
-    m_manager.OnListIds = [this]() { return listIds(); };
-    m_manager.OnLoadField = [this](const QString &id) { return loadField(id); };
-    m_manager.OnSaveField = [this](const QString &id, const QByteArray &document) {
+    m_manager.onListIds = [this]() { return listIds(); };
+    m_manager.onLoadField = [this](const QString &id) { return loadField(id); };
+    m_manager.onSaveField = [this](const QString &id, const QByteArray &document) {
         saveField(id, document);
     };
-    m_manager.OnDeleteFields = [this](const QStringList &ids) { deleteFields(ids); };
-    m_manager.OnFieldAdded = [this](TCFField &field) { post(OvEventCode::CustomFieldCreated, field.Id()); };
-    m_manager.OnFieldChanged = [this](TCFField &field) { post(OvEventCode::CustomFieldChanged, field.Id()); };
-    m_manager.OnFieldDeleted = [this](const QString &id) { post(OvEventCode::CustomFieldDeleted, id); };
-    m_manager.OnBeginUpdate = [this]() {
+    m_manager.onDeleteFields = [this](const QStringList &ids) { deleteFields(ids); };
+    m_manager.onFieldAdded = [this](TCFField &field) { post(OvEventCode::CustomFieldCreated, field.id()); };
+    m_manager.onFieldChanged = [this](TCFField &field) { post(OvEventCode::CustomFieldChanged, field.id()); };
+    m_manager.onFieldDeleted = [this](const QString &id) { post(OvEventCode::CustomFieldDeleted, id); };
+    m_manager.onBeginUpdate = [this]() {
         if (m_events)
             m_events->beginUpdate();
     };
-    m_manager.OnEndUpdate = [this]() {
+    m_manager.onEndUpdate = [this]() {
         if (m_events)
             m_events->endUpdate();
     };
@@ -72,9 +72,9 @@ QByteArray TOvCustomFiledsCtrl::loadField(const QString &id)
 
 void TOvCustomFiledsCtrl::saveField(const QString &id, const QByteArray &document)
 {
-    const TCFField *field = m_manager.FindField(id);
+    const TCFField *field = m_manager.findField(id);
     // NAME is a column of 255 bytes; a long title in a multi-byte script is cut between characters.
-    const QString name = ovTruncateToBytes(field ? field->Title() : QString(), CFTypes::NameMaxBytes);
+    const QString name = ovTruncateToBytes(field ? field->title() : QString(), CFTypes::NameMaxBytes);
     // A transaction of its own; one left by an exception rolls back.
     TFbTransaction storage(m_db.database(), TFbTransaction::writeParams());
     storage.start();

@@ -16,10 +16,10 @@ public:
     TOvCustomFiledsCtrl(const TOvCustomFiledsCtrl &) = delete;
     TOvCustomFiledsCtrl &operator=(const TOvCustomFiledsCtrl &) = delete;
 
-    TCFManager &Manager() { return m_manager; }
-    const TCFManager &Manager() const { return m_manager; }
+    TCFManager &manager() { return m_manager; }
+    const TCFManager &manager() const { return m_manager; }
 
-    void LoadDefinitions() { m_manager.LoadDefinitions(); }
+    void loadDefinitions() { m_manager.loadDefinitions(); }
 
 private:
     QStringList listIds();

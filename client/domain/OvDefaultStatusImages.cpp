@@ -37,7 +37,7 @@ void tick(QPainter &painter, qreal dx, const QColor &color)
 
 namespace OvDefaultStatusImages {
 
-QList<QImage> Images()
+QList<QImage> images()
 {
     return {
         // Draft: a sheet with a folded corner and lines.
@@ -79,11 +79,11 @@ QList<QImage> Images()
     };
 }
 
-QList<QByteArray> Bitmaps()
+QList<QByteArray> bitmaps()
 {
     QList<QByteArray> result;
-    for (const QImage &image : Images())
-        result.append(OvBitmap::ToBmp(image));
+    for (const QImage &image : images())
+        result.append(OvBitmap::toBmp(image));
     return result;
 }
 

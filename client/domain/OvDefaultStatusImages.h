@@ -10,8 +10,8 @@
 namespace OvDefaultStatusImages {
 
 // 16 x 16 pixels each, on white (drawn transparent by the image lists).
-QList<QImage> Images();
+QList<QImage> images();
 // The same in BMP form, as they are stored.
-QList<QByteArray> Bitmaps();
+QList<QByteArray> bitmaps();
 
 } // namespace OvDefaultStatusImages

@@ -7,7 +7,7 @@
 #include <QMimeDatabase>
 #include <QPixmap>
 
-QStringList TOvFileIcon::IconNames(const QString &filePath)
+QStringList TOvFileIcon::iconNames(const QString &filePath)
 {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(filePath);
     QStringList names{type.iconName(), type.genericIconName()};
@@ -17,11 +17,11 @@ QStringList TOvFileIcon::IconNames(const QString &filePath)
     return names;
 }
 
-QByteArray TOvFileIcon::IconBytes(const QString &filePath)
+QByteArray TOvFileIcon::iconBytes(const QString &filePath)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return {};
-    for (const QString &name : IconNames(filePath)) {
+    for (const QString &name : iconNames(filePath)) {
         const QIcon icon = QIcon::fromTheme(name);
         if (icon.isNull())
             continue;

@@ -12,8 +12,8 @@ class TOvFileIcon
 public:
     static constexpr int Size = 16;
 
-    static QByteArray IconBytes(const QString &filePath);
+    static QByteArray iconBytes(const QString &filePath);
     // The theme icon name for the file's type ("application-pdf", ...), with the generic
     // names as fallback; needs no GUI.
-    static QStringList IconNames(const QString &filePath);
+    static QStringList iconNames(const QString &filePath);
 };

@@ -27,7 +27,7 @@ bool sameText(const QString &a, const QString &b)
 TOvFilterUpdateBracket::TOvFilterUpdateBracket(TOvFilterManager *manager) : m_manager(manager)
 {
     if (m_manager)
-        m_manager->BeginUpdate();
+        m_manager->beginUpdate();
 }
 
 TOvFilterUpdateBracket::~TOvFilterUpdateBracket()
@@ -36,158 +36,158 @@ TOvFilterUpdateBracket::~TOvFilterUpdateBracket()
         --m_manager->m_updateCount;
 }
 
-void TOvFilterUpdateBracket::End()
+void TOvFilterUpdateBracket::end()
 {
     TOvFilterManager *manager = m_manager;
     m_manager = nullptr;
     if (manager)
-        manager->EndUpdate();
+        manager->endUpdate();
 }
 
 // ---------------------------------------------------------------------------------------------
 // TOvFilterCondition
 
-TOvFilterManager *TOvFilterCondition::Manager() const
+TOvFilterManager *TOvFilterCondition::manager() const
 {
-    return m_owner ? m_owner->Manager() : nullptr;
+    return m_owner ? m_owner->manager() : nullptr;
 }
 
-void TOvFilterCondition::DataChanged()
+void TOvFilterCondition::dataChanged()
 {
     if (m_owner)
-        m_owner->NotifyChanged();
+        m_owner->notifyChanged();
 }
 
-QString TOvFilterCondition::GetSQL() const
+QString TOvFilterCondition::getSQL() const
 {
-    if (IsEmpty() || !m_active)
+    if (isEmpty() || !m_active)
         return {};
-    QString sql = BuildSQL();
-    TOvFilterManager *manager = Manager();
-    if (manager && manager->OnConditionSQL)
-        manager->OnConditionSQL(*this, sql);
+    QString sql = buildSQL();
+    TOvFilterManager *manager = this->manager();
+    if (manager && manager->onConditionSQL)
+        manager->onConditionSQL(*this, sql);
     return sql;
 }
 
-bool TOvFilterCondition::SetName(const QString &name)
+bool TOvFilterCondition::setName(const QString &name)
 {
     if (m_name == name)
         return true;
     if (m_owner) {
-        const TOvFilterCondition *other = m_owner->FindCondition(name);
+        const TOvFilterCondition *other = m_owner->findCondition(name);
         if (other && other != this)
             return false;
     }
     m_name = name;
-    DataChanged();
+    dataChanged();
     return true;
 }
 
-void TOvFilterCondition::SetHard(bool hard)
+void TOvFilterCondition::setHard(bool hard)
 {
     if (m_hard == hard)
         return;
     m_hard = hard;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition::SetActive(bool active)
+void TOvFilterCondition::setActive(bool active)
 {
     if (m_active == active)
         return;
     m_active = active;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition::SetFieldName(int index, const QString &expression)
+void TOvFilterCondition::setFieldName(int index, const QString &expression)
 {
     if (m_fieldNames.contains(index) && m_fieldNames.value(index) == expression)
         return;
     m_fieldNames.insert(index, expression);
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition::SetFieldNames(const QMap<int, QString> &fieldNames)
+void TOvFilterCondition::setFieldNames(const QMap<int, QString> &fieldNames)
 {
     if (m_fieldNames == fieldNames)
         return;
     m_fieldNames = fieldNames;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition::Reset()
+void TOvFilterCondition::reset()
 {
-    if (IsEmpty())
+    if (isEmpty())
         return;
-    TOvFilterUpdateBracket bracket(Manager());
-    Clear();
-    DataChanged();
-    bracket.End();
+    TOvFilterUpdateBracket bracket(manager());
+    clear();
+    dataChanged();
+    bracket.end();
 }
 
-bool TOvFilterCondition::Assign(const TOvFilterCondition &source)
+bool TOvFilterCondition::assign(const TOvFilterCondition &source)
 {
     if (&source == this)
         return true;
     if (m_owner) {
-        const TOvFilterCondition *other = m_owner->FindCondition(source.Name());
+        const TOvFilterCondition *other = m_owner->findCondition(source.name());
         if (other && other != this)
             return false;
     }
-    TOvFilterUpdateBracket bracket(Manager());
-    SetActive(source.Active());
-    SetName(source.Name());
-    SetHard(source.Hard());
-    SetFieldNames(source.FieldNames());
-    AssignData(source);
-    bracket.End();
+    TOvFilterUpdateBracket bracket(manager());
+    setActive(source.active());
+    setName(source.name());
+    setHard(source.hard());
+    setFieldNames(source.fieldNames());
+    assignData(source);
+    bracket.end();
     return true;
 }
 
-bool TOvFilterCondition::SameAs(const TOvFilterCondition &other) const
+bool TOvFilterCondition::sameAs(const TOvFilterCondition &other) const
 {
     return m_hard == other.m_hard && sameText(m_name, other.m_name) &&
-           sameText(ClassKey(), other.ClassKey()) && SameData(other);
+           sameText(classKey(), other.classKey()) && sameData(other);
 }
 
-void TOvFilterCondition::SaveToXml(QDomElement &element) const
+void TOvFilterCondition::saveToXml(QDomElement &element) const
 {
-    WriteText(element, QStringLiteral("Name"), m_name);
-    WriteText(element, QStringLiteral("ClassName"), ClassKey());
-    WriteBool(element, QStringLiteral("Hard"), m_hard);
-    WriteBool(element, QStringLiteral("Active"), m_active);
-    QDomElement fields = AddChild(element, QStringLiteral("FieldNames"));
+    writeText(element, QStringLiteral("Name"), m_name);
+    writeText(element, QStringLiteral("ClassName"), classKey());
+    writeBool(element, QStringLiteral("Hard"), m_hard);
+    writeBool(element, QStringLiteral("Active"), m_active);
+    QDomElement fields = addChild(element, QStringLiteral("FieldNames"));
     for (auto it = m_fieldNames.cbegin(); it != m_fieldNames.cend(); ++it) {
-        QDomElement item = AddChild(fields, QStringLiteral("item"));
-        WriteInteger(item, QStringLiteral("id"), it.key());
-        WriteText(item, QStringLiteral("name"), it.value());
+        QDomElement item = addChild(fields, QStringLiteral("item"));
+        writeInteger(item, QStringLiteral("id"), it.key());
+        writeText(item, QStringLiteral("name"), it.value());
     }
-    SaveData(element);
+    saveData(element);
 }
 
-void TOvFilterCondition::LoadFromXml(const QDomElement &element)
+void TOvFilterCondition::loadFromXml(const QDomElement &element)
 {
-    SetHard(ReadBool(element, QStringLiteral("Hard")));
-    if (Has(element, QStringLiteral("Active")))
-        SetActive(ReadBool(element, QStringLiteral("Active")));
+    setHard(readBool(element, QStringLiteral("Hard")));
+    if (has(element, QStringLiteral("Active")))
+        setActive(readBool(element, QStringLiteral("Active")));
     const QDomElement fields = element.firstChildElement(QStringLiteral("FieldNames"));
     if (!fields.isNull()) {
         QMap<int, QString> stored;
         for (QDomElement item = fields.firstChildElement(QStringLiteral("item")); !item.isNull();
              item = item.nextSiblingElement(QStringLiteral("item"))) {
-            stored.insert(ToIntegerOrThrow(ReadText(item, QStringLiteral("id"))),
-                          ReadText(item, QStringLiteral("name")));
+            stored.insert(toIntegerOrThrow(readText(item, QStringLiteral("id"))),
+                          readText(item, QStringLiteral("name")));
         }
-        SetFieldNames(stored);
+        setFieldNames(stored);
     }
-    LoadData(element);
+    loadData(element);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TOvFilterConditionFactory_Concrete
 
 std::unique_ptr<TOvFilterCondition>
-TOvFilterConditionFactory_Concrete::CreateCondition(const QString &classKey)
+TOvFilterConditionFactory_Concrete::createCondition(const QString &classKey)
 {
     using Maker = std::unique_ptr<TOvFilterCondition> (*)();
     static const std::pair<QString, Maker> makers[] = {
@@ -218,38 +218,38 @@ TOvFilterConditionFactory_Concrete::CreateCondition(const QString &classKey)
 // ---------------------------------------------------------------------------------------------
 // TOvFilterStructManager
 
-TOvFilterStructItem *TOvFilterStructManager::Add(const QString &name, const QString &classKey, int code,
+TOvFilterStructItem *TOvFilterStructManager::add(const QString &name, const QString &classKey, int code,
                                                  const QString &editorClass)
 {
-    if (FindByName(name))
+    if (findByName(name))
         return nullptr;
     auto item = std::make_unique<TOvFilterStructItem>();
-    item->Name = name;
-    item->ClassKey = classKey;
-    item->Code = code;
-    item->EditorClass = editorClass;
+    item->name = name;
+    item->classKey = classKey;
+    item->code = code;
+    item->editorClass = editorClass;
     m_items.push_back(std::move(item));
     return m_items.back().get();
 }
 
-void TOvFilterStructManager::Remove(const QString &name)
+void TOvFilterStructManager::remove(const QString &name)
 {
-    std::erase_if(m_items, [&](const auto &item) { return sameText(item->Name, name); });
+    std::erase_if(m_items, [&](const auto &item) { return sameText(item->name, name); });
 }
 
-const TOvFilterStructItem *TOvFilterStructManager::FindByName(const QString &name) const
+const TOvFilterStructItem *TOvFilterStructManager::findByName(const QString &name) const
 {
     for (const auto &item : m_items) {
-        if (sameText(item->Name, name))
+        if (sameText(item->name, name))
             return item.get();
     }
     return nullptr;
 }
 
-const TOvFilterStructItem *TOvFilterStructManager::FindByCode(int code) const
+const TOvFilterStructItem *TOvFilterStructManager::findByCode(int code) const
 {
     for (const auto &item : m_items) {
-        if (item->Code == code)
+        if (item->code == code)
             return item.get();
     }
     return nullptr;
@@ -271,156 +271,156 @@ TOvFilterEventsProxy_ToEvent::TOvFilterEventsProxy_ToEvent(TOvEventManager &bus)
 {
 }
 
-void TOvFilterEventsProxy_ToEvent::Post(int code)
+void TOvFilterEventsProxy_ToEvent::post(int code)
 {
     if (m_post)
         m_post(code, -1);
 }
 
-void TOvFilterEventsProxy_ToEvent::FilterChanged(TOvFilterManager &)
+void TOvFilterEventsProxy_ToEvent::filterChanged(TOvFilterManager &)
 {
-    Post(EventFilterChanged);
+    post(EventFilterChanged);
 }
 
-void TOvFilterEventsProxy_ToEvent::FilterApplied(TOvFilterManager &, const QString &)
+void TOvFilterEventsProxy_ToEvent::filterApplied(TOvFilterManager &, const QString &)
 {
-    Post(EventFilterApplied);
+    post(EventFilterApplied);
 }
 
-void TOvFilterEventsProxy_ToEvent::ItemsChanged(TOvFilterManager &)
+void TOvFilterEventsProxy_ToEvent::itemsChanged(TOvFilterManager &)
 {
-    Post(EventFilterItemsChanged);
+    post(EventFilterItemsChanged);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TOvFilterItem
 
-TOvFilterCondition *TOvFilterItem::ConditionAt(int index) const
+TOvFilterCondition *TOvFilterItem::conditionAt(int index) const
 {
-    return index >= 0 && index < ConditionCount() ? m_conditions.at(index).get() : nullptr;
+    return index >= 0 && index < conditionCount() ? m_conditions.at(index).get() : nullptr;
 }
 
-void TOvFilterItem::NotifyChanged()
+void TOvFilterItem::notifyChanged()
 {
     if (!m_manager)
         return;
     TOvFilterUpdateBracket bracket(m_manager);
-    if (m_manager->ItemCount() > 0 && &m_manager->WorkItem() == this)
-        m_manager->Changed();
+    if (m_manager->itemCount() > 0 && &m_manager->workItem() == this)
+        m_manager->changed();
     else
-        m_manager->ItemsChanged();
-    bracket.End();
+        m_manager->itemsChanged();
+    bracket.end();
 }
 
-TOvFilterCondition *TOvFilterItem::AddCondition(const QString &name, const QString &classKey)
+TOvFilterCondition *TOvFilterItem::addCondition(const QString &name, const QString &classKey)
 {
-    if (!m_manager || !m_manager->Factory() || FindCondition(name))
+    if (!m_manager || !m_manager->factory() || findCondition(name))
         return nullptr;
-    std::unique_ptr<TOvFilterCondition> condition = m_manager->Factory()->CreateCondition(classKey);
+    std::unique_ptr<TOvFilterCondition> condition = m_manager->factory()->createCondition(classKey);
     if (!condition)
         return nullptr;
     condition->m_owner = this;
     condition->m_name = name;
     m_conditions.push_back(std::move(condition));
-    NotifyChanged();
+    notifyChanged();
     return m_conditions.back().get();
 }
 
-TOvFilterCondition *TOvFilterItem::CreateCondition(const QString &name, const QString &classKey)
+TOvFilterCondition *TOvFilterItem::createCondition(const QString &name, const QString &classKey)
 {
     QString key = classKey;
     if (key.isEmpty() && m_manager) {
-        if (const TOvFilterStructItem *kind = m_manager->StructManager().FindByName(name))
-            key = kind->ClassKey;
+        if (const TOvFilterStructItem *kind = m_manager->structManager().findByName(name))
+            key = kind->classKey;
     }
     if (key.isEmpty())
         return nullptr;
-    TOvFilterCondition *condition = AddCondition(name, key);
-    if (condition && m_manager && m_manager->OnConditionCreated)
-        m_manager->OnConditionCreated(*condition);
+    TOvFilterCondition *condition = addCondition(name, key);
+    if (condition && m_manager && m_manager->onConditionCreated)
+        m_manager->onConditionCreated(*condition);
     return condition;
 }
 
-TOvFilterCondition *TOvFilterItem::FindCondition(const QString &name) const
+TOvFilterCondition *TOvFilterItem::findCondition(const QString &name) const
 {
-    return ConditionAt(IndexOfCondition(name));
+    return conditionAt(indexOfCondition(name));
 }
 
-int TOvFilterItem::IndexOfCondition(const QString &name) const
+int TOvFilterItem::indexOfCondition(const QString &name) const
 {
-    for (int i = 0; i < ConditionCount(); ++i) {
-        if (sameText(m_conditions.at(i)->Name(), name))
+    for (int i = 0; i < conditionCount(); ++i) {
+        if (sameText(m_conditions.at(i)->name(), name))
             return i;
     }
     return -1;
 }
 
-void TOvFilterItem::DeleteCondition(int index)
+void TOvFilterItem::deleteCondition(int index)
 {
-    if (index < 0 || index >= ConditionCount())
+    if (index < 0 || index >= conditionCount())
         return;
     m_conditions.erase(m_conditions.begin() + index);
-    NotifyChanged();
+    notifyChanged();
 }
 
-void TOvFilterItem::ClearConditions(bool withHard)
+void TOvFilterItem::clearConditions(bool withHard)
 {
     const auto removed = std::erase_if(
-        m_conditions, [withHard](const auto &condition) { return withHard || !condition->Hard(); });
+        m_conditions, [withHard](const auto &condition) { return withHard || !condition->hard(); });
     if (removed > 0)
-        NotifyChanged();
+        notifyChanged();
 }
 
-void TOvFilterItem::ResetConditions(bool withHard)
+void TOvFilterItem::resetConditions(bool withHard)
 {
     TOvFilterUpdateBracket bracket(m_manager);
     for (const auto &condition : m_conditions) {
-        if (withHard || !condition->Hard())
-            condition->Reset();
+        if (withHard || !condition->hard())
+            condition->reset();
     }
-    bracket.End();
+    bracket.end();
 }
 
-int TOvFilterItem::HardCount() const
+int TOvFilterItem::hardCount() const
 {
     return int(std::count_if(m_conditions.begin(), m_conditions.end(),
-                             [](const auto &condition) { return condition->Hard(); }));
+                             [](const auto &condition) { return condition->hard(); }));
 }
 
-void TOvFilterItem::AssignFrom(const TOvFilterItem &source, bool withHard)
+void TOvFilterItem::assignFrom(const TOvFilterItem &source, bool withHard)
 {
     if (&source == this)
         return;
     TOvFilterUpdateBracket bracket(m_manager);
-    ClearConditions(withHard);
+    clearConditions(withHard);
     for (const auto &from : source.m_conditions) {
-        if (from->Hard() && !withHard)
+        if (from->hard() && !withHard)
             continue;
-        TOvFilterCondition *condition = AddCondition(from->Name(), from->ClassKey());
+        TOvFilterCondition *condition = addCondition(from->name(), from->classKey());
         if (condition)
-            condition->Assign(*from);
+            condition->assign(*from);
     }
-    bracket.End();
+    bracket.end();
 }
 
-bool TOvFilterItem::SameAs(const TOvFilterItem &other, bool withHard) const
+bool TOvFilterItem::sameAs(const TOvFilterItem &other, bool withHard) const
 {
     const auto concerned = [withHard](const TOvFilterItem &item) {
-        return withHard ? item.ConditionCount() : item.ConditionCount() - item.HardCount();
+        return withHard ? item.conditionCount() : item.conditionCount() - item.hardCount();
     };
     if (concerned(*this) != concerned(other))
         return false;
     for (const auto &condition : m_conditions) {
-        if (condition->Hard() && !withHard)
+        if (condition->hard() && !withHard)
             continue;
-        const TOvFilterCondition *match = other.FindCondition(condition->Name());
-        if (!match || !condition->SameAs(*match))
+        const TOvFilterCondition *match = other.findCondition(condition->name());
+        if (!match || !condition->sameAs(*match))
             return false;
     }
     return true;
 }
 
-QString TOvFilterItem::BuildWhere()
+QString TOvFilterItem::buildWhere()
 {
     // Notifications raised by the hook while building must not re-enter Apply().
     struct TBuildingFlag
@@ -439,16 +439,16 @@ QString TOvFilterItem::BuildWhere()
         }
     } flag(m_manager);
 
-    if (m_manager && m_manager->OnBeforeBuildWhere)
-        m_manager->OnBeforeBuildWhere(*this);
+    if (m_manager && m_manager->onBeforeBuildWhere)
+        m_manager->onBeforeBuildWhere(*this);
 
     const bool anyNonEmpty = std::any_of(m_conditions.begin(), m_conditions.end(),
-                                         [](const auto &condition) { return !condition->IsEmpty(); });
+                                         [](const auto &condition) { return !condition->isEmpty(); });
     if (!anyNonEmpty)
         return {};
     QString where;
     for (const auto &condition : m_conditions) {
-        const QString sql = condition->GetSQL();
+        const QString sql = condition->getSQL();
         if (sql.isEmpty())
             continue;
         if (where.isEmpty())
@@ -456,34 +456,34 @@ QString TOvFilterItem::BuildWhere()
         else
             where = QLatin1Char('(') + where + QStringLiteral(") and (") + sql + QLatin1Char(')');
     }
-    if (m_manager && m_manager->OnWhereBuilt)
-        m_manager->OnWhereBuilt(where);
+    if (m_manager && m_manager->onWhereBuilt)
+        m_manager->onWhereBuilt(where);
     return where;
 }
 
-void TOvFilterItem::SaveToXml(QDomElement &element) const
+void TOvFilterItem::saveToXml(QDomElement &element) const
 {
-    WriteText(element, QStringLiteral("Name"), m_name);
-    QDomElement conditions = AddChild(element, QStringLiteral("Conditions"));
+    writeText(element, QStringLiteral("Name"), m_name);
+    QDomElement conditions = addChild(element, QStringLiteral("Conditions"));
     for (const auto &condition : m_conditions) {
-        QDomElement child = AddChild(conditions, QStringLiteral("Condition"));
-        condition->SaveToXml(child);
+        QDomElement child = addChild(conditions, QStringLiteral("Condition"));
+        condition->saveToXml(child);
     }
 }
 
-void TOvFilterItem::LoadFromXml(const QDomElement &element)
+void TOvFilterItem::loadFromXml(const QDomElement &element)
 {
-    m_name = ReadText(element, QStringLiteral("Name"));
+    m_name = readText(element, QStringLiteral("Name"));
     const QDomElement conditions = element.firstChildElement(QStringLiteral("Conditions"));
     if (conditions.isNull())
         return;
-    ClearConditions(true);
+    clearConditions(true);
     for (QDomElement child = conditions.firstChildElement(QStringLiteral("Condition")); !child.isNull();
          child = child.nextSiblingElement(QStringLiteral("Condition"))) {
-        const QString classKey = ReadText(child, QStringLiteral("ClassName"));
-        const QString name = ReadText(child, QStringLiteral("Name"));
-        if (TOvFilterCondition *condition = CreateCondition(name, classKey))
-            condition->LoadFromXml(child);
+        const QString classKey = readText(child, QStringLiteral("ClassName"));
+        const QString name = readText(child, QStringLiteral("Name"));
+        if (TOvFilterCondition *condition = createCondition(name, classKey))
+            condition->loadFromXml(child);
     }
 }
 
@@ -493,7 +493,7 @@ void TOvFilterItem::LoadFromXml(const QDomElement &element)
 TOvFilterManager::TOvFilterManager()
 {
     auto work = std::make_unique<TOvFilterItem>(this);
-    work->SetName(WorkItemName);
+    work->setName(WorkItemName);
     m_items.push_back(std::move(work));
 }
 
@@ -504,7 +504,7 @@ TOvFilterManager::~TOvFilterManager()
     m_items.clear();
 }
 
-void TOvFilterManager::BeginUpdate()
+void TOvFilterManager::beginUpdate()
 {
     if (m_updateCount++ == 0) {
         m_changeCount = 0;
@@ -512,7 +512,7 @@ void TOvFilterManager::BeginUpdate()
     }
 }
 
-void TOvFilterManager::EndUpdate()
+void TOvFilterManager::endUpdate()
 {
     if (m_updateCount <= 0)
         return;
@@ -523,152 +523,152 @@ void TOvFilterManager::EndUpdate()
     const bool changes = m_changeCount > 0;
     const bool itemsChanged = m_itemsChangedPending;
     if (changes)
-        Changed();
+        changed();
     if (itemsChanged || m_itemsChangedPending) {
         m_itemsChangedPending = true;
-        ItemsChanged();
+        this->itemsChanged();
     }
 }
 
-void TOvFilterManager::Changed()
+void TOvFilterManager::changed()
 {
     ++m_changeCount;
     if (m_updateCount > 0 || m_changeCount == 0)
         return;
     m_changeCount = 0;
     if (!m_buildingWhere) {
-        if (OnChanged)
-            OnChanged();
+        if (onChanged)
+            onChanged();
         if (m_eventsProxy)
-            m_eventsProxy->FilterChanged(*this);
+            m_eventsProxy->filterChanged(*this);
     }
     m_isModified = true;
     if (m_realTimeUpdateQuery && !m_buildingWhere)
-        Apply();
+        apply();
 }
 
-void TOvFilterManager::Apply()
+void TOvFilterManager::apply()
 {
     if (m_updateCount > 0 || !m_isModified)
         return;
-    const QString where = GetWhere();
-    if (OnApply)
-        OnApply(where);
+    const QString where = getWhere();
+    if (onApply)
+        onApply(where);
     if (m_eventsProxy)
-        m_eventsProxy->FilterApplied(*this, where);
+        m_eventsProxy->filterApplied(*this, where);
     m_isModified = false;
 }
 
-void TOvFilterManager::ItemsChanged()
+void TOvFilterManager::itemsChanged()
 {
     if (m_updateCount > 0 || !m_itemsChangedPending) {
         m_itemsChangedPending = true;
         return;
     }
     m_itemsChangedPending = false;
-    if (OnItemsChanged)
-        OnItemsChanged();
+    if (onItemsChanged)
+        onItemsChanged();
     if (m_eventsProxy)
-        m_eventsProxy->ItemsChanged(*this);
+        m_eventsProxy->itemsChanged(*this);
 }
 
-TOvFilterItem *TOvFilterManager::ItemAt(int index) const
+TOvFilterItem *TOvFilterManager::itemAt(int index) const
 {
-    return index >= 0 && index < ItemCount() ? m_items.at(index).get() : nullptr;
+    return index >= 0 && index < itemCount() ? m_items.at(index).get() : nullptr;
 }
 
-TOvFilterItem *TOvFilterManager::PresetAt(int index) const
+TOvFilterItem *TOvFilterManager::presetAt(int index) const
 {
-    return index >= 0 && index < PresetCount() ? m_items.at(index + 1).get() : nullptr;
+    return index >= 0 && index < presetCount() ? m_items.at(index + 1).get() : nullptr;
 }
 
-int TOvFilterManager::IndexOfPreset(const QString &name) const
+int TOvFilterManager::indexOfPreset(const QString &name) const
 {
-    for (int i = 0; i < PresetCount(); ++i) {
-        if (sameText(PresetAt(i)->Name(), name))
+    for (int i = 0; i < presetCount(); ++i) {
+        if (sameText(presetAt(i)->name(), name))
             return i;
     }
     return -1;
 }
 
-int TOvFilterManager::AddPreset(const QString &name)
+int TOvFilterManager::addPreset(const QString &name)
 {
-    if (IndexOfPreset(name) >= 0)
+    if (indexOfPreset(name) >= 0)
         return -1;
     TOvFilterUpdateBracket bracket(this);
     m_items.push_back(std::make_unique<TOvFilterItem>(this));
     TOvFilterItem &preset = *m_items.back();
-    preset.AssignFrom(WorkItem(), false);
-    preset.SetName(name);
-    ItemsChanged();
-    bracket.End();
-    return PresetCount() - 1;
+    preset.assignFrom(workItem(), false);
+    preset.setName(name);
+    itemsChanged();
+    bracket.end();
+    return presetCount() - 1;
 }
 
-void TOvFilterManager::UpdatePreset(int index)
+void TOvFilterManager::updatePreset(int index)
 {
-    TOvFilterItem *preset = PresetAt(index);
+    TOvFilterItem *preset = presetAt(index);
     if (!preset)
         return;
     TOvFilterUpdateBracket bracket(this);
-    preset->AssignFrom(WorkItem(), false);
-    ItemsChanged();
-    bracket.End();
+    preset->assignFrom(workItem(), false);
+    itemsChanged();
+    bracket.end();
 }
 
-void TOvFilterManager::DeletePreset(int index)
+void TOvFilterManager::deletePreset(int index)
 {
-    if (!PresetAt(index))
+    if (!presetAt(index))
         return;
     TOvFilterUpdateBracket bracket(this);
     m_items.erase(m_items.begin() + index + 1);
-    ItemsChanged();
-    bracket.End();
+    itemsChanged();
+    bracket.end();
 }
 
-void TOvFilterManager::ApplyPreset(int index)
+void TOvFilterManager::applyPreset(int index)
 {
-    TOvFilterItem *preset = PresetAt(index);
+    TOvFilterItem *preset = presetAt(index);
     if (!preset)
         return;
     TOvFilterUpdateBracket bracket(this);
-    if (OnBeforeApplyPreset)
-        OnBeforeApplyPreset(*preset);
-    WorkItem().AssignFrom(*preset, false);
-    Changed();
-    bracket.End();
+    if (onBeforeApplyPreset)
+        onBeforeApplyPreset(*preset);
+    workItem().assignFrom(*preset, false);
+    changed();
+    bracket.end();
 }
 
-QString TOvFilterManager::GetWhere()
+QString TOvFilterManager::getWhere()
 {
-    return WorkItem().BuildWhere();
+    return workItem().buildWhere();
 }
 
-void TOvFilterManager::LoadStream()
+void TOvFilterManager::loadStream()
 {
     m_stream.clear();
-    if (OnLoadStream)
-        OnLoadStream(m_stream);
+    if (onLoadStream)
+        onLoadStream(m_stream);
 }
 
-void TOvFilterManager::SaveStream()
+void TOvFilterManager::saveStream()
 {
-    if (OnSaveStream)
-        OnSaveStream(m_stream);
+    if (onSaveStream)
+        onSaveStream(m_stream);
 }
 
-void TOvFilterManager::SaveToXml()
+void TOvFilterManager::saveToXml()
 {
-    QDomElement body = TArchXML::NewDocument(m_document, RootName);
-    QDomElement managerElement = AddChild(body, QStringLiteral("FilterManager"));
-    WriteBool(managerElement, QStringLiteral("RealTimeUpdateQuery"), m_realTimeUpdateQuery);
-    QDomElement items = AddChild(managerElement, QStringLiteral("Items"));
+    QDomElement body = TArchXML::newDocument(m_document, RootName);
+    QDomElement managerElement = addChild(body, QStringLiteral("FilterManager"));
+    writeBool(managerElement, QStringLiteral("RealTimeUpdateQuery"), m_realTimeUpdateQuery);
+    QDomElement items = addChild(managerElement, QStringLiteral("Items"));
     for (const auto &item : m_items) {
-        QDomElement element = AddChild(items, QStringLiteral("Item"));
-        item->SaveToXml(element);
+        QDomElement element = addChild(items, QStringLiteral("Item"));
+        item->saveToXml(element);
     }
     m_stream = m_document.toByteArray(2);
-    SaveStream();
+    saveStream();
 }
 
 namespace {
@@ -684,7 +684,7 @@ void checkColumnIndices(const QDomElement &items)
             const QDomElement fields = condition.firstChildElement(QStringLiteral("FieldNames"));
             for (QDomElement entry = fields.firstChildElement(QStringLiteral("item")); !entry.isNull();
                  entry = entry.nextSiblingElement(QStringLiteral("item")))
-                ToIntegerOrThrow(ReadText(entry, QStringLiteral("id")));
+                toIntegerOrThrow(readText(entry, QStringLiteral("id")));
         }
     }
 }
@@ -700,19 +700,19 @@ QDomElement itemsOf(const QDomDocument &document)
 }
 } // namespace
 
-void TOvFilterManager::DeleteAllPresets()
+void TOvFilterManager::deleteAllPresets()
 {
     if (m_items.size() <= 1)
         return;
     m_items.erase(m_items.begin() + 1, m_items.end());
-    ItemsChanged();
+    itemsChanged();
 }
 
-void TOvFilterManager::LoadFromXml()
+void TOvFilterManager::loadFromXml()
 {
     // Read and check the whole document first, so that a broken one leaves the filter (and,
     // through the save that follows every change, the stored document) as it was.
-    LoadStream();
+    loadStream();
     QDomDocument document;
     if (!m_stream.isEmpty()) {
         QString message;
@@ -728,15 +728,15 @@ void TOvFilterManager::LoadFromXml()
     m_document = document;
 
     TOvFilterUpdateBracket bracket(this);
-    DeleteAllPresets();
-    for (int i = 0; i < WorkItem().ConditionCount(); ++i)
-        WorkItem().ConditionAt(i)->Reset();
+    deleteAllPresets();
+    for (int i = 0; i < workItem().conditionCount(); ++i)
+        workItem().conditionAt(i)->reset();
     m_realTimeUpdateQuery = true;
-    ReadDocument(m_document);
-    bracket.End();
+    readDocument(m_document);
+    bracket.end();
 }
 
-void TOvFilterManager::ReadDocument(const QDomDocument &document)
+void TOvFilterManager::readDocument(const QDomDocument &document)
 {
     const QDomElement root = document.documentElement();
     if (root.isNull() || root.tagName() != RootName)
@@ -745,22 +745,22 @@ void TOvFilterManager::ReadDocument(const QDomDocument &document)
         root.firstChildElement(QStringLiteral("Body")).firstChildElement(QStringLiteral("FilterManager"));
     if (managerElement.isNull())
         return;
-    if (Has(managerElement, QStringLiteral("RealTimeUpdateQuery")))
-        m_realTimeUpdateQuery = ReadBool(managerElement, QStringLiteral("RealTimeUpdateQuery"));
+    if (has(managerElement, QStringLiteral("RealTimeUpdateQuery")))
+        m_realTimeUpdateQuery = readBool(managerElement, QStringLiteral("RealTimeUpdateQuery"));
     const QDomElement items = managerElement.firstChildElement(QStringLiteral("Items"));
     if (items.isNull())
         return;
-    DeleteAllPresets();
+    deleteAllPresets();
     bool first = true;
     for (QDomElement element = items.firstChildElement(QStringLiteral("Item")); !element.isNull();
          element = element.nextSiblingElement(QStringLiteral("Item"))) {
         if (first) {
-            WorkItem().LoadFromXml(element);
+            workItem().loadFromXml(element);
             first = false;
             continue;
         }
         m_items.push_back(std::make_unique<TOvFilterItem>(this));
-        m_items.back()->LoadFromXml(element);
-        ItemsChanged();
+        m_items.back()->loadFromXml(element);
+        this->itemsChanged();
     }
 }

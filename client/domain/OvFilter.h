@@ -15,7 +15,7 @@ class TOvFilterItem;
 class TOvFilterManager;
 
 // One named condition of a filter item. The SQL it gives depends on its kind (a subclass)
-// and on its column expressions (FieldNames, 0 being the main column).
+// and on its column expressions (fieldNames, 0 being the main column).
 class TOvFilterCondition
 {
 public:
@@ -24,52 +24,52 @@ public:
     TOvFilterCondition(const TOvFilterCondition &) = delete;
     TOvFilterCondition &operator=(const TOvFilterCondition &) = delete;
 
-    virtual QString ClassKey() const = 0;
-    virtual void Clear() = 0;
+    virtual QString classKey() const = 0;
+    virtual void clear() = 0;
     // The condition's text without the hooks; empty when there is no main column.
-    virtual QString BuildSQL() const = 0;
+    virtual QString buildSQL() const = 0;
     // Copies the kind's own fields from a condition of the same kind.
-    virtual void AssignData(const TOvFilterCondition &source) = 0;
-    virtual bool SameData(const TOvFilterCondition &other) const = 0;
-    virtual bool CheckEmpty() const = 0;
+    virtual void assignData(const TOvFilterCondition &source) = 0;
+    virtual bool sameData(const TOvFilterCondition &other) const = 0;
+    virtual bool checkEmpty() const = 0;
     // The kind's own child elements of a stored Condition element.
-    virtual void SaveData(QDomElement &element) const = 0;
-    virtual void LoadData(const QDomElement &element) = 0;
-    virtual bool IsEmpty() const { return CheckEmpty(); }
+    virtual void saveData(QDomElement &element) const = 0;
+    virtual void loadData(const QDomElement &element) = 0;
+    virtual bool isEmpty() const { return checkEmpty(); }
 
-    // Empty when empty or inactive; otherwise BuildSQL() passed through the manager's hook.
-    QString GetSQL() const;
+    // Empty when empty or inactive; otherwise buildSQL() passed through the manager's hook.
+    QString getSQL() const;
 
-    const QString &Name() const { return m_name; }
+    const QString &name() const { return m_name; }
     // Refused (false) when another condition of the item has that name.
-    bool SetName(const QString &name);
-    bool Hard() const { return m_hard; }
-    void SetHard(bool hard);
-    bool Active() const { return m_active; }
-    void SetActive(bool active);
-    const QMap<int, QString> &FieldNames() const { return m_fieldNames; }
-    QString FieldName(int index) const { return m_fieldNames.value(index); }
-    void SetFieldName(int index, const QString &expression);
-    void SetFieldNames(const QMap<int, QString> &fieldNames);
+    bool setName(const QString &name);
+    bool hard() const { return m_hard; }
+    void setHard(bool hard);
+    bool active() const { return m_active; }
+    void setActive(bool active);
+    const QMap<int, QString> &fieldNames() const { return m_fieldNames; }
+    QString fieldName(int index) const { return m_fieldNames.value(index); }
+    void setFieldName(int index, const QString &expression);
+    void setFieldNames(const QMap<int, QString> &fieldNames);
 
-    TOvFilterItem *Owner() const { return m_owner; }
-    TOvFilterManager *Manager() const;
+    TOvFilterItem *owner() const { return m_owner; }
+    TOvFilterManager *manager() const;
 
     // Clear() when not empty.
-    void Reset();
-    // Copies Active, Name, Hard, FieldNames and the data; refused (false) when another
+    void reset();
+    // Copies Active, Name, Hard, fieldNames and the data; refused (false) when another
     // condition of this item already has the source's name.
-    bool Assign(const TOvFilterCondition &source);
-    bool SameAs(const TOvFilterCondition &other) const;
+    bool assign(const TOvFilterCondition &source);
+    bool sameAs(const TOvFilterCondition &other) const;
 
     // The whole Condition element.
-    void SaveToXml(QDomElement &element) const;
-    void LoadFromXml(const QDomElement &element);
+    void saveToXml(QDomElement &element) const;
+    void loadFromXml(const QDomElement &element);
 
 protected:
     // Announces a changed value: the work filter's manager counts a change, a preset's
     // manager marks the items changed.
-    void DataChanged();
+    void dataChanged();
 
 private:
     friend class TOvFilterItem;
@@ -86,23 +86,23 @@ class TOvFilterConditionFactory
 {
 public:
     virtual ~TOvFilterConditionFactory() = default;
-    virtual std::unique_ptr<TOvFilterCondition> CreateCondition(const QString &classKey) = 0;
+    virtual std::unique_ptr<TOvFilterCondition> createCondition(const QString &classKey) = 0;
 };
 
 // Knows the kinds of this program (case-insensitive class keys).
 class TOvFilterConditionFactory_Concrete : public TOvFilterConditionFactory
 {
 public:
-    std::unique_ptr<TOvFilterCondition> CreateCondition(const QString &classKey) override;
+    std::unique_ptr<TOvFilterCondition> createCondition(const QString &classKey) override;
 };
 
 // One registered condition kind.
 struct TOvFilterStructItem
 {
-    QString Name;
-    QString ClassKey;
-    int Code = -1;
-    QString EditorClass;
+    QString name;
+    QString classKey;
+    int code = -1;
+    QString editorClass;
 };
 
 // The registry of condition kinds: names are unique (case-insensitive).
@@ -110,14 +110,14 @@ class TOvFilterStructManager
 {
 public:
     // Null when an item of that name exists.
-    TOvFilterStructItem *Add(const QString &name, const QString &classKey, int code = -1,
+    TOvFilterStructItem *add(const QString &name, const QString &classKey, int code = -1,
                              const QString &editorClass = {});
-    void Remove(const QString &name);
-    void Clear() { m_items.clear(); }
-    int Count() const { return int(m_items.size()); }
-    const TOvFilterStructItem &At(int index) const { return *m_items.at(index); }
-    const TOvFilterStructItem *FindByName(const QString &name) const;
-    const TOvFilterStructItem *FindByCode(int code) const;
+    void remove(const QString &name);
+    void clear() { m_items.clear(); }
+    int count() const { return int(m_items.size()); }
+    const TOvFilterStructItem &at(int index) const { return *m_items.at(index); }
+    const TOvFilterStructItem *findByName(const QString &name) const;
+    const TOvFilterStructItem *findByCode(int code) const;
 
 private:
     std::vector<std::unique_ptr<TOvFilterStructItem>> m_items;
@@ -128,9 +128,9 @@ class TOvFilterManagerEventsProxy
 {
 public:
     virtual ~TOvFilterManagerEventsProxy() = default;
-    virtual void FilterChanged(TOvFilterManager &manager) = 0;
-    virtual void FilterApplied(TOvFilterManager &manager, const QString &where) = 0;
-    virtual void ItemsChanged(TOvFilterManager &manager) = 0;
+    virtual void filterChanged(TOvFilterManager &manager) = 0;
+    virtual void filterApplied(TOvFilterManager &manager, const QString &where) = 0;
+    virtual void itemsChanged(TOvFilterManager &manager) = 0;
 };
 
 // Turns the notifications into event-bus posts: 39 changed, 41 applied, 40 items changed,
@@ -150,12 +150,12 @@ public:
     // Posts on the bus, each event in an update bracket of its own.
     explicit TOvFilterEventsProxy_ToEvent(TOvEventManager &bus);
 
-    void FilterChanged(TOvFilterManager &manager) override;
-    void FilterApplied(TOvFilterManager &manager, const QString &where) override;
-    void ItemsChanged(TOvFilterManager &manager) override;
+    void filterChanged(TOvFilterManager &manager) override;
+    void filterApplied(TOvFilterManager &manager, const QString &where) override;
+    void itemsChanged(TOvFilterManager &manager) override;
 
 private:
-    void Post(int code);
+    void post(int code);
 
     TPost m_post;
 };
@@ -170,35 +170,35 @@ public:
     TOvFilterItem &operator=(const TOvFilterItem &) = delete;
 
     // Replaces the conditions (the hard ones only with the flag) by copies of the source's.
-    virtual void AssignFrom(const TOvFilterItem &source, bool withHard);
+    virtual void assignFrom(const TOvFilterItem &source, bool withHard);
 
-    const QString &Name() const { return m_name; }
-    void SetName(const QString &name) { m_name = name; }
-    TOvFilterManager *Manager() const { return m_manager; }
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+    TOvFilterManager *manager() const { return m_manager; }
 
-    int ConditionCount() const { return int(m_conditions.size()); }
-    TOvFilterCondition *ConditionAt(int index) const;
+    int conditionCount() const { return int(m_conditions.size()); }
+    TOvFilterCondition *conditionAt(int index) const;
 
     // Null without a manager or factory, for an unknown class key or a taken name.
-    TOvFilterCondition *AddCondition(const QString &name, const QString &classKey);
-    // Looks an empty class key up in the kind registry and calls OnConditionCreated.
-    TOvFilterCondition *CreateCondition(const QString &name, const QString &classKey = {});
-    TOvFilterCondition *FindCondition(const QString &name) const;
-    int IndexOfCondition(const QString &name) const;
-    void DeleteCondition(int index);
-    void ClearConditions(bool withHard);
-    void ResetConditions(bool withHard);
-    int HardCount() const;
-    bool SameAs(const TOvFilterItem &other, bool withHard) const;
+    TOvFilterCondition *addCondition(const QString &name, const QString &classKey);
+    // Looks an empty class key up in the kind registry and calls onConditionCreated.
+    TOvFilterCondition *createCondition(const QString &name, const QString &classKey = {});
+    TOvFilterCondition *findCondition(const QString &name) const;
+    int indexOfCondition(const QString &name) const;
+    void deleteCondition(int index);
+    void clearConditions(bool withHard);
+    void resetConditions(bool withHard);
+    int hardCount() const;
+    bool sameAs(const TOvFilterItem &other, bool withHard) const;
 
     // The WHERE text of the active, non-empty conditions; empty when there is none.
-    QString BuildWhere();
+    QString buildWhere();
 
-    void SaveToXml(QDomElement &element) const;
-    void LoadFromXml(const QDomElement &element);
+    void saveToXml(QDomElement &element) const;
+    void loadFromXml(const QDomElement &element);
 
     // Announces a change of this item to its manager.
-    void NotifyChanged();
+    void notifyChanged();
 
 private:
     QString m_name;
@@ -216,73 +216,73 @@ public:
     TOvFilterManager(const TOvFilterManager &) = delete;
     TOvFilterManager &operator=(const TOvFilterManager &) = delete;
 
-    // Clears the stream, lets OnLoadStream fill it.
-    virtual void LoadStream();
-    // Hands the stream to OnSaveStream.
-    virtual void SaveStream();
-    virtual void Changed();
-    virtual void Apply();
-    virtual void ItemsChanged();
+    // Clears the stream, lets onLoadStream fill it.
+    virtual void loadStream();
+    // Hands the stream to onSaveStream.
+    virtual void saveStream();
+    virtual void changed();
+    virtual void apply();
+    virtual void itemsChanged();
 
-    void BeginUpdate();
-    void EndUpdate();
-    int UpdateCount() const { return m_updateCount; }
+    void beginUpdate();
+    void endUpdate();
+    int updateCount() const { return m_updateCount; }
 
-    TOvFilterItem &WorkItem() const { return *m_items.front(); }
-    int ItemCount() const { return int(m_items.size()); }
-    TOvFilterItem *ItemAt(int index) const;
+    TOvFilterItem &workItem() const { return *m_items.front(); }
+    int itemCount() const { return int(m_items.size()); }
+    TOvFilterItem *itemAt(int index) const;
 
-    int PresetCount() const { return ItemCount() - 1; }
-    TOvFilterItem *PresetAt(int index) const;
-    int IndexOfPreset(const QString &name) const;
+    int presetCount() const { return itemCount() - 1; }
+    TOvFilterItem *presetAt(int index) const;
+    int indexOfPreset(const QString &name) const;
     // The new preset's index, -1 when that name is taken.
-    int AddPreset(const QString &name);
-    void UpdatePreset(int index);
-    void DeletePreset(int index);
-    void ApplyPreset(int index);
+    int addPreset(const QString &name);
+    void updatePreset(int index);
+    void deletePreset(int index);
+    void applyPreset(int index);
 
-    QString GetWhere();
+    QString getWhere();
 
-    // Writes the document into the stream and hands it on with SaveStream().
-    void SaveToXml();
-    // Reads the document that LoadStream() brings. A document that does not parse, or holds a
+    // Writes the document into the stream and hands it on with saveStream().
+    void saveToXml();
+    // Reads the document that loadStream() brings. A document that does not parse, or holds a
     // column index that is no number, raises TOvError and leaves the filter as it was.
-    void LoadFromXml();
+    void loadFromXml();
 
-    TOvFilterConditionFactory *Factory() const { return m_factory; }
-    void SetFactory(TOvFilterConditionFactory *factory) { m_factory = factory; }
-    TOvFilterStructManager &StructManager() { return m_structManager; }
-    const TOvFilterStructManager &StructManager() const { return m_structManager; }
-    TOvFilterManagerEventsProxy *EventsProxy() const { return m_eventsProxy; }
-    void SetEventsProxy(TOvFilterManagerEventsProxy *proxy) { m_eventsProxy = proxy; }
+    TOvFilterConditionFactory *factory() const { return m_factory; }
+    void setFactory(TOvFilterConditionFactory *factory) { m_factory = factory; }
+    TOvFilterStructManager &structManager() { return m_structManager; }
+    const TOvFilterStructManager &structManager() const { return m_structManager; }
+    TOvFilterManagerEventsProxy *eventsProxy() const { return m_eventsProxy; }
+    void setEventsProxy(TOvFilterManagerEventsProxy *proxy) { m_eventsProxy = proxy; }
 
-    bool IsModified() const { return m_isModified; }
-    bool IsBuildingWhere() const { return m_buildingWhere; }
-    bool RealTimeUpdateQuery() const { return m_realTimeUpdateQuery; }
-    void SetRealTimeUpdateQuery(bool on) { m_realTimeUpdateQuery = on; }
+    bool isModified() const { return m_isModified; }
+    bool isBuildingWhere() const { return m_buildingWhere; }
+    bool realTimeUpdateQuery() const { return m_realTimeUpdateQuery; }
+    void setRealTimeUpdateQuery(bool on) { m_realTimeUpdateQuery = on; }
 
-    QByteArray &Stream() { return m_stream; }
-    const QDomDocument &Document() const { return m_document; }
+    QByteArray &stream() { return m_stream; }
+    const QDomDocument &document() const { return m_document; }
 
     // Hooks; any may be unset.
-    std::function<void(QByteArray &stream)> OnLoadStream;
-    std::function<void(const QByteArray &stream)> OnSaveStream;
-    std::function<void(TOvFilterCondition &condition)> OnConditionCreated;
-    std::function<void(const TOvFilterCondition &condition, QString &sql)> OnConditionSQL;
-    std::function<void(TOvFilterItem &item)> OnBeforeBuildWhere;
-    std::function<void(QString &where)> OnWhereBuilt;
-    std::function<void(TOvFilterItem &preset)> OnBeforeApplyPreset;
+    std::function<void(QByteArray &stream)> onLoadStream;
+    std::function<void(const QByteArray &stream)> onSaveStream;
+    std::function<void(TOvFilterCondition &condition)> onConditionCreated;
+    std::function<void(const TOvFilterCondition &condition, QString &sql)> onConditionSQL;
+    std::function<void(TOvFilterItem &item)> onBeforeBuildWhere;
+    std::function<void(QString &where)> onWhereBuilt;
+    std::function<void(TOvFilterItem &preset)> onBeforeApplyPreset;
     // Notifications.
-    std::function<void()> OnChanged;
-    std::function<void(const QString &where)> OnApply;
-    std::function<void()> OnItemsChanged;
+    std::function<void()> onChanged;
+    std::function<void(const QString &where)> onApply;
+    std::function<void()> onItemsChanged;
 
 private:
     friend class TOvFilterItem;
     friend class TOvFilterUpdateBracket;
 
-    void ReadDocument(const QDomDocument &document);
-    void DeleteAllPresets();
+    void readDocument(const QDomDocument &document);
+    void deleteAllPresets();
 
     std::vector<std::unique_ptr<TOvFilterItem>> m_items;
     TOvFilterConditionFactory *m_factory = nullptr;
@@ -307,7 +307,7 @@ public:
     ~TOvFilterUpdateBracket();
     TOvFilterUpdateBracket(const TOvFilterUpdateBracket &) = delete;
     TOvFilterUpdateBracket &operator=(const TOvFilterUpdateBracket &) = delete;
-    void End();
+    void end();
 
 private:
     TOvFilterManager *m_manager;

@@ -85,29 +85,29 @@ QString replaceAll(QString text, QLatin1String placeholder, const QString &value
 // ---------------------------------------------------------------------------------------------
 // Integer
 
-void TOvFilterCondition_Integer::Clear()
+void TOvFilterCondition_Integer::clear()
 {
     m_intValue = 0;
     m_isNull = true;
 }
 
-QString TOvFilterCondition_Integer::BuildSQL() const
+QString TOvFilterCondition_Integer::buildSQL() const
 {
-    const QString column = FieldName(0);
+    const QString column = fieldName(0);
     if (column.isEmpty() || m_isNull)
         return {};
     return column % QLatin1Char('=') % QString::number(m_intValue);
 }
 
-void TOvFilterCondition_Integer::AssignData(const TOvFilterCondition &source)
+void TOvFilterCondition_Integer::assignData(const TOvFilterCondition &source)
 {
     if (const auto *from = dynamic_cast<const TOvFilterCondition_Integer *>(&source)) {
-        SetIntValue(from->m_intValue);
-        SetIsNull(from->m_isNull);
+        setIntValue(from->m_intValue);
+        setIsNull(from->m_isNull);
     }
 }
 
-bool TOvFilterCondition_Integer::SameData(const TOvFilterCondition &other) const
+bool TOvFilterCondition_Integer::sameData(const TOvFilterCondition &other) const
 {
     const auto *that = dynamic_cast<const TOvFilterCondition_Integer *>(&other);
     if (!that)
@@ -117,96 +117,96 @@ bool TOvFilterCondition_Integer::SameData(const TOvFilterCondition &other) const
     return m_intValue == that->m_intValue;
 }
 
-void TOvFilterCondition_Integer::SaveData(QDomElement &element) const
+void TOvFilterCondition_Integer::saveData(QDomElement &element) const
 {
-    WriteInteger(element, QStringLiteral("IntValue"), m_intValue);
-    WriteBool(element, QStringLiteral("Null"), m_isNull);
+    writeInteger(element, QStringLiteral("IntValue"), m_intValue);
+    writeBool(element, QStringLiteral("Null"), m_isNull);
 }
 
-void TOvFilterCondition_Integer::LoadData(const QDomElement &element)
+void TOvFilterCondition_Integer::loadData(const QDomElement &element)
 {
     bool ok = false;
-    const int value = ReadText(element, QStringLiteral("IntValue")).trimmed().toInt(&ok);
-    SetIntValue(ok ? value : 0);
-    SetIsNull(ReadBool(element, QStringLiteral("Null")));
+    const int value = readText(element, QStringLiteral("IntValue")).trimmed().toInt(&ok);
+    setIntValue(ok ? value : 0);
+    setIsNull(readBool(element, QStringLiteral("Null")));
 }
 
-void TOvFilterCondition_Integer::SetIntValue(qint32 value)
+void TOvFilterCondition_Integer::setIntValue(qint32 value)
 {
     if (m_intValue == value)
         return;
     m_intValue = value;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Integer::SetIsNull(bool isNull)
+void TOvFilterCondition_Integer::setIsNull(bool isNull)
 {
     if (m_isNull == isNull)
         return;
     m_isNull = isNull;
-    DataChanged();
+    dataChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
 // String
 
-void TOvFilterCondition_String::Clear()
+void TOvFilterCondition_String::clear()
 {
     m_strValue.clear();
 }
 
-QString TOvFilterCondition_String::BuildSQL() const
+QString TOvFilterCondition_String::buildSQL() const
 {
-    const QString column = FieldName(0);
+    const QString column = fieldName(0);
     if (column.isEmpty())
         return {};
     return QStringLiteral("Upper(") % column % QStringLiteral(") like '%") %
            fbEscapeString(asciiUpper(m_strValue)) % QStringLiteral("%'");
 }
 
-void TOvFilterCondition_String::AssignData(const TOvFilterCondition &source)
+void TOvFilterCondition_String::assignData(const TOvFilterCondition &source)
 {
     if (const auto *from = dynamic_cast<const TOvFilterCondition_String *>(&source))
-        SetStrValue(from->m_strValue);
+        setStrValue(from->m_strValue);
 }
 
-bool TOvFilterCondition_String::SameData(const TOvFilterCondition &other) const
+bool TOvFilterCondition_String::sameData(const TOvFilterCondition &other) const
 {
     const auto *that = dynamic_cast<const TOvFilterCondition_String *>(&other);
     return that && m_strValue.compare(that->m_strValue, Qt::CaseInsensitive) == 0;
 }
 
-void TOvFilterCondition_String::SaveData(QDomElement &element) const
+void TOvFilterCondition_String::saveData(QDomElement &element) const
 {
-    WriteText(element, QStringLiteral("StrValue"), m_strValue);
+    writeText(element, QStringLiteral("StrValue"), m_strValue);
 }
 
-void TOvFilterCondition_String::LoadData(const QDomElement &element)
+void TOvFilterCondition_String::loadData(const QDomElement &element)
 {
-    SetStrValue(ReadText(element, QStringLiteral("StrValue")));
+    setStrValue(readText(element, QStringLiteral("StrValue")));
 }
 
-void TOvFilterCondition_String::SetStrValue(const QString &value)
+void TOvFilterCondition_String::setStrValue(const QString &value)
 {
     if (m_strValue == value)
         return;
     m_strValue = value;
-    DataChanged();
+    dataChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Array
 
-void TOvFilterCondition_Array::Clear()
+void TOvFilterCondition_Array::clear()
 {
     m_showNull = true;
     m_values.clear();
     m_descriptions.clear();
 }
 
-QString TOvFilterCondition_Array::BuildSQL() const
+QString TOvFilterCondition_Array::buildSQL() const
 {
-    const QString column = FieldName(0);
+    const QString column = fieldName(0);
     if (column.isEmpty())
         return {};
     QStringList rendered;
@@ -219,7 +219,7 @@ QString TOvFilterCondition_Array::BuildSQL() const
             const QString number = value.trimmed();
             if (!isPlainNumber(number)) {
                 qWarning("Filter condition \"%s\" skipped: the list value \"%s\" is no number",
-                         qUtf8Printable(Name()), qUtf8Printable(value));
+                         qUtf8Printable(name()), qUtf8Printable(value));
                 return {};
             }
             rendered.append(number);
@@ -242,17 +242,17 @@ QString TOvFilterCondition_Array::BuildSQL() const
                   : QLatin1Char('(') % column % QStringLiteral(" is not null)");
 }
 
-void TOvFilterCondition_Array::AssignData(const TOvFilterCondition &source)
+void TOvFilterCondition_Array::assignData(const TOvFilterCondition &source)
 {
     if (const auto *from = dynamic_cast<const TOvFilterCondition_Array *>(&source)) {
-        SetValues(from->m_values, from->m_descriptions);
-        SetShowNull(from->m_showNull);
-        SetReplaseSQLChar(from->m_replaseSQLChar);
-        SetQuoteValues(from->m_quoteValues);
+        setValues(from->m_values, from->m_descriptions);
+        setShowNull(from->m_showNull);
+        setReplaseSQLChar(from->m_replaseSQLChar);
+        setQuoteValues(from->m_quoteValues);
     }
 }
 
-bool TOvFilterCondition_Array::SameData(const TOvFilterCondition &other) const
+bool TOvFilterCondition_Array::sameData(const TOvFilterCondition &other) const
 {
     const auto *that = dynamic_cast<const TOvFilterCondition_Array *>(&other);
     if (!that || m_values.size() != that->m_values.size() || m_showNull != that->m_showNull)
@@ -268,61 +268,61 @@ bool TOvFilterCondition_Array::SameData(const TOvFilterCondition &other) const
     return true;
 }
 
-void TOvFilterCondition_Array::SaveData(QDomElement &element) const
+void TOvFilterCondition_Array::saveData(QDomElement &element) const
 {
-    WriteBool(element, QStringLiteral("ShowNull"), m_showNull);
-    WriteBool(element, QStringLiteral("ReplaseSQLChar"), m_replaseSQLChar);
-    WriteBool(element, QStringLiteral("QuoteValues"), m_quoteValues);
-    QDomElement values = AddChild(element, QStringLiteral("Values"));
+    writeBool(element, QStringLiteral("ShowNull"), m_showNull);
+    writeBool(element, QStringLiteral("ReplaseSQLChar"), m_replaseSQLChar);
+    writeBool(element, QStringLiteral("QuoteValues"), m_quoteValues);
+    QDomElement values = addChild(element, QStringLiteral("Values"));
     for (int i = 0; i < m_values.size(); ++i) {
-        QDomElement item = AddChild(values, QStringLiteral("Item"));
-        WriteText(item, QStringLiteral("Value"), m_values.at(i));
-        WriteText(item, QStringLiteral("Description"), m_descriptions.value(i));
+        QDomElement item = addChild(values, QStringLiteral("Item"));
+        writeText(item, QStringLiteral("Value"), m_values.at(i));
+        writeText(item, QStringLiteral("Description"), m_descriptions.value(i));
     }
 }
 
-void TOvFilterCondition_Array::LoadData(const QDomElement &element)
+void TOvFilterCondition_Array::loadData(const QDomElement &element)
 {
-    SetShowNull(ReadBool(element, QStringLiteral("ShowNull")));
-    SetReplaseSQLChar(ReadBool(element, QStringLiteral("ReplaseSQLChar")));
-    SetQuoteValues(ReadBool(element, QStringLiteral("QuoteValues")));
-    ClearValues();
+    setShowNull(readBool(element, QStringLiteral("ShowNull")));
+    setReplaseSQLChar(readBool(element, QStringLiteral("ReplaseSQLChar")));
+    setQuoteValues(readBool(element, QStringLiteral("QuoteValues")));
+    clearValues();
     const QDomElement values = element.firstChildElement(QStringLiteral("Values"));
     for (QDomElement item = values.firstChildElement(QStringLiteral("Item")); !item.isNull();
          item = item.nextSiblingElement(QStringLiteral("Item")))
-        AddValue(ReadText(item, QStringLiteral("Value")), ReadText(item, QStringLiteral("Description")));
+        addValue(readText(item, QStringLiteral("Value")), readText(item, QStringLiteral("Description")));
 }
 
-bool TOvFilterCondition_Array::AddValue(const QString &value, const QString &description)
+bool TOvFilterCondition_Array::addValue(const QString &value, const QString &description)
 {
     if (m_values.contains(value))
         return false;
     m_values.append(value);
     m_descriptions.append(description);
-    DataChanged();
+    dataChanged();
     return true;
 }
 
-void TOvFilterCondition_Array::RemoveValue(const QString &value)
+void TOvFilterCondition_Array::removeValue(const QString &value)
 {
     const qsizetype index = m_values.indexOf(value);
     if (index < 0)
         return;
     m_values.removeAt(index);
     m_descriptions.removeAt(index);
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Array::ClearValues()
+void TOvFilterCondition_Array::clearValues()
 {
     if (m_values.isEmpty() && m_descriptions.isEmpty())
         return;
     m_values.clear();
     m_descriptions.clear();
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Array::SetValues(const QStringList &values, const QStringList &descriptions)
+void TOvFilterCondition_Array::setValues(const QStringList &values, const QStringList &descriptions)
 {
     QStringList newDescriptions = descriptions.mid(0, values.size());
     while (newDescriptions.size() < values.size())
@@ -331,31 +331,31 @@ void TOvFilterCondition_Array::SetValues(const QStringList &values, const QStrin
         return;
     m_values = values;
     m_descriptions = newDescriptions;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Array::SetShowNull(bool on)
+void TOvFilterCondition_Array::setShowNull(bool on)
 {
     if (m_showNull == on)
         return;
     m_showNull = on;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Array::SetReplaseSQLChar(bool on)
+void TOvFilterCondition_Array::setReplaseSQLChar(bool on)
 {
     if (m_replaseSQLChar == on)
         return;
     m_replaseSQLChar = on;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Array::SetQuoteValues(bool on)
+void TOvFilterCondition_Array::setQuoteValues(bool on)
 {
     if (m_quoteValues == on)
         return;
     m_quoteValues = on;
-    DataChanged();
+    dataChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -369,12 +369,12 @@ TOvFilterCondition_Date::TOvFilterCondition_Date()
     m_customDateOne = today;
 }
 
-void TOvFilterCondition_Date::Clear()
+void TOvFilterCondition_Date::clear()
 {
     m_dateRangeKind = None;
 }
 
-QString TOvFilterCondition_Date::FormatDate(const QDateTime &value) const
+QString TOvFilterCondition_Date::formatDate(const QDateTime &value) const
 {
     const QDate date = value.date();
     const QTime time = value.time();
@@ -382,13 +382,13 @@ QString TOvFilterCondition_Date::FormatDate(const QDateTime &value) const
                              time.hour(), time.minute(), time.second());
 }
 
-QString TOvFilterCondition_DateOnly::FormatDate(const QDateTime &value) const
+QString TOvFilterCondition_DateOnly::formatDate(const QDateTime &value) const
 {
     const QDate date = value.date();
     return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
 }
 
-bool TOvFilterCondition_Date::KindRange(int kind, QDate today, QDateTime &begin, QDateTime &end) const
+bool TOvFilterCondition_Date::kindRange(int kind, QDate today, QDateTime &begin, QDateTime &end) const
 {
     const QDate firstOfMonth(today.year(), today.month(), 1);
     const QDate firstOfYear(today.year(), 1, 1);
@@ -452,16 +452,16 @@ bool TOvFilterCondition_Date::KindRange(int kind, QDate today, QDateTime &begin,
     return true;
 }
 
-QString TOvFilterCondition_Date::KindSQL(const QString &column) const
+QString TOvFilterCondition_Date::kindSQL(const QString &column) const
 {
     QDateTime begin;
     QDateTime end;
-    if (KindRange(m_dateRangeKind, TOvClock::currentDate(), begin, end))
-        return column % QStringLiteral(" between '") % FormatDate(begin) % QStringLiteral("' and '") %
-               FormatDate(end) % QLatin1Char('\'');
+    if (kindRange(m_dateRangeKind, TOvClock::currentDate(), begin, end))
+        return column % QStringLiteral(" between '") % formatDate(begin) % QStringLiteral("' and '") %
+               formatDate(end) % QLatin1Char('\'');
     const QDate day = m_customDateOne.date();
-    const QString one = FormatDate(startOfDay(day));
-    const QString next = FormatDate(startOfDay(day.addDays(1)));
+    const QString one = formatDate(startOfDay(day));
+    const QString next = formatDate(startOfDay(day.addDays(1)));
     switch (m_dateRangeKind) {
     case Equal:
         return column % QStringLiteral(">='") % one % QStringLiteral("' and ") % column %
@@ -482,29 +482,29 @@ QString TOvFilterCondition_Date::KindSQL(const QString &column) const
     }
 }
 
-QString TOvFilterCondition_Date::BuildSQL() const
+QString TOvFilterCondition_Date::buildSQL() const
 {
-    const QString column = FieldName(0);
+    const QString column = fieldName(0);
     if (column.isEmpty())
         return {};
-    const QString text = KindSQL(column);
+    const QString text = kindSQL(column);
     if (text.isEmpty() || !m_showTasksWithoutDates)
         return text;
     return QLatin1Char('(') % text % QStringLiteral(") or (") % column % QStringLiteral(" is null)");
 }
 
-void TOvFilterCondition_Date::AssignData(const TOvFilterCondition &source)
+void TOvFilterCondition_Date::assignData(const TOvFilterCondition &source)
 {
     if (const auto *from = dynamic_cast<const TOvFilterCondition_Date *>(&source)) {
-        SetShowTasksWithoutDates(from->m_showTasksWithoutDates);
-        SetCustomDateBegin(from->m_customDateBegin);
-        SetCustomDateEnd(from->m_customDateEnd);
-        SetCustomDateOne(from->m_customDateOne);
-        SetDateRangeKind(from->m_dateRangeKind);
+        setShowTasksWithoutDates(from->m_showTasksWithoutDates);
+        setCustomDateBegin(from->m_customDateBegin);
+        setCustomDateEnd(from->m_customDateEnd);
+        setCustomDateOne(from->m_customDateOne);
+        setDateRangeKind(from->m_dateRangeKind);
     }
 }
 
-bool TOvFilterCondition_Date::SameData(const TOvFilterCondition &other) const
+bool TOvFilterCondition_Date::sameData(const TOvFilterCondition &other) const
 {
     const auto *that = dynamic_cast<const TOvFilterCondition_Date *>(&other);
     if (!that || m_dateRangeKind != that->m_dateRangeKind)
@@ -521,77 +521,77 @@ bool TOvFilterCondition_Date::SameData(const TOvFilterCondition &other) const
     return true;
 }
 
-void TOvFilterCondition_Date::SaveData(QDomElement &element) const
+void TOvFilterCondition_Date::saveData(QDomElement &element) const
 {
-    WriteBool(element, QStringLiteral("ShowTasksWithoutDates"), m_showTasksWithoutDates);
-    WriteDateTime(element, QStringLiteral("CustomDateBegin"), m_customDateBegin);
-    WriteDateTime(element, QStringLiteral("CustomDateEnd"), m_customDateEnd);
-    WriteDateTime(element, QStringLiteral("CustomDateOne"), m_customDateOne);
-    WriteInteger(element, QStringLiteral("DateRangeKind"), m_dateRangeKind);
+    writeBool(element, QStringLiteral("ShowTasksWithoutDates"), m_showTasksWithoutDates);
+    writeDateTime(element, QStringLiteral("CustomDateBegin"), m_customDateBegin);
+    writeDateTime(element, QStringLiteral("CustomDateEnd"), m_customDateEnd);
+    writeDateTime(element, QStringLiteral("CustomDateOne"), m_customDateOne);
+    writeInteger(element, QStringLiteral("DateRangeKind"), m_dateRangeKind);
 }
 
-void TOvFilterCondition_Date::LoadData(const QDomElement &element)
+void TOvFilterCondition_Date::loadData(const QDomElement &element)
 {
-    SetShowTasksWithoutDates(ReadBool(element, QStringLiteral("ShowTasksWithoutDates")));
-    SetCustomDateBegin(ReadDate(element, QStringLiteral("CustomDateBegin")));
-    SetCustomDateEnd(ReadDate(element, QStringLiteral("CustomDateEnd")));
-    SetCustomDateOne(ReadDate(element, QStringLiteral("CustomDateOne")));
-    const qint64 kind = ReadInteger(element, QStringLiteral("DateRangeKind"));
-    SetDateRangeKind(kind >= None && kind <= LastKind ? int(kind) : None);
+    setShowTasksWithoutDates(readBool(element, QStringLiteral("ShowTasksWithoutDates")));
+    setCustomDateBegin(readDate(element, QStringLiteral("CustomDateBegin")));
+    setCustomDateEnd(readDate(element, QStringLiteral("CustomDateEnd")));
+    setCustomDateOne(readDate(element, QStringLiteral("CustomDateOne")));
+    const qint64 kind = readInteger(element, QStringLiteral("DateRangeKind"));
+    setDateRangeKind(kind >= None && kind <= LastKind ? int(kind) : None);
 }
 
-void TOvFilterCondition_Date::SetShowTasksWithoutDates(bool on)
+void TOvFilterCondition_Date::setShowTasksWithoutDates(bool on)
 {
     if (m_showTasksWithoutDates == on)
         return;
     m_showTasksWithoutDates = on;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Date::SetCustomDateBegin(const QDateTime &value)
+void TOvFilterCondition_Date::setCustomDateBegin(const QDateTime &value)
 {
     if (m_customDateBegin == value)
         return;
     m_customDateBegin = value;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Date::SetCustomDateEnd(const QDateTime &value)
+void TOvFilterCondition_Date::setCustomDateEnd(const QDateTime &value)
 {
     if (m_customDateEnd == value)
         return;
     m_customDateEnd = value;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Date::SetCustomDateOne(const QDateTime &value)
+void TOvFilterCondition_Date::setCustomDateOne(const QDateTime &value)
 {
     if (m_customDateOne == value)
         return;
     m_customDateOne = value;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Date::SetDateRangeKind(int kind)
+void TOvFilterCondition_Date::setDateRangeKind(int kind)
 {
     if (kind < None || kind > LastKind || m_dateRangeKind == kind)
         return;
     m_dateRangeKind = kind;
-    DataChanged();
+    dataChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Date3
 
-void TOvFilterCondition_Date3::Clear()
+void TOvFilterCondition_Date3::clear()
 {
-    TOvFilterCondition_Date::Clear();
+    TOvFilterCondition_Date::clear();
     m_filterDateApplyScope = TaskRangeAndDueDate;
 }
 
-QString TOvFilterCondition_Date3::IntervalSQL() const
+QString TOvFilterCondition_Date3::intervalSQL() const
 {
-    const int kind = DateRangeKind();
+    const int kind = dateRangeKind();
     QString text;
     if (kind >= LastYear && kind <= CustomRange)
         text = QStringLiteral("(%start between %begin and %end) or (%finish between %begin and %end)  or "
@@ -615,33 +615,33 @@ QString TOvFilterCondition_Date3::IntervalSQL() const
     else
         return {};
 
-    const QString start = FieldName(1);
-    const QString finish = FieldName(2);
+    const QString start = fieldName(1);
+    const QString finish = fieldName(2);
     const auto quoted = [this](const QDateTime &value) -> QString {
-        return QLatin1Char('\'') % FormatDate(value) % QLatin1Char('\'');
+        return QLatin1Char('\'') % formatDate(value) % QLatin1Char('\'');
     };
     QDateTime begin;
     QDateTime end;
-    KindRange(kind, TOvClock::currentDate(), begin, end);
+    kindRange(kind, TOvClock::currentDate(), begin, end);
     text = replaceAll(text, QLatin1String("%start"), start);
     text = replaceAll(text, QLatin1String("%finish"), finish);
     text = replaceAll(text, QLatin1String("%begin"), quoted(begin));
     text = replaceAll(text, QLatin1String("%end"), quoted(end));
     text = replaceAll(text, QLatin1String("%oneplus1"),
-                      quoted(wallClock(CustomDateOne()).addDays(1).addSecs(-1)));
-    text = replaceAll(text, QLatin1String("%one"), quoted(startOfDay(CustomDateOne().date())));
-    if (ShowTasksWithoutDates())
+                      quoted(wallClock(customDateOne()).addDays(1).addSecs(-1)));
+    text = replaceAll(text, QLatin1String("%one"), quoted(startOfDay(customDateOne().date())));
+    if (showTasksWithoutDates())
         text = QLatin1Char('(') % text % QStringLiteral(") or (") % start % QStringLiteral(" is null or ") %
                finish % QStringLiteral(" is null)");
     return text;
 }
 
-QString TOvFilterCondition_Date3::BuildSQL() const
+QString TOvFilterCondition_Date3::buildSQL() const
 {
-    const QString dueDate = TOvFilterCondition_Date::BuildSQL();
+    const QString dueDate = TOvFilterCondition_Date::buildSQL();
     QString interval;
-    if (!dueDate.isEmpty() && !FieldName(1).isEmpty() && !FieldName(2).isEmpty())
-        interval = IntervalSQL();
+    if (!dueDate.isEmpty() && !fieldName(1).isEmpty() && !fieldName(2).isEmpty())
+        interval = intervalSQL();
     switch (m_filterDateApplyScope) {
     case DueDateOnly:
         return dueDate;
@@ -654,69 +654,69 @@ QString TOvFilterCondition_Date3::BuildSQL() const
     }
 }
 
-void TOvFilterCondition_Date3::AssignData(const TOvFilterCondition &source)
+void TOvFilterCondition_Date3::assignData(const TOvFilterCondition &source)
 {
-    TOvFilterCondition_Date::AssignData(source);
+    TOvFilterCondition_Date::assignData(source);
     if (const auto *from = dynamic_cast<const TOvFilterCondition_Date3 *>(&source))
-        SetFilterDateApplyScope(from->m_filterDateApplyScope);
+        setFilterDateApplyScope(from->m_filterDateApplyScope);
 }
 
-bool TOvFilterCondition_Date3::SameData(const TOvFilterCondition &other) const
+bool TOvFilterCondition_Date3::sameData(const TOvFilterCondition &other) const
 {
     const auto *that = dynamic_cast<const TOvFilterCondition_Date3 *>(&other);
-    return that && TOvFilterCondition_Date::SameData(other) &&
+    return that && TOvFilterCondition_Date::sameData(other) &&
            m_filterDateApplyScope == that->m_filterDateApplyScope;
 }
 
-void TOvFilterCondition_Date3::SaveData(QDomElement &element) const
+void TOvFilterCondition_Date3::saveData(QDomElement &element) const
 {
-    TOvFilterCondition_Date::SaveData(element);
-    WriteInteger(element, QStringLiteral("FilterDateApplyScope"), m_filterDateApplyScope);
+    TOvFilterCondition_Date::saveData(element);
+    writeInteger(element, QStringLiteral("FilterDateApplyScope"), m_filterDateApplyScope);
 }
 
-void TOvFilterCondition_Date3::LoadData(const QDomElement &element)
+void TOvFilterCondition_Date3::loadData(const QDomElement &element)
 {
-    TOvFilterCondition_Date::LoadData(element);
-    const qint64 scope = ReadInteger(element, QStringLiteral("FilterDateApplyScope"));
-    SetFilterDateApplyScope(scope >= TaskRangeAndDueDate && scope <= TaskRangeOnly ? int(scope)
+    TOvFilterCondition_Date::loadData(element);
+    const qint64 scope = readInteger(element, QStringLiteral("FilterDateApplyScope"));
+    setFilterDateApplyScope(scope >= TaskRangeAndDueDate && scope <= TaskRangeOnly ? int(scope)
                                                                                    : TaskRangeAndDueDate);
 }
 
-void TOvFilterCondition_Date3::SetFilterDateApplyScope(int scope)
+void TOvFilterCondition_Date3::setFilterDateApplyScope(int scope)
 {
     if (scope < TaskRangeAndDueDate || scope > TaskRangeOnly || m_filterDateApplyScope == scope)
         return;
     m_filterDateApplyScope = scope;
-    DataChanged();
+    dataChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Time
 
-void TOvFilterCondition_Time::Clear()
+void TOvFilterCondition_Time::clear()
 {
     m_timeValue = QTime(0, 0);
     m_isNull = true;
 }
 
-QString TOvFilterCondition_Time::BuildSQL() const
+QString TOvFilterCondition_Time::buildSQL() const
 {
-    const QString column = FieldName(0);
+    const QString column = fieldName(0);
     if (column.isEmpty() || m_isNull)
         return {};
     return column % QStringLiteral("='") % m_timeValue.toString(QStringLiteral("hh:mm:ss")) %
            QLatin1Char('\'');
 }
 
-void TOvFilterCondition_Time::AssignData(const TOvFilterCondition &source)
+void TOvFilterCondition_Time::assignData(const TOvFilterCondition &source)
 {
     if (const auto *from = dynamic_cast<const TOvFilterCondition_Time *>(&source)) {
-        SetTimeValue(from->m_timeValue);
-        SetIsNull(from->m_isNull);
+        setTimeValue(from->m_timeValue);
+        setIsNull(from->m_isNull);
     }
 }
 
-bool TOvFilterCondition_Time::SameData(const TOvFilterCondition &other) const
+bool TOvFilterCondition_Time::sameData(const TOvFilterCondition &other) const
 {
     const auto *that = dynamic_cast<const TOvFilterCondition_Time *>(&other);
     if (!that)
@@ -726,21 +726,21 @@ bool TOvFilterCondition_Time::SameData(const TOvFilterCondition &other) const
     return m_timeValue == that->m_timeValue;
 }
 
-void TOvFilterCondition_Time::SaveData(QDomElement &element) const
+void TOvFilterCondition_Time::saveData(QDomElement &element) const
 {
-    WritePlain(element, QStringLiteral("TimeValue"), m_timeValue.toString(QStringLiteral("hh:mm:ss")));
-    WriteBool(element, QStringLiteral("Null"), m_isNull);
+    writePlain(element, QStringLiteral("TimeValue"), m_timeValue.toString(QStringLiteral("hh:mm:ss")));
+    writeBool(element, QStringLiteral("Null"), m_isNull);
 }
 
-void TOvFilterCondition_Time::LoadData(const QDomElement &element)
+void TOvFilterCondition_Time::loadData(const QDomElement &element)
 {
-    const QTime value = QTime::fromString(ReadText(element, QStringLiteral("TimeValue")).trimmed(),
+    const QTime value = QTime::fromString(readText(element, QStringLiteral("TimeValue")).trimmed(),
                                           QStringLiteral("hh:mm:ss"));
-    SetTimeValue(value.isValid() ? value : QTime(0, 0));
-    SetIsNull(ReadBool(element, QStringLiteral("Null")));
+    setTimeValue(value.isValid() ? value : QTime(0, 0));
+    setIsNull(readBool(element, QStringLiteral("Null")));
 }
 
-void TOvFilterCondition_Time::SetTimeValue(QTime value)
+void TOvFilterCondition_Time::setTimeValue(QTime value)
 {
     if (!value.isValid())
         return;
@@ -748,43 +748,43 @@ void TOvFilterCondition_Time::SetTimeValue(QTime value)
     if (m_timeValue == seconds)
         return;
     m_timeValue = seconds;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Time::SetIsNull(bool isNull)
+void TOvFilterCondition_Time::setIsNull(bool isNull)
 {
     if (m_isNull == isNull)
         return;
     m_isNull = isNull;
-    DataChanged();
+    dataChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Float
 
-void TOvFilterCondition_Float::Clear()
+void TOvFilterCondition_Float::clear()
 {
     m_floatValue = 0.0;
     m_isNull = true;
 }
 
-QString TOvFilterCondition_Float::BuildSQL() const
+QString TOvFilterCondition_Float::buildSQL() const
 {
-    const QString column = FieldName(0);
+    const QString column = fieldName(0);
     if (column.isEmpty() || m_isNull)
         return {};
-    return column % QLatin1Char('=') % TSQLBuilder::FloatLiteral(m_floatValue);
+    return column % QLatin1Char('=') % TSQLBuilder::floatLiteral(m_floatValue);
 }
 
-void TOvFilterCondition_Float::AssignData(const TOvFilterCondition &source)
+void TOvFilterCondition_Float::assignData(const TOvFilterCondition &source)
 {
     if (const auto *from = dynamic_cast<const TOvFilterCondition_Float *>(&source)) {
-        SetFloatValue(from->m_floatValue);
-        SetIsNull(from->m_isNull);
+        setFloatValue(from->m_floatValue);
+        setIsNull(from->m_isNull);
     }
 }
 
-bool TOvFilterCondition_Float::SameData(const TOvFilterCondition &other) const
+bool TOvFilterCondition_Float::sameData(const TOvFilterCondition &other) const
 {
     const auto *that = dynamic_cast<const TOvFilterCondition_Float *>(&other);
     if (!that)
@@ -794,33 +794,33 @@ bool TOvFilterCondition_Float::SameData(const TOvFilterCondition &other) const
     return m_floatValue == that->m_floatValue;
 }
 
-void TOvFilterCondition_Float::SaveData(QDomElement &element) const
+void TOvFilterCondition_Float::saveData(QDomElement &element) const
 {
-    WritePlain(element, QStringLiteral("FloatValue"),
+    writePlain(element, QStringLiteral("FloatValue"),
                QString::number(m_floatValue, 'g', QLocale::FloatingPointShortest));
-    WriteBool(element, QStringLiteral("Null"), m_isNull);
+    writeBool(element, QStringLiteral("Null"), m_isNull);
 }
 
-void TOvFilterCondition_Float::LoadData(const QDomElement &element)
+void TOvFilterCondition_Float::loadData(const QDomElement &element)
 {
     bool ok = false;
-    const double value = ReadText(element, QStringLiteral("FloatValue")).trimmed().toDouble(&ok);
-    SetFloatValue(ok && std::isfinite(value) ? value : 0.0);
-    SetIsNull(ReadBool(element, QStringLiteral("Null")));
+    const double value = readText(element, QStringLiteral("FloatValue")).trimmed().toDouble(&ok);
+    setFloatValue(ok && std::isfinite(value) ? value : 0.0);
+    setIsNull(readBool(element, QStringLiteral("Null")));
 }
 
-void TOvFilterCondition_Float::SetFloatValue(double value)
+void TOvFilterCondition_Float::setFloatValue(double value)
 {
     if (!std::isfinite(value) || m_floatValue == value)
         return;
     m_floatValue = value;
-    DataChanged();
+    dataChanged();
 }
 
-void TOvFilterCondition_Float::SetIsNull(bool isNull)
+void TOvFilterCondition_Float::setIsNull(bool isNull)
 {
     if (m_isNull == isNull)
         return;
     m_isNull = isNull;
-    DataChanged();
+    dataChanged();
 }

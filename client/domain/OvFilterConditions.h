@@ -10,19 +10,19 @@
 class TOvFilterCondition_Integer : public TOvFilterCondition
 {
 public:
-    QString ClassKey() const override { return QStringLiteral("TOvFilterCondition_Integer"); }
-    void Clear() override;
-    QString BuildSQL() const override;
-    void AssignData(const TOvFilterCondition &source) override;
-    bool SameData(const TOvFilterCondition &other) const override;
-    bool CheckEmpty() const override { return m_isNull; }
-    void SaveData(QDomElement &element) const override;
-    void LoadData(const QDomElement &element) override;
+    QString classKey() const override { return QStringLiteral("TOvFilterCondition_Integer"); }
+    void clear() override;
+    QString buildSQL() const override;
+    void assignData(const TOvFilterCondition &source) override;
+    bool sameData(const TOvFilterCondition &other) const override;
+    bool checkEmpty() const override { return m_isNull; }
+    void saveData(QDomElement &element) const override;
+    void loadData(const QDomElement &element) override;
 
-    qint32 IntValue() const { return m_intValue; }
-    void SetIntValue(qint32 value);
-    bool IsNull() const { return m_isNull; }
-    void SetIsNull(bool isNull);
+    qint32 intValue() const { return m_intValue; }
+    void setIntValue(qint32 value);
+    bool isNull() const { return m_isNull; }
+    void setIsNull(bool isNull);
 
 private:
     qint32 m_intValue = 0;
@@ -33,50 +33,50 @@ private:
 class TOvFilterCondition_String : public TOvFilterCondition
 {
 public:
-    QString ClassKey() const override { return QStringLiteral("TOvFilterCondition_String"); }
-    void Clear() override;
-    QString BuildSQL() const override;
-    void AssignData(const TOvFilterCondition &source) override;
-    bool SameData(const TOvFilterCondition &other) const override;
-    bool CheckEmpty() const override { return m_strValue.isEmpty(); }
-    void SaveData(QDomElement &element) const override;
-    void LoadData(const QDomElement &element) override;
+    QString classKey() const override { return QStringLiteral("TOvFilterCondition_String"); }
+    void clear() override;
+    QString buildSQL() const override;
+    void assignData(const TOvFilterCondition &source) override;
+    bool sameData(const TOvFilterCondition &other) const override;
+    bool checkEmpty() const override { return m_strValue.isEmpty(); }
+    void saveData(QDomElement &element) const override;
+    void loadData(const QDomElement &element) override;
 
-    const QString &StrValue() const { return m_strValue; }
-    void SetStrValue(const QString &value);
+    const QString &strValue() const { return m_strValue; }
+    void setStrValue(const QString &value);
 
 private:
     QString m_strValue;
 };
 
-// "column in (values)", optionally with the empty column. Values are ids unless QuoteValues
+// "column in (values)", optionally with the empty column. Values are ids unless quoteValues
 // is on; an unquoted value that is no number makes the condition give no SQL at all.
 class TOvFilterCondition_Array : public TOvFilterCondition
 {
 public:
-    QString ClassKey() const override { return QStringLiteral("TOvFilterCondition_Array"); }
-    void Clear() override;
-    QString BuildSQL() const override;
-    void AssignData(const TOvFilterCondition &source) override;
-    bool SameData(const TOvFilterCondition &other) const override;
-    bool CheckEmpty() const override { return m_values.isEmpty() && m_showNull; }
-    void SaveData(QDomElement &element) const override;
-    void LoadData(const QDomElement &element) override;
+    QString classKey() const override { return QStringLiteral("TOvFilterCondition_Array"); }
+    void clear() override;
+    QString buildSQL() const override;
+    void assignData(const TOvFilterCondition &source) override;
+    bool sameData(const TOvFilterCondition &other) const override;
+    bool checkEmpty() const override { return m_values.isEmpty() && m_showNull; }
+    void saveData(QDomElement &element) const override;
+    void loadData(const QDomElement &element) override;
 
-    const QStringList &Values() const { return m_values; }
-    const QStringList &Descriptions() const { return m_descriptions; }
+    const QStringList &values() const { return m_values; }
+    const QStringList &descriptions() const { return m_descriptions; }
     // Appends a value that is not in the list yet; false when it is.
-    bool AddValue(const QString &value, const QString &description = {});
-    void RemoveValue(const QString &value);
-    void ClearValues();
-    void SetValues(const QStringList &values, const QStringList &descriptions = {});
+    bool addValue(const QString &value, const QString &description = {});
+    void removeValue(const QString &value);
+    void clearValues();
+    void setValues(const QStringList &values, const QStringList &descriptions = {});
 
-    bool ShowNull() const { return m_showNull; }
-    void SetShowNull(bool on);
-    bool ReplaseSQLChar() const { return m_replaseSQLChar; }
-    void SetReplaseSQLChar(bool on);
-    bool QuoteValues() const { return m_quoteValues; }
-    void SetQuoteValues(bool on);
+    bool showNull() const { return m_showNull; }
+    void setShowNull(bool on);
+    bool replaseSQLChar() const { return m_replaseSQLChar; }
+    void setReplaseSQLChar(bool on);
+    bool quoteValues() const { return m_quoteValues; }
+    void setQuoteValues(bool on);
 
 private:
     QStringList m_values;
@@ -118,37 +118,37 @@ public:
 
     TOvFilterCondition_Date();
 
-    QString ClassKey() const override { return QStringLiteral("TOvFilterCondition_Date"); }
-    void Clear() override;
-    QString BuildSQL() const override;
-    void AssignData(const TOvFilterCondition &source) override;
-    bool SameData(const TOvFilterCondition &other) const override;
-    bool CheckEmpty() const override { return m_dateRangeKind == None; }
-    void SaveData(QDomElement &element) const override;
-    void LoadData(const QDomElement &element) override;
+    QString classKey() const override { return QStringLiteral("TOvFilterCondition_Date"); }
+    void clear() override;
+    QString buildSQL() const override;
+    void assignData(const TOvFilterCondition &source) override;
+    bool sameData(const TOvFilterCondition &other) const override;
+    bool checkEmpty() const override { return m_dateRangeKind == None; }
+    void saveData(QDomElement &element) const override;
+    void loadData(const QDomElement &element) override;
 
     // The date (time dropped) or date and time as the SQL text between apostrophes.
-    virtual QString FormatDate(const QDateTime &value) const;
+    virtual QString formatDate(const QDateTime &value) const;
 
-    bool ShowTasksWithoutDates() const { return m_showTasksWithoutDates; }
-    void SetShowTasksWithoutDates(bool on);
-    const QDateTime &CustomDateBegin() const { return m_customDateBegin; }
-    void SetCustomDateBegin(const QDateTime &value);
-    const QDateTime &CustomDateEnd() const { return m_customDateEnd; }
-    void SetCustomDateEnd(const QDateTime &value);
-    const QDateTime &CustomDateOne() const { return m_customDateOne; }
-    void SetCustomDateOne(const QDateTime &value);
-    int DateRangeKind() const { return m_dateRangeKind; }
+    bool showTasksWithoutDates() const { return m_showTasksWithoutDates; }
+    void setShowTasksWithoutDates(bool on);
+    const QDateTime &customDateBegin() const { return m_customDateBegin; }
+    void setCustomDateBegin(const QDateTime &value);
+    const QDateTime &customDateEnd() const { return m_customDateEnd; }
+    void setCustomDateEnd(const QDateTime &value);
+    const QDateTime &customDateOne() const { return m_customDateOne; }
+    void setCustomDateOne(const QDateTime &value);
+    int dateRangeKind() const { return m_dateRangeKind; }
     // A kind outside 0..19 is ignored.
-    void SetDateRangeKind(int kind);
+    void setDateRangeKind(int kind);
 
     // Begin and end of the kinds 1..13 seen from today (wall-clock values, no time zone);
     // false for the other kinds.
-    bool KindRange(int kind, QDate today, QDateTime &begin, QDateTime &end) const;
+    bool kindRange(int kind, QDate today, QDateTime &begin, QDateTime &end) const;
 
 protected:
     // The text of the kind on one column, before the "without dates" alternative.
-    QString KindSQL(const QString &column) const;
+    QString kindSQL(const QString &column) const;
 
 private:
     bool m_showTasksWithoutDates = true;
@@ -162,8 +162,8 @@ private:
 class TOvFilterCondition_DateOnly : public TOvFilterCondition_Date
 {
 public:
-    QString ClassKey() const override { return QStringLiteral("TOvFilterCondition_DateOnly"); }
-    QString FormatDate(const QDateTime &value) const override;
+    QString classKey() const override { return QStringLiteral("TOvFilterCondition_DateOnly"); }
+    QString formatDate(const QDateTime &value) const override;
 };
 
 // A date condition on the due date (column 0) and the task's span from start (1) to
@@ -178,20 +178,20 @@ public:
         TaskRangeOnly = 2
     };
 
-    QString ClassKey() const override { return QStringLiteral("TOvFilterCondition_Date3"); }
-    void Clear() override;
-    QString BuildSQL() const override;
-    void AssignData(const TOvFilterCondition &source) override;
-    bool SameData(const TOvFilterCondition &other) const override;
-    void SaveData(QDomElement &element) const override;
-    void LoadData(const QDomElement &element) override;
+    QString classKey() const override { return QStringLiteral("TOvFilterCondition_Date3"); }
+    void clear() override;
+    QString buildSQL() const override;
+    void assignData(const TOvFilterCondition &source) override;
+    bool sameData(const TOvFilterCondition &other) const override;
+    void saveData(QDomElement &element) const override;
+    void loadData(const QDomElement &element) override;
 
-    int FilterDateApplyScope() const { return m_filterDateApplyScope; }
+    int filterDateApplyScope() const { return m_filterDateApplyScope; }
     // A scope outside 0..2 is ignored.
-    void SetFilterDateApplyScope(int scope);
+    void setFilterDateApplyScope(int scope);
 
 private:
-    QString IntervalSQL() const;
+    QString intervalSQL() const;
 
     int m_filterDateApplyScope = TaskRangeAndDueDate;
 };
@@ -200,20 +200,20 @@ private:
 class TOvFilterCondition_Time : public TOvFilterCondition
 {
 public:
-    QString ClassKey() const override { return QStringLiteral("TOvFilterCondition_Time"); }
-    void Clear() override;
-    QString BuildSQL() const override;
-    void AssignData(const TOvFilterCondition &source) override;
-    bool SameData(const TOvFilterCondition &other) const override;
-    bool CheckEmpty() const override { return m_isNull; }
-    void SaveData(QDomElement &element) const override;
-    void LoadData(const QDomElement &element) override;
+    QString classKey() const override { return QStringLiteral("TOvFilterCondition_Time"); }
+    void clear() override;
+    QString buildSQL() const override;
+    void assignData(const TOvFilterCondition &source) override;
+    bool sameData(const TOvFilterCondition &other) const override;
+    bool checkEmpty() const override { return m_isNull; }
+    void saveData(QDomElement &element) const override;
+    void loadData(const QDomElement &element) override;
 
-    QTime TimeValue() const { return m_timeValue; }
+    QTime timeValue() const { return m_timeValue; }
     // Seconds count, milliseconds are dropped.
-    void SetTimeValue(QTime value);
-    bool IsNull() const { return m_isNull; }
-    void SetIsNull(bool isNull);
+    void setTimeValue(QTime value);
+    bool isNull() const { return m_isNull; }
+    void setIsNull(bool isNull);
 
 private:
     QTime m_timeValue = QTime(0, 0);
@@ -224,20 +224,20 @@ private:
 class TOvFilterCondition_Float : public TOvFilterCondition
 {
 public:
-    QString ClassKey() const override { return QStringLiteral("TOvFilterCondition_Float"); }
-    void Clear() override;
-    QString BuildSQL() const override;
-    void AssignData(const TOvFilterCondition &source) override;
-    bool SameData(const TOvFilterCondition &other) const override;
-    bool CheckEmpty() const override { return m_isNull; }
-    void SaveData(QDomElement &element) const override;
-    void LoadData(const QDomElement &element) override;
+    QString classKey() const override { return QStringLiteral("TOvFilterCondition_Float"); }
+    void clear() override;
+    QString buildSQL() const override;
+    void assignData(const TOvFilterCondition &source) override;
+    bool sameData(const TOvFilterCondition &other) const override;
+    bool checkEmpty() const override { return m_isNull; }
+    void saveData(QDomElement &element) const override;
+    void loadData(const QDomElement &element) override;
 
-    double FloatValue() const { return m_floatValue; }
+    double floatValue() const { return m_floatValue; }
     // Infinite and NaN values are ignored.
-    void SetFloatValue(double value);
-    bool IsNull() const { return m_isNull; }
-    void SetIsNull(bool isNull);
+    void setFloatValue(double value);
+    bool isNull() const { return m_isNull; }
+    void setIsNull(bool isNull);
 
 private:
     double m_floatValue = 0.0;

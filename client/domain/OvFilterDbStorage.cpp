@@ -11,7 +11,7 @@ TOvFilterDbStorage::TOvFilterDbStorage(TFbDatabase &database, TFbTransaction &re
 {
 }
 
-QByteArray TOvFilterDbStorage::Load(qint64 userId)
+QByteArray TOvFilterDbStorage::load(qint64 userId)
 {
     if (!m_read.isActive())
         m_read.start();
@@ -24,7 +24,7 @@ QByteArray TOvFilterDbStorage::Load(qint64 userId)
     return query.value(1).toByteArray();
 }
 
-void TOvFilterDbStorage::Save(qint64 userId, const QString &name, const QByteArray &document)
+void TOvFilterDbStorage::save(qint64 userId, const QString &name, const QByteArray &document)
 {
     TFbTransaction write(m_database, TFbTransaction::writeParams());
     write.start();

@@ -12,9 +12,9 @@ class TOvFilterDbStorage : public TOvFilterStorage
 public:
     TOvFilterDbStorage(TFbDatabase &database, TFbTransaction &read);
 
-    QByteArray Load(qint64 userId) override;
+    QByteArray load(qint64 userId) override;
     // Commits, or rolls back and raises the database's error.
-    void Save(qint64 userId, const QString &name, const QByteArray &document) override;
+    void save(qint64 userId, const QString &name, const QByteArray &document) override;
 
 private:
     TFbDatabase &m_database;

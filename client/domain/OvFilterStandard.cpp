@@ -81,74 +81,74 @@ bool isDigits(const QString &text)
 
 bool named(const TOvFilterCondition &condition, const char *name)
 {
-    return condition.Name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return condition.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-std::optional<TOvFilterCustomField> TOvFilterCustomFieldSource::FindField(const QString &id) const
+std::optional<TOvFilterCustomField> TOvFilterCustomFieldSource::findField(const QString &id) const
 {
-    for (const TOvFilterCustomField &field : Fields()) {
-        if (field.Id.compare(id, Qt::CaseInsensitive) == 0)
+    for (const TOvFilterCustomField &field : fields()) {
+        if (field.id.compare(id, Qt::CaseInsensitive) == 0)
             return field;
     }
     return std::nullopt;
 }
 
-void TOvFilterStandardConfig::Install(TOvFilterManager &manager)
+void TOvFilterStandardConfig::install(TOvFilterManager &manager)
 {
     m_manager = &manager;
-    TOvFilterStructManager &kinds = manager.StructManager();
+    TOvFilterStructManager &kinds = manager.structManager();
     for (const TStandardKind &kind : StandardKinds)
-        kinds.Add(QLatin1String(kind.name), QLatin1String(kind.classKey), kind.code,
+        kinds.add(QLatin1String(kind.name), QLatin1String(kind.classKey), kind.code,
                   QLatin1String(kind.editorClass));
-    RegisterCustomFieldKinds();
+    registerCustomFieldKinds();
 
-    manager.OnConditionCreated = [this](TOvFilterCondition &condition) { ConditionCreated(condition); };
-    manager.OnConditionSQL = [this](const TOvFilterCondition &condition, QString &sql) {
-        ConditionSQL(condition, sql);
+    manager.onConditionCreated = [this](TOvFilterCondition &condition) { conditionCreated(condition); };
+    manager.onConditionSQL = [this](const TOvFilterCondition &condition, QString &sql) {
+        conditionSQL(condition, sql);
     };
-    manager.OnBeforeBuildWhere = [this](TOvFilterItem &item) { BeforeBuildWhere(item); };
-    manager.OnWhereBuilt = [](QString &where) { WhereBuilt(where); };
-    manager.OnBeforeApplyPreset = [this](TOvFilterItem &preset) { BeforeApplyPreset(preset); };
-    manager.OnLoadStream = [this](QByteArray &stream) { LoadStream(stream); };
-    manager.OnSaveStream = [this](const QByteArray &stream) { SaveStream(stream); };
+    manager.onBeforeBuildWhere = [this](TOvFilterItem &item) { beforeBuildWhere(item); };
+    manager.onWhereBuilt = [](QString &where) { whereBuilt(where); };
+    manager.onBeforeApplyPreset = [this](TOvFilterItem &preset) { beforeApplyPreset(preset); };
+    manager.onLoadStream = [this](QByteArray &stream) { loadStream(stream); };
+    manager.onSaveStream = [this](const QByteArray &stream) { saveStream(stream); };
 }
 
-void TOvFilterStandardConfig::SetCustomFields(const TOvFilterCustomFieldSource *source)
+void TOvFilterStandardConfig::setCustomFields(const TOvFilterCustomFieldSource *source)
 {
     m_customFields = source;
-    RegisterCustomFieldKinds();
+    registerCustomFieldKinds();
 }
 
-void TOvFilterStandardConfig::RegisterCustomFieldKinds()
+void TOvFilterStandardConfig::registerCustomFieldKinds()
 {
     if (!m_manager)
         return;
-    TOvFilterStructManager &kinds = m_manager->StructManager();
-    for (int i = kinds.Count() - 1; i >= 0; --i) {
-        if (kinds.At(i).Name.startsWith(CustomFieldPrefix, Qt::CaseInsensitive))
-            kinds.Remove(kinds.At(i).Name);
+    TOvFilterStructManager &kinds = m_manager->structManager();
+    for (int i = kinds.count() - 1; i >= 0; --i) {
+        if (kinds.at(i).name.startsWith(CustomFieldPrefix, Qt::CaseInsensitive))
+            kinds.remove(kinds.at(i).name);
     }
     if (!m_customFields)
         return;
-    for (const TOvFilterCustomField &field : m_customFields->Fields()) {
-        if (!field.Filtering || field.Kind < 0 || field.Kind >= int(std::size(CustomKinds)))
+    for (const TOvFilterCustomField &field : m_customFields->fields()) {
+        if (!field.filtering || field.kind < 0 || field.kind >= int(std::size(CustomKinds)))
             continue;
-        const TCustomKind &kind = CustomKinds[field.Kind];
-        kinds.Add(CustomFieldPrefix + field.Id, QLatin1String(kind.classKey), CodeCustomField,
+        const TCustomKind &kind = CustomKinds[field.kind];
+        kinds.add(CustomFieldPrefix + field.id, QLatin1String(kind.classKey), CodeCustomField,
                   QLatin1String(kind.editorClass));
     }
 }
 
-QString TOvFilterStandardConfig::CustomFieldIdOf(const QString &conditionName)
+QString TOvFilterStandardConfig::customFieldIdOf(const QString &conditionName)
 {
     if (!conditionName.startsWith(CustomFieldPrefix, Qt::CaseInsensitive))
         return {};
     return conditionName.mid(CustomFieldPrefix.size());
 }
 
-QMap<int, QString> TOvFilterStandardConfig::StandardColumns(const QString &conditionName)
+QMap<int, QString> TOvFilterStandardConfig::standardColumns(const QString &conditionName)
 {
     QMap<int, QString> columns;
     for (const TStandardKind &kind : StandardKinds) {
@@ -163,18 +163,18 @@ QMap<int, QString> TOvFilterStandardConfig::StandardColumns(const QString &condi
         return columns;
     }
     // Only a numeric id makes a column name (and the alias of the value table's join).
-    const QString id = CustomFieldIdOf(conditionName);
+    const QString id = customFieldIdOf(conditionName);
     if (isDigits(id))
         columns.insert(0, QStringLiteral("CFT_") % id % QStringLiteral(".val"));
     return columns;
 }
 
-bool TOvFilterStandardConfig::HasStandardColumns(const TOvFilterCondition &condition)
+bool TOvFilterStandardConfig::hasStandardColumns(const TOvFilterCondition &condition)
 {
-    const QMap<int, QString> &columns = condition.FieldNames();
+    const QMap<int, QString> &columns = condition.fieldNames();
     if (columns.isEmpty())
         return true;
-    const QMap<int, QString> standard = StandardColumns(condition.Name());
+    const QMap<int, QString> standard = standardColumns(condition.name());
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
         if (it.value().isEmpty())
             continue;
@@ -185,34 +185,34 @@ bool TOvFilterStandardConfig::HasStandardColumns(const TOvFilterCondition &condi
     return true;
 }
 
-void TOvFilterStandardConfig::ConditionCreated(TOvFilterCondition &condition) const
+void TOvFilterStandardConfig::conditionCreated(TOvFilterCondition &condition) const
 {
-    const QMap<int, QString> columns = StandardColumns(condition.Name());
+    const QMap<int, QString> columns = standardColumns(condition.name());
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-        condition.SetFieldName(it.key(), it.value());
+        condition.setFieldName(it.key(), it.value());
 
     if (named(condition, "Assignment")) {
         if (auto *list = dynamic_cast<TOvFilterCondition_Array *>(&condition))
-            list->SetShowNull(false);
+            list->setShowNull(false);
     } else if (named(condition, "Department")) {
         if (auto *list = dynamic_cast<TOvFilterCondition_Array *>(&condition)) {
-            list->SetQuoteValues(true);
-            list->SetReplaseSQLChar(true);
-            list->SetShowNull(false);
+            list->setQuoteValues(true);
+            list->setReplaseSQLChar(true);
+            list->setShowNull(false);
         }
     } else if (named(condition, "DateCreated") || named(condition, "DateModified")) {
         if (auto *date = dynamic_cast<TOvFilterCondition_Date *>(&condition))
-            date->SetShowTasksWithoutDates(false);
+            date->setShowTasksWithoutDates(false);
     }
 }
 
-void TOvFilterStandardConfig::ConditionSQL(const TOvFilterCondition &condition, QString &sql) const
+void TOvFilterStandardConfig::conditionSQL(const TOvFilterCondition &condition, QString &sql) const
 {
     if (sql.isEmpty())
         return;
-    if (!HasStandardColumns(condition)) {
+    if (!hasStandardColumns(condition)) {
         qWarning("Filter condition \"%s\" skipped: its columns are not those of its kind",
-                 qUtf8Printable(condition.Name()));
+                 qUtf8Printable(condition.name()));
         sql.clear();
         return;
     }
@@ -239,60 +239,60 @@ void TOvFilterStandardConfig::ConditionSQL(const TOvFilterCondition &condition, 
     }
 }
 
-std::optional<TOvFilterCustomField> TOvFilterStandardConfig::FindCustomField(const QString &id) const
+std::optional<TOvFilterCustomField> TOvFilterStandardConfig::findCustomField(const QString &id) const
 {
-    return m_customFields ? m_customFields->FindField(id) : std::nullopt;
+    return m_customFields ? m_customFields->findField(id) : std::nullopt;
 }
 
-void TOvFilterStandardConfig::BeforeBuildWhere(TOvFilterItem &item) const
+void TOvFilterStandardConfig::beforeBuildWhere(TOvFilterItem &item) const
 {
-    for (int i = item.ConditionCount() - 1; i >= 0; --i) {
-        TOvFilterCondition *condition = item.ConditionAt(i);
-        const QString id = CustomFieldIdOf(condition->Name());
+    for (int i = item.conditionCount() - 1; i >= 0; --i) {
+        TOvFilterCondition *condition = item.conditionAt(i);
+        const QString id = customFieldIdOf(condition->name());
         if (id.isEmpty())
             continue;
         if (!m_customFields) {
             // The custom fields are not known yet: keep the condition, but out of the SQL.
-            condition->SetActive(false);
+            condition->setActive(false);
             continue;
         }
-        const std::optional<TOvFilterCustomField> field = FindCustomField(id);
-        if (!field || !field->Filtering)
-            item.DeleteCondition(i);
+        const std::optional<TOvFilterCustomField> field = findCustomField(id);
+        if (!field || !field->filtering)
+            item.deleteCondition(i);
         else
-            condition->SetActive(field->Active);
+            condition->setActive(field->active);
     }
 }
 
-void TOvFilterStandardConfig::WhereBuilt(QString &where)
+void TOvFilterStandardConfig::whereBuilt(QString &where)
 {
     // Task groups always pass, so the tree keeps the path to every matching task.
     if (!where.isEmpty())
         where = QStringLiteral("((task_type = 1) or (") % where % QStringLiteral("))");
 }
 
-void TOvFilterStandardConfig::BeforeApplyPreset(TOvFilterItem &preset) const
+void TOvFilterStandardConfig::beforeApplyPreset(TOvFilterItem &preset) const
 {
     if (!m_customFields)
         return;
-    for (int i = preset.ConditionCount() - 1; i >= 0; --i) {
-        const QString id = CustomFieldIdOf(preset.ConditionAt(i)->Name());
+    for (int i = preset.conditionCount() - 1; i >= 0; --i) {
+        const QString id = customFieldIdOf(preset.conditionAt(i)->name());
         if (id.isEmpty())
             continue;
-        const std::optional<TOvFilterCustomField> field = FindCustomField(id);
-        if (!field || !field->Filtering)
-            preset.DeleteCondition(i);
+        const std::optional<TOvFilterCustomField> field = findCustomField(id);
+        if (!field || !field->filtering)
+            preset.deleteCondition(i);
     }
 }
 
-void TOvFilterStandardConfig::LoadStream(QByteArray &stream) const
+void TOvFilterStandardConfig::loadStream(QByteArray &stream) const
 {
     if (m_storage && m_userId > 0)
-        stream = m_storage->Load(m_userId);
+        stream = m_storage->load(m_userId);
 }
 
-void TOvFilterStandardConfig::SaveStream(const QByteArray &stream) const
+void TOvFilterStandardConfig::saveStream(const QByteArray &stream) const
 {
     if (m_storage && m_userId > 0)
-        m_storage->Save(m_userId, QStringLiteral("Filters_") % QString::number(m_userId), stream);
+        m_storage->save(m_userId, QStringLiteral("Filters_") % QString::number(m_userId), stream);
 }

@@ -10,10 +10,10 @@
 // What the filter needs to know of a custom field.
 struct TOvFilterCustomField
 {
-    QString Id;
-    int Kind = 0; // 0 integer, 1 string, 2 date, 3 time, 4 date and time, 5 list, 6 number
-    bool Filtering = false;
-    bool Active = false;
+    QString id;
+    int kind = 0; // 0 integer, 1 string, 2 date, 3 time, 4 date and time, 5 list, 6 number
+    bool filtering = false;
+    bool active = false;
 };
 
 // The custom fields as the filter sees them (the custom field manager behind it).
@@ -21,8 +21,8 @@ class TOvFilterCustomFieldSource
 {
 public:
     virtual ~TOvFilterCustomFieldSource() = default;
-    virtual QList<TOvFilterCustomField> Fields() const = 0;
-    virtual std::optional<TOvFilterCustomField> FindField(const QString &id) const;
+    virtual QList<TOvFilterCustomField> fields() const = 0;
+    virtual std::optional<TOvFilterCustomField> findField(const QString &id) const;
 };
 
 // Where the per-user filter document is kept.
@@ -31,9 +31,9 @@ class TOvFilterStorage
 public:
     virtual ~TOvFilterStorage() = default;
     // The stored document, empty when the user has none.
-    virtual QByteArray Load(qint64 userId) = 0;
+    virtual QByteArray load(qint64 userId) = 0;
     // An empty document is stored as null.
-    virtual void Save(qint64 userId, const QString &name, const QByteArray &document) = 0;
+    virtual void save(qint64 userId, const QString &name, const QByteArray &document) = 0;
 };
 
 // The kinds, columns and SQL hooks the task views need, installed on one manager: the
@@ -69,39 +69,39 @@ public:
     TOvFilterStandardConfig &operator=(const TOvFilterStandardConfig &) = delete;
 
     // Registers the kinds and sets the hooks; the manager must not outlive this object.
-    void Install(TOvFilterManager &manager);
+    void install(TOvFilterManager &manager);
 
     // Re-registers the custom-field kinds (after every change of the custom fields).
-    void SetCustomFields(const TOvFilterCustomFieldSource *source);
-    void RegisterCustomFieldKinds();
+    void setCustomFields(const TOvFilterCustomFieldSource *source);
+    void registerCustomFieldKinds();
 
     // The view the task page reads ("mv_tasks", "mv_calendar_events"); empty when none.
-    void SetConnectedView(const QString &view) { m_connectedView = view; }
-    const QString &ConnectedView() const { return m_connectedView; }
+    void setConnectedView(const QString &view) { m_connectedView = view; }
+    const QString &connectedView() const { return m_connectedView; }
 
-    void SetStorage(TOvFilterStorage *storage) { m_storage = storage; }
+    void setStorage(TOvFilterStorage *storage) { m_storage = storage; }
     // 0 or less: nobody is logged in, and nothing is loaded or saved.
-    void SetCurrentUserId(qint64 userId) { m_userId = userId; }
+    void setCurrentUserId(qint64 userId) { m_userId = userId; }
 
     // The custom field id of a condition name, empty for other names.
-    static QString CustomFieldIdOf(const QString &conditionName);
+    static QString customFieldIdOf(const QString &conditionName);
     // The columns a condition of that name gets; empty for names this configuration does not
     // know.
-    static QMap<int, QString> StandardColumns(const QString &conditionName);
+    static QMap<int, QString> standardColumns(const QString &conditionName);
     // Whether every column of the condition is one its kind gets here.
-    static bool HasStandardColumns(const TOvFilterCondition &condition);
+    static bool hasStandardColumns(const TOvFilterCondition &condition);
 
     // The hooks, public for tests.
-    void ConditionCreated(TOvFilterCondition &condition) const;
-    void ConditionSQL(const TOvFilterCondition &condition, QString &sql) const;
-    void BeforeBuildWhere(TOvFilterItem &item) const;
-    static void WhereBuilt(QString &where);
-    void BeforeApplyPreset(TOvFilterItem &preset) const;
-    void LoadStream(QByteArray &stream) const;
-    void SaveStream(const QByteArray &stream) const;
+    void conditionCreated(TOvFilterCondition &condition) const;
+    void conditionSQL(const TOvFilterCondition &condition, QString &sql) const;
+    void beforeBuildWhere(TOvFilterItem &item) const;
+    static void whereBuilt(QString &where);
+    void beforeApplyPreset(TOvFilterItem &preset) const;
+    void loadStream(QByteArray &stream) const;
+    void saveStream(const QByteArray &stream) const;
 
 private:
-    std::optional<TOvFilterCustomField> FindCustomField(const QString &id) const;
+    std::optional<TOvFilterCustomField> findCustomField(const QString &id) const;
 
     TOvFilterManager *m_manager = nullptr;
     const TOvFilterCustomFieldSource *m_customFields = nullptr;

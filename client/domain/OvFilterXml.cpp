@@ -8,64 +8,64 @@
 
 namespace OvFilterXml {
 
-QDomElement AddChild(QDomElement &parent, const QString &name)
+QDomElement addChild(QDomElement &parent, const QString &name)
 {
     QDomElement child = parent.ownerDocument().createElement(name);
     parent.appendChild(child);
     return child;
 }
 
-void WritePlain(QDomElement &parent, const QString &name, const QString &text)
+void writePlain(QDomElement &parent, const QString &name, const QString &text)
 {
-    QDomElement child = AddChild(parent, name);
+    QDomElement child = addChild(parent, name);
     child.appendChild(parent.ownerDocument().createTextNode(text));
 }
 
-void WriteBool(QDomElement &parent, const QString &name, bool value)
+void writeBool(QDomElement &parent, const QString &name, bool value)
 {
-    TArchXML(parent).WriteBool(name, value);
+    TArchXML(parent).writeBool(name, value);
 }
 
-void WriteInteger(QDomElement &parent, const QString &name, qint64 value)
+void writeInteger(QDomElement &parent, const QString &name, qint64 value)
 {
-    TArchXML(parent).WriteInteger(name, value);
+    TArchXML(parent).writeInteger(name, value);
 }
 
-void WriteDateTime(QDomElement &parent, const QString &name, const QDateTime &value)
+void writeDateTime(QDomElement &parent, const QString &name, const QDateTime &value)
 {
-    WritePlain(parent, name,
+    writePlain(parent, name,
                value.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                    value.time().toString(QStringLiteral("hh:mm:ss")));
 }
 
-void WriteText(QDomElement &parent, const QString &name, const QString &text)
+void writeText(QDomElement &parent, const QString &name, const QString &text)
 {
-    TArchXML(parent).WriteText(name, text);
+    TArchXML(parent).writeText(name, text);
 }
 
-bool Has(const QDomElement &parent, const QString &name)
+bool has(const QDomElement &parent, const QString &name)
 {
-    return TArchXML(parent).HasValue(name);
+    return TArchXML(parent).hasValue(name);
 }
 
-QString ReadText(const QDomElement &parent, const QString &name)
+QString readText(const QDomElement &parent, const QString &name)
 {
-    return TArchXML(parent).ReadText(name);
+    return TArchXML(parent).readText(name);
 }
 
-bool ReadBool(const QDomElement &parent, const QString &name)
+bool readBool(const QDomElement &parent, const QString &name)
 {
-    return TArchXML(parent).ReadBool(name);
+    return TArchXML(parent).readBool(name);
 }
 
-qint64 ReadInteger(const QDomElement &parent, const QString &name)
+qint64 readInteger(const QDomElement &parent, const QString &name)
 {
-    return TArchXML(parent).ReadInteger(name);
+    return TArchXML(parent).readInteger(name);
 }
 
-QDateTime ReadDate(const QDomElement &parent, const QString &name)
+QDateTime readDate(const QDomElement &parent, const QString &name)
 {
-    const QString text = ReadText(parent, name).trimmed();
+    const QString text = readText(parent, name).trimmed();
     // The time part is dropped, so only the date in front counts.
     const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     const bool rest =
@@ -73,7 +73,7 @@ QDateTime ReadDate(const QDomElement &parent, const QString &name)
     return QDateTime(date.isValid() && rest ? date : TOvClock::currentDate(), QTime(0, 0));
 }
 
-int ToIntegerOrThrow(const QString &text)
+int toIntegerOrThrow(const QString &text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);

@@ -63,7 +63,7 @@ const QString SectionPrefix = QStringLiteral("HotKey");
 
 } // namespace
 
-QString TOvHotKeyKeys::Name(int key)
+QString TOvHotKeyKeys::name(int key)
 {
     if (key < 1 || key > Count)
         return {};
@@ -82,7 +82,7 @@ QString TOvHotKeyKeys::Name(int key)
     return QString::fromLatin1(LastKeys[key - FirstLast].name);
 }
 
-Qt::Key TOvHotKeyKeys::QtKey(int key)
+Qt::Key TOvHotKeyKeys::qtKey(int key)
 {
     if (key < 1 || key > Count)
         return Qt::Key_unknown;
@@ -101,12 +101,12 @@ Qt::Key TOvHotKeyKeys::QtKey(int key)
     return LastKeys[key - FirstLast].key;
 }
 
-bool TOvHotKeyKeys::IsKeypad(int key)
+bool TOvHotKeyKeys::isKeypad(int key)
 {
     return key >= FirstNumpad && key < FirstFunction;
 }
 
-int TOvHotKeyKeys::FromCharacter(char c)
+int TOvHotKeyKeys::fromCharacter(char c)
 {
     if (c >= '0' && c <= '9')
         return FirstDigit + (c - '0');
@@ -117,9 +117,9 @@ int TOvHotKeyKeys::FromCharacter(char c)
     return 0;
 }
 
-QKeyCombination TOvHotKey::ToKeyCombination() const
+QKeyCombination TOvHotKey::toKeyCombination() const
 {
-    const Qt::Key qtKey = TOvHotKeyKeys::QtKey(key);
+    const Qt::Key qtKey = TOvHotKeyKeys::qtKey(key);
     if (qtKey == Qt::Key_unknown)
         return QKeyCombination(Qt::Key_unknown);
     Qt::KeyboardModifiers mods;
@@ -131,39 +131,39 @@ QKeyCombination TOvHotKey::ToKeyCombination() const
         mods |= Qt::AltModifier;
     if (modifiers & Win)
         mods |= Qt::MetaModifier;
-    if (TOvHotKeyKeys::IsKeypad(key))
+    if (TOvHotKeyKeys::isKeypad(key))
         mods |= Qt::KeypadModifier;
     return QKeyCombination(mods, qtKey);
 }
 
-TOvHotKeyList::TOvHotKeyList() : m_keys(Defaults())
+TOvHotKeyList::TOvHotKeyList() : m_keys(defaults())
 {
 }
 
-std::array<TOvHotKey, TOvHotKeyList::Count> TOvHotKeyList::Defaults()
+std::array<TOvHotKey, TOvHotKeyList::Count> TOvHotKeyList::defaults()
 {
     const int ctrlAlt = TOvHotKey::Ctrl | TOvHotKey::Alt;
-    return {TOvHotKey{TOvHotKeyKeys::FromCharacter('S'), ctrlAlt, true},
-            TOvHotKey{TOvHotKeyKeys::FromCharacter('H'), ctrlAlt, true},
-            TOvHotKey{TOvHotKeyKeys::FromCharacter('T'), ctrlAlt, true}};
+    return {TOvHotKey{TOvHotKeyKeys::fromCharacter('S'), ctrlAlt, true},
+            TOvHotKey{TOvHotKeyKeys::fromCharacter('H'), ctrlAlt, true},
+            TOvHotKey{TOvHotKeyKeys::fromCharacter('T'), ctrlAlt, true}};
 }
 
-bool TOvHotKeyList::Load(const QString &fileName)
+bool TOvHotKeyList::load(const QString &fileName)
 {
     const TSettings file(fileName);
     std::array<TOvHotKey, Count> read;
     int readable = 0;
     for (int slot = 0; slot < Count; ++slot) {
         const QString section = SectionPrefix + QString::number(slot);
-        const QVariant key = file.ReadValue(section, QStringLiteral("Key"), QVariant());
-        const QVariant mods = file.ReadValue(section, QStringLiteral("Modifiers"), QVariant());
+        const QVariant key = file.readValue(section, QStringLiteral("Key"), QVariant());
+        const QVariant mods = file.readValue(section, QStringLiteral("Modifiers"), QVariant());
         if (!key.isValid() || !mods.isValid())
             break;
         bool keyOk = false;
         bool modsOk = false;
         read[slot].key = key.toString().toInt(&keyOk);
         read[slot].modifiers = mods.toString().toInt(&modsOk);
-        read[slot].enabled = file.ReadBool(section, QStringLiteral("Enabled"), false);
+        read[slot].enabled = file.readBool(section, QStringLiteral("Enabled"), false);
         if (!keyOk || !modsOk || read[slot].key < 0 || read[slot].key > TOvHotKeyKeys::Count ||
             read[slot].modifiers < 0 || read[slot].modifiers > TOvHotKey::AllModifiers)
             break;
@@ -173,23 +173,23 @@ bool TOvHotKeyList::Load(const QString &fileName)
         m_keys = read;
         return false;
     }
-    m_keys = Defaults();
+    m_keys = defaults();
     try {
-        Save(fileName);
+        save(fileName);
     } catch (const std::exception &) {
         // Reading must not fail; the defaults are in use and the next save writes them.
     }
     return true;
 }
 
-void TOvHotKeyList::Save(const QString &fileName) const
+void TOvHotKeyList::save(const QString &fileName) const
 {
     TSettings file(fileName);
     for (int slot = 0; slot < Count; ++slot) {
         const QString section = SectionPrefix + QString::number(slot);
-        file.WriteValue(section, QStringLiteral("Key"), m_keys[slot].key);
-        file.WriteValue(section, QStringLiteral("Modifiers"), m_keys[slot].modifiers);
-        file.WriteValue(section, QStringLiteral("Enabled"), m_keys[slot].enabled);
+        file.writeValue(section, QStringLiteral("Key"), m_keys[slot].key);
+        file.writeValue(section, QStringLiteral("Modifiers"), m_keys[slot].modifiers);
+        file.writeValue(section, QStringLiteral("Enabled"), m_keys[slot].enabled);
     }
-    file.Save();
+    file.save();
 }

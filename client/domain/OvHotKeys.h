@@ -25,9 +25,9 @@ struct TOvHotKey
 
     // The Qt key and modifiers (number pad keys carry the keypad modifier); an invalid
     // combination for no key.
-    QKeyCombination ToKeyCombination() const;
+    QKeyCombination toKeyCombination() const;
     // Whether it should be grabbed: switched on and with a key.
-    bool IsActive() const { return enabled && key > 0; }
+    bool isActive() const { return enabled && key > 0; }
 
     friend bool operator==(const TOvHotKey &, const TOvHotKey &) = default;
 };
@@ -41,12 +41,12 @@ public:
     static constexpr int LetterA = 34;
 
     // "A", "F12", "Numpad0"...; empty outside 1..Count.
-    static QString Name(int key);
+    static QString name(int key);
     // Qt::Key_unknown outside 1..Count.
-    static Qt::Key QtKey(int key);
-    static bool IsKeypad(int key);
+    static Qt::Key qtKey(int key);
+    static bool isKeypad(int key);
     // The list number of a letter or digit ('S' gives 52); 0 for any other character.
-    static int FromCharacter(char c);
+    static int fromCharacter(char c);
 };
 
 // The three global hot keys and their file: restore the main window, minimise it, new task.
@@ -64,18 +64,18 @@ public:
     TOvHotKeyList();
 
     // Ctrl+Alt+S, Ctrl+Alt+H and Ctrl+Alt+T, all switched on.
-    static std::array<TOvHotKey, Count> Defaults();
+    static std::array<TOvHotKey, Count> defaults();
 
     // Reads the file. When it does not hold three readable entries, all three become the
     // defaults and are written back (a failure to write is ignored; the next save tries again).
     // True when the defaults were taken.
-    bool Load(const QString &fileName);
+    bool load(const QString &fileName);
     // Throws TOvError when the file cannot be written.
-    void Save(const QString &fileName) const;
+    void save(const QString &fileName) const;
 
-    const TOvHotKey &At(int slot) const { return m_keys.at(slot); }
-    void Set(int slot, const TOvHotKey &hotKey) { m_keys.at(slot) = hotKey; }
-    const std::array<TOvHotKey, Count> &All() const { return m_keys; }
+    const TOvHotKey &at(int slot) const { return m_keys.at(slot); }
+    void set(int slot, const TOvHotKey &hotKey) { m_keys.at(slot) = hotKey; }
+    const std::array<TOvHotKey, Count> &all() const { return m_keys; }
 
 private:
     std::array<TOvHotKey, Count> m_keys;
@@ -90,6 +90,6 @@ public:
 
     // Grabs the key of the slot (releasing what the slot held) and calls onPressed whenever it is
     // pressed; false when the system refused it (then the slot holds nothing).
-    virtual bool Register(int slot, const TOvHotKey &hotKey, std::function<void()> onPressed) = 0;
-    virtual void Unregister(int slot) = 0;
+    virtual bool registerHotKey(int slot, const TOvHotKey &hotKey, std::function<void()> onPressed) = 0;
+    virtual void unregister(int slot) = 0;
 };

@@ -4,31 +4,31 @@
 #include "OvError.h"
 #include "RecurrenceManager.h"
 
-TOvNextOccurrence TOvNextOccurrence::Compute(TRecurrenceManager &manager, double duration, double offset)
+TOvNextOccurrence TOvNextOccurrence::compute(TRecurrenceManager &manager, double duration, double offset)
 {
     TOvNextOccurrence next;
-    const TRecurrenceBaseRule &rule = manager.ActiveRule();
+    const TRecurrenceBaseRule &rule = manager.activeRule();
     TRecurrenceIterator iterator;
-    rule.InitIterator(iterator);
-    rule.Next(iterator);
-    if (rule.Eof(iterator))
+    rule.initIterator(iterator);
+    rule.next(iterator);
+    if (rule.eof(iterator))
         return next;
 
-    const TRDay day = iterator.Current;
-    TRecurrenceRangeOptions &range = manager.Range();
-    if (range.Kind() == trrEndAfterNOccurrences && range.Count() >= 2)
-        range.SetCount(range.Count() - 1);
-    range.SetStart(day);
+    const TRDay day = iterator.current;
+    TRecurrenceRangeOptions &range = manager.range();
+    if (range.kind() == trrEndAfterNOccurrences && range.count() >= 2)
+        range.setCount(range.count() - 1);
+    range.setStart(day);
 
-    next.IsRecurrence = true;
-    next.BeginDate = TOvDateTime(day + offset);
-    next.EndDate = TOvDateTime(day + offset + duration);
-    next.RecurrenceData = manager.SaveToBytes();
-    if (next.RecurrenceData.isEmpty())
+    next.isRecurrence = true;
+    next.beginDate = TOvDateTime(day + offset);
+    next.endDate = TOvDateTime(day + offset + duration);
+    next.recurrenceData = manager.saveToBytes();
+    if (next.recurrenceData.isEmpty())
         throw TOvError(QStringLiteral("The recurrence pattern cannot be stored: no XML document is set."));
-    const TOvCalendarEventRecurrence calendar = TOvCalendarEventRecurrence::FromManager(&manager);
-    next.ActualStart = calendar.ActualStart.value_or(0);
-    next.ActualFinish = calendar.ActualFinish.value_or(0);
-    next.RecurrenceInfo = calendar.RecurrenceInfo.value_or(QByteArray());
+    const TOvCalendarEventRecurrence calendar = TOvCalendarEventRecurrence::fromManager(&manager);
+    next.actualStart = calendar.actualStart.value_or(0);
+    next.actualFinish = calendar.actualFinish.value_or(0);
+    next.recurrenceInfo = calendar.recurrenceInfo.value_or(QByteArray());
     return next;
 }

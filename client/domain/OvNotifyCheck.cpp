@@ -8,9 +8,9 @@
 #include "OvSession.h"
 #include "dm_dm_u.h"
 
-TOvNotifySound TOvNotifySound::FromSettings(const TOvAppPropertiesMng &settings)
+TOvNotifySound TOvNotifySound::fromSettings(const TOvAppPropertiesMng &settings)
 {
-    return TOvNotifySound{settings.NotificationSoundEnable(), settings.NotificationSoundFile()};
+    return TOvNotifySound{settings.notificationSoundEnable(), settings.notificationSoundFile()};
 }
 
 TOvNotifyCheck::TOvNotifyCheck(Tdm_db &db, const TOvSession &session, TOvEventManager &events,
@@ -22,7 +22,7 @@ TOvNotifyCheck::TOvNotifyCheck(Tdm_db &db, const TOvSession &session, TOvEventMa
     connect(&m_timer, &QTimer::timeout, this, &TOvNotifyCheck::onTimer);
 }
 
-void TOvNotifyCheck::StartChecking(bool on)
+void TOvNotifyCheck::startChecking(bool on)
 {
     if (on)
         m_timer.start();
@@ -30,7 +30,7 @@ void TOvNotifyCheck::StartChecking(bool on)
         m_timer.stop();
 }
 
-void TOvNotifyCheck::SetCheckPeriod(int milliseconds)
+void TOvNotifyCheck::setCheckPeriod(int milliseconds)
 {
     milliseconds = std::max(milliseconds, 1);
     if (milliseconds == m_timer.interval())
@@ -39,17 +39,17 @@ void TOvNotifyCheck::SetCheckPeriod(int milliseconds)
     m_timer.setInterval(milliseconds);
 }
 
-QString TOvNotifyCheck::BalloonTitle()
+QString TOvNotifyCheck::balloonTitle()
 {
     return QStringLiteral("New notification");
 }
 
-QString TOvNotifyCheck::BalloonText(int count)
+QString TOvNotifyCheck::balloonText(int count)
 {
     return QStringLiteral("You have a new notification(%1)").arg(count);
 }
 
-int TOvNotifyCheck::CheckNow()
+int TOvNotifyCheck::checkNow()
 {
     if (!m_db.isConnected())
         return 0;
@@ -75,16 +75,16 @@ int TOvNotifyCheck::CheckNow()
     }
 
     TOvNewNotifications news;
-    news.Count = count;
-    news.Title = BalloonTitle();
-    news.Text = BalloonText(count);
+    news.count = count;
+    news.title = balloonTitle();
+    news.text = balloonText(count);
     if (m_sound) {
         const TOvNotifySound sound = m_sound();
-        news.PlaySound = sound.Enabled && !sound.File.isEmpty();
-        if (news.PlaySound)
-            news.SoundFile = sound.File;
+        news.playSound = sound.enabled && !sound.file.isEmpty();
+        if (news.playSound)
+            news.soundFile = sound.file;
     }
-    m_presenter.ShowNewNotifications(news);
+    m_presenter.showNewNotifications(news);
 
     TFbQuery query(transaction);
     query.execute(QStringLiteral("update events_resources set is_new=0 where is_new=1 and id_resource = %1")
@@ -99,7 +99,7 @@ void TOvNotifyCheck::onTimer()
     // Nothing may leave a timer slot; the database module has logged the error already, and the
     // next tick tries again.
     try {
-        CheckNow();
+        checkNow();
     } catch (const TOvError &) {
     }
 }

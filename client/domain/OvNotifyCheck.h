@@ -17,12 +17,12 @@ struct TOvNewNotifications
 {
     static constexpr int BalloonMs = 10000;
 
-    int Count = 0;
-    QString Title; // "New notification"
-    QString Text;  // "You have a new notification(n)"
-    int TimeoutMs = BalloonMs;
-    bool PlaySound = false;
-    QString SoundFile;
+    int count = 0;
+    QString title; // "New notification"
+    QString text;  // "You have a new notification(n)"
+    int timeoutMs = BalloonMs;
+    bool playSound = false;
+    QString soundFile;
 };
 
 // Implemented by the user interface (tray icon balloon with the information icon, sound).
@@ -30,16 +30,16 @@ class TOvNotifyPresenter
 {
 public:
     virtual ~TOvNotifyPresenter() = default;
-    virtual void ShowNewNotifications(const TOvNewNotifications &news) = 0;
+    virtual void showNewNotifications(const TOvNewNotifications &news) = 0;
 };
 
 // The notification sound settings at the moment of a check.
 struct TOvNotifySound
 {
-    bool Enabled = false;
-    QString File;
+    bool enabled = false;
+    QString file;
 
-    static TOvNotifySound FromSettings(const TOvAppPropertiesMng &settings);
+    static TOvNotifySound fromSettings(const TOvAppPropertiesMng &settings);
 };
 
 // Polls the database for notifications addressed to the signed-in resource that were not yet
@@ -58,18 +58,18 @@ public:
     TOvNotifyCheck(Tdm_db &db, const TOvSession &session, TOvEventManager &events,
                    TOvNotifyPresenter &presenter, TSoundProvider sound, QObject *parent = nullptr);
 
-    void StartChecking(bool on);
-    bool IsChecking() const { return m_timer.isActive(); }
+    void startChecking(bool on);
+    bool isChecking() const { return m_timer.isActive(); }
     // A new period restarts a running timer; periods below 1 ms are taken as 1 ms.
-    void SetCheckPeriod(int milliseconds);
-    int CheckPeriod() const { return m_timer.interval(); }
+    void setCheckPeriod(int milliseconds);
+    int checkPeriod() const { return m_timer.interval(); }
 
     // Runs one check and gives the number of new notifications (0 also while disconnected).
     // Database errors propagate (the database module has logged them).
-    int CheckNow();
+    int checkNow();
 
-    static QString BalloonTitle();
-    static QString BalloonText(int count);
+    static QString balloonTitle();
+    static QString balloonText(int count);
 
 private:
     void onTimer();

@@ -4,30 +4,30 @@
 
 TOvNotifyEventsRows::TOvNotifyEventsRows()
 {
-    m_query.SetView(QString::fromLatin1(View));
-    m_query.SetTable(QString::fromLatin1(Table));
+    m_query.setView(QString::fromLatin1(View));
+    m_query.setTable(QString::fromLatin1(Table));
 }
 
-const TSQLQueryData &TOvNotifyEventsRows::QueryData()
+const TSQLQueryData &TOvNotifyEventsRows::queryData()
 {
-    TOvNameValueList &hard = m_query.HardWhereItems();
-    hard.Clear();
-    hard.SetValue(QStringLiteral("RESOURCE"), QStringLiteral("id_resource = %1").arg(m_userId));
+    TOvNameValueList &hard = m_query.hardWhereItems();
+    hard.clear();
+    hard.setValue(QStringLiteral("RESOURCE"), QStringLiteral("id_resource = %1").arg(m_userId));
     // Nobody is told about his own changes.
-    hard.SetValue(QStringLiteral("OWNER"), QStringLiteral("id_owner <> %1").arg(m_userId));
+    hard.setValue(QStringLiteral("OWNER"), QStringLiteral("id_owner <> %1").arg(m_userId));
 
-    TOvNameValueList &where = m_query.WhereItems();
-    where.Clear();
+    TOvNameValueList &where = m_query.whereItems();
+    where.clear();
     if (m_showUnreadOnly)
-        where.SetValue(QStringLiteral("UNREAD"), QStringLiteral("is_reading = 0"));
+        where.setValue(QStringLiteral("UNREAD"), QStringLiteral("is_reading = 0"));
     if (m_linkToTask) {
-        where.SetValue(QStringLiteral("TASK"), QStringLiteral("id_task=%1").arg(m_focusedTask));
-        where.SetValue(QStringLiteral("NOT_ROOT"), QStringLiteral("%1<>%2").arg(m_focusedTask).arg(m_rootId));
+        where.setValue(QStringLiteral("TASK"), QStringLiteral("id_task=%1").arg(m_focusedTask));
+        where.setValue(QStringLiteral("NOT_ROOT"), QStringLiteral("%1<>%2").arg(m_focusedTask).arg(m_rootId));
     }
     return m_query;
 }
 
-bool TOvNotifyEventsRows::HandleEvent(const TOvEvent &event)
+bool TOvNotifyEventsRows::handleEvent(const TOvEvent &event)
 {
     switch (event.code) {
     case OvEventCode::NewNotifications:
@@ -45,7 +45,7 @@ bool TOvNotifyEventsRows::HandleEvent(const TOvEvent &event)
     }
 }
 
-QString TOvNotifyEventsRows::MarkAsReadStatement(qint64 userId, qint64 rowId)
+QString TOvNotifyEventsRows::markAsReadStatement(qint64 userId, qint64 rowId)
 {
     return QStringLiteral(
                "update EVENTS_RESOURCES set is_reading = 1 where is_reading=0 and id_resource=%1 and id=%2")
@@ -53,7 +53,7 @@ QString TOvNotifyEventsRows::MarkAsReadStatement(qint64 userId, qint64 rowId)
         .arg(rowId);
 }
 
-QString TOvNotifyEventsRows::MarkAllAsReadStatement(qint64 userId)
+QString TOvNotifyEventsRows::markAllAsReadStatement(qint64 userId)
 {
     return QStringLiteral(
                "update EVENTS_RESOURCES set is_reading = 1 where is_reading = 0 and id_resource = %1")

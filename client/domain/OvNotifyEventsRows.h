@@ -18,27 +18,27 @@ public:
 
     TOvNotifyEventsRows();
 
-    void SetCurrentUser(qint64 userId) { m_userId = userId; }
-    qint64 CurrentUser() const { return m_userId; }
-    void SetRootTaskId(qint64 rootId) { m_rootId = rootId; }
-    bool ShowUnreadOnly() const { return m_showUnreadOnly; }
-    void SetShowUnreadOnly(bool on) { m_showUnreadOnly = on; }
-    bool LinkToTask() const { return m_linkToTask; }
-    void SetLinkToTask(bool on) { m_linkToTask = on; }
-    qint64 FocusedTask() const { return m_focusedTask; }
-    void SetFocusedTask(qint64 taskId) { m_focusedTask = taskId; }
+    void setCurrentUser(qint64 userId) { m_userId = userId; }
+    qint64 currentUser() const { return m_userId; }
+    void setRootTaskId(qint64 rootId) { m_rootId = rootId; }
+    bool showUnreadOnly() const { return m_showUnreadOnly; }
+    void setShowUnreadOnly(bool on) { m_showUnreadOnly = on; }
+    bool linkToTask() const { return m_linkToTask; }
+    void setLinkToTask(bool on) { m_linkToTask = on; }
+    qint64 focusedTask() const { return m_focusedTask; }
+    void setFocusedTask(qint64 taskId) { m_focusedTask = taskId; }
 
     // The query model with the conditions of the current state.
-    const TSQLQueryData &QueryData();
-    QString SelectText() { return QueryData().Text(); }
+    const TSQLQueryData &queryData();
+    QString selectText() { return queryData().text(); }
 
     // Follows the focused task (code 31) and tells whether the panel must refresh: always for
     // new notifications (26); while linked, for a change of the focused task (9) and for a move
     // of the focus to another task (31).
-    bool HandleEvent(const TOvEvent &event);
+    bool handleEvent(const TOvEvent &event);
 
-    static QString MarkAsReadStatement(qint64 userId, qint64 rowId);
-    static QString MarkAllAsReadStatement(qint64 userId);
+    static QString markAsReadStatement(qint64 userId, qint64 rowId);
+    static QString markAllAsReadStatement(qint64 userId);
 
 private:
     TSQLQueryData m_query;

@@ -10,18 +10,18 @@ void TOvNotifyLogDbSource::ensureReading()
         m_db.tr_r().start();
 }
 
-qint64 TOvNotifyLogDbSource::NextId()
+qint64 TOvNotifyLogDbSource::nextId()
 {
     ensureReading();
     return m_db.nextId();
 }
 
-qint64 TOvNotifyLogDbSource::CurrentUserId() const
+qint64 TOvNotifyLogDbSource::currentUserId() const
 {
     return m_session.currentUserId;
 }
 
-std::optional<TOvNotifyTaskRow> TOvNotifyLogDbSource::ReadTask(qint64 taskId)
+std::optional<TOvNotifyTaskRow> TOvNotifyLogDbSource::readTask(qint64 taskId)
 {
     ensureReading();
     TFbQuery query(m_db.tr_r());
@@ -33,20 +33,20 @@ std::optional<TOvNotifyTaskRow> TOvNotifyLogDbSource::ReadTask(qint64 taskId)
         return std::nullopt;
     TOvNotifyTaskRow row;
     if (!query.isNull(0))
-        row.OwnerId = query.value(0).toLongLong();
-    row.TaskNumber = query.value(1).toLongLong();
-    row.Name = query.value(2).toString();
-    row.IsDraftMode = query.value(3).toInt();
+        row.ownerId = query.value(0).toLongLong();
+    row.taskNumber = query.value(1).toLongLong();
+    row.name = query.value(2).toString();
+    row.isDraftMode = query.value(3).toInt();
     return row;
 }
 
-TOvResourceNames TOvNotifyLogDbSource::TaskAssignees(qint64 taskId)
+TOvResourceNames TOvNotifyLogDbSource::taskAssignees(qint64 taskId)
 {
     ensureReading();
     return m_db.getTaskAssignees(taskId);
 }
 
-TOvResourceNames TOvNotifyLogDbSource::ResourceWatchers(qint64 taskId, qint64 userId)
+TOvResourceNames TOvNotifyLogDbSource::resourceWatchers(qint64 taskId, qint64 userId)
 {
     ensureReading();
     TOvResourceNames watchers;
@@ -59,7 +59,7 @@ TOvResourceNames TOvNotifyLogDbSource::ResourceWatchers(qint64 taskId, qint64 us
     return watchers;
 }
 
-QString TOvNotifyLogDbSource::TaskName(qint64 taskId)
+QString TOvNotifyLogDbSource::taskName(qint64 taskId)
 {
     ensureReading();
     return TFbQuery::scalar(m_db.tr_r(), QStringLiteral("select name from tasks where id=:id"),
@@ -67,7 +67,7 @@ QString TOvNotifyLogDbSource::TaskName(qint64 taskId)
         .toString();
 }
 
-QString TOvNotifyLogDbSource::StatusName(qint64 statusId)
+QString TOvNotifyLogDbSource::statusName(qint64 statusId)
 {
     ensureReading();
     return TFbQuery::scalar(m_db.tr_r(), QStringLiteral("select name from statuses where id=:id"),

@@ -14,10 +14,10 @@ using TOvResourceNames = QMap<qint64, QString>;
 // The row of a task that the change-log writer needs for the notification title and recipients.
 struct TOvNotifyTaskRow
 {
-    std::optional<qint64> OwnerId;
-    qint64 TaskNumber = 0; // 0 for none
-    QString Name;
-    int IsDraftMode = 0; // of the task's status; 0 without one
+    std::optional<qint64> ownerId;
+    qint64 taskNumber = 0; // 0 for none
+    QString name;
+    int isDraftMode = 0; // of the task's status; 0 without one
 };
 
 // What the change-log writer reads from the database, behind an interface so that the text of
@@ -28,17 +28,17 @@ public:
     virtual ~TOvNotifyLogSource() = default;
 
     // A new identifier from the database's generator.
-    virtual qint64 NextId() = 0;
-    virtual qint64 CurrentUserId() const = 0;
+    virtual qint64 nextId() = 0;
+    virtual qint64 currentUserId() const = 0;
     // Nothing when there is no such task.
-    virtual std::optional<TOvNotifyTaskRow> ReadTask(qint64 taskId) = 0;
+    virtual std::optional<TOvNotifyTaskRow> readTask(qint64 taskId) = 0;
     // Assigned resources other than the placeholder resource 1.
-    virtual TOvResourceNames TaskAssignees(qint64 taskId) = 0;
+    virtual TOvResourceNames taskAssignees(qint64 taskId) = 0;
     // Who watches the task, its ancestors, its owner and assignees, or the acting user.
-    virtual TOvResourceNames ResourceWatchers(qint64 taskId, qint64 userId) = 0;
+    virtual TOvResourceNames resourceWatchers(qint64 taskId, qint64 userId) = 0;
     // Names for the change texts; empty when there is no such row.
-    virtual QString TaskName(qint64 taskId) = 0;
-    virtual QString StatusName(qint64 statusId) = 0;
+    virtual QString taskName(qint64 taskId) = 0;
+    virtual QString statusName(qint64 statusId) = 0;
 };
 
 // The source over the database module's read transaction and the signed-in session.
@@ -47,13 +47,13 @@ class TOvNotifyLogDbSource final : public TOvNotifyLogSource
 public:
     TOvNotifyLogDbSource(Tdm_db &db, const TOvSession &session) : m_db(db), m_session(session) {}
 
-    qint64 NextId() override;
-    qint64 CurrentUserId() const override;
-    std::optional<TOvNotifyTaskRow> ReadTask(qint64 taskId) override;
-    TOvResourceNames TaskAssignees(qint64 taskId) override;
-    TOvResourceNames ResourceWatchers(qint64 taskId, qint64 userId) override;
-    QString TaskName(qint64 taskId) override;
-    QString StatusName(qint64 statusId) override;
+    qint64 nextId() override;
+    qint64 currentUserId() const override;
+    std::optional<TOvNotifyTaskRow> readTask(qint64 taskId) override;
+    TOvResourceNames taskAssignees(qint64 taskId) override;
+    TOvResourceNames resourceWatchers(qint64 taskId, qint64 userId) override;
+    QString taskName(qint64 taskId) override;
+    QString statusName(qint64 statusId) override;
 
 private:
     void ensureReading();

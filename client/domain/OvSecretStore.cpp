@@ -14,7 +14,7 @@ namespace {
 
 // Starts the job and waits for it at most timeoutMs; onFinished reads the result while the job
 // still exists. False on time-out: the job then finishes (and frees itself) on its own later.
-bool RunJob(QKeychain::Job *job, int timeoutMs, const std::function<void(QKeychain::Job *)> &onFinished)
+bool runJob(QKeychain::Job *job, int timeoutMs, const std::function<void(QKeychain::Job *)> &onFinished)
 {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
@@ -39,7 +39,7 @@ TOvKeychainSecretStore::TOvKeychainSecretStore(QString service, int timeoutMs)
 {
 }
 
-bool TOvKeychainSecretStore::IsAvailable()
+bool TOvKeychainSecretStore::isAvailable()
 {
     // Without a session bus there is no keyring to ask, and asking would only wait.
     if (!m_failed && !QDBusConnection::sessionBus().isConnected())
@@ -47,15 +47,15 @@ bool TOvKeychainSecretStore::IsAvailable()
     return !m_failed;
 }
 
-std::optional<QString> TOvKeychainSecretStore::Read(const QString &key)
+std::optional<QString> TOvKeychainSecretStore::read(const QString &key)
 {
-    if (!IsAvailable())
+    if (!isAvailable())
         return std::nullopt;
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
     std::optional<QString> result;
     bool storeWorks = false;
-    const bool answered = RunJob(job, m_timeoutMs, [&](QKeychain::Job *done) {
+    const bool answered = runJob(job, m_timeoutMs, [&](QKeychain::Job *done) {
         if (done->error() == QKeychain::NoError) {
             result = static_cast<QKeychain::ReadPasswordJob *>(done)->textData();
             storeWorks = true;
@@ -68,29 +68,29 @@ std::optional<QString> TOvKeychainSecretStore::Read(const QString &key)
     return result;
 }
 
-bool TOvKeychainSecretStore::Write(const QString &key, const QString &secret)
+bool TOvKeychainSecretStore::write(const QString &key, const QString &secret)
 {
-    if (!IsAvailable())
+    if (!isAvailable())
         return false;
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(secret);
     bool written = false;
-    const bool answered = RunJob(
+    const bool answered = runJob(
         job, m_timeoutMs, [&](QKeychain::Job *done) { written = done->error() == QKeychain::NoError; });
     if (!answered || !written)
         m_failed = true;
     return written;
 }
 
-bool TOvKeychainSecretStore::Remove(const QString &key)
+bool TOvKeychainSecretStore::remove(const QString &key)
 {
-    if (!IsAvailable())
+    if (!isAvailable())
         return false;
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
     bool removed = false;
-    const bool answered = RunJob(job, m_timeoutMs, [&](QKeychain::Job *done) {
+    const bool answered = runJob(job, m_timeoutMs, [&](QKeychain::Job *done) {
         removed = done->error() == QKeychain::NoError || done->error() == QKeychain::EntryNotFound;
     });
     if (!answered || !removed)
@@ -98,7 +98,7 @@ bool TOvKeychainSecretStore::Remove(const QString &key)
     return removed;
 }
 
-std::unique_ptr<TOvSecretStore> OvCreateSecretStore()
+std::unique_ptr<TOvSecretStore> ovCreateSecretStore()
 {
     return std::make_unique<TOvKeychainSecretStore>(QString::fromLatin1(TOvAppFolders::ProductFolderName));
 }

@@ -13,22 +13,22 @@ public:
     virtual ~TOvSecretStore() = default;
 
     // False when no store can be reached; the other operations then fail at once.
-    virtual bool IsAvailable() = 0;
+    virtual bool isAvailable() = 0;
     // The stored secret; nullopt when there is none or the store cannot be read.
-    virtual std::optional<QString> Read(const QString &key) = 0;
+    virtual std::optional<QString> read(const QString &key) = 0;
     // False when the secret could not be stored.
-    virtual bool Write(const QString &key, const QString &secret) = 0;
-    virtual bool Remove(const QString &key) = 0;
+    virtual bool write(const QString &key, const QString &secret) = 0;
+    virtual bool remove(const QString &key) = 0;
 };
 
 // No store at all: secrets stay in the settings file.
 class TOvNoSecretStore : public TOvSecretStore
 {
 public:
-    bool IsAvailable() override { return false; }
-    std::optional<QString> Read(const QString &) override { return std::nullopt; }
-    bool Write(const QString &, const QString &) override { return false; }
-    bool Remove(const QString &) override { return false; }
+    bool isAvailable() override { return false; }
+    std::optional<QString> read(const QString &) override { return std::nullopt; }
+    bool write(const QString &, const QString &) override { return false; }
+    bool remove(const QString &) override { return false; }
 };
 
 // The desktop's keyring (Secret Service or KWallet over the D-Bus session), through QtKeychain,
@@ -43,10 +43,10 @@ public:
 
     explicit TOvKeychainSecretStore(QString service, int timeoutMs = DefaultTimeoutMs);
 
-    bool IsAvailable() override;
-    std::optional<QString> Read(const QString &key) override;
-    bool Write(const QString &key, const QString &secret) override;
-    bool Remove(const QString &key) override;
+    bool isAvailable() override;
+    std::optional<QString> read(const QString &key) override;
+    bool write(const QString &key, const QString &secret) override;
+    bool remove(const QString &key) override;
 
 private:
     QString m_service;
@@ -55,4 +55,4 @@ private:
 };
 
 // The store the client uses: the keyring.
-std::unique_ptr<TOvSecretStore> OvCreateSecretStore();
+std::unique_ptr<TOvSecretStore> ovCreateSecretStore();

@@ -5,48 +5,48 @@
 namespace {
 qint64 firstId(const TOvPickList &list)
 {
-    return list.Items.isEmpty() ? -1 : list.Items.first().value.toLongLong();
+    return list.items.isEmpty() ? -1 : list.items.first().value.toLongLong();
 }
 } // namespace
 
 void TOvStatusBinding::fillStatuses(qint64 keptStatusId)
 {
-    m_statuses.Items.clear();
+    m_statuses.items.clear();
     if (m_workflowId == -1) {
         // No workflow chosen: offer nothing rather than the statuses of every workflow.
-        m_statuses.ShowImages = !m_manager.Images().isEmpty();
+        m_statuses.showImages = !m_manager.images().isEmpty();
         return;
     }
-    m_manager.FillStatusItems(m_statuses, true, m_workflowId, keptStatusId);
+    m_manager.fillStatusItems(m_statuses, true, m_workflowId, keptStatusId);
 }
 
 void TOvStatusBinding::clampToStatus()
 {
-    const TOvStatusData *status = m_manager.FindStatus(m_statusId);
-    if (!status || !status->IsValidRange())
+    const TOvStatusData *status = m_manager.findStatus(m_statusId);
+    if (!status || !status->isValidRange())
         return;
-    if (m_complete < status->CompleteMin())
-        m_complete = status->CompleteMin();
-    else if (m_complete > status->CompleteMax())
-        m_complete = status->CompleteMax();
+    if (m_complete < status->completeMin())
+        m_complete = status->completeMin();
+    else if (m_complete > status->completeMax())
+        m_complete = status->completeMax();
 }
 
-void TOvStatusBinding::StartNewTask(qint64 workflowId)
+void TOvStatusBinding::startNewTask(qint64 workflowId)
 {
-    m_manager.FillGroupItems(m_workflows, true, -1);
-    m_workflowId = m_workflows.IndexOf(workflowId) >= 0 ? workflowId : firstId(m_workflows);
+    m_manager.fillGroupItems(m_workflows, true, -1);
+    m_workflowId = m_workflows.indexOf(workflowId) >= 0 ? workflowId : firstId(m_workflows);
     fillStatuses(-1);
     m_statusId = firstId(m_statuses);
     m_complete = 0;
 }
 
-void TOvStatusBinding::StartExistingTask(qint64 statusId, int complete)
+void TOvStatusBinding::startExistingTask(qint64 statusId, int complete)
 {
-    if (!m_manager.FindStatus(statusId))
-        m_manager.Load(); // another user may have added it
-    const TOvStatusData *status = m_manager.FindStatus(statusId);
-    const qint64 workflowId = status && status->Group() ? status->Group()->Id : -1;
-    m_manager.FillGroupItems(m_workflows, true, workflowId);
+    if (!m_manager.findStatus(statusId))
+        m_manager.load(); // another user may have added it
+    const TOvStatusData *status = m_manager.findStatus(statusId);
+    const qint64 workflowId = status && status->group() ? status->group()->id : -1;
+    m_manager.fillGroupItems(m_workflows, true, workflowId);
     m_workflowId = workflowId != -1 ? workflowId : firstId(m_workflows);
     fillStatuses(statusId);
     // The task keeps its status and completion even when the cache cannot show them.
@@ -54,7 +54,7 @@ void TOvStatusBinding::StartExistingTask(qint64 statusId, int complete)
     m_complete = std::clamp(complete, 0, 100);
 }
 
-void TOvStatusBinding::SetWorkflow(qint64 workflowId)
+void TOvStatusBinding::setWorkflow(qint64 workflowId)
 {
     m_workflowId = workflowId;
     fillStatuses(-1);
@@ -62,21 +62,21 @@ void TOvStatusBinding::SetWorkflow(qint64 workflowId)
     clampToStatus();
 }
 
-void TOvStatusBinding::SetStatus(qint64 statusId)
+void TOvStatusBinding::setStatus(qint64 statusId)
 {
     m_statusId = statusId;
     clampToStatus();
 }
 
-void TOvStatusBinding::SetComplete(int complete)
+void TOvStatusBinding::setComplete(int complete)
 {
     m_complete = std::clamp(complete, 0, 100);
-    const TOvStatusData *current = m_manager.FindStatus(m_statusId);
+    const TOvStatusData *current = m_manager.findStatus(m_statusId);
     if (!current)
         return;
-    const TOvStatusData *candidate = m_manager.StatusForComplete(m_complete, m_workflowId);
-    if (candidate && candidate != current && current->IsCompleteRelated) {
-        m_statusId = candidate->Id;
+    const TOvStatusData *candidate = m_manager.statusForComplete(m_complete, m_workflowId);
+    if (candidate && candidate != current && current->isCompleteRelated) {
+        m_statusId = candidate->id;
         clampToStatus();
     }
 }

@@ -53,40 +53,40 @@ QList<qint64> unused(TFbTransaction &transaction, const QString &sql, const QLis
 // ---------------------------------------------------------------------------------------------
 // TOvStatusEditData
 
-TOvStatusEditData::TOvStatusEditData() : Color(TOvStatusData::WindowTextColor)
+TOvStatusEditData::TOvStatusEditData() : color(TOvStatusData::WindowTextColor)
 {
 }
 
-TOvStatusEditData TOvStatusEditData::ForNew(qint64 groupId)
+TOvStatusEditData TOvStatusEditData::forNew(qint64 groupId)
 {
     TOvStatusEditData data;
-    data.GroupId = groupId;
+    data.groupId = groupId;
     return data;
 }
 
-TOvStatusEditData TOvStatusEditData::FromRecord(const QVariantMap &row)
+TOvStatusEditData TOvStatusEditData::fromRecord(const QVariantMap &row)
 {
     TOvStatusEditData data;
-    data.Name = column(row, "name").toString();
-    data.CompleteRelated = column(row, "is_complete_related").toInt() == 1;
+    data.name = column(row, "name").toString();
+    data.completeRelated = column(row, "is_complete_related").toInt() == 1;
     const int min = column(row, "complete_min").toInt();
     const int max = column(row, "complete_max").toInt();
-    data.StrongValue = min;
-    data.RangeMin = min;
-    data.RangeMax = max;
-    data.StrongValueChosen = min == max;
-    data.IsActive = column(row, "is_active").toInt() == 1;
-    data.DraftMode = column(row, "is_draft_mode").toInt();
-    data.OcxmlStatus = column(row, "ocxml_status").toInt();
+    data.strongValue = min;
+    data.rangeMin = min;
+    data.rangeMax = max;
+    data.strongValueChosen = min == max;
+    data.isActive = column(row, "is_active").toInt() == 1;
+    data.draftMode = column(row, "is_draft_mode").toInt();
+    data.ocxmlStatus = column(row, "ocxml_status").toInt();
     const QVariant color = column(row, "color");
-    data.Color = color.isValid() ? quint32(color.toInt()) : TOvStatusData::NoColor;
-    data.Bitmap = OvBitmap::FromBmp(column(row, "bitmap").toByteArray());
+    data.color = color.isValid() ? quint32(color.toInt()) : TOvStatusData::NoColor;
+    data.bitmap = OvBitmap::fromBmp(column(row, "bitmap").toByteArray());
     const QVariant group = column(row, "id_status_group");
-    data.GroupId = group.isValid() ? group.toLongLong() : -1;
+    data.groupId = group.isValid() ? group.toLongLong() : -1;
     return data;
 }
 
-TOvStatusEditData TOvStatusEditData::Load(TFbTransaction &transaction, qint64 id)
+TOvStatusEditData TOvStatusEditData::load(TFbTransaction &transaction, qint64 id)
 {
     if (!transaction.isActive())
         transaction.start();
@@ -97,49 +97,49 @@ TOvStatusEditData TOvStatusEditData::Load(TFbTransaction &transaction, qint64 id
     QVariantMap row;
     for (int i = 0; i < query.fieldCount(); ++i)
         row.insert(query.fieldName(i), query.value(i));
-    return FromRecord(row);
+    return fromRecord(row);
 }
 
-TOvCheck TOvStatusEditData::Validate() const
+TOvCheck TOvStatusEditData::validate() const
 {
-    if (Name.trimmed().isEmpty())
-        return TOvCheck{TOvCheck::Fill(QStringLiteral("Name")).Message, QStringLiteral("eName")};
-    if (CompleteRelated && StrongValueChosen && !isPercent(StrongValue))
+    if (name.trimmed().isEmpty())
+        return TOvCheck{TOvCheck::fill(QStringLiteral("Name")).message, QStringLiteral("eName")};
+    if (completeRelated && strongValueChosen && !isPercent(strongValue))
         return TOvCheck{InvalidValueText, QStringLiteral("eStrongValue")};
-    if (CompleteRelated && !StrongValueChosen) {
-        if (!isPercent(RangeMin))
+    if (completeRelated && !strongValueChosen) {
+        if (!isPercent(rangeMin))
             return TOvCheck{InvalidValueText, QStringLiteral("eRangeMin")};
-        if (!isPercent(RangeMax))
+        if (!isPercent(rangeMax))
             return TOvCheck{InvalidValueText, QStringLiteral("eRangeMax")};
-        if (RangeMin >= RangeMax)
+        if (rangeMin >= rangeMax)
             return TOvCheck{InvalidRangeText, QStringLiteral("eRangeMin")};
     }
-    if (!OvBitmap::IsSmall(Bitmap))
-        return TOvCheck{OvBitmap::SizeMessage(), QStringLiteral("eBitmap")};
+    if (!OvBitmap::isSmall(bitmap))
+        return TOvCheck{OvBitmap::sizeMessage(), QStringLiteral("eBitmap")};
     return {};
 }
 
-void TOvStatusEditData::FillBuilder(TSQLBuilder &builder) const
+void TOvStatusEditData::fillBuilder(TSQLBuilder &builder) const
 {
-    builder.SetString(QStringLiteral("name"), Name);
-    builder.SetInteger(QStringLiteral("is_complete_related"), CompleteRelated ? 1 : 0);
-    builder.SetInteger(QStringLiteral("is_active"), IsActive ? 1 : 0);
-    builder.SetInteger(QStringLiteral("complete_min"), SavedCompleteMin());
-    builder.SetInteger(QStringLiteral("complete_max"), SavedCompleteMax());
-    builder.SetInteger(QStringLiteral("is_draft_mode"), DraftMode == 1 ? 1 : 0);
-    builder.SetInteger(QStringLiteral("OCXML_STATUS"), OcxmlStatus);
-    if (Color == TOvStatusData::NoColor)
-        builder.SetNull(QStringLiteral("color"));
+    builder.setString(QStringLiteral("name"), name);
+    builder.setInteger(QStringLiteral("is_complete_related"), completeRelated ? 1 : 0);
+    builder.setInteger(QStringLiteral("is_active"), isActive ? 1 : 0);
+    builder.setInteger(QStringLiteral("complete_min"), savedCompleteMin());
+    builder.setInteger(QStringLiteral("complete_max"), savedCompleteMax());
+    builder.setInteger(QStringLiteral("is_draft_mode"), draftMode == 1 ? 1 : 0);
+    builder.setInteger(QStringLiteral("OCXML_STATUS"), ocxmlStatus);
+    if (color == TOvStatusData::NoColor)
+        builder.setNull(QStringLiteral("color"));
     else
-        builder.SetInteger(QStringLiteral("color"), qint32(Color));
-    builder.SetValue(QStringLiteral("id_status_group"), QVariant(GroupId));
+        builder.setInteger(QStringLiteral("color"), qint32(color));
+    builder.setValue(QStringLiteral("id_status_group"), QVariant(groupId));
 }
 
-void TOvStatusEditData::SaveBitmap(TFbTransaction &transaction, qint64 id, const QImage &bitmap)
+void TOvStatusEditData::saveBitmap(TFbTransaction &transaction, qint64 id, const QImage &bitmap)
 {
     TFbQuery query(transaction);
     query.execute(QStringLiteral("update statuses set bitmap = :bitmap where id=") + QString::number(id),
-                  {{"bitmap", OvBitmap::ToBmp(bitmap)}});
+                  {{"bitmap", OvBitmap::toBmp(bitmap)}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,19 +148,19 @@ void TOvStatusEditData::SaveBitmap(TFbTransaction &transaction, qint64 id, const
 const QString TOvWorkflowEditData::KeepOneActiveText =
     QStringLiteral("You have to keep at least one workflow active.");
 
-TOvWorkflowEditData TOvWorkflowEditData::FromRecord(const QVariantMap &row)
+TOvWorkflowEditData TOvWorkflowEditData::fromRecord(const QVariantMap &row)
 {
     TOvWorkflowEditData data;
-    data.Name = column(row, "name").toString();
-    data.IsActive = column(row, "is_active").toInt() == 1;
+    data.name = column(row, "name").toString();
+    data.isActive = column(row, "is_active").toInt() == 1;
     return data;
 }
 
-TOvCheck TOvWorkflowEditData::Validate(TFbTransaction &transaction, qint64 id) const
+TOvCheck TOvWorkflowEditData::validate(TFbTransaction &transaction, qint64 id) const
 {
-    if (Name.trimmed().isEmpty())
-        return TOvCheck{TOvCheck::Fill(QStringLiteral("Name")).Message, QStringLiteral("eName")};
-    if (id > 0 && !IsActive) {
+    if (name.trimmed().isEmpty())
+        return TOvCheck{TOvCheck::fill(QStringLiteral("Name")).message, QStringLiteral("eName")};
+    if (id > 0 && !isActive) {
         if (!transaction.isActive())
             transaction.start();
         const qint64 others =
@@ -175,10 +175,10 @@ TOvCheck TOvWorkflowEditData::Validate(TFbTransaction &transaction, qint64 id) c
     return {};
 }
 
-void TOvWorkflowEditData::FillBuilder(TSQLBuilder &builder) const
+void TOvWorkflowEditData::fillBuilder(TSQLBuilder &builder) const
 {
-    builder.SetString(QStringLiteral("name"), Name);
-    builder.SetInteger(QStringLiteral("is_active"), IsActive ? 1 : 0);
+    builder.setString(QStringLiteral("name"), name);
+    builder.setInteger(QStringLiteral("is_active"), isActive ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -189,14 +189,14 @@ const QString TOvWorkflowDeleteCheck::StatusesKeptText =
 const QString TOvWorkflowDeleteCheck::WorkflowsKeptText =
     QStringLiteral("Some selected workflow haven't deleted.");
 
-QList<qint64> TOvWorkflowDeleteCheck::DeletableStatuses(TFbTransaction &transaction, const QList<qint64> &ids,
+QList<qint64> TOvWorkflowDeleteCheck::deletableStatuses(TFbTransaction &transaction, const QList<qint64> &ids,
                                                         bool *dropped)
 {
     return unused(transaction, QStringLiteral("select count(*) from tasks where id_status=:ids"), ids,
                   dropped);
 }
 
-QList<qint64> TOvWorkflowDeleteCheck::DeletableWorkflows(TFbTransaction &transaction,
+QList<qint64> TOvWorkflowDeleteCheck::deletableWorkflows(TFbTransaction &transaction,
                                                          const QList<qint64> &ids, bool *dropped)
 {
     return unused(transaction,

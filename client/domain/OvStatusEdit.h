@@ -15,47 +15,47 @@ class TSQLBuilder;
 class TOvStatusEditData
 {
 public:
-    QString Name;
-    bool CompleteRelated = true;
-    bool StrongValueChosen = false;
-    int StrongValue = 0;
-    int RangeMin = 1;
-    int RangeMax = 99;
-    bool IsActive = true;
-    int OcxmlStatus = 0;
-    int DraftMode = 0; // 1 "Off", 0 "On"
-    quint32 Color;
-    QImage Bitmap;
+    QString name;
+    bool completeRelated = true;
+    bool strongValueChosen = false;
+    int strongValue = 0;
+    int rangeMin = 1;
+    int rangeMax = 99;
+    bool isActive = true;
+    int ocxmlStatus = 0;
+    int draftMode = 0; // 1 "Off", 0 "On"
+    quint32 color;
+    QImage bitmap;
     // The workflow handed in by the workflow editor, -1 for none.
-    qint64 GroupId = -1;
+    qint64 groupId = -1;
 
     TOvStatusEditData();
 
     // A new status of the workflow: Complete, Range 1 to 99, active, notifications on, the
     // window-text colour, no picture.
-    static TOvStatusEditData ForNew(qint64 groupId);
+    static TOvStatusEditData forNew(qint64 groupId);
     // The dialog's fields from a row of STATUSES (column names in any case). A minimum equal to
     // the maximum shows as a strong value.
-    static TOvStatusEditData FromRecord(const QVariantMap &row);
+    static TOvStatusEditData fromRecord(const QVariantMap &row);
     // Reads the row; throws TOvError when there is none.
-    static TOvStatusEditData Load(TFbTransaction &transaction, qint64 id);
+    static TOvStatusEditData load(TFbTransaction &transaction, qint64 id);
 
-    bool RadiosEnabled() const { return CompleteRelated; }
-    bool StrongValueEnabled() const { return RadiosEnabled() && StrongValueChosen; }
-    bool RangeEnabled() const { return RadiosEnabled() && !StrongValueChosen; }
+    bool radiosEnabled() const { return completeRelated; }
+    bool strongValueEnabled() const { return radiosEnabled() && strongValueChosen; }
+    bool rangeEnabled() const { return radiosEnabled() && !strongValueChosen; }
 
     // In order: a name, a valid strong value or range (when tied to completion), a picture of
     // at most 16 x 16 pixels. Controls: "eName", "eStrongValue", "eRangeMin", "eRangeMax",
     // "eBitmap".
-    TOvCheck Validate() const;
+    TOvCheck validate() const;
 
-    int SavedCompleteMin() const { return StrongValueChosen ? StrongValue : RangeMin; }
-    int SavedCompleteMax() const { return StrongValueChosen ? StrongValue : RangeMax; }
+    int savedCompleteMin() const { return strongValueChosen ? strongValue : rangeMin; }
+    int savedCompleteMax() const { return strongValueChosen ? strongValue : rangeMax; }
     // The row's columns for the record editor's statement.
-    void FillBuilder(TSQLBuilder &builder) const;
+    void fillBuilder(TSQLBuilder &builder) const;
     // Stores the picture of the row in BMP form (an empty picture as an empty stream), in the
     // transaction of the row's statement.
-    static void SaveBitmap(TFbTransaction &transaction, qint64 id, const QImage &bitmap);
+    static void saveBitmap(TFbTransaction &transaction, qint64 id, const QImage &bitmap);
 };
 
 // What the workflow dialog edits.
@@ -64,14 +64,14 @@ class TOvWorkflowEditData
 public:
     static const QString KeepOneActiveText;
 
-    QString Name;
-    bool IsActive = true;
+    QString name;
+    bool isActive = true;
 
-    static TOvWorkflowEditData FromRecord(const QVariantMap &row);
+    static TOvWorkflowEditData fromRecord(const QVariantMap &row);
     // A name; and an existing workflow (id > 0) that is made inactive must leave another active
     // one. Controls: "eName", "eActive".
-    TOvCheck Validate(TFbTransaction &transaction, qint64 id) const;
-    void FillBuilder(TSQLBuilder &builder) const;
+    TOvCheck validate(TFbTransaction &transaction, qint64 id) const;
+    void fillBuilder(TSQLBuilder &builder) const;
 };
 
 // Statuses and workflows that tasks use are never deleted: the delete command drops them from
@@ -83,8 +83,8 @@ public:
     static const QString WorkflowsKeptText;
 
     // The ids no task uses; dropped tells whether any was left out.
-    static QList<qint64> DeletableStatuses(TFbTransaction &transaction, const QList<qint64> &ids,
+    static QList<qint64> deletableStatuses(TFbTransaction &transaction, const QList<qint64> &ids,
                                            bool *dropped);
-    static QList<qint64> DeletableWorkflows(TFbTransaction &transaction, const QList<qint64> &ids,
+    static QList<qint64> deletableWorkflows(TFbTransaction &transaction, const QList<qint64> &ids,
                                             bool *dropped);
 };

@@ -15,13 +15,13 @@ QVariant optionalInt(const std::optional<int> &value)
 }
 } // namespace
 
-void TOvTaskRecurrenceWriter::WriteCalendarEvent(TFbTransaction &transaction, qint64 taskId, qint64 eventId,
+void TOvTaskRecurrenceWriter::writeCalendarEvent(TFbTransaction &transaction, qint64 taskId, qint64 eventId,
                                                  const TRecurrenceManager *rule,
                                                  const QList<qint64> &resourceIds, bool allDay,
                                                  const QDateTime &finish, const QDateTime &start,
                                                  const QString &caption)
 {
-    const TOvCalendarEventRecurrence recurrence = TOvCalendarEventRecurrence::FromManager(rule);
+    const TOvCalendarEventRecurrence recurrence = TOvCalendarEventRecurrence::fromManager(rule);
     // An item's name may be longer than the entry's caption column.
     const QString fittedCaption =
         ovUtf8Length(caption) <= CaptionBytes ? caption : ovAbbreviateToBytes(caption, CaptionBytes);
@@ -29,17 +29,17 @@ void TOvTaskRecurrenceWriter::WriteCalendarEvent(TFbTransaction &transaction, qi
     const QVariantMap params{
         {QStringLiteral("id"), eventId},
         {QStringLiteral("id_pattern"), QVariant()},
-        {QStringLiteral("e_type"), recurrence.EType},
-        {QStringLiteral("actual_finish"), optionalInt(recurrence.ActualFinish)},
-        {QStringLiteral("actual_start"), optionalInt(recurrence.ActualStart)},
+        {QStringLiteral("e_type"), recurrence.eType},
+        {QStringLiteral("actual_finish"), optionalInt(recurrence.actualFinish)},
+        {QStringLiteral("actual_start"), optionalInt(recurrence.actualStart)},
         {QStringLiteral("start"), start.isValid() ? QVariant(start) : QVariant()},
         {QStringLiteral("finish"), finish.isValid() ? QVariant(finish) : QVariant()},
         {QStringLiteral("options"), allDay ? OptionsAllDay : OptionsTimed},
         {QStringLiteral("caption"), fittedCaption},
         {QStringLiteral("recurrence_index"), RecurrenceIndexNone},
         {QStringLiteral("recurrence_info"),
-         recurrence.RecurrenceInfo ? QVariant(*recurrence.RecurrenceInfo) : QVariant()},
-        {QStringLiteral("id_ressource"), TOvCalendarResourceIds::ToText(resourceIds)},
+         recurrence.recurrenceInfo ? QVariant(*recurrence.recurrenceInfo) : QVariant()},
+        {QStringLiteral("id_ressource"), TOvCalendarResourceIds::toText(resourceIds)},
         {QStringLiteral("location"), QVariant()},
         {QStringLiteral("e_message"), QVariant()},
         {QStringLiteral("reminder_date"), QVariant()},
@@ -57,15 +57,15 @@ void TOvTaskRecurrenceWriter::WriteCalendarEvent(TFbTransaction &transaction, qi
         params);
 }
 
-qint64 TOvTaskRecurrenceWriter::DuplicateRecurrenceTask(TFbTransaction &transaction, qint64 taskId,
+qint64 TOvTaskRecurrenceWriter::duplicateRecurrenceTask(TFbTransaction &transaction, qint64 taskId,
                                                         qint64 userId, double duration, double offset,
                                                         TRecurrenceManager &rule)
 {
-    const TOvNextOccurrence next = TOvNextOccurrence::Compute(rule, duration, offset);
+    const TOvNextOccurrence next = TOvNextOccurrence::compute(rule, duration, offset);
     QVariantMap params{
         {QStringLiteral("id_task"), taskId},
         {QStringLiteral("id_user"), userId},
-        {QStringLiteral("is_recurrence"), next.IsRecurrence ? 1 : 0},
+        {QStringLiteral("is_recurrence"), next.isRecurrence ? 1 : 0},
         {QStringLiteral("begin_date"), QVariant()},
         {QStringLiteral("end_date"), QVariant()},
         {QStringLiteral("recurrence_data"), QVariant()},
@@ -73,13 +73,13 @@ qint64 TOvTaskRecurrenceWriter::DuplicateRecurrenceTask(TFbTransaction &transact
         {QStringLiteral("actual_finish"), QVariant()},
         {QStringLiteral("recurrence_info"), QVariant()},
     };
-    if (next.IsRecurrence) {
-        params[QStringLiteral("begin_date")] = next.BeginDate.toDateTime();
-        params[QStringLiteral("end_date")] = next.EndDate.toDateTime();
-        params[QStringLiteral("recurrence_data")] = next.RecurrenceData;
-        params[QStringLiteral("actual_start")] = next.ActualStart;
-        params[QStringLiteral("actual_finish")] = next.ActualFinish;
-        params[QStringLiteral("recurrence_info")] = next.RecurrenceInfo;
+    if (next.isRecurrence) {
+        params[QStringLiteral("begin_date")] = next.beginDate.toDateTime();
+        params[QStringLiteral("end_date")] = next.endDate.toDateTime();
+        params[QStringLiteral("recurrence_data")] = next.recurrenceData;
+        params[QStringLiteral("actual_start")] = next.actualStart;
+        params[QStringLiteral("actual_finish")] = next.actualFinish;
+        params[QStringLiteral("recurrence_info")] = next.recurrenceInfo;
     }
     TFbQuery query(transaction);
     query.execute(

@@ -24,7 +24,7 @@ public:
     // Inserts or updates the calendar entry eventId of the task (CALENDAR_EVENTS_U). Without a
     // rule the entry is a single event; with one, a series from the rule's first day to its last
     // (open when the range has no end). No resources show it for the placeholder resource 1.
-    static void WriteCalendarEvent(TFbTransaction &transaction, qint64 taskId, qint64 eventId,
+    static void writeCalendarEvent(TFbTransaction &transaction, qint64 taskId, qint64 eventId,
                                    const TRecurrenceManager *rule, const QList<qint64> &resourceIds,
                                    bool allDay, const QDateTime &finish, const QDateTime &start,
                                    const QString &caption);
@@ -33,6 +33,6 @@ public:
     // series on the task itself. The rule is stepped to that occurrence (a count goes down by
     // one); the new task starts offset days (the start time of day) after the occurrence's day
     // and lasts duration days. Gives the new task's id, or -1 when the series has ended.
-    static qint64 DuplicateRecurrenceTask(TFbTransaction &transaction, qint64 taskId, qint64 userId,
+    static qint64 duplicateRecurrenceTask(TFbTransaction &transaction, qint64 taskId, qint64 userId,
                                           double duration, double offset, TRecurrenceManager &rule);
 };

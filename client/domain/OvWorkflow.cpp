@@ -60,54 +60,54 @@ const TSystemColor SystemColors[] = {
 TOvStatusData::~TOvStatusData()
 {
     if (m_group)
-        m_group->RemoveStatus(this);
+        m_group->removeStatus(this);
 }
 
-void TOvStatusData::SetCompleteMin(int value)
+void TOvStatusData::setCompleteMin(int value)
 {
     if (!inPercentRange(value))
         return;
     m_completeMin = value;
     if (m_completeMax < value)
-        SetCompleteMax(value);
+        setCompleteMax(value);
 }
 
-void TOvStatusData::SetCompleteMax(int value)
+void TOvStatusData::setCompleteMax(int value)
 {
     if (!inPercentRange(value))
         return;
     m_completeMax = value;
     if (value < m_completeMin)
-        SetCompleteMin(value);
+        setCompleteMin(value);
 }
 
-bool TOvStatusData::IsValidRange() const
+bool TOvStatusData::isValidRange() const
 {
     return inPercentRange(m_completeMin) && inPercentRange(m_completeMax) && m_completeMin <= m_completeMax;
 }
 
-bool TOvStatusData::IsFixedValue() const
+bool TOvStatusData::isFixedValue() const
 {
-    return IsValidRange() && m_completeMin == m_completeMax;
+    return isValidRange() && m_completeMin == m_completeMax;
 }
 
-void TOvStatusData::SetGroup(TOvStatusGroup *group)
+void TOvStatusData::setGroup(TOvStatusGroup *group)
 {
     if (group == m_group)
         return;
     if (m_group)
-        m_group->RemoveStatus(this);
+        m_group->removeStatus(this);
     m_group = group;
     if (m_group)
-        m_group->AddStatus(this);
+        m_group->addStatus(this);
 }
 
-QColor TOvStatusData::DisplayColor(const QPalette &palette) const
+QColor TOvStatusData::displayColor(const QPalette &palette) const
 {
-    return ToQColor(Color, palette);
+    return toQColor(color, palette);
 }
 
-QColor TOvStatusData::ToQColor(quint32 value, const QPalette &palette)
+QColor TOvStatusData::toQColor(quint32 value, const QPalette &palette)
 {
     if (value == NoColor)
         return {};
@@ -124,7 +124,7 @@ QColor TOvStatusData::ToQColor(quint32 value, const QPalette &palette)
     return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
 }
 
-quint32 TOvStatusData::FromQColor(const QColor &color)
+quint32 TOvStatusData::fromQColor(const QColor &color)
 {
     if (!color.isValid())
         return NoColor;
@@ -141,46 +141,46 @@ TOvStatusGroup::~TOvStatusGroup()
     const QList<TOvStatusData *> statuses = m_statuses;
     m_statuses.clear();
     for (TOvStatusData *status : statuses)
-        status->SetGroup(nullptr);
+        status->setGroup(nullptr);
 }
 
-TOvStatusData *TOvStatusGroup::StatusAt(int index) const
+TOvStatusData *TOvStatusGroup::statusAt(int index) const
 {
     return index >= 0 && index < m_statuses.size() ? m_statuses.at(index) : nullptr;
 }
 
-int TOvStatusGroup::IndexOfStatus(qint64 statusId) const
+int TOvStatusGroup::indexOfStatus(qint64 statusId) const
 {
     for (int i = 0; i < m_statuses.size(); ++i) {
-        if (m_statuses.at(i)->Id == statusId)
+        if (m_statuses.at(i)->id == statusId)
             return i;
     }
     return -1;
 }
 
-int TOvStatusGroup::AddStatus(TOvStatusData *status)
+int TOvStatusGroup::addStatus(TOvStatusData *status)
 {
-    if (!status || IndexOfStatus(status->Id) >= 0)
+    if (!status || indexOfStatus(status->id) >= 0)
         return -1;
     m_statuses.append(status);
     return int(m_statuses.size()) - 1;
 }
 
-void TOvStatusGroup::RemoveStatus(TOvStatusData *status)
+void TOvStatusGroup::removeStatus(TOvStatusData *status)
 {
     m_statuses.removeAll(status);
 }
 
-int TOvStatusGroup::ActiveStatusCount() const
+int TOvStatusGroup::activeStatusCount() const
 {
     return int(std::count_if(m_statuses.begin(), m_statuses.end(),
-                             [](const TOvStatusData *s) { return s->IsActive; }));
+                             [](const TOvStatusData *s) { return s->isActive; }));
 }
 
-int TOvPickList::IndexOf(qint64 id) const
+int TOvPickList::indexOf(qint64 id) const
 {
-    for (int i = 0; i < Items.size(); ++i) {
-        if (Items.at(i).value.toLongLong() == id)
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).value.toLongLong() == id)
             return i;
     }
     return -1;
@@ -195,10 +195,10 @@ TOvStatusManager::TOvStatusManager(TFbTransaction *readTransaction) : m_transact
 
 TOvStatusManager::~TOvStatusManager()
 {
-    Clear();
+    clear();
 }
 
-void TOvStatusManager::Clear()
+void TOvStatusManager::clear()
 {
     m_statuses.clear();
     m_groups.clear();
@@ -206,7 +206,7 @@ void TOvStatusManager::Clear()
     m_imageIndex.clear();
 }
 
-void TOvStatusManager::Load()
+void TOvStatusManager::load()
 {
     if (!m_transaction)
         return;
@@ -218,7 +218,7 @@ void TOvStatusManager::Load()
     TFbQuery query(*m_transaction);
     query.execute(QStringLiteral("select * from status_groups order by follow"));
     while (query.next()) {
-        fresh.AddGroup(query.value(QStringLiteral("id")).toLongLong(),
+        fresh.addGroup(query.value(QStringLiteral("id")).toLongLong(),
                        query.value(QStringLiteral("name")).toString(),
                        query.value(QStringLiteral("follow")).toLongLong(),
                        query.value(QStringLiteral("is_active")).toInt() == 1);
@@ -226,189 +226,189 @@ void TOvStatusManager::Load()
     query.close();
     query.execute(QStringLiteral("select * from statuses order by follow"));
     while (query.next()) {
-        TOvStatusData &status = fresh.AddStatus(
+        TOvStatusData &status = fresh.addStatus(
             query.value(QStringLiteral("id")).toLongLong(), query.value(QStringLiteral("name")).toString(),
-            fresh.FindGroup(query.value(QStringLiteral("id_status_group")).toLongLong()));
-        status.SetCompleteMin(query.value(QStringLiteral("complete_min")).toInt());
-        status.SetCompleteMax(query.value(QStringLiteral("complete_max")).toInt());
-        status.Follow = query.value(QStringLiteral("follow")).toLongLong();
+            fresh.findGroup(query.value(QStringLiteral("id_status_group")).toLongLong()));
+        status.setCompleteMin(query.value(QStringLiteral("complete_min")).toInt());
+        status.setCompleteMax(query.value(QStringLiteral("complete_max")).toInt());
+        status.follow = query.value(QStringLiteral("follow")).toLongLong();
         const QVariant color = query.value(QStringLiteral("color"));
-        status.Color = color.isValid() ? quint32(color.toInt()) : TOvStatusData::NoColor;
-        status.IsActive = query.value(QStringLiteral("is_active")).toInt() == 1;
-        status.IsCompleteRelated = query.value(QStringLiteral("is_complete_related")).toInt() == 1;
-        status.IsDraftMode = query.value(QStringLiteral("is_draft_mode")).toInt() == 1;
+        status.color = color.isValid() ? quint32(color.toInt()) : TOvStatusData::NoColor;
+        status.isActive = query.value(QStringLiteral("is_active")).toInt() == 1;
+        status.isCompleteRelated = query.value(QStringLiteral("is_complete_related")).toInt() == 1;
+        status.isDraftMode = query.value(QStringLiteral("is_draft_mode")).toInt() == 1;
         // A damaged or oversized picture shows as none.
-        status.Bitmap = OvBitmap::FromBmp(query.value(QStringLiteral("bitmap")).toByteArray());
+        status.bitmap = OvBitmap::fromBmp(query.value(QStringLiteral("bitmap")).toByteArray());
     }
     query.close();
 
-    Clear();
+    clear();
     m_groups = std::move(fresh.m_groups);
     m_statuses = std::move(fresh.m_statuses);
-    RebuildImages();
+    rebuildImages();
 }
 
-TOvStatusGroup &TOvStatusManager::AddGroup(qint64 id, const QString &name, qint64 follow, bool active)
+TOvStatusGroup &TOvStatusManager::addGroup(qint64 id, const QString &name, qint64 follow, bool active)
 {
     auto group = std::make_unique<TOvStatusGroup>();
-    group->Id = id;
-    group->Name = name;
-    group->Follow = follow;
-    group->IsActive = active;
+    group->id = id;
+    group->name = name;
+    group->follow = follow;
+    group->isActive = active;
     m_groups.push_back(std::move(group));
     return *m_groups.back();
 }
 
-TOvStatusData &TOvStatusManager::AddStatus(qint64 id, const QString &name, TOvStatusGroup *group)
+TOvStatusData &TOvStatusManager::addStatus(qint64 id, const QString &name, TOvStatusGroup *group)
 {
     auto status = std::make_unique<TOvStatusData>();
-    status->Id = id;
-    status->Name = name;
-    status->SetGroup(group);
+    status->id = id;
+    status->name = name;
+    status->setGroup(group);
     m_statuses.push_back(std::move(status));
     return *m_statuses.back();
 }
 
-void TOvStatusManager::RebuildImages()
+void TOvStatusManager::rebuildImages()
 {
     m_images.clear();
     m_imageIndex.clear();
     for (const std::unique_ptr<TOvStatusData> &status : m_statuses) {
-        if (status->Bitmap.isNull())
+        if (status->bitmap.isNull())
             continue;
-        m_imageIndex.insert(status->Id, int(m_images.size()));
-        m_images.append(OvBitmap::Masked(status->Bitmap));
+        m_imageIndex.insert(status->id, int(m_images.size()));
+        m_images.append(OvBitmap::masked(status->bitmap));
     }
 }
 
-int TOvStatusManager::ImageIndexOf(qint64 statusId) const
+int TOvStatusManager::imageIndexOf(qint64 statusId) const
 {
     return m_imageIndex.value(statusId, -1);
 }
 
-TOvStatusGroup *TOvStatusManager::GroupAt(int index) const
+TOvStatusGroup *TOvStatusManager::groupAt(int index) const
 {
-    return index >= 0 && index < GroupCount() ? m_groups[size_t(index)].get() : nullptr;
+    return index >= 0 && index < groupCount() ? m_groups[size_t(index)].get() : nullptr;
 }
 
-TOvStatusGroup *TOvStatusManager::FindGroup(qint64 id) const
+TOvStatusGroup *TOvStatusManager::findGroup(qint64 id) const
 {
     for (const std::unique_ptr<TOvStatusGroup> &group : m_groups) {
-        if (group->Id == id)
+        if (group->id == id)
             return group.get();
     }
     return nullptr;
 }
 
-TOvStatusData *TOvStatusManager::StatusAt(int index) const
+TOvStatusData *TOvStatusManager::statusAt(int index) const
 {
-    return index >= 0 && index < StatusCount() ? m_statuses[size_t(index)].get() : nullptr;
+    return index >= 0 && index < statusCount() ? m_statuses[size_t(index)].get() : nullptr;
 }
 
-TOvStatusData *TOvStatusManager::FindStatus(qint64 id) const
+TOvStatusData *TOvStatusManager::findStatus(qint64 id) const
 {
     for (const std::unique_ptr<TOvStatusData> &status : m_statuses) {
-        if (status->Id == id)
+        if (status->id == id)
             return status.get();
     }
     return nullptr;
 }
 
-int TOvStatusManager::ActiveGroupCount() const
+int TOvStatusManager::activeGroupCount() const
 {
     return int(std::count_if(m_groups.begin(), m_groups.end(), [](const std::unique_ptr<TOvStatusGroup> &g) {
-        return g->IsActive && g->ActiveStatusCount() > 0;
+        return g->isActive && g->activeStatusCount() > 0;
     }));
 }
 
-TOvStatusData *TOvStatusManager::StatusForComplete(int percent, const TOvStatusGroup *group) const
+TOvStatusData *TOvStatusManager::statusForComplete(int percent, const TOvStatusGroup *group) const
 {
     if (!group)
         return nullptr;
     TOvStatusData *candidate = nullptr;
-    for (int i = 0; i < group->StatusCount(); ++i) {
-        TOvStatusData *status = group->StatusAt(i);
-        if (!status->IsValidRange() || !status->IsCompleteRelated || percent < status->CompleteMin() ||
-            percent > status->CompleteMax())
+    for (int i = 0; i < group->statusCount(); ++i) {
+        TOvStatusData *status = group->statusAt(i);
+        if (!status->isValidRange() || !status->isCompleteRelated || percent < status->completeMin() ||
+            percent > status->completeMax())
             continue;
-        if (status->IsFixedValue())
+        if (status->isFixedValue())
             return status;
         candidate = status;
     }
     return candidate;
 }
 
-TOvStatusData *TOvStatusManager::StatusForComplete(int percent, qint64 groupId) const
+TOvStatusData *TOvStatusManager::statusForComplete(int percent, qint64 groupId) const
 {
-    return StatusForComplete(percent, FindGroup(groupId));
+    return statusForComplete(percent, findGroup(groupId));
 }
 
-void TOvStatusManager::FillStatusItems(TOvPickList &list, bool onlyActive, qint64 groupId,
+void TOvStatusManager::fillStatusItems(TOvPickList &list, bool onlyActive, qint64 groupId,
                                        qint64 keptStatusId) const
 {
-    list.Items.clear();
-    list.ShowImages = !m_images.isEmpty();
+    list.items.clear();
+    list.showImages = !m_images.isEmpty();
     for (const std::unique_ptr<TOvStatusData> &status : m_statuses) {
-        if (onlyActive && !status->IsActive && status->Id != keptStatusId)
+        if (onlyActive && !status->isActive && status->id != keptStatusId)
             continue;
-        if (!status->Group() || (groupId != -1 && status->Group()->Id != groupId))
+        if (!status->group() || (groupId != -1 && status->group()->id != groupId))
             continue;
-        list.Items.append(TOvValueItem{QVariant(status->Id), status->Name, ImageIndexOf(status->Id)});
+        list.items.append(TOvValueItem{QVariant(status->id), status->name, imageIndexOf(status->id)});
     }
 }
 
-void TOvStatusManager::FillGroupItems(TOvPickList &list, bool onlyActive, qint64 keptGroupId) const
+void TOvStatusManager::fillGroupItems(TOvPickList &list, bool onlyActive, qint64 keptGroupId) const
 {
-    list.Items.clear();
-    list.ShowImages = false;
+    list.items.clear();
+    list.showImages = false;
     for (const std::unique_ptr<TOvStatusGroup> &group : m_groups) {
-        const bool kept = group->Id == keptGroupId;
-        if (!group->IsActive && onlyActive && !kept)
+        const bool kept = group->id == keptGroupId;
+        if (!group->isActive && onlyActive && !kept)
             continue;
-        if (group->ActiveStatusCount() > 0 || kept)
-            list.Items.append(TOvValueItem{QVariant(group->Id), group->Name, -1});
+        if (group->activeStatusCount() > 0 || kept)
+            list.items.append(TOvValueItem{QVariant(group->id), group->name, -1});
     }
 }
 
-void TOvStatusManager::FillGroupMenu(QList<TOvMenuEntry> &menu, bool onlyActive) const
+void TOvStatusManager::fillGroupMenu(QList<TOvMenuEntry> &menu, bool onlyActive) const
 {
     menu.clear();
     for (const std::unique_ptr<TOvStatusGroup> &group : m_groups) {
-        if ((group->IsActive || !onlyActive) && group->ActiveStatusCount() > 0)
-            menu.append(TOvMenuEntry{group->Name, group->Id, {}, {}});
+        if ((group->isActive || !onlyActive) && group->activeStatusCount() > 0)
+            menu.append(TOvMenuEntry{group->name, group->id, {}, {}});
     }
 }
 
 QList<TOvMenuEntry> TOvStatusManager::statusEntries(const TOvStatusGroup &group) const
 {
     QList<TOvMenuEntry> entries;
-    for (int i = 0; i < group.StatusCount(); ++i) {
-        const TOvStatusData *status = group.StatusAt(i);
-        if (status->IsActive)
-            entries.append(TOvMenuEntry{status->Name, status->Id, OvBitmap::Masked(status->Bitmap), {}});
+    for (int i = 0; i < group.statusCount(); ++i) {
+        const TOvStatusData *status = group.statusAt(i);
+        if (status->isActive)
+            entries.append(TOvMenuEntry{status->name, status->id, OvBitmap::masked(status->bitmap), {}});
     }
     return entries;
 }
 
-QList<TOvMenuEntry> TOvStatusManager::ChangeStatusMenu() const
+QList<TOvMenuEntry> TOvStatusManager::changeStatusMenu() const
 {
     QList<TOvMenuEntry> menu;
-    const bool nested = ActiveGroupCount() > 1;
+    const bool nested = activeGroupCount() > 1;
     for (const std::unique_ptr<TOvStatusGroup> &group : m_groups) {
-        if (!group->IsActive || group->ActiveStatusCount() == 0)
+        if (!group->isActive || group->activeStatusCount() == 0)
             continue;
         if (nested)
-            menu.append(TOvMenuEntry{group->Name, group->Id, {}, statusEntries(*group)});
+            menu.append(TOvMenuEntry{group->name, group->id, {}, statusEntries(*group)});
         else
             menu.append(statusEntries(*group));
     }
     return menu;
 }
 
-std::optional<std::pair<QString, QString>> TOvStatusManager::StatusNames(qint64 statusId) const
+std::optional<std::pair<QString, QString>> TOvStatusManager::statusNames(qint64 statusId) const
 {
-    const TOvStatusData *status = FindStatus(statusId);
+    const TOvStatusData *status = findStatus(statusId);
     if (!status)
         return std::nullopt;
-    return std::make_pair(status->Group() ? status->Group()->Name : QString(), status->Name);
+    return std::make_pair(status->group() ? status->group()->name : QString(), status->name);
 }

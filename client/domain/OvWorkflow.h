@@ -32,35 +32,35 @@ public:
     TOvStatusData(const TOvStatusData &) = delete;
     TOvStatusData &operator=(const TOvStatusData &) = delete;
 
-    qint64 Id = -1;
-    QString Name;
-    qint64 Follow = 0;
-    bool IsCompleteRelated = false;
-    bool IsActive = true;
-    bool IsDraftMode = false;
+    qint64 id = -1;
+    QString name;
+    qint64 follow = 0;
+    bool isCompleteRelated = false;
+    bool isActive = true;
+    bool isDraftMode = false;
     // At most 16 x 16 pixels; null for none.
-    QImage Bitmap;
+    QImage bitmap;
     // 0x00BBGGRR for a plain colour, 0xFF0000nn for system colour nn, NoColor for none.
-    quint32 Color = NoColor;
+    quint32 color = NoColor;
 
-    int CompleteMin() const { return m_completeMin; }
-    int CompleteMax() const { return m_completeMax; }
+    int completeMin() const { return m_completeMin; }
+    int completeMax() const { return m_completeMax; }
     // Both ignore values outside 0..100 and move the other bound so that they never cross.
-    void SetCompleteMin(int value);
-    void SetCompleteMax(int value);
-    bool IsValidRange() const;
-    bool IsFixedValue() const;
+    void setCompleteMin(int value);
+    void setCompleteMax(int value);
+    bool isValidRange() const;
+    bool isFixedValue() const;
 
-    TOvStatusGroup *Group() const { return m_group; }
+    TOvStatusGroup *group() const { return m_group; }
     // Leaves the former workflow's list and joins the new one's.
-    void SetGroup(TOvStatusGroup *group);
+    void setGroup(TOvStatusGroup *group);
 
     // The font colour of task rows in this status; invalid for NoColor (keep the default).
-    QColor DisplayColor(const QPalette &palette) const;
+    QColor displayColor(const QPalette &palette) const;
     // A stored colour value as a colour; system colours come from the palette.
-    static QColor ToQColor(quint32 value, const QPalette &palette);
+    static QColor toQColor(quint32 value, const QPalette &palette);
     // A plain colour as the stored value.
-    static quint32 FromQColor(const QColor &color);
+    static quint32 fromQColor(const QColor &color);
 
 private:
     int m_completeMin = 0;
@@ -78,21 +78,21 @@ public:
     TOvStatusGroup(const TOvStatusGroup &) = delete;
     TOvStatusGroup &operator=(const TOvStatusGroup &) = delete;
 
-    qint64 Id = 0;
-    QString Name;
-    qint64 Follow = 0;
-    bool IsActive = true;
+    qint64 id = 0;
+    QString name;
+    qint64 follow = 0;
+    bool isActive = true;
 
-    int StatusCount() const { return int(m_statuses.size()); }
+    int statusCount() const { return int(m_statuses.size()); }
     // None outside 0..count-1.
-    TOvStatusData *StatusAt(int index) const;
+    TOvStatusData *statusAt(int index) const;
     // The first index of a status with that id, or -1.
-    int IndexOfStatus(qint64 statusId) const;
+    int indexOfStatus(qint64 statusId) const;
     // Appends the status and gives its index; -1 (and nothing added) for none or for a status
     // whose id is in the list already.
-    int AddStatus(TOvStatusData *status);
-    void RemoveStatus(TOvStatusData *status);
-    int ActiveStatusCount() const;
+    int addStatus(TOvStatusData *status);
+    void removeStatus(TOvStatusData *status);
+    int activeStatusCount() const;
 
 private:
     QList<TOvStatusData *> m_statuses;
@@ -102,20 +102,20 @@ private:
 // list is attached to it.
 struct TOvPickList
 {
-    TOvValueList Items;
-    bool ShowImages = false;
+    TOvValueList items;
+    bool showImages = false;
 
     // The index of the item whose value is id, or -1.
-    int IndexOf(qint64 id) const;
+    int indexOf(qint64 id) const;
 };
 
 // One entry of a menu: a button (tag = the id it stands for) or, with children, a sub-menu.
 struct TOvMenuEntry
 {
-    QString Caption;
-    qint64 Tag = 0;
-    QImage Glyph;
-    QList<TOvMenuEntry> Children;
+    QString caption;
+    qint64 tag = 0;
+    QImage glyph;
+    QList<TOvMenuEntry> children;
 };
 
 // The client's cache of workflows and statuses, both in follow order, with the image list of
@@ -130,53 +130,53 @@ public:
     TOvStatusManager(const TOvStatusManager &) = delete;
     TOvStatusManager &operator=(const TOvStatusManager &) = delete;
 
-    void SetReadTransaction(TFbTransaction *transaction) { m_transaction = transaction; }
+    void setReadTransaction(TFbTransaction *transaction) { m_transaction = transaction; }
 
     // Reads every workflow and status again. On a failure the cache keeps its former content.
-    void Load();
-    void Clear();
+    void load();
+    void clear();
     // Building the cache by hand (rows from elsewhere, tests): appended in the order given; the
-    // caller calls RebuildImages after adding pictures.
-    TOvStatusGroup &AddGroup(qint64 id, const QString &name, qint64 follow = 0, bool active = true);
-    TOvStatusData &AddStatus(qint64 id, const QString &name, TOvStatusGroup *group);
+    // caller calls rebuildImages after adding pictures.
+    TOvStatusGroup &addGroup(qint64 id, const QString &name, qint64 follow = 0, bool active = true);
+    TOvStatusData &addStatus(qint64 id, const QString &name, TOvStatusGroup *group);
 
-    void RebuildImages();
-    const QList<QImage> &Images() const { return m_images; }
+    void rebuildImages();
+    const QList<QImage> &images() const { return m_images; }
     // The status's index in Images(), -1 when it has no picture.
-    int ImageIndexOf(qint64 statusId) const;
+    int imageIndexOf(qint64 statusId) const;
 
-    int GroupCount() const { return int(m_groups.size()); }
-    TOvStatusGroup *GroupAt(int index) const;
-    TOvStatusGroup *FindGroup(qint64 id) const;
-    int StatusCount() const { return int(m_statuses.size()); }
-    TOvStatusData *StatusAt(int index) const;
-    TOvStatusData *FindStatus(qint64 id) const;
+    int groupCount() const { return int(m_groups.size()); }
+    TOvStatusGroup *groupAt(int index) const;
+    TOvStatusGroup *findGroup(qint64 id) const;
+    int statusCount() const { return int(m_statuses.size()); }
+    TOvStatusData *statusAt(int index) const;
+    TOvStatusData *findStatus(qint64 id) const;
     // Workflows that are active and have an active status.
-    int ActiveGroupCount() const;
+    int activeGroupCount() const;
 
     // The status that stands for a completion percent in a workflow: among its statuses tied to
     // completion whose valid range holds the percent, the first fixed one, else the last one;
     // none without a workflow or a candidate.
-    TOvStatusData *StatusForComplete(int percent, const TOvStatusGroup *group) const;
-    TOvStatusData *StatusForComplete(int percent, qint64 groupId) const;
+    TOvStatusData *statusForComplete(int percent, const TOvStatusGroup *group) const;
+    TOvStatusData *statusForComplete(int percent, qint64 groupId) const;
 
     // The statuses of a workflow (groupId -1: of every workflow) in follow order, only active
     // ones when onlyActive is set; keptStatusId is listed even when inactive, so that a task in
     // a status that is no longer offered still shows it.
-    void FillStatusItems(TOvPickList &list, bool onlyActive, qint64 groupId, qint64 keptStatusId = -1) const;
+    void fillStatusItems(TOvPickList &list, bool onlyActive, qint64 groupId, qint64 keptStatusId = -1) const;
     // Workflows with active statuses in follow order; inactive ones only with onlyActive off.
     // The workflow keptGroupId is listed in any case (the workflow of the task being edited).
-    void FillGroupItems(TOvPickList &list, bool onlyActive, qint64 keptGroupId) const;
+    void fillGroupItems(TOvPickList &list, bool onlyActive, qint64 keptGroupId) const;
     // One button per workflow with active statuses (only active workflows when onlyActive):
     // caption the name, tag the id. Replaces the menu's entries.
-    void FillGroupMenu(QList<TOvMenuEntry> &menu, bool onlyActive) const;
+    void fillGroupMenu(QList<TOvMenuEntry> &menu, bool onlyActive) const;
     // The change-status menu of the task views: the active statuses of every active workflow
     // (caption, picture, tag = status id), one sub-menu per workflow when more than one workflow
     // is offered, else flat.
-    QList<TOvMenuEntry> ChangeStatusMenu() const;
+    QList<TOvMenuEntry> changeStatusMenu() const;
 
     // The workflow name and status name of a known status, for the change log.
-    std::optional<std::pair<QString, QString>> StatusNames(qint64 statusId) const;
+    std::optional<std::pair<QString, QString>> statusNames(qint64 statusId) const;
 
 private:
     QList<TOvMenuEntry> statusEntries(const TOvStatusGroup &group) const;

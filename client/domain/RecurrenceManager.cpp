@@ -76,7 +76,7 @@ qint64 monthStart(qint64 index)
 
 qint64 mondayOf(qint64 day)
 {
-    return day - (RecurrenceDayOfWeek(TRDay(day)) - 1);
+    return day - (recurrenceDayOfWeek(TRDay(day)) - 1);
 }
 
 int effectiveInterval(int value)
@@ -97,7 +97,7 @@ qint64 dayOrLast(int year, int month, int day)
 
 int storedInt(const TArchXML &values, const QString &name)
 {
-    return int(std::clamp<qint64>(values.ReadInteger(name), std::numeric_limits<int>::min(),
+    return int(std::clamp<qint64>(values.readInteger(name), std::numeric_limits<int>::min(),
                                   std::numeric_limits<int>::max()));
 }
 
@@ -110,7 +110,7 @@ void checkMonth(qint64 month)
 
 TRMonthKind storedMonth(const TArchXML &values)
 {
-    const qint64 month = values.ReadInteger(QStringLiteral("Month"));
+    const qint64 month = values.readInteger(QStringLiteral("Month"));
     checkMonth(month);
     return TRMonthKind(month);
 }
@@ -209,13 +209,13 @@ TRWeekDaysSet TRWeekDaysSet::fromText(const QString &text)
     return set;
 }
 
-TRWeekDays RecurrenceDayOfWeek(TRDay day)
+TRWeekDays recurrenceDayOfWeek(TRDay day)
 {
     // Day 0, 1899-12-30, was a Saturday.
     return TRWeekDays(floorMod(qint64(day) + 5, 7) + 1);
 }
 
-TRDay NthDayOfMonth(TROrderPrefixKind prefix, TRSufixKind sufix, TRWeekDaysSet weekendDays, TRDay day)
+TRDay nthDayOfMonth(TROrderPrefixKind prefix, TRSufixKind sufix, TRWeekDaysSet weekendDays, TRDay day)
 {
     const TCivil c = civil(day);
     const qint64 first = qint64(day) - (c.day - 1);
@@ -240,7 +240,7 @@ TRDay NthDayOfMonth(TROrderPrefixKind prefix, TRSufixKind sufix, TRWeekDaysSet w
 
     if (prefix == troLast) {
         for (qint64 d = last; d >= first; --d) {
-            if (candidates.contains(RecurrenceDayOfWeek(TRDay(d))))
+            if (candidates.contains(recurrenceDayOfWeek(TRDay(d))))
                 return TRDay(d);
         }
         return 0;
@@ -250,7 +250,7 @@ TRDay NthDayOfMonth(TROrderPrefixKind prefix, TRSufixKind sufix, TRWeekDaysSet w
         return 0;
     qint64 found = 0;
     for (qint64 d = first; d <= last; ++d) {
-        if (candidates.contains(RecurrenceDayOfWeek(TRDay(d))) && ++found == wanted)
+        if (candidates.contains(recurrenceDayOfWeek(TRDay(d))) && ++found == wanted)
             return TRDay(d);
     }
     return 0;
@@ -258,27 +258,27 @@ TRDay NthDayOfMonth(TROrderPrefixKind prefix, TRSufixKind sufix, TRWeekDaysSet w
 
 // ---------------------------------------------------------------------------------------------
 
-QDate TRecurrenceRangeOptions::StartDate() const
+QDate TRecurrenceRangeOptions::startDate() const
 {
     return TOvDateTime::dateOfDay(m_start);
 }
 
-void TRecurrenceRangeOptions::SetStart(QDate date)
+void TRecurrenceRangeOptions::setStart(QDate date)
 {
     m_start = TOvDateTime::dayNumber(date);
 }
 
-QDate TRecurrenceRangeOptions::EndDateValue() const
+QDate TRecurrenceRangeOptions::endDateValue() const
 {
     return TOvDateTime::dateOfDay(m_endDate);
 }
 
-void TRecurrenceRangeOptions::SetEndDate(QDate date)
+void TRecurrenceRangeOptions::setEndDate(QDate date)
 {
     m_endDate = TOvDateTime::dayNumber(date);
 }
 
-void TRecurrenceRangeOptions::Assign(const TRecurrenceRangeOptions &other)
+void TRecurrenceRangeOptions::assign(const TRecurrenceRangeOptions &other)
 {
     m_start = other.m_start;
     m_kind = other.m_kind;
@@ -288,222 +288,222 @@ void TRecurrenceRangeOptions::Assign(const TRecurrenceRangeOptions &other)
 
 // ---------------------------------------------------------------------------------------------
 
-bool TRecurrenceBaseRule::Active() const
+bool TRecurrenceBaseRule::active() const
 {
-    return m_manager.ActiveRuleKind() == RuleKind();
+    return m_manager.activeRuleKind() == ruleKind();
 }
 
-void TRecurrenceBaseRule::SetActive(bool active)
+void TRecurrenceBaseRule::setActive(bool active)
 {
     if (active)
-        m_manager.SetActiveRuleKind(RuleKind());
+        m_manager.setActiveRuleKind(ruleKind());
 }
 
-void TRecurrenceBaseRule::Assign(const TRecurrenceBaseRule &source)
+void TRecurrenceBaseRule::assign(const TRecurrenceBaseRule &source)
 {
-    if (source.RuleKind() != RuleKind())
+    if (source.ruleKind() != ruleKind())
         throw TOvError(QStringLiteral("Cannot assign a recurrence rule of kind %1 to one of kind %2")
-                           .arg(int(source.RuleKind()))
-                           .arg(int(RuleKind())));
-    AssignRule(source);
+                           .arg(int(source.ruleKind()))
+                           .arg(int(ruleKind())));
+    assignRule(source);
 }
 
-void TRecurrenceBaseRule::AssignRule(const TRecurrenceBaseRule &)
+void TRecurrenceBaseRule::assignRule(const TRecurrenceBaseRule &)
 {
 }
 
-TRDay TRecurrenceBaseRule::FirstDate() const
+TRDay TRecurrenceBaseRule::firstDate() const
 {
-    if (!IsValid())
+    if (!isValid())
         return 0;
-    return NextOccurrenceAfter(Range().Start() - 1, 0, true);
+    return nextOccurrenceAfter(range().start() - 1, 0, true);
 }
 
-void TRecurrenceBaseRule::SaveRule(TArchXML &) const
+void TRecurrenceBaseRule::saveRule(TArchXML &) const
 {
 }
 
-void TRecurrenceBaseRule::LoadRule(const TArchXML &)
+void TRecurrenceBaseRule::loadRule(const TArchXML &)
 {
 }
 
-void TRecurrenceBaseRule::SaveToNode(QDomElement element) const
+void TRecurrenceBaseRule::saveToNode(QDomElement element) const
 {
     TArchXML values(element);
-    values.WriteInteger(QStringLiteral("Kind"), RuleKind());
-    SaveRule(values);
+    values.writeInteger(QStringLiteral("Kind"), ruleKind());
+    saveRule(values);
 }
 
-void TRecurrenceBaseRule::LoadFromNode(QDomElement element)
+void TRecurrenceBaseRule::loadFromNode(QDomElement element)
 {
     const TArchXML values(element);
-    LoadRule(values);
+    loadRule(values);
 }
 
-TRDay TRecurrenceBaseRule::NextOccurrenceAfter(TRDay after, TRDay first, bool ignoreInterval) const
+TRDay TRecurrenceBaseRule::nextOccurrenceAfter(TRDay after, TRDay first, bool ignoreInterval) const
 {
     const TRDay from = std::max(after, RecurrenceFirstDay - 1);
     if (from >= RecurrenceLastDay)
         return 0;
-    const qint64 next = FindNext(from, first, ignoreInterval);
+    const qint64 next = findNext(from, first, ignoreInterval);
     return (next > from && next <= RecurrenceLastDay) ? TRDay(next) : 0;
 }
 
-qint64 TRecurrenceBaseRule::FindNext(TRDay after, TRDay first, bool ignoreInterval) const
+qint64 TRecurrenceBaseRule::findNext(TRDay after, TRDay first, bool ignoreInterval) const
 {
     for (qint64 day = qint64(after) + 1; day <= RecurrenceLastDay; ++day) {
-        if (IsOccurrence(TRDay(day), ignoreInterval ? TRDay(day) : first))
+        if (isOccurrence(TRDay(day), ignoreInterval ? TRDay(day) : first))
             return day;
     }
     return 0;
 }
 
-void TRecurrenceBaseRule::InitIterator(TRecurrenceIterator &iterator) const
+void TRecurrenceBaseRule::initIterator(TRecurrenceIterator &iterator) const
 {
-    iterator.Rule = this;
-    iterator.Index = 0;
-    iterator.First = iterator.Current = FirstDate();
-    iterator.Exhausted = iterator.First == 0;
+    iterator.rule = this;
+    iterator.index = 0;
+    iterator.first = iterator.current = firstDate();
+    iterator.exhausted = iterator.first == 0;
 }
 
-bool TRecurrenceBaseRule::Eof(const TRecurrenceIterator &iterator) const
+bool TRecurrenceBaseRule::eof(const TRecurrenceIterator &iterator) const
 {
-    if (!IsValid() || iterator.Exhausted)
+    if (!isValid() || iterator.exhausted)
         return true;
-    const TRecurrenceRangeOptions &range = Range();
-    switch (range.Kind()) {
+    const TRecurrenceRangeOptions &range = this->range();
+    switch (range.kind()) {
     case trrEndAfterNOccurrences:
-        return iterator.Index >= range.Count();
+        return iterator.index >= range.count();
     case trrEndByDate:
-        return iterator.Current > range.EndDate();
+        return iterator.current > range.endDate();
     default:
         return false;
     }
 }
 
-bool TRecurrenceBaseRule::Next(TRecurrenceIterator &iterator) const
+bool TRecurrenceBaseRule::next(TRecurrenceIterator &iterator) const
 {
-    if (Eof(iterator))
+    if (eof(iterator))
         return false;
-    ++iterator.Index;
-    const TRecurrenceRangeOptions &range = Range();
-    if (range.Kind() == trrEndAfterNOccurrences && iterator.Index >= range.Count()) {
+    ++iterator.index;
+    const TRecurrenceRangeOptions &range = this->range();
+    if (range.kind() == trrEndAfterNOccurrences && iterator.index >= range.count()) {
         // The count is used up; the walk stops one day on, as a day-by-day walk would.
-        ++iterator.Current;
+        ++iterator.current;
         return false;
     }
-    const TRDay next = NextOccurrenceAfter(iterator.Current, iterator.First, false);
+    const TRDay next = nextOccurrenceAfter(iterator.current, iterator.first, false);
     if (next == 0) {
-        iterator.Exhausted = true;
-        iterator.Current = RecurrenceLastDay + 1;
+        iterator.exhausted = true;
+        iterator.current = RecurrenceLastDay + 1;
         return false;
     }
-    if (range.Kind() == trrEndByDate && next > range.EndDate()) {
-        iterator.Current = range.EndDate() + 1;
+    if (range.kind() == trrEndByDate && next > range.endDate()) {
+        iterator.current = range.endDate() + 1;
         return false;
     }
-    iterator.Current = next;
+    iterator.current = next;
     return true;
 }
 
-TRDay TRecurrenceBaseRule::FirstOccurrence() const
+TRDay TRecurrenceBaseRule::firstOccurrence() const
 {
     TRecurrenceIterator iterator;
-    InitIterator(iterator);
-    return Eof(iterator) ? 0 : iterator.Current;
+    initIterator(iterator);
+    return eof(iterator) ? 0 : iterator.current;
 }
 
-TRDay TRecurrenceBaseRule::LastOccurrence() const
+TRDay TRecurrenceBaseRule::lastOccurrence() const
 {
-    const TRecurrenceRangeOptions &range = Range();
-    if (!range.HasEnd() || !IsValid())
+    const TRecurrenceRangeOptions &range = this->range();
+    if (!range.hasEnd() || !isValid())
         return 0;
     // The iterator's walk without its per-step checks: validity and range are fixed meanwhile.
-    const TRDay first = FirstDate();
-    const bool byCount = range.Kind() == trrEndAfterNOccurrences;
-    if (first == 0 || (byCount && range.Count() <= 0) || (!byCount && first > range.EndDate()))
+    const TRDay first = firstDate();
+    const bool byCount = range.kind() == trrEndAfterNOccurrences;
+    if (first == 0 || (byCount && range.count() <= 0) || (!byCount && first > range.endDate()))
         return 0;
-    return LastOccurrenceFrom(first);
+    return lastOccurrenceFrom(first);
 }
 
-TRDay TRecurrenceBaseRule::LastOccurrenceFrom(TRDay first) const
+TRDay TRecurrenceBaseRule::lastOccurrenceFrom(TRDay first) const
 {
-    const TRecurrenceRangeOptions &range = Range();
-    const bool byCount = range.Kind() == trrEndAfterNOccurrences;
+    const TRecurrenceRangeOptions &range = this->range();
+    const bool byCount = range.kind() == trrEndAfterNOccurrences;
     TRDay last = first;
-    for (int index = 1; !byCount || index < range.Count(); ++index) {
-        const TRDay next = NextOccurrenceAfter(last, first, false);
-        if (next == 0 || (!byCount && next > range.EndDate()))
+    for (int index = 1; !byCount || index < range.count(); ++index) {
+        const TRDay next = nextOccurrenceAfter(last, first, false);
+        if (next == 0 || (!byCount && next > range.endDate()))
             break;
         last = next;
     }
     return last;
 }
 
-int TRecurrenceBaseRule::MinInterval() const
+int TRecurrenceBaseRule::minInterval() const
 {
     TRecurrenceIterator iterator;
-    InitIterator(iterator);
-    if (Eof(iterator))
+    initIterator(iterator);
+    if (eof(iterator))
         return 0;
-    const qint64 limit = qint64(iterator.First) + ScanPeriod();
+    const qint64 limit = qint64(iterator.first) + scanPeriod();
     int result = 0;
-    TRDay previous = iterator.Current;
-    Next(iterator);
-    while (!Eof(iterator) && iterator.Current <= limit) {
-        const int distance = iterator.Current - previous;
+    TRDay previous = iterator.current;
+    next(iterator);
+    while (!eof(iterator) && iterator.current <= limit) {
+        const int distance = iterator.current - previous;
         if (result == 0 || distance < result)
             result = distance;
-        previous = iterator.Current;
-        Next(iterator);
+        previous = iterator.current;
+        next(iterator);
     }
     return result;
 }
 
-TRWeekDaysSet TRecurrenceBaseRule::WeekendDays() const
+TRWeekDaysSet TRecurrenceBaseRule::weekendDays() const
 {
-    return m_manager.WeekendDays();
+    return m_manager.weekendDays();
 }
 
-const TRecurrenceRangeOptions &TRecurrenceBaseRule::Range() const
+const TRecurrenceRangeOptions &TRecurrenceBaseRule::range() const
 {
-    return m_manager.Range();
+    return m_manager.range();
 }
 
-const QLocale &TRecurrenceBaseRule::Locale() const
+const QLocale &TRecurrenceBaseRule::locale() const
 {
-    return m_manager.Locale();
+    return m_manager.locale();
 }
 
-QString TRecurrenceBaseRule::DayName(TRWeekDays day) const
+QString TRecurrenceBaseRule::dayName(TRWeekDays day) const
 {
-    return (day >= 1 && day <= 7) ? Locale().dayName(day, QLocale::LongFormat) : QString();
+    return (day >= 1 && day <= 7) ? locale().dayName(day, QLocale::LongFormat) : QString();
 }
 
-QString TRecurrenceBaseRule::MonthName(TRMonthKind month) const
+QString TRecurrenceBaseRule::monthName(TRMonthKind month) const
 {
-    return (month >= 1 && month <= 12) ? Locale().monthName(month, QLocale::LongFormat) : QString();
+    return (month >= 1 && month <= 12) ? locale().monthName(month, QLocale::LongFormat) : QString();
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void TRecurrenceRuleDayly1::AssignRule(const TRecurrenceBaseRule &source)
+void TRecurrenceRuleDayly1::assignRule(const TRecurrenceBaseRule &source)
 {
     if (const auto *rule = dynamic_cast<const TRecurrenceRuleDayly1 *>(&source))
         m_everyNDay = rule->m_everyNDay;
 }
 
-bool TRecurrenceRuleDayly1::IsOccurrence(TRDay day, TRDay first) const
+bool TRecurrenceRuleDayly1::isOccurrence(TRDay day, TRDay first) const
 {
     return floorMod(qint64(day) - first, effectiveInterval(m_everyNDay)) == 0;
 }
 
-int TRecurrenceRuleDayly1::ScanPeriod() const
+int TRecurrenceRuleDayly1::scanPeriod() const
 {
     return effectiveInterval(m_everyNDay);
 }
 
-qint64 TRecurrenceRuleDayly1::FindNext(TRDay after, TRDay first, bool ignoreInterval) const
+qint64 TRecurrenceRuleDayly1::findNext(TRDay after, TRDay first, bool ignoreInterval) const
 {
     const qint64 day = qint64(after) + 1;
     const int n = ignoreInterval ? 1 : effectiveInterval(m_everyNDay);
@@ -513,30 +513,30 @@ qint64 TRecurrenceRuleDayly1::FindNext(TRDay after, TRDay first, bool ignoreInte
     return rest == 0 ? day : day + (n - rest);
 }
 
-TRDay TRecurrenceRuleDayly1::LastOccurrenceFrom(TRDay first) const
+TRDay TRecurrenceRuleDayly1::lastOccurrenceFrom(TRDay first) const
 {
     // Every N days: the last day follows from the count or the end date directly.
-    const TRecurrenceRangeOptions &range = Range();
+    const TRecurrenceRangeOptions &range = this->range();
     const qint64 n = effectiveInterval(m_everyNDay);
     qint64 limit = RecurrenceLastDay;
-    if (range.Kind() == trrEndAfterNOccurrences)
-        limit = std::min<qint64>(limit, first + (qint64(range.Count()) - 1) * n);
+    if (range.kind() == trrEndAfterNOccurrences)
+        limit = std::min<qint64>(limit, first + (qint64(range.count()) - 1) * n);
     else
-        limit = std::min<qint64>(limit, range.EndDate());
+        limit = std::min<qint64>(limit, range.endDate());
     return TRDay(first + (limit - first) / n * n);
 }
 
-void TRecurrenceRuleDayly1::SaveRule(TArchXML &values) const
+void TRecurrenceRuleDayly1::saveRule(TArchXML &values) const
 {
-    values.WriteInteger(QStringLiteral("EveryNDay"), m_everyNDay);
+    values.writeInteger(QStringLiteral("EveryNDay"), m_everyNDay);
 }
 
-void TRecurrenceRuleDayly1::LoadRule(const TArchXML &values)
+void TRecurrenceRuleDayly1::loadRule(const TArchXML &values)
 {
     m_everyNDay = storedInt(values, QStringLiteral("EveryNDay"));
 }
 
-QString TRecurrenceRuleDayly1::Describe() const
+QString TRecurrenceRuleDayly1::describe() const
 {
     if (m_everyNDay < 2)
         return QStringLiteral("Occurs every day");
@@ -545,34 +545,34 @@ QString TRecurrenceRuleDayly1::Describe() const
 
 // ---------------------------------------------------------------------------------------------
 
-bool TRecurrenceRuleDayly2::IsValid() const
+bool TRecurrenceRuleDayly2::isValid() const
 {
-    return !WeekendDays().isAll();
+    return !weekendDays().isAll();
 }
 
-bool TRecurrenceRuleDayly2::IsOccurrence(TRDay day, TRDay) const
+bool TRecurrenceRuleDayly2::isOccurrence(TRDay day, TRDay) const
 {
-    return !WeekendDays().contains(RecurrenceDayOfWeek(day));
+    return !weekendDays().contains(recurrenceDayOfWeek(day));
 }
 
-qint64 TRecurrenceRuleDayly2::FindNext(TRDay after, TRDay, bool) const
+qint64 TRecurrenceRuleDayly2::findNext(TRDay after, TRDay, bool) const
 {
-    const TRWeekDaysSet weekend = WeekendDays();
+    const TRWeekDaysSet weekend = weekendDays();
     for (qint64 day = qint64(after) + 1; day <= qint64(after) + 7; ++day) {
-        if (!weekend.contains(RecurrenceDayOfWeek(TRDay(day))))
+        if (!weekend.contains(recurrenceDayOfWeek(TRDay(day))))
             return day;
     }
     return 0;
 }
 
-QString TRecurrenceRuleDayly2::Describe() const
+QString TRecurrenceRuleDayly2::describe() const
 {
     return QStringLiteral("Occurs every weekday");
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void TRecurrenceRuleWeekly::AssignRule(const TRecurrenceBaseRule &source)
+void TRecurrenceRuleWeekly::assignRule(const TRecurrenceBaseRule &source)
 {
     if (const auto *rule = dynamic_cast<const TRecurrenceRuleWeekly *>(&source)) {
         m_everyNWeek = rule->m_everyNWeek;
@@ -580,20 +580,20 @@ void TRecurrenceRuleWeekly::AssignRule(const TRecurrenceBaseRule &source)
     }
 }
 
-bool TRecurrenceRuleWeekly::IsOccurrence(TRDay day, TRDay first) const
+bool TRecurrenceRuleWeekly::isOccurrence(TRDay day, TRDay first) const
 {
-    if (!m_weekDays.contains(RecurrenceDayOfWeek(day)))
+    if (!m_weekDays.contains(recurrenceDayOfWeek(day)))
         return false;
     const qint64 weeks = (mondayOf(day) - mondayOf(first)) / 7;
     return floorMod(weeks, effectiveInterval(m_everyNWeek)) == 0;
 }
 
-int TRecurrenceRuleWeekly::ScanPeriod() const
+int TRecurrenceRuleWeekly::scanPeriod() const
 {
     return clampedScan(7 * qint64(effectiveInterval(m_everyNWeek)) + 1);
 }
 
-qint64 TRecurrenceRuleWeekly::FindNext(TRDay after, TRDay first, bool ignoreInterval) const
+qint64 TRecurrenceRuleWeekly::findNext(TRDay after, TRDay first, bool ignoreInterval) const
 {
     if (m_weekDays.isEmpty())
         return 0;
@@ -608,7 +608,7 @@ qint64 TRecurrenceRuleWeekly::FindNext(TRDay after, TRDay first, bool ignoreInte
             continue;
         }
         for (qint64 d = day; d <= monday + 6; ++d) {
-            if (m_weekDays.contains(RecurrenceDayOfWeek(TRDay(d))))
+            if (m_weekDays.contains(recurrenceDayOfWeek(TRDay(d))))
                 return d;
         }
         day = monday + 7 * n;
@@ -616,19 +616,19 @@ qint64 TRecurrenceRuleWeekly::FindNext(TRDay after, TRDay first, bool ignoreInte
     return 0;
 }
 
-void TRecurrenceRuleWeekly::SaveRule(TArchXML &values) const
+void TRecurrenceRuleWeekly::saveRule(TArchXML &values) const
 {
-    values.WriteInteger(QStringLiteral("EveryNWeek"), m_everyNWeek);
-    values.WriteText(QStringLiteral("WeekDays"), m_weekDays.toText());
+    values.writeInteger(QStringLiteral("EveryNWeek"), m_everyNWeek);
+    values.writeText(QStringLiteral("WeekDays"), m_weekDays.toText());
 }
 
-void TRecurrenceRuleWeekly::LoadRule(const TArchXML &values)
+void TRecurrenceRuleWeekly::loadRule(const TArchXML &values)
 {
     m_everyNWeek = storedInt(values, QStringLiteral("EveryNWeek"));
-    m_weekDays = TRWeekDaysSet::fromText(values.ReadText(QStringLiteral("WeekDays")));
+    m_weekDays = TRWeekDaysSet::fromText(values.readText(QStringLiteral("WeekDays")));
 }
 
-QString TRecurrenceRuleWeekly::Describe() const
+QString TRecurrenceRuleWeekly::describe() const
 {
     QString text = QStringLiteral("Occurs every ");
     if (m_everyNWeek > 1)
@@ -636,7 +636,7 @@ QString TRecurrenceRuleWeekly::Describe() const
     QStringList names;
     for (TRWeekDays day = 1; day <= 7; ++day) {
         if (m_weekDays.contains(day))
-            names << DayName(day);
+            names << dayName(day);
     }
     QString list = names.join(QLatin1Char(','));
     if (names.size() > 1) {
@@ -648,7 +648,7 @@ QString TRecurrenceRuleWeekly::Describe() const
 
 // ---------------------------------------------------------------------------------------------
 
-void TRecurrenceRuleMonthly1::AssignRule(const TRecurrenceBaseRule &source)
+void TRecurrenceRuleMonthly1::assignRule(const TRecurrenceBaseRule &source)
 {
     if (const auto *rule = dynamic_cast<const TRecurrenceRuleMonthly1 *>(&source)) {
         m_everyNMonth = rule->m_everyNMonth;
@@ -656,7 +656,7 @@ void TRecurrenceRuleMonthly1::AssignRule(const TRecurrenceBaseRule &source)
     }
 }
 
-bool TRecurrenceRuleMonthly1::IsOccurrence(TRDay day, TRDay first) const
+bool TRecurrenceRuleMonthly1::isOccurrence(TRDay day, TRDay first) const
 {
     const TCivil c = civil(day);
     const int length = daysInMonth(c.year, c.month);
@@ -665,7 +665,7 @@ bool TRecurrenceRuleMonthly1::IsOccurrence(TRDay day, TRDay first) const
     return floorMod(monthIndex(c) - monthIndexOf(first), effectiveInterval(m_everyNMonth)) == 0;
 }
 
-qint64 TRecurrenceRuleMonthly1::FindNext(TRDay after, TRDay first, bool ignoreInterval) const
+qint64 TRecurrenceRuleMonthly1::findNext(TRDay after, TRDay first, bool ignoreInterval) const
 {
     if (m_atDay < 1)
         return 0;
@@ -685,30 +685,30 @@ qint64 TRecurrenceRuleMonthly1::FindNext(TRDay after, TRDay first, bool ignoreIn
     return 0;
 }
 
-void TRecurrenceRuleMonthly1::SaveRule(TArchXML &values) const
+void TRecurrenceRuleMonthly1::saveRule(TArchXML &values) const
 {
-    values.WriteInteger(QStringLiteral("EveryNMonth"), m_everyNMonth);
-    values.WriteInteger(QStringLiteral("atDay"), m_atDay);
+    values.writeInteger(QStringLiteral("EveryNMonth"), m_everyNMonth);
+    values.writeInteger(QStringLiteral("atDay"), m_atDay);
 }
 
-void TRecurrenceRuleMonthly1::LoadRule(const TArchXML &values)
+void TRecurrenceRuleMonthly1::loadRule(const TArchXML &values)
 {
     m_everyNMonth = storedInt(values, QStringLiteral("EveryNMonth"));
     m_atDay = storedInt(values, QStringLiteral("atDay"));
 }
 
-QString TRecurrenceRuleMonthly1::Describe() const
+QString TRecurrenceRuleMonthly1::describe() const
 {
     return QStringLiteral("Occurs day %1 of every ").arg(m_atDay) + everyMonths(m_everyNMonth);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-bool TRecurrenceNthDayRule::IsValid() const
+bool TRecurrenceNthDayRule::isValid() const
 {
     if (m_prefix < troFirst || m_prefix > troLast || m_sufix < trsDay || m_sufix > trsW7)
         return false;
-    const TRWeekDaysSet weekend = WeekendDays();
+    const TRWeekDaysSet weekend = weekendDays();
     if (m_sufix == trsWeekDay && weekend.isAll())
         return false;
     if (m_sufix == trsWeekendDay && weekend.isEmpty())
@@ -716,7 +716,7 @@ bool TRecurrenceNthDayRule::IsValid() const
     return true;
 }
 
-QString TRecurrenceNthDayRule::OrderText() const
+QString TRecurrenceNthDayRule::orderText() const
 {
     QString dayWord;
     switch (m_sufix) {
@@ -730,13 +730,13 @@ QString TRecurrenceNthDayRule::OrderText() const
         dayWord = QStringLiteral("weekend day");
         break;
     default:
-        dayWord = DayName(TRWeekDays(m_sufix - 2));
+        dayWord = dayName(TRWeekDays(m_sufix - 2));
         break;
     }
     return prefixWord(m_prefix) + QLatin1Char(' ') + dayWord;
 }
 
-void TRecurrenceRuleMonthly2::AssignRule(const TRecurrenceBaseRule &source)
+void TRecurrenceRuleMonthly2::assignRule(const TRecurrenceBaseRule &source)
 {
     if (const auto *rule = dynamic_cast<const TRecurrenceRuleMonthly2 *>(&source)) {
         m_everyNMonth = rule->m_everyNMonth;
@@ -745,64 +745,64 @@ void TRecurrenceRuleMonthly2::AssignRule(const TRecurrenceBaseRule &source)
     }
 }
 
-bool TRecurrenceRuleMonthly2::IsOccurrence(TRDay day, TRDay first) const
+bool TRecurrenceRuleMonthly2::isOccurrence(TRDay day, TRDay first) const
 {
     if (floorMod(monthIndexOf(day) - monthIndexOf(first), effectiveInterval(m_everyNMonth)) != 0)
         return false;
-    return day == NthDayOfMonth(m_prefix, m_sufix, WeekendDays(), day);
+    return day == nthDayOfMonth(m_prefix, m_sufix, weekendDays(), day);
 }
 
-int TRecurrenceRuleMonthly2::ScanPeriod() const
+int TRecurrenceRuleMonthly2::scanPeriod() const
 {
     return clampedScan(31 * qint64(effectiveInterval(m_everyNMonth)) + 1);
 }
 
-qint64 TRecurrenceRuleMonthly2::FindNext(TRDay after, TRDay first, bool ignoreInterval) const
+qint64 TRecurrenceRuleMonthly2::findNext(TRDay after, TRDay first, bool ignoreInterval) const
 {
     const qint64 n = ignoreInterval ? 1 : effectiveInterval(m_everyNMonth);
-    const TRWeekDaysSet weekend = WeekendDays();
+    const TRWeekDaysSet weekend = weekendDays();
     const qint64 day = qint64(after) + 1;
     qint64 index = monthIndexOf(day);
     const qint64 rest = floorMod(index - monthIndexOf(first), n);
     if (rest != 0)
         index += n - rest;
     for (; index <= LastMonthIndex; index += n) {
-        const qint64 candidate = NthDayOfMonth(m_prefix, m_sufix, weekend, TRDay(monthStart(index)));
+        const qint64 candidate = nthDayOfMonth(m_prefix, m_sufix, weekend, TRDay(monthStart(index)));
         if (candidate != 0 && candidate >= day)
             return candidate;
     }
     return 0;
 }
 
-void TRecurrenceRuleMonthly2::SaveRule(TArchXML &values) const
+void TRecurrenceRuleMonthly2::saveRule(TArchXML &values) const
 {
-    values.WriteInteger(QStringLiteral("EveryNMonth"), m_everyNMonth);
-    values.WriteInteger(QStringLiteral("Prefix"), m_prefix);
-    values.WriteInteger(QStringLiteral("Sufix"), m_sufix);
+    values.writeInteger(QStringLiteral("EveryNMonth"), m_everyNMonth);
+    values.writeInteger(QStringLiteral("Prefix"), m_prefix);
+    values.writeInteger(QStringLiteral("Sufix"), m_sufix);
 }
 
-void TRecurrenceRuleMonthly2::LoadRule(const TArchXML &values)
+void TRecurrenceRuleMonthly2::loadRule(const TArchXML &values)
 {
     m_everyNMonth = storedInt(values, QStringLiteral("EveryNMonth"));
     m_prefix = TROrderPrefixKind(storedInt(values, QStringLiteral("Prefix")));
     m_sufix = TRSufixKind(storedInt(values, QStringLiteral("Sufix")));
 }
 
-QString TRecurrenceRuleMonthly2::Describe() const
+QString TRecurrenceRuleMonthly2::describe() const
 {
-    return QStringLiteral("Occurs the ") + OrderText() + QStringLiteral(" of every ") +
+    return QStringLiteral("Occurs the ") + orderText() + QStringLiteral(" of every ") +
            everyMonths(m_everyNMonth);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void TRecurrenceRuleYearly1::SetMonth(TRMonthKind month)
+void TRecurrenceRuleYearly1::setMonth(TRMonthKind month)
 {
     checkMonth(month);
     m_month = month;
 }
 
-void TRecurrenceRuleYearly1::AssignRule(const TRecurrenceBaseRule &source)
+void TRecurrenceRuleYearly1::assignRule(const TRecurrenceBaseRule &source)
 {
     if (const auto *rule = dynamic_cast<const TRecurrenceRuleYearly1 *>(&source)) {
         m_day = rule->m_day;
@@ -810,13 +810,13 @@ void TRecurrenceRuleYearly1::AssignRule(const TRecurrenceBaseRule &source)
     }
 }
 
-bool TRecurrenceRuleYearly1::IsValid() const
+bool TRecurrenceRuleYearly1::isValid() const
 {
     // 29 February is valid (it falls on the 28th in other years), 30 February is not.
     return m_month >= 1 && m_month <= 12 && m_day >= 1 && m_day <= daysInMonth(2000, m_month);
 }
 
-bool TRecurrenceRuleYearly1::IsOccurrence(TRDay day, TRDay) const
+bool TRecurrenceRuleYearly1::isOccurrence(TRDay day, TRDay) const
 {
     const TCivil c = civil(day);
     if (c.month != m_month)
@@ -825,9 +825,9 @@ bool TRecurrenceRuleYearly1::IsOccurrence(TRDay day, TRDay) const
     return c.day == m_day || (length < m_day && c.day == length);
 }
 
-qint64 TRecurrenceRuleYearly1::FindNext(TRDay after, TRDay, bool) const
+qint64 TRecurrenceRuleYearly1::findNext(TRDay after, TRDay, bool) const
 {
-    if (!IsValid())
+    if (!isValid())
         return 0;
     const qint64 day = qint64(after) + 1;
     for (int year = civil(day).year; year <= 9999; ++year) {
@@ -838,32 +838,32 @@ qint64 TRecurrenceRuleYearly1::FindNext(TRDay after, TRDay, bool) const
     return 0;
 }
 
-void TRecurrenceRuleYearly1::SaveRule(TArchXML &values) const
+void TRecurrenceRuleYearly1::saveRule(TArchXML &values) const
 {
-    values.WriteInteger(QStringLiteral("Day"), m_day);
-    values.WriteInteger(QStringLiteral("Month"), m_month);
+    values.writeInteger(QStringLiteral("Day"), m_day);
+    values.writeInteger(QStringLiteral("Month"), m_month);
 }
 
-void TRecurrenceRuleYearly1::LoadRule(const TArchXML &values)
+void TRecurrenceRuleYearly1::loadRule(const TArchXML &values)
 {
     m_day = storedInt(values, QStringLiteral("Day"));
     m_month = storedMonth(values);
 }
 
-QString TRecurrenceRuleYearly1::Describe() const
+QString TRecurrenceRuleYearly1::describe() const
 {
-    return QStringLiteral("Occurs every %1 %2").arg(MonthName(m_month)).arg(m_day);
+    return QStringLiteral("Occurs every %1 %2").arg(monthName(m_month)).arg(m_day);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void TRecurrenceRuleYearly2::SetMonth(TRMonthKind month)
+void TRecurrenceRuleYearly2::setMonth(TRMonthKind month)
 {
     checkMonth(month);
     m_month = month;
 }
 
-void TRecurrenceRuleYearly2::AssignRule(const TRecurrenceBaseRule &source)
+void TRecurrenceRuleYearly2::assignRule(const TRecurrenceBaseRule &source)
 {
     if (const auto *rule = dynamic_cast<const TRecurrenceRuleYearly2 *>(&source)) {
         m_month = rule->m_month;
@@ -872,42 +872,42 @@ void TRecurrenceRuleYearly2::AssignRule(const TRecurrenceBaseRule &source)
     }
 }
 
-bool TRecurrenceRuleYearly2::IsOccurrence(TRDay day, TRDay) const
+bool TRecurrenceRuleYearly2::isOccurrence(TRDay day, TRDay) const
 {
     if (civil(day).month != m_month)
         return false;
-    return day == NthDayOfMonth(m_prefix, m_sufix, WeekendDays(), day);
+    return day == nthDayOfMonth(m_prefix, m_sufix, weekendDays(), day);
 }
 
-qint64 TRecurrenceRuleYearly2::FindNext(TRDay after, TRDay, bool) const
+qint64 TRecurrenceRuleYearly2::findNext(TRDay after, TRDay, bool) const
 {
-    const TRWeekDaysSet weekend = WeekendDays();
+    const TRWeekDaysSet weekend = weekendDays();
     const qint64 day = qint64(after) + 1;
     for (int year = civil(day).year; year <= 9999; ++year) {
-        const qint64 candidate = NthDayOfMonth(m_prefix, m_sufix, weekend, TRDay(dayOf(year, m_month, 1)));
+        const qint64 candidate = nthDayOfMonth(m_prefix, m_sufix, weekend, TRDay(dayOf(year, m_month, 1)));
         if (candidate != 0 && candidate >= day)
             return candidate;
     }
     return 0;
 }
 
-void TRecurrenceRuleYearly2::SaveRule(TArchXML &values) const
+void TRecurrenceRuleYearly2::saveRule(TArchXML &values) const
 {
-    values.WriteInteger(QStringLiteral("Month"), m_month);
-    values.WriteInteger(QStringLiteral("Prefix"), m_prefix);
-    values.WriteInteger(QStringLiteral("Sufix"), m_sufix);
+    values.writeInteger(QStringLiteral("Month"), m_month);
+    values.writeInteger(QStringLiteral("Prefix"), m_prefix);
+    values.writeInteger(QStringLiteral("Sufix"), m_sufix);
 }
 
-void TRecurrenceRuleYearly2::LoadRule(const TArchXML &values)
+void TRecurrenceRuleYearly2::loadRule(const TArchXML &values)
 {
     m_month = storedMonth(values);
     m_prefix = TROrderPrefixKind(storedInt(values, QStringLiteral("Prefix")));
     m_sufix = TRSufixKind(storedInt(values, QStringLiteral("Sufix")));
 }
 
-QString TRecurrenceRuleYearly2::Describe() const
+QString TRecurrenceRuleYearly2::describe() const
 {
-    return QStringLiteral("Occurs the ") + OrderText() + QStringLiteral(" of every ") + MonthName(m_month);
+    return QStringLiteral("Occurs the ") + orderText() + QStringLiteral(" of every ") + monthName(m_month);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -920,13 +920,13 @@ TRecurrenceManager::TRecurrenceManager(QDate today, QLocale locale)
 
 TRecurrenceManager::~TRecurrenceManager() = default;
 
-void TRecurrenceManager::SetActiveRuleKind(TRecurrenceRuleKind kind)
+void TRecurrenceManager::setActiveRuleKind(TRecurrenceRuleKind kind)
 {
     // A kind that no rule has (only a damaged stored pattern holds one) falls back to the default.
     m_activeRuleKind = (kind >= trkDayly1 && kind <= trkYearly2) ? kind : trkDayly1;
 }
 
-void TRecurrenceManager::SetWeekendDays(TRWeekDaysSet days)
+void TRecurrenceManager::setWeekendDays(TRWeekDaysSet days)
 {
     if (days.isAll())
         days.remove(1);
@@ -954,7 +954,7 @@ std::unique_ptr<TRecurrenceBaseRule> TRecurrenceManager::createRule(TRecurrenceR
     throw TOvError(QStringLiteral("Unknown recurrence rule kind %1").arg(int(kind)));
 }
 
-TRecurrenceBaseRule &TRecurrenceManager::GetRule(TRecurrenceRuleKind kind)
+TRecurrenceBaseRule &TRecurrenceManager::getRule(TRecurrenceRuleKind kind)
 {
     if (kind < trkDayly1 || kind > trkYearly2)
         throw TOvError(QStringLiteral("Unknown recurrence rule kind %1").arg(int(kind)));
@@ -964,95 +964,95 @@ TRecurrenceBaseRule &TRecurrenceManager::GetRule(TRecurrenceRuleKind kind)
     return *rule;
 }
 
-const TRecurrenceBaseRule &TRecurrenceManager::GetRule(TRecurrenceRuleKind kind) const
+const TRecurrenceBaseRule &TRecurrenceManager::getRule(TRecurrenceRuleKind kind) const
 {
     // Rules are created on first use, also when only read.
-    return const_cast<TRecurrenceManager *>(this)->GetRule(kind);
+    return const_cast<TRecurrenceManager *>(this)->getRule(kind);
 }
 
-TRecurrenceRuleDayly1 &TRecurrenceManager::RuleDayly1()
+TRecurrenceRuleDayly1 &TRecurrenceManager::ruleDayly1()
 {
-    return static_cast<TRecurrenceRuleDayly1 &>(GetRule(trkDayly1));
+    return static_cast<TRecurrenceRuleDayly1 &>(getRule(trkDayly1));
 }
 
-TRecurrenceRuleDayly2 &TRecurrenceManager::RuleDayly2()
+TRecurrenceRuleDayly2 &TRecurrenceManager::ruleDayly2()
 {
-    return static_cast<TRecurrenceRuleDayly2 &>(GetRule(trkDayly2));
+    return static_cast<TRecurrenceRuleDayly2 &>(getRule(trkDayly2));
 }
 
-TRecurrenceRuleWeekly &TRecurrenceManager::RuleWeekly()
+TRecurrenceRuleWeekly &TRecurrenceManager::ruleWeekly()
 {
-    return static_cast<TRecurrenceRuleWeekly &>(GetRule(trkWeekly));
+    return static_cast<TRecurrenceRuleWeekly &>(getRule(trkWeekly));
 }
 
-TRecurrenceRuleMonthly1 &TRecurrenceManager::RuleMonthly1()
+TRecurrenceRuleMonthly1 &TRecurrenceManager::ruleMonthly1()
 {
-    return static_cast<TRecurrenceRuleMonthly1 &>(GetRule(trkMonthly1));
+    return static_cast<TRecurrenceRuleMonthly1 &>(getRule(trkMonthly1));
 }
 
-TRecurrenceRuleMonthly2 &TRecurrenceManager::RuleMonthly2()
+TRecurrenceRuleMonthly2 &TRecurrenceManager::ruleMonthly2()
 {
-    return static_cast<TRecurrenceRuleMonthly2 &>(GetRule(trkMonthly2));
+    return static_cast<TRecurrenceRuleMonthly2 &>(getRule(trkMonthly2));
 }
 
-TRecurrenceRuleYearly1 &TRecurrenceManager::RuleYearly1()
+TRecurrenceRuleYearly1 &TRecurrenceManager::ruleYearly1()
 {
-    return static_cast<TRecurrenceRuleYearly1 &>(GetRule(trkYearly1));
+    return static_cast<TRecurrenceRuleYearly1 &>(getRule(trkYearly1));
 }
 
-TRecurrenceRuleYearly2 &TRecurrenceManager::RuleYearly2()
+TRecurrenceRuleYearly2 &TRecurrenceManager::ruleYearly2()
 {
-    return static_cast<TRecurrenceRuleYearly2 &>(GetRule(trkYearly2));
+    return static_cast<TRecurrenceRuleYearly2 &>(getRule(trkYearly2));
 }
 
-QString TRecurrenceManager::Text() const
+QString TRecurrenceManager::text() const
 {
-    const TRecurrenceBaseRule &rule = ActiveRule();
+    const TRecurrenceBaseRule &rule = activeRule();
     const auto dateText = [this](TRDay day) {
         return m_locale.toString(TOvDateTime::dateOfDay(day), QLocale::ShortFormat);
     };
-    const TRDay first = rule.FirstOccurrence();
+    const TRDay first = rule.firstOccurrence();
     QString text =
-        rule.Describe() + QStringLiteral(" effective ") + dateText(first > 0 ? first : m_range.Start());
-    if (m_range.HasEnd()) {
-        const TRDay last = rule.LastOccurrence();
+        rule.describe() + QStringLiteral(" effective ") + dateText(first > 0 ? first : m_range.start());
+    if (m_range.hasEnd()) {
+        const TRDay last = rule.lastOccurrence();
         // An empty sequence has no last day; the end date still tells until when it runs.
         if (last > 0)
             text += QStringLiteral(" until ") + dateText(last);
-        else if (m_range.Kind() == trrEndByDate)
-            text += QStringLiteral(" until ") + dateText(m_range.EndDate());
+        else if (m_range.kind() == trrEndByDate)
+            text += QStringLiteral(" until ") + dateText(m_range.endDate());
     }
     return text;
 }
 
-bool TRecurrenceManager::SaveToStream(QIODevice *stream)
+bool TRecurrenceManager::saveToStream(QIODevice *stream)
 {
-    const std::shared_ptr<QDomDocument> document = XMLDoc();
+    const std::shared_ptr<QDomDocument> document = xmlDoc();
     if (!stream || !document)
         return false;
     QDomDocument &doc = *document;
-    QDomElement body = TArchXML::NewDocument(doc, QStringLiteral("Recurrence"));
+    QDomElement body = TArchXML::newDocument(doc, QStringLiteral("Recurrence"));
     QDomElement managerElement = doc.createElement(QStringLiteral("RecurrenceManager"));
     body.appendChild(managerElement);
 
     TArchXML values(managerElement);
-    values.WriteInteger(QStringLiteral("ActiveRuleKind"), m_activeRuleKind);
-    values.WriteText(QStringLiteral("WeekendDays"), m_weekendDays.toText());
+    values.writeInteger(QStringLiteral("ActiveRuleKind"), m_activeRuleKind);
+    values.writeText(QStringLiteral("WeekendDays"), m_weekendDays.toText());
 
     QDomElement rangeElement = doc.createElement(QStringLiteral("Range"));
     managerElement.appendChild(rangeElement);
     TArchXML range(rangeElement);
-    range.WriteInteger(QStringLiteral("Kind"), m_range.Kind());
-    range.WriteDate(QStringLiteral("EndDate"), m_range.EndDateValue());
-    range.WriteInteger(QStringLiteral("Count"), m_range.Count());
-    range.WriteDate(QStringLiteral("Start"), m_range.StartDate());
+    range.writeInteger(QStringLiteral("Kind"), m_range.kind());
+    range.writeDate(QStringLiteral("EndDate"), m_range.endDateValue());
+    range.writeInteger(QStringLiteral("Count"), m_range.count());
+    range.writeDate(QStringLiteral("Start"), m_range.startDate());
 
     QDomElement rules = doc.createElement(QStringLiteral("Rules"));
     managerElement.appendChild(rules);
     for (int kind = 0; kind < RecurrenceRuleKindCount; ++kind) {
         QDomElement ruleElement = doc.createElement(QStringLiteral("Rule"));
         rules.appendChild(ruleElement);
-        GetRule(TRecurrenceRuleKind(kind)).SaveToNode(ruleElement);
+        getRule(TRecurrenceRuleKind(kind)).saveToNode(ruleElement);
     }
 
     const QByteArray compressed = FbBlob::compress(doc.toByteArray(2));
@@ -1062,9 +1062,9 @@ bool TRecurrenceManager::SaveToStream(QIODevice *stream)
     return true;
 }
 
-void TRecurrenceManager::LoadFromStream(QIODevice *stream)
+void TRecurrenceManager::loadFromStream(QIODevice *stream)
 {
-    const std::shared_ptr<QDomDocument> document = XMLDoc();
+    const std::shared_ptr<QDomDocument> document = xmlDoc();
     if (!stream || !document)
         return;
     const QByteArray data = stream->readAll();
@@ -1086,22 +1086,22 @@ void TRecurrenceManager::LoadFromStream(QIODevice *stream)
     loadDocument(doc);
 }
 
-QByteArray TRecurrenceManager::SaveToBytes()
+QByteArray TRecurrenceManager::saveToBytes()
 {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    if (!SaveToStream(&buffer))
+    if (!saveToStream(&buffer))
         return QByteArray();
     return data;
 }
 
-void TRecurrenceManager::LoadFromBytes(const QByteArray &data)
+void TRecurrenceManager::loadFromBytes(const QByteArray &data)
 {
     QByteArray copy = data;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    LoadFromStream(&buffer);
+    loadFromStream(&buffer);
 }
 
 void TRecurrenceManager::loadDocument(const QDomDocument &document)
@@ -1116,56 +1116,56 @@ void TRecurrenceManager::loadDocument(const QDomDocument &document)
 
     // Each value is applied as soon as it is read, so a failing one leaves the earlier ones set.
     const TArchXML values(managerElement);
-    SetActiveRuleKind(TRecurrenceRuleKind(storedInt(values, QStringLiteral("ActiveRuleKind"))));
-    SetWeekendDays(TRWeekDaysSet::fromText(values.ReadText(QStringLiteral("WeekendDays"))));
+    setActiveRuleKind(TRecurrenceRuleKind(storedInt(values, QStringLiteral("ActiveRuleKind"))));
+    setWeekendDays(TRWeekDaysSet::fromText(values.readText(QStringLiteral("WeekendDays"))));
 
-    const QDomElement rangeElement = values.Child(QStringLiteral("Range"));
+    const QDomElement rangeElement = values.child(QStringLiteral("Range"));
     if (!rangeElement.isNull()) {
         const TArchXML range(rangeElement);
-        m_range.SetKind(TRecurrenceRangeKind(storedInt(range, QStringLiteral("Kind"))));
-        m_range.SetEndDate(range.ReadDate(QStringLiteral("EndDate")));
-        m_range.SetStoredCount(storedInt(range, QStringLiteral("Count")));
-        m_range.SetStart(range.ReadDate(QStringLiteral("Start")));
+        m_range.setKind(TRecurrenceRangeKind(storedInt(range, QStringLiteral("Kind"))));
+        m_range.setEndDate(range.readDate(QStringLiteral("EndDate")));
+        m_range.setStoredCount(storedInt(range, QStringLiteral("Count")));
+        m_range.setStart(range.readDate(QStringLiteral("Start")));
     }
 
-    const QDomElement rules = values.Child(QStringLiteral("Rules"));
+    const QDomElement rules = values.child(QStringLiteral("Rules"));
     for (QDomElement rule = rules.firstChildElement(QStringLiteral("Rule")); !rule.isNull();
          rule = rule.nextSiblingElement(QStringLiteral("Rule"))) {
         const TArchXML ruleValues(rule);
-        if (!ruleValues.HasValue(QStringLiteral("Kind")))
+        if (!ruleValues.hasValue(QStringLiteral("Kind")))
             continue;
-        const qint64 kind = ruleValues.ReadInteger(QStringLiteral("Kind"));
+        const qint64 kind = ruleValues.readInteger(QStringLiteral("Kind"));
         if (kind < trkDayly1 || kind > trkYearly2)
             continue;
-        GetRule(TRecurrenceRuleKind(kind)).LoadFromNode(rule);
+        getRule(TRecurrenceRuleKind(kind)).loadFromNode(rule);
     }
 }
 
-void TRecurrenceManager::Assign(const TRecurrenceManager &other)
+void TRecurrenceManager::assign(const TRecurrenceManager &other)
 {
     if (&other == this)
         return;
     m_weekendDays = other.m_weekendDays;
     m_activeRuleKind = other.m_activeRuleKind;
-    m_range.Assign(other.m_range);
+    m_range.assign(other.m_range);
     for (int kind = 0; kind < RecurrenceRuleKindCount; ++kind)
-        GetRule(TRecurrenceRuleKind(kind)).AssignRule(other.GetRule(TRecurrenceRuleKind(kind)));
+        getRule(TRecurrenceRuleKind(kind)).assignRule(other.getRule(TRecurrenceRuleKind(kind)));
 }
 
-TRecurrenceCheck TRecurrenceManager::CheckPattern(double durationDays) const
+TRecurrenceCheck TRecurrenceManager::checkPattern(double durationDays) const
 {
-    const TRecurrenceBaseRule &rule = ActiveRule();
+    const TRecurrenceBaseRule &rule = activeRule();
     TRecurrenceIterator iterator;
-    rule.InitIterator(iterator);
-    if (rule.Eof(iterator))
+    rule.initIterator(iterator);
+    if (rule.eof(iterator))
         return TRecurrenceCheck::InvalidPattern;
-    const int interval = rule.MinInterval();
+    const int interval = rule.minInterval();
     if (interval > 0 && interval < durationDays)
         return TRecurrenceCheck::DurationTooLong;
     return TRecurrenceCheck::Ok;
 }
 
-QString TRecurrenceManager::CheckMessage(TRecurrenceCheck check)
+QString TRecurrenceManager::checkMessage(TRecurrenceCheck check)
 {
     switch (check) {
     case TRecurrenceCheck::InvalidPattern:

@@ -114,20 +114,20 @@ private:
 };
 
 // ISO day of the week of a day number.
-TRWeekDays RecurrenceDayOfWeek(TRDay day);
+TRWeekDays recurrenceDayOfWeek(TRDay day);
 
 // The day of day's month that the prefix and day kind pick, 0 when the month has none (see the
 // rules below); weekend days decide what working and weekend days are.
-TRDay NthDayOfMonth(TROrderPrefixKind prefix, TRSufixKind sufix, TRWeekDaysSet weekendDays, TRDay day);
+TRDay nthDayOfMonth(TROrderPrefixKind prefix, TRSufixKind sufix, TRWeekDaysSet weekendDays, TRDay day);
 
 // One walk over the occurrences of a rule.
 struct TRecurrenceIterator
 {
-    const class TRecurrenceBaseRule *Rule = nullptr;
-    TRDay Current = 0;
-    int Index = 0;          // 0 for the first occurrence
-    TRDay First = 0;        // the intervals of every N days, weeks or months count from here
-    bool Exhausted = false; // no further occurrence before the last day the calendar holds
+    const class TRecurrenceBaseRule *rule = nullptr;
+    TRDay current = 0;
+    int index = 0;          // 0 for the first occurrence
+    TRDay first = 0;        // the intervals of every N days, weeks or months count from here
+    bool exhausted = false; // no further occurrence before the last day the calendar holds
 };
 
 // From when to until when a pattern yields days.
@@ -136,34 +136,34 @@ class TRecurrenceRangeOptions
 public:
     explicit TRecurrenceRangeOptions(TRDay today) : m_start(today), m_endDate(today) {}
 
-    TRDay Start() const { return m_start; }
-    QDate StartDate() const;
+    TRDay start() const { return m_start; }
+    QDate startDate() const;
     // Only the date part of what is assigned is kept.
-    void SetStart(TRDay day) { m_start = day; }
-    void SetStart(QDate date);
-    void SetStart(const QDateTime &dateTime) { SetStart(dateTime.date()); }
-    void SetStart(TOvDateTime value) { m_start = value.day(); }
+    void setStart(TRDay day) { m_start = day; }
+    void setStart(QDate date);
+    void setStart(const QDateTime &dateTime) { setStart(dateTime.date()); }
+    void setStart(TOvDateTime value) { m_start = value.day(); }
 
-    TRecurrenceRangeKind Kind() const { return m_kind; }
-    void SetKind(TRecurrenceRangeKind kind) { m_kind = kind; }
+    TRecurrenceRangeKind kind() const { return m_kind; }
+    void setKind(TRecurrenceRangeKind kind) { m_kind = kind; }
 
     // Setting 0 or less stores 1.
-    int Count() const { return m_count; }
-    void SetCount(int count) { m_count = count < 1 ? 1 : count; }
+    int count() const { return m_count; }
+    void setCount(int count) { m_count = count < 1 ? 1 : count; }
 
-    TRDay EndDate() const { return m_endDate; }
-    QDate EndDateValue() const;
-    void SetEndDate(TRDay day) { m_endDate = day; }
-    void SetEndDate(QDate date);
-    void SetEndDate(const QDateTime &dateTime) { SetEndDate(dateTime.date()); }
-    void SetEndDate(TOvDateTime value) { m_endDate = value.day(); }
+    TRDay endDate() const { return m_endDate; }
+    QDate endDateValue() const;
+    void setEndDate(TRDay day) { m_endDate = day; }
+    void setEndDate(QDate date);
+    void setEndDate(const QDateTime &dateTime) { setEndDate(dateTime.date()); }
+    void setEndDate(TOvDateTime value) { m_endDate = value.day(); }
 
     // Whether the range ends, by a count or by a date.
-    bool HasEnd() const { return m_kind == trrEndAfterNOccurrences || m_kind == trrEndByDate; }
+    bool hasEnd() const { return m_kind == trrEndAfterNOccurrences || m_kind == trrEndByDate; }
 
-    void Assign(const TRecurrenceRangeOptions &other);
-    // A stored count is taken as it stands, without the correction of SetCount.
-    void SetStoredCount(int count) { m_count = count; }
+    void assign(const TRecurrenceRangeOptions &other);
+    // A stored count is taken as it stands, without the correction of setCount.
+    void setStoredCount(int count) { m_count = count; }
 
 private:
     TRDay m_start;
@@ -182,62 +182,62 @@ public:
     TRecurrenceBaseRule(const TRecurrenceBaseRule &) = delete;
     TRecurrenceBaseRule &operator=(const TRecurrenceBaseRule &) = delete;
 
-    TRecurrenceManager &Manager() const { return m_manager; }
+    TRecurrenceManager &manager() const { return m_manager; }
 
     // Whether this rule is the one in force; setting true makes it so, false does nothing.
-    bool Active() const;
-    void SetActive(bool active);
+    bool active() const;
+    void setActive(bool active);
 
     // Copies the rule's own settings from a rule of the same kind; throws TOvError otherwise.
-    void Assign(const TRecurrenceBaseRule &source);
+    void assign(const TRecurrenceBaseRule &source);
 
-    virtual void AssignRule(const TRecurrenceBaseRule &source);
+    virtual void assignRule(const TRecurrenceBaseRule &source);
     // Whether the rule can yield any day.
-    virtual bool IsValid() const { return true; }
+    virtual bool isValid() const { return true; }
     // The first day on or after the range's start that fits the rule's shape; 0 when not valid.
-    virtual TRDay FirstDate() const;
-    virtual TRecurrenceRuleKind RuleKind() const = 0;
+    virtual TRDay firstDate() const;
+    virtual TRecurrenceRuleKind ruleKind() const = 0;
     // Whether the rule yields the day, given the first occurrence of the series.
-    virtual bool IsOccurrence(TRDay day, TRDay first) const = 0;
-    // How many days past the first occurrence MinInterval looks.
-    virtual int ScanPeriod() const = 0;
-    virtual void SaveRule(TArchXML &values) const;
-    virtual void LoadRule(const TArchXML &values);
+    virtual bool isOccurrence(TRDay day, TRDay first) const = 0;
+    // How many days past the first occurrence minInterval looks.
+    virtual int scanPeriod() const = 0;
+    virtual void saveRule(TArchXML &values) const;
+    virtual void loadRule(const TArchXML &values);
     // Writes "Kind" and the own fields into the element; reads the own fields back.
-    virtual void SaveToNode(QDomElement element) const;
-    virtual void LoadFromNode(QDomElement element);
+    virtual void saveToNode(QDomElement element) const;
+    virtual void loadFromNode(QDomElement element);
     // The rule's English sentence with the locale's day and month names.
-    virtual QString Describe() const = 0;
+    virtual QString describe() const = 0;
 
-    void InitIterator(TRecurrenceIterator &iterator) const;
-    bool Eof(const TRecurrenceIterator &iterator) const;
-    bool Next(TRecurrenceIterator &iterator) const;
+    void initIterator(TRecurrenceIterator &iterator) const;
+    bool eof(const TRecurrenceIterator &iterator) const;
+    bool next(TRecurrenceIterator &iterator) const;
 
     // The first occurrence, 0 for an empty sequence.
-    TRDay FirstOccurrence() const;
+    TRDay firstOccurrence() const;
     // The last occurrence; 0 when the range has no end or the sequence is empty.
-    TRDay LastOccurrence() const;
-    // The shortest distance in days between two consecutive occurrences within ScanPeriod days
+    TRDay lastOccurrence() const;
+    // The shortest distance in days between two consecutive occurrences within scanPeriod days
     // of the first; 0 when there are fewer than two.
-    int MinInterval() const;
+    int minInterval() const;
 
-    // The smallest day after `after` (and not before day 1) for which IsOccurrence(day, first)
-    // holds, or, with ignoreInterval, IsOccurrence(day, day); 0 when there is none up to the
+    // The smallest day after `after` (and not before day 1) for which isOccurrence(day, first)
+    // holds, or, with ignoreInterval, isOccurrence(day, day); 0 when there is none up to the
     // last day. Gives the same days as stepping one day at a time, only faster.
-    TRDay NextOccurrenceAfter(TRDay after, TRDay first, bool ignoreInterval) const;
+    TRDay nextOccurrenceAfter(TRDay after, TRDay first, bool ignoreInterval) const;
 
 protected:
-    // NextOccurrenceAfter without the bounds: any day > after may be returned, 0 for none.
-    virtual qint64 FindNext(TRDay after, TRDay first, bool ignoreInterval) const;
+    // nextOccurrenceAfter without the bounds: any day > after may be returned, 0 for none.
+    virtual qint64 findNext(TRDay after, TRDay first, bool ignoreInterval) const;
     // The last occurrence of a series with an end, given its first occurrence, which is within
     // the range; the walk from occurrence to occurrence unless a rule knows it directly.
-    virtual TRDay LastOccurrenceFrom(TRDay first) const;
+    virtual TRDay lastOccurrenceFrom(TRDay first) const;
 
-    TRWeekDaysSet WeekendDays() const;
-    const TRecurrenceRangeOptions &Range() const;
-    const QLocale &Locale() const;
-    QString DayName(TRWeekDays day) const;
-    QString MonthName(TRMonthKind month) const;
+    TRWeekDaysSet weekendDays() const;
+    const TRecurrenceRangeOptions &range() const;
+    const QLocale &locale() const;
+    QString dayName(TRWeekDays day) const;
+    QString monthName(TRMonthKind month) const;
 
 private:
     TRecurrenceManager &m_manager;
@@ -248,20 +248,20 @@ class TRecurrenceRuleDayly1 : public TRecurrenceBaseRule
 public:
     using TRecurrenceBaseRule::TRecurrenceBaseRule;
 
-    int EveryNDay() const { return m_everyNDay; }
-    void SetEveryNDay(int value) { m_everyNDay = value < 1 ? 1 : value; }
+    int everyNDay() const { return m_everyNDay; }
+    void setEveryNDay(int value) { m_everyNDay = value < 1 ? 1 : value; }
 
-    void AssignRule(const TRecurrenceBaseRule &source) override;
-    TRecurrenceRuleKind RuleKind() const override { return trkDayly1; }
-    bool IsOccurrence(TRDay day, TRDay first) const override;
-    int ScanPeriod() const override;
-    void SaveRule(TArchXML &values) const override;
-    void LoadRule(const TArchXML &values) override;
-    QString Describe() const override;
+    void assignRule(const TRecurrenceBaseRule &source) override;
+    TRecurrenceRuleKind ruleKind() const override { return trkDayly1; }
+    bool isOccurrence(TRDay day, TRDay first) const override;
+    int scanPeriod() const override;
+    void saveRule(TArchXML &values) const override;
+    void loadRule(const TArchXML &values) override;
+    QString describe() const override;
 
 protected:
-    qint64 FindNext(TRDay after, TRDay first, bool ignoreInterval) const override;
-    TRDay LastOccurrenceFrom(TRDay first) const override;
+    qint64 findNext(TRDay after, TRDay first, bool ignoreInterval) const override;
+    TRDay lastOccurrenceFrom(TRDay first) const override;
 
 private:
     int m_everyNDay = 1;
@@ -272,14 +272,14 @@ class TRecurrenceRuleDayly2 : public TRecurrenceBaseRule
 public:
     using TRecurrenceBaseRule::TRecurrenceBaseRule;
 
-    bool IsValid() const override;
-    TRecurrenceRuleKind RuleKind() const override { return trkDayly2; }
-    bool IsOccurrence(TRDay day, TRDay first) const override;
-    int ScanPeriod() const override { return 14; }
-    QString Describe() const override;
+    bool isValid() const override;
+    TRecurrenceRuleKind ruleKind() const override { return trkDayly2; }
+    bool isOccurrence(TRDay day, TRDay first) const override;
+    int scanPeriod() const override { return 14; }
+    QString describe() const override;
 
 protected:
-    qint64 FindNext(TRDay after, TRDay first, bool ignoreInterval) const override;
+    qint64 findNext(TRDay after, TRDay first, bool ignoreInterval) const override;
 };
 
 class TRecurrenceRuleWeekly : public TRecurrenceBaseRule
@@ -287,22 +287,22 @@ class TRecurrenceRuleWeekly : public TRecurrenceBaseRule
 public:
     using TRecurrenceBaseRule::TRecurrenceBaseRule;
 
-    int EveryNWeek() const { return m_everyNWeek; }
-    void SetEveryNWeek(int value) { m_everyNWeek = value < 1 ? 1 : value; }
-    TRWeekDaysSet WeekDays() const { return m_weekDays; }
-    void SetWeekDays(TRWeekDaysSet days) { m_weekDays = days; }
+    int everyNWeek() const { return m_everyNWeek; }
+    void setEveryNWeek(int value) { m_everyNWeek = value < 1 ? 1 : value; }
+    TRWeekDaysSet weekDays() const { return m_weekDays; }
+    void setWeekDays(TRWeekDaysSet days) { m_weekDays = days; }
 
-    void AssignRule(const TRecurrenceBaseRule &source) override;
-    bool IsValid() const override { return !m_weekDays.isEmpty(); }
-    TRecurrenceRuleKind RuleKind() const override { return trkWeekly; }
-    bool IsOccurrence(TRDay day, TRDay first) const override;
-    int ScanPeriod() const override;
-    void SaveRule(TArchXML &values) const override;
-    void LoadRule(const TArchXML &values) override;
-    QString Describe() const override;
+    void assignRule(const TRecurrenceBaseRule &source) override;
+    bool isValid() const override { return !m_weekDays.isEmpty(); }
+    TRecurrenceRuleKind ruleKind() const override { return trkWeekly; }
+    bool isOccurrence(TRDay day, TRDay first) const override;
+    int scanPeriod() const override;
+    void saveRule(TArchXML &values) const override;
+    void loadRule(const TArchXML &values) override;
+    QString describe() const override;
 
 protected:
-    qint64 FindNext(TRDay after, TRDay first, bool ignoreInterval) const override;
+    qint64 findNext(TRDay after, TRDay first, bool ignoreInterval) const override;
 
 private:
     int m_everyNWeek = 1;
@@ -314,23 +314,23 @@ class TRecurrenceRuleMonthly1 : public TRecurrenceBaseRule
 public:
     using TRecurrenceBaseRule::TRecurrenceBaseRule;
 
-    int EveryNMonth() const { return m_everyNMonth; }
-    void SetEveryNMonth(int value) { m_everyNMonth = value < 1 ? 1 : value; }
+    int everyNMonth() const { return m_everyNMonth; }
+    void setEveryNMonth(int value) { m_everyNMonth = value < 1 ? 1 : value; }
     // 1..31; a month with fewer days yields its last day.
     int atDay() const { return m_atDay; }
-    void SetatDay(int value) { m_atDay = value < 1 ? 1 : (value > 31 ? 31 : value); }
+    void setAtDay(int value) { m_atDay = value < 1 ? 1 : (value > 31 ? 31 : value); }
 
-    void AssignRule(const TRecurrenceBaseRule &source) override;
-    bool IsValid() const override { return m_atDay >= 1; }
-    TRecurrenceRuleKind RuleKind() const override { return trkMonthly1; }
-    bool IsOccurrence(TRDay day, TRDay first) const override;
-    int ScanPeriod() const override { return 1461; }
-    void SaveRule(TArchXML &values) const override;
-    void LoadRule(const TArchXML &values) override;
-    QString Describe() const override;
+    void assignRule(const TRecurrenceBaseRule &source) override;
+    bool isValid() const override { return m_atDay >= 1; }
+    TRecurrenceRuleKind ruleKind() const override { return trkMonthly1; }
+    bool isOccurrence(TRDay day, TRDay first) const override;
+    int scanPeriod() const override { return 1461; }
+    void saveRule(TArchXML &values) const override;
+    void loadRule(const TArchXML &values) override;
+    QString describe() const override;
 
 protected:
-    qint64 FindNext(TRDay after, TRDay first, bool ignoreInterval) const override;
+    qint64 findNext(TRDay after, TRDay first, bool ignoreInterval) const override;
 
 private:
     int m_everyNMonth = 1;
@@ -343,16 +343,16 @@ class TRecurrenceNthDayRule : public TRecurrenceBaseRule
 public:
     using TRecurrenceBaseRule::TRecurrenceBaseRule;
 
-    TROrderPrefixKind Prefix() const { return m_prefix; }
-    void SetPrefix(TROrderPrefixKind value) { m_prefix = value; }
-    TRSufixKind Sufix() const { return m_sufix; }
-    void SetSufix(TRSufixKind value) { m_sufix = value; }
+    TROrderPrefixKind prefix() const { return m_prefix; }
+    void setPrefix(TROrderPrefixKind value) { m_prefix = value; }
+    TRSufixKind sufix() const { return m_sufix; }
+    void setSufix(TRSufixKind value) { m_sufix = value; }
 
-    bool IsValid() const override;
+    bool isValid() const override;
 
 protected:
     // "first weekday", "last Monday" and the like.
-    QString OrderText() const;
+    QString orderText() const;
 
     TROrderPrefixKind m_prefix = troFirst;
     TRSufixKind m_sufix = trsDay;
@@ -363,19 +363,19 @@ class TRecurrenceRuleMonthly2 : public TRecurrenceNthDayRule
 public:
     using TRecurrenceNthDayRule::TRecurrenceNthDayRule;
 
-    int EveryNMonth() const { return m_everyNMonth; }
-    void SetEveryNMonth(int value) { m_everyNMonth = value < 1 ? 1 : value; }
+    int everyNMonth() const { return m_everyNMonth; }
+    void setEveryNMonth(int value) { m_everyNMonth = value < 1 ? 1 : value; }
 
-    void AssignRule(const TRecurrenceBaseRule &source) override;
-    TRecurrenceRuleKind RuleKind() const override { return trkMonthly2; }
-    bool IsOccurrence(TRDay day, TRDay first) const override;
-    int ScanPeriod() const override;
-    void SaveRule(TArchXML &values) const override;
-    void LoadRule(const TArchXML &values) override;
-    QString Describe() const override;
+    void assignRule(const TRecurrenceBaseRule &source) override;
+    TRecurrenceRuleKind ruleKind() const override { return trkMonthly2; }
+    bool isOccurrence(TRDay day, TRDay first) const override;
+    int scanPeriod() const override;
+    void saveRule(TArchXML &values) const override;
+    void loadRule(const TArchXML &values) override;
+    QString describe() const override;
 
 protected:
-    qint64 FindNext(TRDay after, TRDay first, bool ignoreInterval) const override;
+    qint64 findNext(TRDay after, TRDay first, bool ignoreInterval) const override;
 
 private:
     int m_everyNMonth = 1;
@@ -387,23 +387,23 @@ public:
     using TRecurrenceBaseRule::TRecurrenceBaseRule;
 
     // 1..31; a month with fewer days yields its last day (29 February falls on the 28th).
-    int Day() const { return m_day; }
-    void SetDay(int value) { m_day = value < 1 ? 1 : (value > 31 ? 31 : value); }
-    TRMonthKind Month() const { return m_month; }
+    int day() const { return m_day; }
+    void setDay(int value) { m_day = value < 1 ? 1 : (value > 31 ? 31 : value); }
+    TRMonthKind month() const { return m_month; }
     // Throws TOvError (a range error) outside 1..12.
-    void SetMonth(TRMonthKind month);
+    void setMonth(TRMonthKind month);
 
-    void AssignRule(const TRecurrenceBaseRule &source) override;
-    bool IsValid() const override;
-    TRecurrenceRuleKind RuleKind() const override { return trkYearly1; }
-    bool IsOccurrence(TRDay day, TRDay first) const override;
-    int ScanPeriod() const override { return 731; }
-    void SaveRule(TArchXML &values) const override;
-    void LoadRule(const TArchXML &values) override;
-    QString Describe() const override;
+    void assignRule(const TRecurrenceBaseRule &source) override;
+    bool isValid() const override;
+    TRecurrenceRuleKind ruleKind() const override { return trkYearly1; }
+    bool isOccurrence(TRDay day, TRDay first) const override;
+    int scanPeriod() const override { return 731; }
+    void saveRule(TArchXML &values) const override;
+    void loadRule(const TArchXML &values) override;
+    QString describe() const override;
 
 protected:
-    qint64 FindNext(TRDay after, TRDay first, bool ignoreInterval) const override;
+    qint64 findNext(TRDay after, TRDay first, bool ignoreInterval) const override;
 
 private:
     int m_day = 1;
@@ -415,20 +415,20 @@ class TRecurrenceRuleYearly2 : public TRecurrenceNthDayRule
 public:
     using TRecurrenceNthDayRule::TRecurrenceNthDayRule;
 
-    TRMonthKind Month() const { return m_month; }
+    TRMonthKind month() const { return m_month; }
     // Throws TOvError (a range error) outside 1..12.
-    void SetMonth(TRMonthKind month);
+    void setMonth(TRMonthKind month);
 
-    void AssignRule(const TRecurrenceBaseRule &source) override;
-    TRecurrenceRuleKind RuleKind() const override { return trkYearly2; }
-    bool IsOccurrence(TRDay day, TRDay first) const override;
-    int ScanPeriod() const override { return 731; }
-    void SaveRule(TArchXML &values) const override;
-    void LoadRule(const TArchXML &values) override;
-    QString Describe() const override;
+    void assignRule(const TRecurrenceBaseRule &source) override;
+    TRecurrenceRuleKind ruleKind() const override { return trkYearly2; }
+    bool isOccurrence(TRDay day, TRDay first) const override;
+    int scanPeriod() const override { return 731; }
+    void saveRule(TArchXML &values) const override;
+    void loadRule(const TArchXML &values) override;
+    QString describe() const override;
 
 protected:
-    qint64 FindNext(TRDay after, TRDay first, bool ignoreInterval) const override;
+    qint64 findNext(TRDay after, TRDay first, bool ignoreInterval) const override;
 
 private:
     TRMonthKind m_month = 1;
@@ -457,56 +457,56 @@ public:
     // Saturday and Sunday.
     static constexpr TRWeekDaysSet DefaultWeekendDays = TRWeekDaysSet(quint8(192));
 
-    TRecurrenceRuleKind ActiveRuleKind() const { return m_activeRuleKind; }
-    void SetActiveRuleKind(TRecurrenceRuleKind kind);
+    TRecurrenceRuleKind activeRuleKind() const { return m_activeRuleKind; }
+    void setActiveRuleKind(TRecurrenceRuleKind kind);
 
-    TRWeekDaysSet WeekendDays() const { return m_weekendDays; }
+    TRWeekDaysSet weekendDays() const { return m_weekendDays; }
     // All seven days store Tuesday to Sunday: Monday stays a working day.
-    void SetWeekendDays(TRWeekDaysSet days);
+    void setWeekendDays(TRWeekDaysSet days);
 
-    TRecurrenceRangeOptions &Range() { return m_range; }
-    const TRecurrenceRangeOptions &Range() const { return m_range; }
+    TRecurrenceRangeOptions &range() { return m_range; }
+    const TRecurrenceRangeOptions &range() const { return m_range; }
 
     // Rules are created on first use with their defaults.
-    TRecurrenceBaseRule &GetRule(TRecurrenceRuleKind kind);
-    const TRecurrenceBaseRule &GetRule(TRecurrenceRuleKind kind) const;
-    TRecurrenceBaseRule &ActiveRule() { return GetRule(m_activeRuleKind); }
-    const TRecurrenceBaseRule &ActiveRule() const { return GetRule(m_activeRuleKind); }
+    TRecurrenceBaseRule &getRule(TRecurrenceRuleKind kind);
+    const TRecurrenceBaseRule &getRule(TRecurrenceRuleKind kind) const;
+    TRecurrenceBaseRule &activeRule() { return getRule(m_activeRuleKind); }
+    const TRecurrenceBaseRule &activeRule() const { return getRule(m_activeRuleKind); }
 
-    TRecurrenceRuleDayly1 &RuleDayly1();
-    TRecurrenceRuleDayly2 &RuleDayly2();
-    TRecurrenceRuleWeekly &RuleWeekly();
-    TRecurrenceRuleMonthly1 &RuleMonthly1();
-    TRecurrenceRuleMonthly2 &RuleMonthly2();
-    TRecurrenceRuleYearly1 &RuleYearly1();
-    TRecurrenceRuleYearly2 &RuleYearly2();
+    TRecurrenceRuleDayly1 &ruleDayly1();
+    TRecurrenceRuleDayly2 &ruleDayly2();
+    TRecurrenceRuleWeekly &ruleWeekly();
+    TRecurrenceRuleMonthly1 &ruleMonthly1();
+    TRecurrenceRuleMonthly2 &ruleMonthly2();
+    TRecurrenceRuleYearly1 &ruleYearly1();
+    TRecurrenceRuleYearly2 &ruleYearly2();
 
     // The document used for storing and loading. It stays the owner's: when the owner drops it,
     // the manager has none.
-    void SetXMLDoc(const std::shared_ptr<QDomDocument> &document) { m_xmlDoc = document; }
-    std::shared_ptr<QDomDocument> XMLDoc() const { return m_xmlDoc.lock(); }
+    void setXMLDoc(const std::shared_ptr<QDomDocument> &document) { m_xmlDoc = document; }
+    std::shared_ptr<QDomDocument> xmlDoc() const { return m_xmlDoc.lock(); }
 
-    const QLocale &Locale() const { return m_locale; }
-    void SetLocale(const QLocale &locale) { m_locale = locale; }
+    const QLocale &locale() const { return m_locale; }
+    void setLocale(const QLocale &locale) { m_locale = locale; }
 
     // "Occurs every day effective 3/5/24 until 3/9/24" and the like.
-    QString Text() const;
+    QString text() const;
 
     // False when there is no stream or document; otherwise writes the compressed stored form.
-    bool SaveToStream(QIODevice *stream);
+    bool saveToStream(QIODevice *stream);
     // Reads a stored form. Throws TOvError with the decompressor's or the XML parser's message
     // when the data cannot be inflated or parsed, and on stored values that cannot be read back;
     // values read before the failing one stay applied.
-    void LoadFromStream(QIODevice *stream);
+    void loadFromStream(QIODevice *stream);
     // The same through a byte array (empty when there is no document).
-    QByteArray SaveToBytes();
-    void LoadFromBytes(const QByteArray &data);
+    QByteArray saveToBytes();
+    void loadFromBytes(const QByteArray &data);
 
-    void Assign(const TRecurrenceManager &other);
+    void assign(const TRecurrenceManager &other);
 
     // The recurrence dialog's check before it accepts a pattern with an item of that duration.
-    TRecurrenceCheck CheckPattern(double durationDays) const;
-    static QString CheckMessage(TRecurrenceCheck check);
+    TRecurrenceCheck checkPattern(double durationDays) const;
+    static QString checkMessage(TRecurrenceCheck check);
 
 private:
     std::unique_ptr<TRecurrenceBaseRule> createRule(TRecurrenceRuleKind kind);

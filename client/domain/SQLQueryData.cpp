@@ -12,7 +12,7 @@
 // ---------------------------------------------------------------------------------------------
 // TOvNameValueList
 
-int TOvNameValueList::IndexOf(const QString &name) const
+int TOvNameValueList::indexOf(const QString &name) const
 {
     for (int i = 0; i < m_pairs.size(); ++i) {
         if (m_pairs.at(i).first.compare(name, Qt::CaseInsensitive) == 0)
@@ -21,9 +21,9 @@ int TOvNameValueList::IndexOf(const QString &name) const
     return -1;
 }
 
-void TOvNameValueList::SetValue(const QString &name, const QString &value)
+void TOvNameValueList::setValue(const QString &name, const QString &value)
 {
-    const int index = IndexOf(name);
+    const int index = indexOf(name);
     if (value.isEmpty()) {
         if (index >= 0)
             m_pairs.removeAt(index);
@@ -35,15 +35,15 @@ void TOvNameValueList::SetValue(const QString &name, const QString &value)
         m_pairs.append({name, value});
 }
 
-QString TOvNameValueList::Value(const QString &name) const
+QString TOvNameValueList::value(const QString &name) const
 {
-    const int index = IndexOf(name);
+    const int index = indexOf(name);
     return index >= 0 ? m_pairs.at(index).second : QString();
 }
 
-void TOvNameValueList::Remove(const QString &name)
+void TOvNameValueList::remove(const QString &name)
 {
-    const int index = IndexOf(name);
+    const int index = indexOf(name);
     if (index >= 0)
         m_pairs.removeAt(index);
 }
@@ -53,53 +53,53 @@ void TOvNameValueList::Remove(const QString &name)
 
 TSQLQueryData::TSQLQueryData()
 {
-    SetField(QStringLiteral("*"), QStringLiteral("1"));
+    setField(QStringLiteral("*"), QStringLiteral("1"));
 }
 
-void TSQLQueryData::SetField(const QString &name, const QString &code)
+void TSQLQueryData::setField(const QString &name, const QString &code)
 {
     m_fields.insert(name.toUpper(), code);
 }
 
-QString TSQLQueryData::GetField(const QString &name) const
+QString TSQLQueryData::getField(const QString &name) const
 {
     return m_fields.value(name.toUpper());
 }
 
-void TSQLQueryData::SetJoin(const QString &name, const QString &text)
+void TSQLQueryData::setJoin(const QString &name, const QString &text)
 {
-    m_joins.SetValue(name, text);
+    m_joins.setValue(name, text);
 }
 
-QString TSQLQueryData::JoinConditions(const TOvNameValueList &items)
+QString TSQLQueryData::joinConditions(const TOvNameValueList &items)
 {
     QString result;
-    for (int i = 0; i < items.Count(); ++i) {
+    for (int i = 0; i < items.count(); ++i) {
         if (i == 0)
-            result = items.ValueAt(i);
+            result = items.valueAt(i);
         else
-            result += QStringLiteral(" and (") % items.ValueAt(i) % QLatin1Char(')');
+            result += QStringLiteral(" and (") % items.valueAt(i) % QLatin1Char(')');
     }
     return result;
 }
 
-QString TSQLQueryData::Where() const
+QString TSQLQueryData::where() const
 {
-    return JoinConditions(m_whereItems);
+    return joinConditions(m_whereItems);
 }
 
-QString TSQLQueryData::HardWhere() const
+QString TSQLQueryData::hardWhere() const
 {
-    return JoinConditions(m_hardWhereItems);
+    return joinConditions(m_hardWhereItems);
 }
 
-QString TSQLQueryData::ProcessOrderByFieldName(const QString &column) const
+QString TSQLQueryData::processOrderByFieldName(const QString &column) const
 {
-    const QString mapped = m_orderByFieldPairs.Value(column);
+    const QString mapped = m_orderByFieldPairs.value(column);
     return mapped.isEmpty() ? column : mapped;
 }
 
-QString TSQLQueryData::SelectList() const
+QString TSQLQueryData::selectList() const
 {
     QStringList entries;
     entries.reserve(m_fields.size());
@@ -120,15 +120,15 @@ QString TSQLQueryData::SelectList() const
     return entries.join(QStringLiteral(", "));
 }
 
-QString TSQLQueryData::Text() const
+QString TSQLQueryData::text() const
 {
     QString text =
-        QStringLiteral("select ") % SelectList() % QStringLiteral(" from ") % m_view % QLatin1Char(' ');
-    // The list holds no empty texts: SetJoin with one removes the join.
-    for (int i = 0; i < m_joins.Count(); ++i)
-        text += QLatin1Char(' ') % m_joins.ValueAt(i);
-    const QString where = Where();
-    const QString hardWhere = HardWhere();
+        QStringLiteral("select ") % selectList() % QStringLiteral(" from ") % m_view % QLatin1Char(' ');
+    // The list holds no empty texts: setJoin with one removes the join.
+    for (int i = 0; i < m_joins.count(); ++i)
+        text += QLatin1Char(' ') % m_joins.valueAt(i);
+    const QString where = this->where();
+    const QString hardWhere = this->hardWhere();
     if (!where.isEmpty() && !hardWhere.isEmpty())
         text += QStringLiteral(" where ") % where % QStringLiteral(" and ") % hardWhere;
     else if (!where.isEmpty())
@@ -158,7 +158,7 @@ bool isBlankOrControl(QChar c)
 
 } // namespace
 
-QString TSQLBuilder::StringLiteral(const QString &text)
+QString TSQLBuilder::stringLiteral(const QString &text)
 {
     QString body;
     body.reserve(text.size() + 8);
@@ -186,7 +186,7 @@ QString TSQLBuilder::StringLiteral(const QString &text)
     return QLatin1Char('\'') % QStringView(body).mid(begin, end - begin) % QLatin1Char('\'');
 }
 
-QString TSQLBuilder::FloatLiteral(double value)
+QString TSQLBuilder::floatLiteral(double value)
 {
     if (!std::isfinite(value))
         throw TOvError(QStringLiteral("%1 is not a valid floating point value").arg(value));
@@ -224,7 +224,7 @@ QString TSQLBuilder::FloatLiteral(double value)
     return negative ? QLatin1Char('-') % result : result;
 }
 
-QString TSQLBuilder::CurrencyLiteral(double value)
+QString TSQLBuilder::currencyLiteral(double value)
 {
     // A currency holds four decimals in a 64-bit integer.
     constexpr double limit = 922337203685477.0;
@@ -241,7 +241,7 @@ QString TSQLBuilder::CurrencyLiteral(double value)
     return scaled < 0 ? QLatin1Char('-') % result : result;
 }
 
-QString TSQLBuilder::DateTimeLiteral(double value, TDateMode mode)
+QString TSQLBuilder::dateTimeLiteral(double value, TDateMode mode)
 {
     const TOvDateTime moment(value);
     const double rounded = std::nearbyint(value);
@@ -259,20 +259,20 @@ QString TSQLBuilder::DateTimeLiteral(double value, TDateMode mode)
 // ---------------------------------------------------------------------------------------------
 // TSQLBuilder
 
-void TSQLBuilder::Reset()
+void TSQLBuilder::reset()
 {
-    ClearValues();
+    clearValues();
     m_tableName.clear();
     m_whereText.clear();
 }
 
-void TSQLBuilder::ClearValues()
+void TSQLBuilder::clearValues()
 {
     m_columns.clear();
     m_literals.clear();
 }
 
-void TSQLBuilder::SetLiteral(const QString &column, const QString &literal)
+void TSQLBuilder::setLiteral(const QString &column, const QString &literal)
 {
     const qsizetype index = m_columns.indexOf(column);
     if (index >= 0) {
@@ -283,37 +283,37 @@ void TSQLBuilder::SetLiteral(const QString &column, const QString &literal)
     }
 }
 
-void TSQLBuilder::SetValue(const QString &column, const QVariant &value)
+void TSQLBuilder::setValue(const QString &column, const QVariant &value)
 {
     if (!value.isValid()) {
-        SetNull(column);
+        setNull(column);
         return;
     }
     switch (value.metaType().id()) {
     case QMetaType::Nullptr:
-        SetNull(column);
+        setNull(column);
         break;
     case QMetaType::QString:
-        SetString(column, value.toString());
+        setString(column, value.toString());
         break;
     // A date or time that is not set would otherwise render as day 0 ('00:00:00').
     case QMetaType::QDateTime:
         if (value.toDateTime().isValid())
-            SetDateTime(column, value.toDateTime(), Automatic);
+            setDateTime(column, value.toDateTime(), Automatic);
         else
-            SetNull(column);
+            setNull(column);
         break;
     case QMetaType::QDate:
         if (value.toDate().isValid())
-            SetDateTime(column, TOvDateTime::fromDate(value.toDate()).value(), Automatic);
+            setDateTime(column, TOvDateTime::fromDate(value.toDate()).value(), Automatic);
         else
-            SetNull(column);
+            setNull(column);
         break;
     case QMetaType::QTime:
         if (value.toTime().isValid())
-            SetDateTime(column, TOvDateTime::fromTime(value.toTime()), Automatic);
+            setDateTime(column, TOvDateTime::fromTime(value.toTime()), Automatic);
         else
-            SetNull(column);
+            setNull(column);
         break;
     case QMetaType::Bool:
         // A flag is no integer: the caller must pass 0 or 1.
@@ -335,61 +335,61 @@ void TSQLBuilder::SetValue(const QString &column, const QVariant &value)
                                       value.toULongLong() > quint64(std::numeric_limits<qint64>::max());
         if (!ok || unsignedOverflow)
             throw TOvError(conversionError(value.toString()));
-        SetInteger(column, number);
+        setInteger(column, number);
         break;
     }
     case QMetaType::Double:
     case QMetaType::Float:
-        SetFloat(column, value.toDouble());
+        setFloat(column, value.toDouble());
         break;
     default:
         break;
     }
 }
 
-void TSQLBuilder::SetString(const QString &column, const QString &text)
+void TSQLBuilder::setString(const QString &column, const QString &text)
 {
-    SetLiteral(column, StringLiteral(text));
+    setLiteral(column, stringLiteral(text));
 }
 
-void TSQLBuilder::SetInteger(const QString &column, qint64 value)
+void TSQLBuilder::setInteger(const QString &column, qint64 value)
 {
-    SetLiteral(column, QString::number(value));
+    setLiteral(column, QString::number(value));
 }
 
-void TSQLBuilder::SetDateTime(const QString &column, double value, TDateMode mode)
+void TSQLBuilder::setDateTime(const QString &column, double value, TDateMode mode)
 {
-    SetLiteral(column, DateTimeLiteral(value, mode));
+    setLiteral(column, dateTimeLiteral(value, mode));
 }
 
-void TSQLBuilder::SetDateTime(const QString &column, const QDateTime &value, TDateMode mode)
+void TSQLBuilder::setDateTime(const QString &column, const QDateTime &value, TDateMode mode)
 {
-    SetDateTime(column, TOvDateTime::fromDateTime(value).value(), mode);
+    setDateTime(column, TOvDateTime::fromDateTime(value).value(), mode);
 }
 
-void TSQLBuilder::SetFloat(const QString &column, double value)
+void TSQLBuilder::setFloat(const QString &column, double value)
 {
-    SetLiteral(column, FloatLiteral(value));
+    setLiteral(column, floatLiteral(value));
 }
 
-void TSQLBuilder::SetCurrency(const QString &column, double value)
+void TSQLBuilder::setCurrency(const QString &column, double value)
 {
-    SetLiteral(column, CurrencyLiteral(value));
+    setLiteral(column, currencyLiteral(value));
 }
 
-void TSQLBuilder::SetNull(const QString &column)
+void TSQLBuilder::setNull(const QString &column)
 {
-    SetLiteral(column, QStringLiteral("NULL"));
+    setLiteral(column, QStringLiteral("NULL"));
 }
 
-QString TSQLBuilder::BuildInsert() const
+QString TSQLBuilder::buildInsert() const
 {
     return QStringLiteral("insert into ") % m_tableName % QStringLiteral(" (") %
            m_columns.join(QLatin1Char(',')) % QStringLiteral(") values (") %
            m_literals.join(QLatin1Char(',')) % QLatin1Char(')');
 }
 
-QString TSQLBuilder::BuildUpdate() const
+QString TSQLBuilder::buildUpdate() const
 {
     QString text = QStringLiteral("update ") % m_tableName % QStringLiteral(" set ");
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -402,7 +402,7 @@ QString TSQLBuilder::BuildUpdate() const
     return text;
 }
 
-QString TSQLBuilder::BuildDelete() const
+QString TSQLBuilder::buildDelete() const
 {
     QString text = QStringLiteral("delete from ") % m_tableName;
     if (!m_whereText.isEmpty())

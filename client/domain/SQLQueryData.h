@@ -16,17 +16,17 @@ class QTime;
 class TOvNameValueList
 {
 public:
-    void SetValue(const QString &name, const QString &value);
-    QString Value(const QString &name) const;
-    bool Contains(const QString &name) const { return IndexOf(name) >= 0; }
-    void Remove(const QString &name);
-    void Clear() { m_pairs.clear(); }
+    void setValue(const QString &name, const QString &value);
+    QString value(const QString &name) const;
+    bool contains(const QString &name) const { return indexOf(name) >= 0; }
+    void remove(const QString &name);
+    void clear() { m_pairs.clear(); }
 
-    int Count() const { return int(m_pairs.size()); }
-    bool IsEmpty() const { return m_pairs.isEmpty(); }
-    const QString &NameAt(int index) const { return m_pairs.at(index).first; }
-    const QString &ValueAt(int index) const { return m_pairs.at(index).second; }
-    int IndexOf(const QString &name) const;
+    int count() const { return int(m_pairs.size()); }
+    bool isEmpty() const { return m_pairs.isEmpty(); }
+    const QString &nameAt(int index) const { return m_pairs.at(index).first; }
+    const QString &valueAt(int index) const { return m_pairs.at(index).second; }
+    int indexOf(const QString &name) const;
 
 private:
     QList<std::pair<QString, QString>> m_pairs;
@@ -39,40 +39,40 @@ class TSQLQueryData
 public:
     TSQLQueryData();
 
-    const QString &Table() const { return m_table; }
-    void SetTable(const QString &table) { m_table = table; }
-    const QString &View() const { return m_view; }
-    void SetView(const QString &view) { m_view = view; }
-    const QString &OrderBy() const { return m_orderBy; }
-    void SetOrderBy(const QString &orderBy) { m_orderBy = orderBy; }
+    const QString &table() const { return m_table; }
+    void setTable(const QString &table) { m_table = table; }
+    const QString &view() const { return m_view; }
+    void setView(const QString &view) { m_view = view; }
+    const QString &orderBy() const { return m_orderBy; }
+    void setOrderBy(const QString &orderBy) { m_orderBy = orderBy; }
 
-    TOvNameValueList &WhereItems() { return m_whereItems; }
-    const TOvNameValueList &WhereItems() const { return m_whereItems; }
-    TOvNameValueList &HardWhereItems() { return m_hardWhereItems; }
-    const TOvNameValueList &HardWhereItems() const { return m_hardWhereItems; }
+    TOvNameValueList &whereItems() { return m_whereItems; }
+    const TOvNameValueList &whereItems() const { return m_whereItems; }
+    TOvNameValueList &hardWhereItems() { return m_hardWhereItems; }
+    const TOvNameValueList &hardWhereItems() const { return m_hardWhereItems; }
     // Column -> the expression to sort by instead (the task grid sorts statuses by position).
-    TOvNameValueList &OrderByFiledPairs() { return m_orderByFieldPairs; }
-    const TOvNameValueList &OrderByFiledPairs() const { return m_orderByFieldPairs; }
+    TOvNameValueList &orderByFiledPairs() { return m_orderByFieldPairs; }
+    const TOvNameValueList &orderByFiledPairs() const { return m_orderByFieldPairs; }
 
     // Select map: code "1" the view's column, "0" or empty a null column, else an expression.
-    void ClearFields() { m_fields.clear(); }
-    void SetField(const QString &name, const QString &code);
-    QString GetField(const QString &name) const;
-    int FieldCount() const { return int(m_fields.size()); }
+    void clearFields() { m_fields.clear(); }
+    void setField(const QString &name, const QString &code);
+    QString getField(const QString &name) const;
+    int fieldCount() const { return int(m_fields.size()); }
 
     // A join with an empty text is not written.
-    void SetJoin(const QString &name, const QString &text);
-    void ClearJoins() { m_joins.Clear(); }
-    const TOvNameValueList &Joins() const { return m_joins; }
+    void setJoin(const QString &name, const QString &text);
+    void clearJoins() { m_joins.clear(); }
+    const TOvNameValueList &joins() const { return m_joins; }
 
-    QString Where() const;
-    QString HardWhere() const;
-    QString ProcessOrderByFieldName(const QString &column) const;
-    QString Text() const;
+    QString where() const;
+    QString hardWhere() const;
+    QString processOrderByFieldName(const QString &column) const;
+    QString text() const;
 
 private:
-    static QString JoinConditions(const TOvNameValueList &items);
-    QString SelectList() const;
+    static QString joinConditions(const TOvNameValueList &items);
+    QString selectList() const;
 
     QString m_table;
     QString m_view;
@@ -97,43 +97,43 @@ public:
         Automatic = 3
     };
 
-    const QString &TableName() const { return m_tableName; }
-    void SetTableName(const QString &tableName) { m_tableName = tableName; }
-    const QString &WhereText() const { return m_whereText; }
-    void SetWhereText(const QString &whereText) { m_whereText = whereText; }
+    const QString &tableName() const { return m_tableName; }
+    void setTableName(const QString &tableName) { m_tableName = tableName; }
+    const QString &whereText() const { return m_whereText; }
+    void setWhereText(const QString &whereText) { m_whereText = whereText; }
 
-    void Reset();
-    void ClearValues();
+    void reset();
+    void clearValues();
 
     // Dispatches on the kind of value: text, date/time (automatic mode), integers, floating
     // numbers, null (also a date or time that is not set). A boolean raises a conversion error
     // (flags are passed as 0 or 1); other kinds add nothing.
-    void SetValue(const QString &column, const QVariant &value);
-    void SetString(const QString &column, const QString &text);
-    void SetInteger(const QString &column, qint64 value);
+    void setValue(const QString &column, const QVariant &value);
+    void setString(const QString &column, const QString &text);
+    void setInteger(const QString &column, qint64 value);
     // value: days since 1899-12-30, the time as the fraction.
-    void SetDateTime(const QString &column, double value, TDateMode mode);
-    void SetDateTime(const QString &column, const QDateTime &value, TDateMode mode);
-    void SetFloat(const QString &column, double value);
-    void SetCurrency(const QString &column, double value);
-    void SetNull(const QString &column);
+    void setDateTime(const QString &column, double value, TDateMode mode);
+    void setDateTime(const QString &column, const QDateTime &value, TDateMode mode);
+    void setFloat(const QString &column, double value);
+    void setCurrency(const QString &column, double value);
+    void setNull(const QString &column);
 
-    int ColumnCount() const { return int(m_columns.size()); }
-    const QString &ColumnAt(int index) const { return m_columns.at(index); }
-    const QString &LiteralAt(int index) const { return m_literals.at(index); }
+    int columnCount() const { return int(m_columns.size()); }
+    const QString &columnAt(int index) const { return m_columns.at(index); }
+    const QString &literalAt(int index) const { return m_literals.at(index); }
 
-    QString BuildInsert() const;
-    QString BuildUpdate() const;
-    QString BuildDelete() const;
+    QString buildInsert() const;
+    QString buildUpdate() const;
+    QString buildDelete() const;
 
     // Literal forms, also used by the filter conditions.
-    static QString StringLiteral(const QString &text);
-    static QString FloatLiteral(double value);
-    static QString CurrencyLiteral(double value);
-    static QString DateTimeLiteral(double value, TDateMode mode);
+    static QString stringLiteral(const QString &text);
+    static QString floatLiteral(double value);
+    static QString currencyLiteral(double value);
+    static QString dateTimeLiteral(double value, TDateMode mode);
 
 private:
-    void SetLiteral(const QString &column, const QString &literal);
+    void setLiteral(const QString &column, const QString &literal);
 
     QString m_tableName;
     QString m_whereText;

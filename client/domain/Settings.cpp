@@ -15,13 +15,13 @@
 
 namespace {
 
-const QDate &DayZero()
+const QDate &dayZero()
 {
     static const QDate zero(1, 1, 1);
     return zero;
 }
 
-bool IsSignedInteger(int typeId)
+bool isSignedInteger(int typeId)
 {
     switch (typeId) {
     case QMetaType::Int:
@@ -35,7 +35,7 @@ bool IsSignedInteger(int typeId)
     }
 }
 
-bool IsUnsignedInteger(int typeId)
+bool isUnsignedInteger(int typeId)
 {
     switch (typeId) {
     case QMetaType::UInt:
@@ -50,7 +50,7 @@ bool IsUnsignedInteger(int typeId)
 }
 
 // The value range of an integer type, as the widest signed and unsigned types can hold it.
-bool FitsSigned(qint64 v, int typeId)
+bool fitsSigned(qint64 v, int typeId)
 {
     switch (typeId) {
     case QMetaType::Int:
@@ -66,7 +66,7 @@ bool FitsSigned(qint64 v, int typeId)
     }
 }
 
-bool FitsUnsigned(quint64 v, int typeId)
+bool fitsUnsigned(quint64 v, int typeId)
 {
     switch (typeId) {
     case QMetaType::UInt:
@@ -84,7 +84,7 @@ bool FitsUnsigned(quint64 v, int typeId)
 
 // A value with blanks at either end, or one that is itself quoted, is written in quotes so that
 // reading (which trims and drops one pair of quotes, as hand-edited files expect) gives it back.
-QString QuoteIfNeeded(const QString &value)
+QString quoteIfNeeded(const QString &value)
 {
     if (value.isEmpty())
         return value;
@@ -93,7 +93,7 @@ QString QuoteIfNeeded(const QString &value)
     return blankAtEnd || quoted ? u'"' + value + u'"' : value;
 }
 
-QString Unquote(const QString &text)
+QString unquote(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.size() >= 2 && trimmed.front() == u'"' && trimmed.back() == u'"')
@@ -105,10 +105,10 @@ QString Unquote(const QString &text)
 
 TSettings::TSettings(QString fileName) : m_fileName(std::move(fileName))
 {
-    Load();
+    load();
 }
 
-bool TSettings::Load()
+bool TSettings::load()
 {
     m_sections.clear();
     QFile file(m_fileName);
@@ -119,11 +119,11 @@ bool TSettings::Load()
     const QByteArray data = file.read(MaxFileSize + 1);
     if (data.size() > MaxFileSize)
         return false;
-    Parse(QString::fromUtf8(data));
+    parse(QString::fromUtf8(data));
     return true;
 }
 
-void TSettings::Parse(const QString &text)
+void TSettings::parse(const QString &text)
 {
     TSection *current = nullptr;
     const QStringList lines = text.split(u'\n');
@@ -143,7 +143,7 @@ void TSettings::Parse(const QString &text)
                 continue;
             }
             const QString name = trimmed.mid(1, close - 1).trimmed();
-            current = FindSection(name);
+            current = findSection(name);
             if (!current) {
                 m_sections.append(TSection{name, {}});
                 current = &m_sections.last();
@@ -160,11 +160,11 @@ void TSettings::Parse(const QString &text)
             std::any_of(current->entries.cbegin(), current->entries.cend(),
                         [&](const TEntry &e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
         if (!known) // the first of repeated keys counts
-            current->entries.append(TEntry{key, Unquote(line.mid(eq + 1))});
+            current->entries.append(TEntry{key, unquote(line.mid(eq + 1))});
     }
 }
 
-QByteArray TSettings::Serialize() const
+QByteArray TSettings::serialize() const
 {
     QString out;
     bool first = true;
@@ -174,12 +174,12 @@ QByteArray TSettings::Serialize() const
         first = false;
         out += u'[' + section.name + u"]\n";
         for (const TEntry &entry : section.entries)
-            out += entry.key + u'=' + QuoteIfNeeded(entry.value) + u'\n';
+            out += entry.key + u'=' + quoteIfNeeded(entry.value) + u'\n';
     }
     return out.toUtf8();
 }
 
-const TSettings::TSection *TSettings::FindSection(const QString &section) const
+const TSettings::TSection *TSettings::findSection(const QString &section) const
 {
     for (const TSection &s : m_sections) {
         if (s.name.compare(section, Qt::CaseInsensitive) == 0)
@@ -188,14 +188,14 @@ const TSettings::TSection *TSettings::FindSection(const QString &section) const
     return nullptr;
 }
 
-TSettings::TSection *TSettings::FindSection(const QString &section)
+TSettings::TSection *TSettings::findSection(const QString &section)
 {
-    return const_cast<TSection *>(std::as_const(*this).FindSection(section));
+    return const_cast<TSection *>(std::as_const(*this).findSection(section));
 }
 
-const TSettings::TEntry *TSettings::FindEntry(const QString &section, const QString &key) const
+const TSettings::TEntry *TSettings::findEntry(const QString &section, const QString &key) const
 {
-    const TSection *s = FindSection(section);
+    const TSection *s = findSection(section);
     if (!s)
         return nullptr;
     for (const TEntry &e : s->entries) {
@@ -205,24 +205,24 @@ const TSettings::TEntry *TSettings::FindEntry(const QString &section, const QStr
     return nullptr;
 }
 
-QString TSettings::EncodeValue(const QVariant &value)
+QString TSettings::encodeValue(const QVariant &value)
 {
     const int typeId = value.typeId();
     if (typeId == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("Y") : QStringLiteral("N");
-    if (IsSignedInteger(typeId))
+    if (isSignedInteger(typeId))
         return QString::number(value.toLongLong());
-    if (IsUnsignedInteger(typeId))
+    if (isUnsignedInteger(typeId))
         return QString::number(value.toULongLong());
     if (typeId == QMetaType::Double || typeId == QMetaType::Float)
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     if (typeId == QMetaType::QDate) {
         const QDate date = value.toDate();
-        return date.isValid() ? QString::number(DayZero().daysTo(date)) : QString();
+        return date.isValid() ? QString::number(dayZero().daysTo(date)) : QString();
     }
     if (typeId == QMetaType::QDateTime) {
         const QDateTime dateTime = value.toDateTime();
-        return dateTime.isValid() ? QString::number(DayZero().daysTo(dateTime.date())) : QString();
+        return dateTime.isValid() ? QString::number(dayZero().daysTo(dateTime.date())) : QString();
     }
     if (typeId == QMetaType::QString) {
         // A line break would end the line and let the rest of the text pose as further keys.
@@ -234,7 +234,7 @@ QString TSettings::EncodeValue(const QVariant &value)
     return {};
 }
 
-QVariant TSettings::DecodeValue(const QString &text, const QVariant &defaultValue)
+QVariant TSettings::decodeValue(const QString &text, const QVariant &defaultValue)
 {
     if (!defaultValue.isValid())
         return text;
@@ -242,19 +242,19 @@ QVariant TSettings::DecodeValue(const QString &text, const QVariant &defaultValu
     bool ok = false;
     if (typeId == QMetaType::Bool)
         return text == u"Y";
-    if (IsSignedInteger(typeId)) {
+    if (isSignedInteger(typeId)) {
         const qint64 v = text.toLongLong(&ok, 10);
-        if (!ok || !FitsSigned(v, typeId))
+        if (!ok || !fitsSigned(v, typeId))
             return {};
         QVariant result(v);
         result.convert(QMetaType(typeId));
         return result;
     }
-    if (IsUnsignedInteger(typeId)) {
+    if (isUnsignedInteger(typeId)) {
         if (text.trimmed().startsWith(u'-'))
             return {};
         const quint64 v = text.toULongLong(&ok, 10);
-        if (!ok || !FitsUnsigned(v, typeId))
+        if (!ok || !fitsUnsigned(v, typeId))
             return {};
         QVariant result(v);
         result.convert(QMetaType(typeId));
@@ -270,7 +270,7 @@ QVariant TSettings::DecodeValue(const QString &text, const QVariant &defaultValu
         const qint64 days = text.toLongLong(&ok, 10);
         if (!ok)
             return {};
-        const QDate date = DayZero().addDays(days);
+        const QDate date = dayZero().addDays(days);
         if (!date.isValid())
             return {};
         return typeId == QMetaType::QDate ? QVariant(date) : QVariant(date.startOfDay());
@@ -280,37 +280,37 @@ QVariant TSettings::DecodeValue(const QString &text, const QVariant &defaultValu
     return {};
 }
 
-QVariant TSettings::ReadValue(const QString &section, const QString &key, const QVariant &defaultValue) const
+QVariant TSettings::readValue(const QString &section, const QString &key, const QVariant &defaultValue) const
 {
-    const TEntry *entry = FindEntry(section, key);
+    const TEntry *entry = findEntry(section, key);
     if (!entry)
         return defaultValue;
-    return DecodeValue(entry->value, defaultValue);
+    return decodeValue(entry->value, defaultValue);
 }
 
-QString TSettings::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
+QString TSettings::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const TEntry *entry = FindEntry(section, key);
+    const TEntry *entry = findEntry(section, key);
     return entry ? entry->value : defaultValue;
 }
 
-qint64 TSettings::ReadInteger(const QString &section, const QString &key, qint64 defaultValue) const
+qint64 TSettings::readInteger(const QString &section, const QString &key, qint64 defaultValue) const
 {
-    const QVariant v = ReadValue(section, key, QVariant(defaultValue));
+    const QVariant v = readValue(section, key, QVariant(defaultValue));
     return v.isValid() ? v.toLongLong() : defaultValue;
 }
 
-bool TSettings::ReadBool(const QString &section, const QString &key, bool defaultValue) const
+bool TSettings::readBool(const QString &section, const QString &key, bool defaultValue) const
 {
-    return ReadValue(section, key, QVariant(defaultValue)).toBool();
+    return readValue(section, key, QVariant(defaultValue)).toBool();
 }
 
-bool TSettings::WriteValue(const QString &section, const QString &key, const QVariant &value)
+bool TSettings::writeValue(const QString &section, const QString &key, const QVariant &value)
 {
-    const QString text = EncodeValue(value);
+    const QString text = encodeValue(value);
     if (text.isNull())
         return false;
-    TSection *s = FindSection(section);
+    TSection *s = findSection(section);
     if (!s) {
         m_sections.append(TSection{section, {}});
         s = &m_sections.last();
@@ -325,30 +325,30 @@ bool TSettings::WriteValue(const QString &section, const QString &key, const QVa
     return true;
 }
 
-bool TSettings::HasSection(const QString &section) const
+bool TSettings::hasSection(const QString &section) const
 {
-    return FindSection(section) != nullptr;
+    return findSection(section) != nullptr;
 }
 
-bool TSettings::HasKey(const QString &section, const QString &key) const
+bool TSettings::hasKey(const QString &section, const QString &key) const
 {
-    return FindEntry(section, key) != nullptr;
+    return findEntry(section, key) != nullptr;
 }
 
-void TSettings::RemoveKey(const QString &section, const QString &key)
+void TSettings::removeKey(const QString &section, const QString &key)
 {
-    TSection *s = FindSection(section);
+    TSection *s = findSection(section);
     if (!s)
         return;
     s->entries.removeIf([&](const TEntry &e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
 }
 
-void TSettings::RemoveSection(const QString &section)
+void TSettings::removeSection(const QString &section)
 {
     m_sections.removeIf([&](const TSection &s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
 }
 
-QStringList TSettings::Sections() const
+QStringList TSettings::sections() const
 {
     QStringList names;
     for (const TSection &s : m_sections)
@@ -356,17 +356,17 @@ QStringList TSettings::Sections() const
     return names;
 }
 
-QStringList TSettings::Keys(const QString &section) const
+QStringList TSettings::keys(const QString &section) const
 {
     QStringList keys;
-    if (const TSection *s = FindSection(section)) {
+    if (const TSection *s = findSection(section)) {
         for (const TEntry &e : s->entries)
             keys.append(e.key);
     }
     return keys;
 }
 
-void TSettings::Save(QFileDevice::Permissions permissions) const
+void TSettings::save(QFileDevice::Permissions permissions) const
 {
     const QFileInfo info(m_fileName);
     if (!QDir().mkpath(info.absolutePath()))
@@ -377,7 +377,7 @@ void TSettings::Save(QFileDevice::Permissions permissions) const
             QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, file.errorString()));
     // Set before anything is written, so the secret a file may hold is never readable by others.
     file.setPermissions(permissions);
-    const QByteArray data = Serialize();
+    const QByteArray data = serialize();
     if (file.write(data) != data.size() || !file.commit())
         throw TOvError(
             QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, file.errorString()));

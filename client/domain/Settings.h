@@ -20,37 +20,37 @@ public:
 
     explicit TSettings(QString fileName);
 
-    const QString &FileName() const { return m_fileName; }
+    const QString &fileName() const { return m_fileName; }
 
     // Reads the file again, dropping every unsaved change; false when it could not be read.
-    bool Load();
+    bool load();
 
     // The stored value of the key read by the type of the default. A missing key gives the
     // default; a null default gives the stored text; a value that cannot be read as that type,
     // or a type not handled here, gives a null QVariant.
-    QVariant ReadValue(const QString &section, const QString &key, const QVariant &defaultValue) const;
-    QString ReadString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
-    qint64 ReadInteger(const QString &section, const QString &key, qint64 defaultValue) const;
-    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+    QVariant readValue(const QString &section, const QString &key, const QVariant &defaultValue) const;
+    QString readString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
+    qint64 readInteger(const QString &section, const QString &key, qint64 defaultValue) const;
+    bool readBool(const QString &section, const QString &key, bool defaultValue) const;
 
     // Stores the value in its text form; false (and nothing stored) for a type not handled here.
-    bool WriteValue(const QString &section, const QString &key, const QVariant &value);
+    bool writeValue(const QString &section, const QString &key, const QVariant &value);
 
-    bool HasSection(const QString &section) const;
-    bool HasKey(const QString &section, const QString &key) const;
-    void RemoveKey(const QString &section, const QString &key);
-    void RemoveSection(const QString &section);
-    QStringList Sections() const;
-    QStringList Keys(const QString &section) const;
+    bool hasSection(const QString &section) const;
+    bool hasKey(const QString &section, const QString &key) const;
+    void removeKey(const QString &section, const QString &key);
+    void removeSection(const QString &section);
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
 
     // Replaces the file at once (written to a temporary file and renamed over the old one), so a
     // failure leaves the previous file whole. Creates the folder when missing. Throws TOvError.
-    void Save(QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner) const;
+    void save(QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner) const;
 
     // The text form of a value as it is written, or a null string for a type not handled here.
-    static QString EncodeValue(const QVariant &value);
-    // Reads a stored text by the type of the default (see ReadValue).
-    static QVariant DecodeValue(const QString &text, const QVariant &defaultValue);
+    static QString encodeValue(const QVariant &value);
+    // Reads a stored text by the type of the default (see readValue).
+    static QVariant decodeValue(const QString &text, const QVariant &defaultValue);
 
 private:
     struct TEntry
@@ -64,11 +64,11 @@ private:
         QList<TEntry> entries;
     };
 
-    const TSection *FindSection(const QString &section) const;
-    TSection *FindSection(const QString &section);
-    const TEntry *FindEntry(const QString &section, const QString &key) const;
-    void Parse(const QString &text);
-    QByteArray Serialize() const;
+    const TSection *findSection(const QString &section) const;
+    TSection *findSection(const QString &section);
+    const TEntry *findEntry(const QString &section, const QString &key) const;
+    void parse(const QString &text);
+    QByteArray serialize() const;
 
     QString m_fileName;
     QList<TSection> m_sections;

@@ -18,13 +18,13 @@ namespace {
 // A new user's default database is a local file; it is made on the first start.
 bool EnsureDefaultDatabase(TOvAppPropertiesMng &settings, TOvDialogs &dialogs)
 {
-    const QString url = settings.URL();
-    if (url != settings.Folders().DefaultDatabaseFile() || QFileInfo::exists(url))
+    const QString url = settings.url();
+    if (url != settings.folders().defaultDatabaseFile() || QFileInfo::exists(url))
         return true;
     QDir().mkpath(QFileInfo(url).absolutePath());
     TOvDbCreator creator(dialogs);
-    return creator.createDatabase({url, settings.User(), settings.Password(), QStringLiteral("Tasks"),
-                                   passwordHash(settings.InitialAdminPassword())},
+    return creator.createDatabase({url, settings.user(), settings.password(), QStringLiteral("Tasks"),
+                                   passwordHash(settings.initialAdminPassword())},
                                   true);
 }
 } // namespace
@@ -34,7 +34,7 @@ int OvRunClient(QApplication &app)
     app.setApplicationName(QStringLiteral("orvanplan"));
     app.setApplicationDisplayName(QStringLiteral("Orvan Planner Professional"));
 
-    TOvAppPropertiesMng settings(TOvAppFolders(TOvAppFolders::ProcessEnvironment()), OvCreateSecretStore());
+    TOvAppPropertiesMng settings(TOvAppFolders(TOvAppFolders::processEnvironment()), ovCreateSecretStore());
     // The embedded database engine takes over SIGTERM; end the program cleanly on it ourselves.
     TOvSignalNotifier signalNotifier;
     QObject::connect(&signalNotifier, &TOvSignalNotifier::terminate, &app, &QApplication::quit);
@@ -42,19 +42,19 @@ int OvRunClient(QApplication &app)
     TOvUiDialogs dialogs(&window);
     TOvSession session;
     Tdm_db dm(dialogs, session);
-    dm.setErrorLogPath(settings.Folders().SqlErrorLogFile());
-    dm.setMaxAttachmentMb(settings.MaxFileSize());
+    dm.setErrorLogPath(settings.folders().sqlErrorLogFile());
+    dm.setMaxAttachmentMb(settings.maxFileSize());
 
     window.show();
     if (EnsureDefaultDatabase(settings, dialogs) &&
-        dm.openStored(settings.URL(), settings.User(), settings.Password())) {
+        dm.openStored(settings.url(), settings.user(), settings.password())) {
         // The client works only on a database of its own schema version: an older one is
         // upgraded when the user agrees, a newer one refused.
         TOvProgressWindow progress(&window);
         TOvDbUpgrader upgrader(dm, dialogs, &progress);
-        if (!upgrader.checkVersion([&] { settings.Save(); }))
+        if (!upgrader.checkVersion([&] { settings.save(); }))
             return 1;
-        window.ShowSession(session.userName, settings.URL());
+        window.ShowSession(session.userName, settings.url());
     }
     dm.setStartupComplete(true);
     dm.setConnectionLostHandler([&] {
@@ -63,7 +63,7 @@ int OvRunClient(QApplication &app)
     });
     const int code = app.exec();
     try {
-        settings.Save();
+        settings.save();
     } catch (const TOvError &error) {
         dialogs.error(error.message());
     }

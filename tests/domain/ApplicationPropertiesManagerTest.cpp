@@ -60,8 +60,8 @@ void ExpectDefaults(const TOvAppPropertiesMng &props, const TSettingsTestEnv &en
     };
     static_assert(std::size(cases) == size_t(TOvSetting::Count));
     for (const TDefaultCase &c : cases) {
-        const TOvSettingDef &def = TOvAppPropertiesMng::Definition(c.id);
-        EXPECT_EQ(props.Value(c.id), c.expected)
+        const TOvSettingDef &def = TOvAppPropertiesMng::definition(c.id);
+        EXPECT_EQ(props.value(c.id), c.expected)
             << context << ": " << def.section.toStdString() << "/" << def.key.toStdString();
     }
 }
@@ -71,9 +71,9 @@ TEST_F(ApplicationPropertiesManagerTest, EverySettingHasItsDefaultWithoutAFile)
     const auto props = Create();
     ExpectDefaults(*props, env, "missing file");
     // Colour 4629503 is red 255, green 163, blue 70 in blue-green-red order.
-    EXPECT_EQ(props->OverdueTaskColor() & 0xFF, 255);
-    EXPECT_EQ((props->OverdueTaskColor() >> 8) & 0xFF, 163);
-    EXPECT_EQ((props->OverdueTaskColor() >> 16) & 0xFF, 70);
+    EXPECT_EQ(props->overdueTaskColor() & 0xFF, 255);
+    EXPECT_EQ((props->overdueTaskColor() >> 8) & 0xFF, 163);
+    EXPECT_EQ((props->overdueTaskColor() >> 16) & 0xFF, 70);
 }
 
 TEST_F(ApplicationPropertiesManagerTest, BrokenSettingsFilesGiveTheDefaults)
@@ -101,19 +101,19 @@ TEST_F(ApplicationPropertiesManagerTest, TruncatedFileKeepsTheKeysBeforeTheCut)
 {
     {
         const auto props = CreateWithoutKeyring();
-        props->SetUser(QStringLiteral("alice"));
-        props->SetRowHeight(30);
-        props->SetViewNoteAsPlainText(true);
-        props->Save();
+        props->setUser(QStringLiteral("alice"));
+        props->setRowHeight(30);
+        props->setViewNoteAsPlainText(true);
+        props->save();
     }
     const QByteArray whole = TSettingsTestEnv::ReadFile(env.SettingsFile());
     const qsizetype cut = whole.indexOf("RowHeight=30") + int(strlen("RowHeight=3"));
     TSettingsTestEnv::WriteFile(env.SettingsFile(), whole.left(cut));
     const auto props = CreateWithoutKeyring();
-    EXPECT_EQ(props->User(), QStringLiteral("alice"));
-    EXPECT_EQ(props->RowHeight(), 3);           // the cut line reads as what is left of it
-    EXPECT_FALSE(props->ViewNoteAsPlainText()); // after the cut: default
-    EXPECT_EQ(props->CheckReminderPeriod(), 60000);
+    EXPECT_EQ(props->user(), QStringLiteral("alice"));
+    EXPECT_EQ(props->rowHeight(), 3);           // the cut line reads as what is left of it
+    EXPECT_FALSE(props->viewNoteAsPlainText()); // after the cut: default
+    EXPECT_EQ(props->checkReminderPeriod(), 60000);
 }
 
 TEST_F(ApplicationPropertiesManagerTest, FileWithoutDatabaseSectionGivesDatabaseDefaults)
@@ -121,19 +121,19 @@ TEST_F(ApplicationPropertiesManagerTest, FileWithoutDatabaseSectionGivesDatabase
     TSettingsTestEnv::WriteFile(env.SettingsFile(),
                                 "[General]\nRowHeight=18\n[TaskList]\nHighlightOverdueTask=N\n");
     const auto props = Create();
-    EXPECT_EQ(props->URL(), env.SettingsFolder() + QStringLiteral("DataBase/db.gdb"));
-    EXPECT_EQ(props->User(), QStringLiteral("sysdba"));
-    EXPECT_EQ(props->LastUserID(), -1);
-    EXPECT_EQ(props->RowHeight(), 18);
-    EXPECT_FALSE(props->HighlightOverdueTask());
+    EXPECT_EQ(props->url(), env.SettingsFolder() + QStringLiteral("DataBase/db.gdb"));
+    EXPECT_EQ(props->user(), QStringLiteral("sysdba"));
+    EXPECT_EQ(props->lastUserID(), -1);
+    EXPECT_EQ(props->rowHeight(), 18);
+    EXPECT_FALSE(props->highlightOverdueTask());
 }
 
 TEST_F(ApplicationPropertiesManagerTest, LowerCaseYReadsAsFalse)
 {
     TSettingsTestEnv::WriteFile(env.SettingsFile(), "[Database]\nremember=y\n[General]\nAutoStart=Y\n");
     const auto props = Create();
-    EXPECT_FALSE(props->Remember());
-    EXPECT_TRUE(props->AutoStart());
+    EXPECT_FALSE(props->remember());
+    EXPECT_TRUE(props->autoStart());
 }
 
 TEST_F(ApplicationPropertiesManagerTest, SavedSettingsLoadAgainAndForeignSectionsSurvive)
@@ -141,67 +141,67 @@ TEST_F(ApplicationPropertiesManagerTest, SavedSettingsLoadAgainAndForeignSection
     TSettingsTestEnv::WriteFile(env.SettingsFile(), "[123456]\nExpanded=1,2,3\n");
     {
         const auto props = CreateWithoutKeyring();
-        props->SetURL(QStringLiteral("server/3051:/srv/db/tasks.gdb"));
-        props->SetUser(QStringLiteral("planner"));
-        props->SetPassword(QStringLiteral("s3cret with blanks "));
-        props->SetRemember(true);
-        props->SetLastUserID(1007);
-        props->SetMaxFileSize(55);
-        props->SetMinimizeToTray(true);
-        props->SetStartupMinimize(true);
-        props->SetRowHeight(0);
-        props->SetDTRoundType(2);
-        props->SetReminderSoundEnable(false);
-        props->SetReminderSoundFile(QStringLiteral("/snd/r.wav"));
-        props->SetNotificationSoundEnable(false);
-        props->SetNotificationSoundFile(QStringLiteral("/snd/n.wav"));
-        props->SetCheckNotificationPeriod(30000);
-        props->SetCheckReminderPeriod(120000);
-        props->SetHighlightOverdueTask(false);
-        props->SetOverdueTaskColor(255);
-        props->SetViewNoteAsPlainText(true);
-        props->Save();
+        props->setURL(QStringLiteral("server/3051:/srv/db/tasks.gdb"));
+        props->setUser(QStringLiteral("planner"));
+        props->setPassword(QStringLiteral("s3cret with blanks "));
+        props->setRemember(true);
+        props->setLastUserID(1007);
+        props->setMaxFileSize(55);
+        props->setMinimizeToTray(true);
+        props->setStartupMinimize(true);
+        props->setRowHeight(0);
+        props->setDTRoundType(2);
+        props->setReminderSoundEnable(false);
+        props->setReminderSoundFile(QStringLiteral("/snd/r.wav"));
+        props->setNotificationSoundEnable(false);
+        props->setNotificationSoundFile(QStringLiteral("/snd/n.wav"));
+        props->setCheckNotificationPeriod(30000);
+        props->setCheckReminderPeriod(120000);
+        props->setHighlightOverdueTask(false);
+        props->setOverdueTaskColor(255);
+        props->setViewNoteAsPlainText(true);
+        props->save();
     }
     const auto props = CreateWithoutKeyring();
-    EXPECT_EQ(props->URL(), QStringLiteral("server/3051:/srv/db/tasks.gdb"));
-    EXPECT_EQ(props->User(), QStringLiteral("planner"));
-    EXPECT_EQ(props->Password(), QStringLiteral("s3cret with blanks "));
-    EXPECT_TRUE(props->Remember());
-    EXPECT_EQ(props->LastUserID(), 1007);
-    EXPECT_EQ(props->MaxFileSize(), 55);
-    EXPECT_TRUE(props->MinimizeToTray());
-    EXPECT_TRUE(props->StartupMinimize());
-    EXPECT_EQ(props->RowHeight(), 0);
-    EXPECT_EQ(props->DTRoundType(), 2);
-    EXPECT_FALSE(props->ReminderSoundEnable());
-    EXPECT_EQ(props->ReminderSoundFile(), QStringLiteral("/snd/r.wav"));
-    EXPECT_FALSE(props->NotificationSoundEnable());
-    EXPECT_EQ(props->NotificationSoundFile(), QStringLiteral("/snd/n.wav"));
-    EXPECT_EQ(props->CheckNotificationPeriod(), 30000);
-    EXPECT_EQ(props->CheckReminderPeriod(), 120000);
-    EXPECT_FALSE(props->HighlightOverdueTask());
-    EXPECT_EQ(props->OverdueTaskColor(), 255);
-    EXPECT_TRUE(props->ViewNoteAsPlainText());
+    EXPECT_EQ(props->url(), QStringLiteral("server/3051:/srv/db/tasks.gdb"));
+    EXPECT_EQ(props->user(), QStringLiteral("planner"));
+    EXPECT_EQ(props->password(), QStringLiteral("s3cret with blanks "));
+    EXPECT_TRUE(props->remember());
+    EXPECT_EQ(props->lastUserID(), 1007);
+    EXPECT_EQ(props->maxFileSize(), 55);
+    EXPECT_TRUE(props->minimizeToTray());
+    EXPECT_TRUE(props->startupMinimize());
+    EXPECT_EQ(props->rowHeight(), 0);
+    EXPECT_EQ(props->dtRoundType(), 2);
+    EXPECT_FALSE(props->reminderSoundEnable());
+    EXPECT_EQ(props->reminderSoundFile(), QStringLiteral("/snd/r.wav"));
+    EXPECT_FALSE(props->notificationSoundEnable());
+    EXPECT_EQ(props->notificationSoundFile(), QStringLiteral("/snd/n.wav"));
+    EXPECT_EQ(props->checkNotificationPeriod(), 30000);
+    EXPECT_EQ(props->checkReminderPeriod(), 120000);
+    EXPECT_FALSE(props->highlightOverdueTask());
+    EXPECT_EQ(props->overdueTaskColor(), 255);
+    EXPECT_TRUE(props->viewNoteAsPlainText());
 
     const TSettings file = SettingsFile();
-    EXPECT_EQ(file.ReadString(QStringLiteral("123456"), QStringLiteral("Expanded")), QStringLiteral("1,2,3"));
-    EXPECT_EQ(file.ReadString(QStringLiteral("Database"), QStringLiteral("remember")), QStringLiteral("Y"));
+    EXPECT_EQ(file.readString(QStringLiteral("123456"), QStringLiteral("Expanded")), QStringLiteral("1,2,3"));
+    EXPECT_EQ(file.readString(QStringLiteral("Database"), QStringLiteral("remember")), QStringLiteral("Y"));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, NewFileListsTheKeysInTableOrderWithStartupMinimizeLast)
 {
-    CreateWithoutKeyring()->Save();
+    CreateWithoutKeyring()->save();
     const TSettings file = SettingsFile();
-    EXPECT_EQ(file.Sections(), (QStringList{QStringLiteral("Database"), QStringLiteral("Attachment"),
+    EXPECT_EQ(file.sections(), (QStringList{QStringLiteral("Database"), QStringLiteral("Attachment"),
                                             QStringLiteral("General"), QStringLiteral("TaskList")}));
-    EXPECT_EQ(file.Keys(QStringLiteral("Database")),
+    EXPECT_EQ(file.keys(QStringLiteral("Database")),
               (QStringList{QStringLiteral("URL"), QStringLiteral("user"), QStringLiteral("password"),
                            QStringLiteral("remember"), QStringLiteral("LastUserID")}));
-    const QStringList general = file.Keys(QStringLiteral("General"));
+    const QStringList general = file.keys(QStringLiteral("General"));
     ASSERT_EQ(general.size(), 11);
     EXPECT_EQ(general.first(), QStringLiteral("MinimizeToTray"));
     EXPECT_EQ(general.last(), QStringLiteral("StartupMinimize"));
-    EXPECT_EQ(file.Keys(QStringLiteral("TaskList")),
+    EXPECT_EQ(file.keys(QStringLiteral("TaskList")),
               (QStringList{QStringLiteral("HighlightOverdueTask"), QStringLiteral("OverdueTaskColor"),
                            QStringLiteral("ViewNoteAsPlainText")}));
 }
@@ -210,19 +210,19 @@ TEST_F(ApplicationPropertiesManagerTest, SignallingSettersCallTheHandlerOnlyWhen
 {
     const auto props = Create();
     int calls = 0;
-    props->SetOnChange([&] { ++calls; });
+    props->setOnChange([&] { ++calls; });
 
     const struct
     {
         const char *name;
         std::function<void(bool other)> set; // sets the default (false) or another value (true)
     } setters[] = {
-        {"RowHeight", [&](bool other) { props->SetRowHeight(other ? 30 : 22); }},
-        {"DTRoundType", [&](bool other) { props->SetDTRoundType(other ? 0 : 1); }},
-        {"OverdueTaskColor", [&](bool other) { props->SetOverdueTaskColor(other ? 1 : 4629503); }},
-        {"HighlightOverdueTask", [&](bool other) { props->SetHighlightOverdueTask(!other); }},
-        {"MinimizeToTray", [&](bool other) { props->SetMinimizeToTray(other); }},
-        {"ViewNoteAsPlainText", [&](bool other) { props->SetViewNoteAsPlainText(other); }},
+        {"RowHeight", [&](bool other) { props->setRowHeight(other ? 30 : 22); }},
+        {"DTRoundType", [&](bool other) { props->setDTRoundType(other ? 0 : 1); }},
+        {"OverdueTaskColor", [&](bool other) { props->setOverdueTaskColor(other ? 1 : 4629503); }},
+        {"HighlightOverdueTask", [&](bool other) { props->setHighlightOverdueTask(!other); }},
+        {"MinimizeToTray", [&](bool other) { props->setMinimizeToTray(other); }},
+        {"ViewNoteAsPlainText", [&](bool other) { props->setViewNoteAsPlainText(other); }},
     };
     for (const auto &s : setters) {
         calls = 0;
@@ -235,32 +235,32 @@ TEST_F(ApplicationPropertiesManagerTest, SignallingSettersCallTheHandlerOnlyWhen
     }
 
     calls = 0;
-    props->SetMaxFileSize(99);
-    props->SetURL(QStringLiteral("/other.gdb"));
+    props->setMaxFileSize(99);
+    props->setURL(QStringLiteral("/other.gdb"));
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(props->MaxFileSize(), 99);
+    EXPECT_EQ(props->maxFileSize(), 99);
 }
 
 TEST_F(ApplicationPropertiesManagerTest, UpdateBracketAnnouncesOnceAtTheOutermostEnd)
 {
     const auto props = Create();
     int calls = 0;
-    props->SetOnChange([&] { ++calls; });
-    props->BeginUpdate();
-    props->BeginUpdate();
-    props->SetRowHeight(10);
-    props->SetDTRoundType(0);
-    props->EndUpdate();
+    props->setOnChange([&] { ++calls; });
+    props->beginUpdate();
+    props->beginUpdate();
+    props->setRowHeight(10);
+    props->setDTRoundType(0);
+    props->endUpdate();
     EXPECT_EQ(calls, 0);
-    props->SetMinimizeToTray(true);
-    props->EndUpdate();
+    props->setMinimizeToTray(true);
+    props->endUpdate();
     EXPECT_EQ(calls, 1);
 
-    props->BeginUpdate();
-    props->EndUpdate();
+    props->beginUpdate();
+    props->endUpdate();
     EXPECT_EQ(calls, 1) << "a bracket without change announces nothing";
-    props->EndUpdate(); // unbalanced: ignored
-    props->Changed();
+    props->endUpdate(); // unbalanced: ignored
+    props->changed();
     EXPECT_EQ(calls, 2);
 }
 
@@ -268,8 +268,8 @@ TEST_F(ApplicationPropertiesManagerTest, LoadSignalsAChange)
 {
     const auto props = Create();
     int calls = 0;
-    props->SetOnChange([&] { ++calls; });
-    props->Load();
+    props->setOnChange([&] { ++calls; });
+    props->load();
     EXPECT_EQ(calls, 1);
 }
 
@@ -278,32 +278,32 @@ TEST_F(ApplicationPropertiesManagerTest, WithoutKeyringThePasswordStaysInAPrivat
     keyring.available = false;
     {
         const auto props = Create();
-        props->SetPassword(QStringLiteral("hunter2"));
-        props->Save();
+        props->setPassword(QStringLiteral("hunter2"));
+        props->save();
     }
     const TSettings file = SettingsFile();
-    EXPECT_EQ(file.ReadString(QStringLiteral("Database"), QStringLiteral("password")),
+    EXPECT_EQ(file.readString(QStringLiteral("Database"), QStringLiteral("password")),
               QStringLiteral("hunter2"));
     EXPECT_EQ(QFileInfo(env.SettingsFile()).permissions() & TSettingsTestEnv::AccessBits,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(Create()->Password(), QStringLiteral("hunter2"));
+    EXPECT_EQ(Create()->password(), QStringLiteral("hunter2"));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, WithKeyringThePasswordStaysOutOfTheFile)
 {
     {
         const auto props = Create();
-        props->SetPassword(QStringLiteral("hunter2"));
-        props->Save();
-        EXPECT_EQ(keyring.secrets.value(props->PasswordSecretKey()), QStringLiteral("hunter2"));
+        props->setPassword(QStringLiteral("hunter2"));
+        props->save();
+        EXPECT_EQ(keyring.secrets.value(props->passwordSecretKey()), QStringLiteral("hunter2"));
     }
     EXPECT_FALSE(TSettingsTestEnv::ReadFile(env.SettingsFile()).contains("hunter2"));
-    EXPECT_FALSE(SettingsFile().HasKey(QStringLiteral("Database"), QStringLiteral("password")));
+    EXPECT_FALSE(SettingsFile().hasKey(QStringLiteral("Database"), QStringLiteral("password")));
 
     const auto props = Create();
-    EXPECT_EQ(props->Password(), QStringLiteral("hunter2"));
+    EXPECT_EQ(props->password(), QStringLiteral("hunter2"));
     const int writes = keyring.writes;
-    props->Save();
+    props->save();
     EXPECT_EQ(keyring.writes, writes) << "an unchanged password is not written again";
 }
 
@@ -311,9 +311,9 @@ TEST_F(ApplicationPropertiesManagerTest, PasswordKeptInTheFileMovesToTheKeyringW
 {
     TSettingsTestEnv::WriteFile(env.SettingsFile(), "[Database]\npassword=fromfile\n");
     const auto props = Create();
-    EXPECT_EQ(props->Password(), QStringLiteral("fromfile"));
-    props->Save();
-    EXPECT_EQ(keyring.secrets.value(props->PasswordSecretKey()), QStringLiteral("fromfile"));
+    EXPECT_EQ(props->password(), QStringLiteral("fromfile"));
+    props->save();
+    EXPECT_EQ(keyring.secrets.value(props->passwordSecretKey()), QStringLiteral("fromfile"));
     EXPECT_FALSE(TSettingsTestEnv::ReadFile(env.SettingsFile()).contains("fromfile"));
 }
 
@@ -321,40 +321,40 @@ TEST_F(ApplicationPropertiesManagerTest, KeyringThatFailsToStoreLeavesThePasswor
 {
     keyring.failWrites = true;
     const auto props = Create();
-    props->SetPassword(QStringLiteral("hunter2"));
-    props->Save();
-    EXPECT_EQ(SettingsFile().ReadString(QStringLiteral("Database"), QStringLiteral("password")),
+    props->setPassword(QStringLiteral("hunter2"));
+    props->save();
+    EXPECT_EQ(SettingsFile().readString(QStringLiteral("Database"), QStringLiteral("password")),
               QStringLiteral("hunter2"));
-    EXPECT_EQ(Create()->Password(), QStringLiteral("hunter2"));
+    EXPECT_EQ(Create()->password(), QStringLiteral("hunter2"));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, UnreachableKeyringNeverGetsItsPasswordOverwrittenByTheDefault)
 {
     {
         const auto props = Create();
-        props->SetPassword(QStringLiteral("hunter2"));
-        props->Save();
+        props->setPassword(QStringLiteral("hunter2"));
+        props->save();
     }
     keyring.available = false; // e.g. a session without the keyring service
     {
         const auto props = Create();
-        EXPECT_EQ(props->Password(), QStringLiteral("plovdaxen")); // stand-in
-        props->SetRowHeight(40);
-        props->Save();
+        EXPECT_EQ(props->password(), QStringLiteral("plovdaxen")); // stand-in
+        props->setRowHeight(40);
+        props->save();
     }
-    EXPECT_FALSE(SettingsFile().HasKey(QStringLiteral("Database"), QStringLiteral("password")));
+    EXPECT_FALSE(SettingsFile().hasKey(QStringLiteral("Database"), QStringLiteral("password")));
     keyring.available = true;
-    EXPECT_EQ(Create()->Password(), QStringLiteral("hunter2"));
+    EXPECT_EQ(Create()->password(), QStringLiteral("hunter2"));
 
     // A password typed in while the keyring is away is the new one: it goes to the file.
     keyring.available = false;
     {
         const auto props = Create();
-        props->SetPassword(QStringLiteral("typed"));
-        props->Save();
+        props->setPassword(QStringLiteral("typed"));
+        props->save();
     }
     keyring.available = true;
-    EXPECT_EQ(Create()->Password(), QStringLiteral("typed"));
+    EXPECT_EQ(Create()->password(), QStringLiteral("typed"));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, SaveIntoAnUnwritableFolderThrowsButStillAppliesTheRest)
@@ -362,48 +362,48 @@ TEST_F(ApplicationPropertiesManagerTest, SaveIntoAnUnwritableFolderThrowsButStil
     // The settings file's name is taken by a folder, so it cannot be replaced.
     QDir().mkpath(env.SettingsFile());
     const auto props = Create();
-    props->SetAutoStart(true);
-    EXPECT_THROW(props->Save(), TOvError);
+    props->setAutoStart(true);
+    EXPECT_THROW(props->save(), TOvError);
     EXPECT_TRUE(QFileInfo::exists(env.Path(QStringLiteral("config/autostart/orvanplan.desktop"))));
-    EXPECT_TRUE(QFileInfo::exists(env.Folders().HotKeyFile()));
+    EXPECT_TRUE(QFileInfo::exists(env.Folders().hotKeyFile()));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, SaveAppliesAutoStart)
 {
     const QString entry = env.Path(QStringLiteral("config/autostart/orvanplan.desktop"));
     const auto props = Create();
-    props->SetAutoStart(true);
-    props->Save();
+    props->setAutoStart(true);
+    props->save();
     const QByteArray text = TSettingsTestEnv::ReadFile(entry);
     EXPECT_TRUE(text.contains("Name=Orvan Planner Professional\n"));
     EXPECT_TRUE(text.contains(
         QByteArray("Exec=\"" + env.Path(QStringLiteral("opt/bin/orvanplan")).toUtf8() + "\"\n")));
-    props->SetAutoStart(false);
-    props->Save();
+    props->setAutoStart(false);
+    props->save();
     EXPECT_FALSE(QFileInfo::exists(entry));
-    props->Save(); // nothing to remove: no failure
+    props->save(); // nothing to remove: no failure
 }
 
 TEST_F(ApplicationPropertiesManagerTest, OwnSoundFileIsTheDefaultWhenPresent)
 {
     TSettingsTestEnv::WriteFile(env.SettingsFolder() + QStringLiteral("Sound/reminder.wav"), "RIFF");
     const auto props = Create();
-    EXPECT_EQ(props->ReminderSoundFile(), env.SettingsFolder() + QStringLiteral("Sound/reminder.wav"));
-    EXPECT_EQ(props->NotificationSoundFile(),
+    EXPECT_EQ(props->reminderSoundFile(), env.SettingsFolder() + QStringLiteral("Sound/reminder.wav"));
+    EXPECT_EQ(props->notificationSoundFile(),
               env.Path(QStringLiteral("opt/share/orvanplan/Sound/notification.wav")));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, LayoutVersion)
 {
     const auto props = Create();
-    EXPECT_EQ(props->LayoutVersion(), -1);
-    props->StoreLayoutVersion();
-    EXPECT_EQ(props->LayoutVersion(), 29);
-    EXPECT_EQ(TSettings(env.Folders().LayoutVersionFile())
-                  .ReadString(QStringLiteral("General"), QStringLiteral("Version")),
+    EXPECT_EQ(props->layoutVersion(), -1);
+    props->storeLayoutVersion();
+    EXPECT_EQ(props->layoutVersion(), 29);
+    EXPECT_EQ(TSettings(env.Folders().layoutVersionFile())
+                  .readString(QStringLiteral("General"), QStringLiteral("Version")),
               QStringLiteral("29"));
-    TSettingsTestEnv::WriteFile(env.Folders().LayoutVersionFile(), "[General]\nVersion=garbage\n");
-    EXPECT_EQ(props->LayoutVersion(), -1);
+    TSettingsTestEnv::WriteFile(env.Folders().layoutVersionFile(), "[General]\nVersion=garbage\n");
+    EXPECT_EQ(props->layoutVersion(), -1);
 }
 
 TEST_F(ApplicationPropertiesManagerTest, CreatesTheFoldersItNeeds)
@@ -455,21 +455,21 @@ TEST(DurationTextTest, StylesGiveTheirTexts)
         {-1, 0.25, "6h 0m"},
     };
     for (const TDurationCase &c : cases)
-        EXPECT_EQ(TOvAppPropertiesMng::DurationText(c.style, c.days), QString::fromUtf8(c.expected))
+        EXPECT_EQ(TOvAppPropertiesMng::durationText(c.style, c.days), QString::fromUtf8(c.expected))
             << "style " << c.style << ", " << c.days << " days";
 }
 
 TEST(DurationTextTest, NonFiniteDurationsGiveAnEmptyText)
 {
-    EXPECT_EQ(TOvAppPropertiesMng::DurationText(1, std::numeric_limits<double>::quiet_NaN()), QString());
-    EXPECT_EQ(TOvAppPropertiesMng::DurationText(0, std::numeric_limits<double>::infinity()), QString());
+    EXPECT_EQ(TOvAppPropertiesMng::durationText(1, std::numeric_limits<double>::quiet_NaN()), QString());
+    EXPECT_EQ(TOvAppPropertiesMng::durationText(0, std::numeric_limits<double>::infinity()), QString());
 }
 
 TEST_F(ApplicationPropertiesManagerTest, DurationTextUsesTheStoredStyle)
 {
     const auto props = Create();
-    props->SetDTRoundType(2);
-    EXPECT_EQ(props->DurationText(1 + 2 * Hour + 40 * Minute), QStringLiteral("1d 3h"));
+    props->setDTRoundType(2);
+    EXPECT_EQ(props->durationText(1 + 2 * Hour + 40 * Minute), QStringLiteral("1d 3h"));
 }
 
 } // namespace

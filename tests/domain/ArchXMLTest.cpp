@@ -33,14 +33,14 @@ protected:
 TEST_F(ArchXMLTest, WritesEachValueAsAChildElementInAFixedForm)
 {
     TArchXML values(m_root);
-    values.WriteBool(QStringLiteral("Yes"), true);
-    values.WriteBool(QStringLiteral("No"), false);
-    values.WriteInteger(QStringLiteral("Int"), -9007199254740993LL);
-    values.WriteDate(QStringLiteral("Date"), QDate(2024, 3, 5));
-    values.WriteTime(QStringLiteral("Time"), QTime(7, 8, 9));
-    values.WriteDateTime(QStringLiteral("Stamp"), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
-    values.WriteFloat(QStringLiteral("Float"), 1234.5);
-    values.WriteText(QStringLiteral("Text"), QStringLiteral("a < b & ]]> ü"));
+    values.writeBool(QStringLiteral("Yes"), true);
+    values.writeBool(QStringLiteral("No"), false);
+    values.writeInteger(QStringLiteral("Int"), -9007199254740993LL);
+    values.writeDate(QStringLiteral("Date"), QDate(2024, 3, 5));
+    values.writeTime(QStringLiteral("Time"), QTime(7, 8, 9));
+    values.writeDateTime(QStringLiteral("Stamp"), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
+    values.writeFloat(QStringLiteral("Float"), 1234.5);
+    values.writeText(QStringLiteral("Text"), QStringLiteral("a < b & ]]> ü"));
     EXPECT_EQ(
         m_doc.toString(-1),
         QStringLiteral("<Values><Yes>1</Yes><No>0</No><Int>-9007199254740993</Int><Date>2024-03-05</Date>"
@@ -52,25 +52,25 @@ TEST_F(ArchXMLTest, ReadsBackWhatItWrote)
 {
     {
         TArchXML values(m_root);
-        values.WriteBool(QStringLiteral("Flag"), true);
-        values.WriteInteger(QStringLiteral("Int"), 42);
-        values.WriteDate(QStringLiteral("Date"), QDate(2000, 2, 29));
-        values.WriteTime(QStringLiteral("Time"), QTime(0, 0, 1));
-        values.WriteDateTime(QStringLiteral("Stamp"), QDateTime(QDate(2024, 3, 5), QTime(12, 30, 0)));
-        values.WriteFloat(QStringLiteral("Float"), 0.1);
-        values.WriteText(QStringLiteral("Text"), QStringLiteral("line 1\nline 2 ]]> end"));
+        values.writeBool(QStringLiteral("Flag"), true);
+        values.writeInteger(QStringLiteral("Int"), 42);
+        values.writeDate(QStringLiteral("Date"), QDate(2000, 2, 29));
+        values.writeTime(QStringLiteral("Time"), QTime(0, 0, 1));
+        values.writeDateTime(QStringLiteral("Stamp"), QDateTime(QDate(2024, 3, 5), QTime(12, 30, 0)));
+        values.writeFloat(QStringLiteral("Float"), 0.1);
+        values.writeText(QStringLiteral("Text"), QStringLiteral("line 1\nline 2 ]]> end"));
     }
     const QByteArray xml = m_doc.toByteArray(2);
     QDomDocument reread;
     ASSERT_TRUE(reread.setContent(xml));
     const TArchXML values(reread.documentElement());
-    EXPECT_TRUE(values.ReadBool(QStringLiteral("Flag")));
-    EXPECT_EQ(values.ReadInteger(QStringLiteral("Int")), 42);
-    EXPECT_EQ(values.ReadDate(QStringLiteral("Date")), QDate(2000, 2, 29));
-    EXPECT_EQ(values.ReadTime(QStringLiteral("Time")), QTime(0, 0, 1));
-    EXPECT_EQ(values.ReadDateTime(QStringLiteral("Stamp")), QDateTime(QDate(2024, 3, 5), QTime(12, 30, 0)));
-    EXPECT_EQ(values.ReadFloat(QStringLiteral("Float")), 0.1);
-    EXPECT_EQ(values.ReadText(QStringLiteral("Text")), QStringLiteral("line 1\nline 2 ]]> end"));
+    EXPECT_TRUE(values.readBool(QStringLiteral("Flag")));
+    EXPECT_EQ(values.readInteger(QStringLiteral("Int")), 42);
+    EXPECT_EQ(values.readDate(QStringLiteral("Date")), QDate(2000, 2, 29));
+    EXPECT_EQ(values.readTime(QStringLiteral("Time")), QTime(0, 0, 1));
+    EXPECT_EQ(values.readDateTime(QStringLiteral("Stamp")), QDateTime(QDate(2024, 3, 5), QTime(12, 30, 0)));
+    EXPECT_EQ(values.readFloat(QStringLiteral("Float")), 0.1);
+    EXPECT_EQ(values.readText(QStringLiteral("Text")), QStringLiteral("line 1\nline 2 ]]> end"));
 }
 
 TEST_F(ArchXMLTest, TextWithCharactersXmlCannotHoldStaysReadable)
@@ -80,11 +80,11 @@ TEST_F(ArchXMLTest, TextWithCharactersXmlCannotHoldStaysReadable)
     const QString text = QStringLiteral("a\x01"
                                         "b\x0B") +
                          QChar(0xFFFF) + QStringLiteral("c]]\x02>d\te") + QChar(0xD800) + QStringLiteral("f");
-    TArchXML(m_root).WriteText(QStringLiteral("Text"), text);
+    TArchXML(m_root).writeText(QStringLiteral("Text"), text);
     QDomDocument reread;
     QString message;
     ASSERT_TRUE(reread.setContent(m_doc.toByteArray(2), &message)) << message.toStdString();
-    EXPECT_EQ(TArchXML(reread.documentElement()).ReadText(QStringLiteral("Text")),
+    EXPECT_EQ(TArchXML(reread.documentElement()).readText(QStringLiteral("Text")),
               QStringLiteral("abc]]>d\te") + QChar(0xFFFD) + QStringLiteral("f"));
 }
 
@@ -92,23 +92,23 @@ TEST_F(ArchXMLTest, LenientReadsOfFlagsIntegersAndTexts)
 {
     const TArchXML values = Parsed("<Two>2</Two><True>true</True><Word>abc</Word><Big>12x</Big>"
                                    "<Spaced> 17 </Spaced><Plain>text</Plain>");
-    EXPECT_FALSE(values.ReadBool(QStringLiteral("Two")));
-    EXPECT_FALSE(values.ReadBool(QStringLiteral("True")));
-    EXPECT_FALSE(values.ReadBool(QStringLiteral("Missing")));
-    EXPECT_EQ(values.ReadInteger(QStringLiteral("Word")), 0);
-    EXPECT_EQ(values.ReadInteger(QStringLiteral("Big")), 0);
-    EXPECT_EQ(values.ReadInteger(QStringLiteral("Missing")), 0);
-    EXPECT_EQ(values.ReadInteger(QStringLiteral("Spaced")), 17);
-    EXPECT_EQ(values.ReadText(QStringLiteral("Missing")), QString());
-    EXPECT_EQ(values.ReadText(QStringLiteral("Plain")), QStringLiteral("text"));
-    EXPECT_FALSE(values.HasValue(QStringLiteral("Missing")));
-    EXPECT_TRUE(values.HasValue(QStringLiteral("Plain")));
+    EXPECT_FALSE(values.readBool(QStringLiteral("Two")));
+    EXPECT_FALSE(values.readBool(QStringLiteral("True")));
+    EXPECT_FALSE(values.readBool(QStringLiteral("Missing")));
+    EXPECT_EQ(values.readInteger(QStringLiteral("Word")), 0);
+    EXPECT_EQ(values.readInteger(QStringLiteral("Big")), 0);
+    EXPECT_EQ(values.readInteger(QStringLiteral("Missing")), 0);
+    EXPECT_EQ(values.readInteger(QStringLiteral("Spaced")), 17);
+    EXPECT_EQ(values.readText(QStringLiteral("Missing")), QString());
+    EXPECT_EQ(values.readText(QStringLiteral("Plain")), QStringLiteral("text"));
+    EXPECT_FALSE(values.hasValue(QStringLiteral("Missing")));
+    EXPECT_TRUE(values.hasValue(QStringLiteral("Plain")));
 }
 
 TEST_F(ArchXMLTest, FirstElementOfTheNameWins)
 {
     const TArchXML values = Parsed("<N>1</N><N>2</N>");
-    EXPECT_EQ(values.ReadInteger(QStringLiteral("N")), 1);
+    EXPECT_EQ(values.readInteger(QStringLiteral("N")), 1);
 }
 
 struct TBadValueCase
@@ -133,13 +133,13 @@ TEST_P(ArchXMLBadValue, RaisesTheConversionError)
     const TArchXML values = Parsed(c.xml);
     try {
         if (QByteArray(c.name).startsWith("Date"))
-            values.ReadDate(QStringLiteral("V"));
+            values.readDate(QStringLiteral("V"));
         else if (QByteArray(c.name).startsWith("Stamp"))
-            values.ReadDateTime(QStringLiteral("V"));
+            values.readDateTime(QStringLiteral("V"));
         else if (QByteArray(c.name).startsWith("Time"))
-            values.ReadTime(QStringLiteral("V"));
+            values.readTime(QStringLiteral("V"));
         else
-            values.ReadFloat(QStringLiteral("V"));
+            values.readFloat(QStringLiteral("V"));
         FAIL() << "no error";
     } catch (const TOvError &error) {
         EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
@@ -164,9 +164,9 @@ TEST_F(ArchXMLTest, FloatsKeepTheirExactValue)
     TArchXML values(m_root);
     const double samples[] = {1.0 / 3.0, -2.5e-300, 123456789.123456789, 0.0};
     for (size_t i = 0; i < std::size(samples); ++i)
-        values.WriteFloat(QStringLiteral("F%1").arg(i), samples[i]);
+        values.writeFloat(QStringLiteral("F%1").arg(i), samples[i]);
     for (size_t i = 0; i < std::size(samples); ++i)
-        EXPECT_EQ(values.ReadFloat(QStringLiteral("F%1").arg(i)), samples[i]);
+        EXPECT_EQ(values.readFloat(QStringLiteral("F%1").arg(i)), samples[i]);
 }
 
 } // namespace

@@ -55,24 +55,24 @@ protected:
     bool save(const TAttachmentList &list, qint64 taskId)
     {
         dm.tr_w().start();
-        const bool changed = store.Save(list, taskId, dm.tr_w());
+        const bool changed = store.save(list, taskId, dm.tr_w());
         dm.tr_w().commit();
         return changed;
     }
 
     TAttachment *addFile(TAttachmentList &list, const QString &path, const QString &note = {})
     {
-        TAttachment *a = list.Append();
-        a->SetKindFlag(TAttachment::KindFile);
-        a->SetName(path);
-        a->SetNote(note);
+        TAttachment *a = list.append();
+        a->setKindFlag(TAttachment::KindFile);
+        a->setName(path);
+        a->setNote(note);
         return a;
     }
 
     TAttachment *addLink(TAttachmentList &list, const QString &url)
     {
-        TAttachment *a = list.Append();
-        a->SetName(url);
+        TAttachment *a = list.append();
+        a->setName(url);
         return a;
     }
 
@@ -121,24 +121,24 @@ TEST_F(AttachmentStore, NewEntriesAreStoredAndLoadBackUnchanged)
 {
     TAttachmentList list;
     addFile(list, sourceFile(QStringLiteral("plan.txt"), "the plan"), QStringLiteral("read me"));
-    addLink(list, QStringLiteral("https://example.org/x"))->SetNote(QStringLiteral("site"));
+    addLink(list, QStringLiteral("https://example.org/x"))->setNote(QStringLiteral("site"));
     EXPECT_TRUE(save(list, task));
 
     TAttachmentList loaded;
-    loaded.Append(); // loading replaces what was there
-    store.Load(loaded, task);
-    ASSERT_EQ(loaded.Count(), 2);
-    const TAttachment *file = loaded.At(0)->IsFile() ? loaded.At(0) : loaded.At(1);
-    const TAttachment *link = loaded.At(0)->IsFile() ? loaded.At(1) : loaded.At(0);
-    EXPECT_EQ(file->Name(), QStringLiteral("plan.txt"));
-    EXPECT_EQ(file->Icon(), QByteArray("ICON"));
-    EXPECT_EQ(file->Note(), QStringLiteral("read me"));
-    EXPECT_GT(file->Id(), 0);
-    EXPECT_EQ(link->Name(), QStringLiteral("https://example.org/x"));
-    EXPECT_EQ(link->KindFlag(), TAttachment::KindLink);
-    EXPECT_TRUE(link->Icon().isEmpty());
+    loaded.append(); // loading replaces what was there
+    store.load(loaded, task);
+    ASSERT_EQ(loaded.count(), 2);
+    const TAttachment *file = loaded.at(0)->isFile() ? loaded.at(0) : loaded.at(1);
+    const TAttachment *link = loaded.at(0)->isFile() ? loaded.at(1) : loaded.at(0);
+    EXPECT_EQ(file->name(), QStringLiteral("plan.txt"));
+    EXPECT_EQ(file->icon(), QByteArray("ICON"));
+    EXPECT_EQ(file->note(), QStringLiteral("read me"));
+    EXPECT_GT(file->id(), 0);
+    EXPECT_EQ(link->name(), QStringLiteral("https://example.org/x"));
+    EXPECT_EQ(link->kindFlag(), TAttachment::KindLink);
+    EXPECT_TRUE(link->icon().isEmpty());
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(loaded.At(i)->State(), TAttachment::StateUnchanged);
+        EXPECT_EQ(loaded.at(i)->state(), TAttachment::StateUnchanged);
     // Nothing changed: nothing is written.
     const QStringList before = rows(task);
     EXPECT_FALSE(save(loaded, task));
@@ -154,8 +154,8 @@ TEST_F(AttachmentStore, EditingTheRemarkOfAStoredFileOnlyUpdatesTheNote)
     QFile::remove(source); // the file is not read again
     const int iconsBefore = iconsRead;
 
-    store.Load(list, task);
-    list.At(0)->SetNote(QStringLiteral("new remark"));
+    store.load(list, task);
+    list.at(0)->setNote(QStringLiteral("new remark"));
     EXPECT_TRUE(save(list, task));
     const QStringList stored = rows(task);
     ASSERT_EQ(stored.size(), 1);
@@ -170,15 +170,15 @@ TEST_F(AttachmentStore, ChangingAStoredLinkRewritesTheWholeRow)
     TAttachmentList list;
     addFile(list, sourceFile(QStringLiteral("plan.txt"), "the plan"));
     save(list, task);
-    store.Load(list, task);
-    TAttachment *a = list.At(0);
-    a->SetKindFlag(TAttachment::KindLink);
-    a->SetName(QStringLiteral("https://example.org/new"));
-    ASSERT_EQ(a->State(), TAttachment::StateChanged);
+    store.load(list, task);
+    TAttachment *a = list.at(0);
+    a->setKindFlag(TAttachment::KindLink);
+    a->setName(QStringLiteral("https://example.org/new"));
+    ASSERT_EQ(a->state(), TAttachment::StateChanged);
     save(list, task);
     const QStringList stored = rows(task);
     ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored[0], QStringLiteral("%1|https://example.org/new|1|null|null|").arg(a->Id()));
+    EXPECT_EQ(stored[0], QStringLiteral("%1|https://example.org/new|1|null|null|").arg(a->id()));
 }
 
 TEST_F(AttachmentStore, AddingAndDeletingBeforeSavingWritesNothing)
@@ -186,9 +186,9 @@ TEST_F(AttachmentStore, AddingAndDeletingBeforeSavingWritesNothing)
     TAttachmentList list;
     addFile(list, sourceFile(QStringLiteral("plan.txt"), "x"));
     addLink(list, QStringLiteral("https://example.org"));
-    list.Delete(1);
-    list.Delete(0);
-    EXPECT_EQ(list.Count(), 0);
+    list.deleteAt(1);
+    list.deleteAt(0);
+    EXPECT_EQ(list.count(), 0);
     EXPECT_FALSE(save(list, task));
     EXPECT_EQ(count(QStringLiteral("attachments")), 0);
 }
@@ -199,9 +199,9 @@ TEST_F(AttachmentStore, DeletingAStoredOneRemovesBothRows)
     addLink(list, QStringLiteral("https://example.org/a"));
     addLink(list, QStringLiteral("https://example.org/b"));
     save(list, task);
-    store.Load(list, task);
+    store.load(list, task);
     ASSERT_EQ(count(QStringLiteral("task_attachments")), 2);
-    list.Delete(0);
+    list.deleteAt(0);
     EXPECT_TRUE(save(list, task));
     EXPECT_EQ(count(QStringLiteral("attachments")), 1);
     EXPECT_EQ(count(QStringLiteral("task_attachments")), 1);
@@ -214,7 +214,7 @@ TEST_F(AttachmentStore, AMissingOrTooLargeNewFileIsSkipped)
     addFile(list, files.filePath(QStringLiteral("gone.txt")));
     addFile(list, sourceFile(QStringLiteral("big.bin"), QByteArray(1048577, 'b')));
     addFile(list, sourceFile(QStringLiteral("exact.bin"), QByteArray(1048576, 'e')));
-    EXPECT_FALSE(list.CheckFiles());
+    EXPECT_FALSE(list.checkFiles());
     save(list, task);
     const QStringList stored = rows(task);
     ASSERT_EQ(stored.size(), 1);
@@ -233,17 +233,17 @@ TEST_F(AttachmentStore, ACopyStoresEveryFileAgainUnderNewIds)
     const QStringList original = rows(task);
     ASSERT_EQ(original.size(), 4);
 
-    store.Load(list, task);
-    list.Delete(3); // deleted in the editor before copying: the copy must not bring it back
+    store.load(list, task);
+    list.deleteAt(3); // deleted in the editor before copying: the copy must not bring it back
     QTemporaryDir temp;
-    store.MakeNew(list, temp.path());
-    ASSERT_EQ(list.Count(), 3);
-    for (int i = 0; i < list.Count(); ++i) {
-        EXPECT_EQ(list.At(i)->Id(), -1);
-        EXPECT_EQ(list.At(i)->State(), TAttachment::StateNew);
+    store.makeNew(list, temp.path());
+    ASSERT_EQ(list.count(), 3);
+    for (int i = 0; i < list.count(); ++i) {
+        EXPECT_EQ(list.at(i)->id(), -1);
+        EXPECT_EQ(list.at(i)->state(), TAttachment::StateNew);
     }
-    EXPECT_TRUE(list.CheckFiles());
-    EXPECT_TRUE(list.At(0)->Name().startsWith(temp.path()));
+    EXPECT_TRUE(list.checkFiles());
+    EXPECT_TRUE(list.at(0)->name().startsWith(temp.path()));
 
     const qint64 copy = newTask();
     save(list, copy);

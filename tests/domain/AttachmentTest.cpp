@@ -29,21 +29,21 @@ QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
 TEST(Attachment, ANewOneIsANewLinkWithoutId)
 {
     const TAttachment a;
-    EXPECT_EQ(a.KindFlag(), TAttachment::KindLink);
-    EXPECT_EQ(a.StoredKind(), 1);
-    EXPECT_TRUE(a.Name().isEmpty());
-    EXPECT_EQ(a.Id(), -1);
-    EXPECT_EQ(a.State(), TAttachment::StateNew);
-    EXPECT_TRUE(a.Icon().isEmpty());
+    EXPECT_EQ(a.kindFlag(), TAttachment::KindLink);
+    EXPECT_EQ(a.storedKind(), 1);
+    EXPECT_TRUE(a.name().isEmpty());
+    EXPECT_EQ(a.id(), -1);
+    EXPECT_EQ(a.state(), TAttachment::StateNew);
+    EXPECT_TRUE(a.icon().isEmpty());
 }
 
 TEST(Attachment, SettersMarkOnlyUnchangedEntriesChanged)
 {
     const std::function<void(TAttachment &)> setters[] = {
-        [](TAttachment &a) { a.SetName(QStringLiteral("x")); },
-        [](TAttachment &a) { a.SetNote(QStringLiteral("x")); },
-        [](TAttachment &a) { a.SetId(7); },
-        [](TAttachment &a) { a.SetKindFlag(TAttachment::KindFile); },
+        [](TAttachment &a) { a.setName(QStringLiteral("x")); },
+        [](TAttachment &a) { a.setNote(QStringLiteral("x")); },
+        [](TAttachment &a) { a.setId(7); },
+        [](TAttachment &a) { a.setKindFlag(TAttachment::KindFile); },
     };
     struct Case
     {
@@ -57,17 +57,17 @@ TEST(Attachment, SettersMarkOnlyUnchangedEntriesChanged)
     for (const Case &c : cases) {
         for (size_t s = 0; s < std::size(setters); ++s) {
             TAttachment a;
-            a.SetState(c.from);
+            a.setState(c.from);
             setters[s](a);
-            EXPECT_EQ(a.State(), c.to) << "state " << int(c.from) << ", setter " << s;
+            EXPECT_EQ(a.state(), c.to) << "state " << int(c.from) << ", setter " << s;
         }
     }
     TAttachment loaded;
-    loaded.SetState(TAttachment::StateUnchanged);
-    loaded.SetIcon("icon");
-    EXPECT_EQ(loaded.State(), TAttachment::StateUnchanged);
-    loaded.MarkDeleted();
-    EXPECT_EQ(loaded.State(), TAttachment::StateDeleted);
+    loaded.setState(TAttachment::StateUnchanged);
+    loaded.setIcon("icon");
+    EXPECT_EQ(loaded.state(), TAttachment::StateUnchanged);
+    loaded.markDeleted();
+    EXPECT_EQ(loaded.state(), TAttachment::StateDeleted);
 }
 
 TEST(Attachment, DisplayNames)
@@ -85,44 +85,44 @@ TEST(Attachment, DisplayNames)
     };
     for (const Case &c : cases) {
         TAttachment a;
-        a.SetKindFlag(c.kind);
-        a.SetName(QString::fromUtf8(c.name));
-        EXPECT_EQ(a.DisplayName(), QString::fromUtf8(c.shown)) << c.name;
+        a.setKindFlag(c.kind);
+        a.setName(QString::fromUtf8(c.name));
+        EXPECT_EQ(a.displayName(), QString::fromUtf8(c.shown)) << c.name;
     }
 }
 
 TEST(AttachmentList, InsertPositionsAndVisibleEntries)
 {
     TAttachmentList list;
-    list.Append()->SetName(QStringLiteral("b"));
-    list.Insert(-5)->SetName(QStringLiteral("a"));
-    list.Insert(99)->SetName(QStringLiteral("d"));
-    list.Insert(2)->SetName(QStringLiteral("c"));
-    ASSERT_EQ(list.Count(), 4);
+    list.append()->setName(QStringLiteral("b"));
+    list.insert(-5)->setName(QStringLiteral("a"));
+    list.insert(99)->setName(QStringLiteral("d"));
+    list.insert(2)->setName(QStringLiteral("c"));
+    ASSERT_EQ(list.count(), 4);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(list.At(i)->Name(), QString(QLatin1Char(char('a' + i))));
-    EXPECT_EQ(list.At(4), nullptr);
-    EXPECT_EQ(list.At(-1), nullptr);
+        EXPECT_EQ(list.at(i)->name(), QString(QLatin1Char(char('a' + i))));
+    EXPECT_EQ(list.at(4), nullptr);
+    EXPECT_EQ(list.at(-1), nullptr);
 
     // b is stored: deleting it only marks it; c is new: it goes.
-    list.At(1)->SetState(TAttachment::StateUnchanged);
-    TAttachment *b = list.At(1);
-    list.Delete(1);
-    list.Delete(2);
-    ASSERT_EQ(list.Count(), 3);
-    EXPECT_EQ(b->State(), TAttachment::StateDeleted);
-    EXPECT_EQ(list.VisibleCount(), 2);
-    EXPECT_EQ(list.Visible(0)->Name(), QStringLiteral("a"));
-    EXPECT_EQ(list.Visible(1)->Name(), QStringLiteral("d"));
-    EXPECT_EQ(list.Visible(2), nullptr);
-    EXPECT_EQ(list.VisibleIndexOf(b), -1);
-    EXPECT_EQ(list.VisibleIndexOf(list.At(2)), 1);
+    list.at(1)->setState(TAttachment::StateUnchanged);
+    TAttachment *b = list.at(1);
+    list.deleteAt(1);
+    list.deleteAt(2);
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(b->state(), TAttachment::StateDeleted);
+    EXPECT_EQ(list.visibleCount(), 2);
+    EXPECT_EQ(list.visible(0)->name(), QStringLiteral("a"));
+    EXPECT_EQ(list.visible(1)->name(), QStringLiteral("d"));
+    EXPECT_EQ(list.visible(2), nullptr);
+    EXPECT_EQ(list.visibleIndexOf(b), -1);
+    EXPECT_EQ(list.visibleIndexOf(list.at(2)), 1);
     const TAttachment foreign;
-    EXPECT_EQ(list.VisibleIndexOf(&foreign), -1);
-    list.Delete(17); // nothing there
-    EXPECT_EQ(list.Count(), 3);
-    list.Clear();
-    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.visibleIndexOf(&foreign), -1);
+    list.deleteAt(17); // nothing there
+    EXPECT_EQ(list.count(), 3);
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
 }
 
 TEST(AttachmentList, FileCheckLooksOnlyAtNewFiles)
@@ -146,12 +146,12 @@ TEST(AttachmentList, FileCheckLooksOnlyAtNewFiles)
     };
     for (const Case &c : cases) {
         TAttachmentList list;
-        list.Append()->SetName(there);
-        TAttachment *a = list.Append();
-        a->SetKindFlag(c.kind);
-        a->SetName(c.name);
-        a->SetState(c.state);
-        EXPECT_EQ(list.CheckFiles(), c.ok) << c.name.toStdString() << " state " << int(c.state);
+        list.append()->setName(there);
+        TAttachment *a = list.append();
+        a->setKindFlag(c.kind);
+        a->setName(c.name);
+        a->setState(c.state);
+        EXPECT_EQ(list.checkFiles(), c.ok) << c.name.toStdString() << " state " << int(c.state);
     }
 }
 
@@ -190,7 +190,7 @@ TEST(AttachmentDataObject, DialogChecksInOrder)
         TAttachmentDataObject values;
         values.type = c.type;
         values.url = c.url;
-        const TAttachmentDataObject::TCheck check = values.Check(1, c.locked);
+        const TAttachmentDataObject::TCheck check = values.check(1, c.locked);
         EXPECT_EQ(check.valid, *c.message == '\0') << c.url.toStdString();
         EXPECT_EQ(check.message, QString::fromUtf8(c.message)) << c.url.toStdString();
         EXPECT_EQ(check.field, c.field) << c.url.toStdString();
@@ -200,18 +200,18 @@ TEST(AttachmentDataObject, DialogChecksInOrder)
 TEST(AttachmentListDataSource, ShowsAndEditsTheVisibleEntries)
 {
     TAttachmentList list;
-    TAttachment *file = list.Append();
-    file->SetKindFlag(TAttachment::KindFile);
-    file->SetName(QStringLiteral("/tmp/a/plan.txt"));
-    file->SetId(11);
-    file->SetIcon("ico");
-    file->SetNote(QStringLiteral("first"));
-    file->SetState(TAttachment::StateUnchanged);
-    TAttachment *gone = list.Append();
-    gone->SetState(TAttachment::StateUnchanged);
-    gone->MarkDeleted();
-    TAttachment *link = list.Append();
-    link->SetName(QStringLiteral("https://example.org/x"));
+    TAttachment *file = list.append();
+    file->setKindFlag(TAttachment::KindFile);
+    file->setName(QStringLiteral("/tmp/a/plan.txt"));
+    file->setId(11);
+    file->setIcon("ico");
+    file->setNote(QStringLiteral("first"));
+    file->setState(TAttachment::StateUnchanged);
+    TAttachment *gone = list.append();
+    gone->setState(TAttachment::StateUnchanged);
+    gone->markDeleted();
+    TAttachment *link = list.append();
+    link->setName(QStringLiteral("https://example.org/x"));
 
     TAttachmentListDataSource model(list);
     // Checks the model's contract after every change below; a breach aborts the test.
@@ -231,40 +231,40 @@ TEST(AttachmentListDataSource, ShowsAndEditsTheVisibleEntries)
     int changed = 0;
     QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changed; });
     EXPECT_TRUE(model.setData(model.index(0, 4), QStringLiteral("second")));
-    EXPECT_EQ(file->Note(), QStringLiteral("second"));
-    EXPECT_EQ(file->State(), TAttachment::StateChanged);
+    EXPECT_EQ(file->note(), QStringLiteral("second"));
+    EXPECT_EQ(file->state(), TAttachment::StateChanged);
     EXPECT_FALSE(model.setData(model.index(0, 3), QByteArray("other")));
     EXPECT_FALSE(model.setData(model.index(1, 2), 3)); // no such kind
     EXPECT_TRUE(model.setData(model.index(1, 2), 2));
-    EXPECT_TRUE(link->IsFile());
+    EXPECT_TRUE(link->isFile());
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("x"));
     EXPECT_TRUE(model.setData(model.index(1, 0), 42));
-    EXPECT_EQ(link->Id(), 42);
+    EXPECT_EQ(link->id(), 42);
     EXPECT_TRUE(model.setData(model.index(1, 1), QStringLiteral("/srv/y.txt")));
-    EXPECT_EQ(link->Name(), QStringLiteral("/srv/y.txt"));
+    EXPECT_EQ(link->name(), QStringLiteral("/srv/y.txt"));
     EXPECT_GE(changed, 4);
 
-    const int row = model.AppendRecord();
+    const int row = model.appendRecord();
     EXPECT_EQ(row, 2);
     EXPECT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(model.AttachmentAt(row), list.At(3));
-    EXPECT_EQ(model.RowOf(list.At(3)), 2);
+    EXPECT_EQ(model.attachmentAt(row), list.at(3));
+    EXPECT_EQ(model.rowOf(list.at(3)), 2);
 
     // Deleting the stored file's row keeps it in the list for saving; the new row goes.
-    model.DeleteRecord(0);
-    EXPECT_EQ(file->State(), TAttachment::StateDeleted);
-    model.DeleteRecord(1);
+    model.deleteRecord(0);
+    EXPECT_EQ(file->state(), TAttachment::StateDeleted);
+    model.deleteRecord(1);
     EXPECT_EQ(model.rowCount(), 1);
-    EXPECT_EQ(list.Count(), 3);
-    EXPECT_EQ(model.AttachmentAt(0), link);
-    EXPECT_EQ(model.AttachmentAt(5), nullptr);
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(model.attachmentAt(0), link);
+    EXPECT_EQ(model.attachmentAt(5), nullptr);
 }
 
 TEST(FileIcon, TypeNamesAndIconFileFormat)
 {
     QTemporaryDir dir;
     const QString pdf = makeFile(dir, QStringLiteral("report.pdf"), 10);
-    const QStringList names = TOvFileIcon::IconNames(pdf);
+    const QStringList names = TOvFileIcon::iconNames(pdf);
     EXPECT_EQ(names.value(0), QStringLiteral("application-pdf"))
         << names.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(names.last(), QStringLiteral("text-x-generic"));
@@ -274,7 +274,7 @@ TEST(FileIcon, TypeNamesAndIconFileFormat)
     QIcon::setThemeSearchPaths(pathsBefore + QStringList{QStringLiteral("/usr/share/icons")});
     QIcon::setThemeName(QStringLiteral("Adwaita"));
     const bool themed = QIcon::hasThemeIcon(QStringLiteral("text-x-generic"));
-    const QByteArray bytes = TOvFileIcon::IconBytes(makeFile(dir, QStringLiteral("notes.txt"), 3));
+    const QByteArray bytes = TOvFileIcon::iconBytes(makeFile(dir, QStringLiteral("notes.txt"), 3));
     QIcon::setThemeName(themeBefore);
     QIcon::setThemeSearchPaths(pathsBefore);
     EXPECT_EQ(!bytes.isEmpty(), themed);

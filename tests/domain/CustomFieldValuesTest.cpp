@@ -14,7 +14,7 @@ namespace {
 // "Integer_0", "DateTime_4" ...: the type's name as a test name.
 inline std::string KindTestName(quint8 kind, size_t index)
 {
-    return CFTypes::KindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
+    return CFTypes::kindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
 }
 
 struct TLiteralCase
@@ -32,7 +32,7 @@ TEST_P(CustomFieldLiterals, AreLocaleFree)
 {
     const TLiteralCase &c = GetParam();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // "," as decimal separator
-    const QString literal = CFTypes::ValueLiteral(c.kind, c.value);
+    const QString literal = CFTypes::valueLiteral(c.kind, c.value);
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(literal, QString::fromUtf8(c.literal));
 }
@@ -56,16 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CustomFieldLiteral, RefusesNullAndKeepsStringsWithinTheColumn)
 {
-    EXPECT_THROW(CFTypes::ValueLiteral(cfkInteger, QVariant()), TOvError);
-    EXPECT_THROW(CFTypes::ValueLiteral(cfkInteger, QVariant(qint64(1) << 40)), TOvError);
-    EXPECT_THROW(CFTypes::ValueLiteral(cfkCurrency, QVariant(qInf())), TOvError);
-    EXPECT_THROW(CFTypes::ValueLiteral(9, QVariant(1)), TOvError);
+    EXPECT_THROW(CFTypes::valueLiteral(cfkInteger, QVariant()), TOvError);
+    EXPECT_THROW(CFTypes::valueLiteral(cfkInteger, QVariant(qint64(1) << 40)), TOvError);
+    EXPECT_THROW(CFTypes::valueLiteral(cfkCurrency, QVariant(qInf())), TOvError);
+    EXPECT_THROW(CFTypes::valueLiteral(9, QVariant(1)), TOvError);
     // 200 two-byte characters: 400 bytes, cut to 127 characters (254 bytes) for VARCHAR(255).
-    const QString literal = CFTypes::ValueLiteral(cfkString, QString(200, QChar(0x00E9)));
+    const QString literal = CFTypes::valueLiteral(cfkString, QString(200, QChar(0x00E9)));
     EXPECT_EQ(literal, QLatin1Char('\'') + QString(127, QChar(0x00E9)) + QLatin1Char('\''));
     // A value holds 255 characters; one outside the basic plane is not split.
     const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
-    EXPECT_EQ(CFTypes::Normalize(cfkString, smile.repeated(300)).toString(), smile.repeated(255));
+    EXPECT_EQ(CFTypes::normalize(cfkString, smile.repeated(300)).toString(), smile.repeated(255));
 }
 
 // A manager with one field of each type, in a display order that differs from creation order.
@@ -77,19 +77,19 @@ protected:
         TCFFieldUpdate bracket(manager);
         const int follows[] = {6, 5, 4, 3, 2, 1, 0};
         for (quint8 kind = 0; kind < CFTypes::KindCount; ++kind) {
-            TCFField &field = manager.AddField(kind, QString::number(100 + kind));
-            field.SetTitle(CFTypes::KindName(kind));
-            field.SetActive(true);
-            field.SetFollow(follows[kind]);
+            TCFField &field = manager.addField(kind, QString::number(100 + kind));
+            field.setTitle(CFTypes::kindName(kind));
+            field.setActive(true);
+            field.setFollow(follows[kind]);
         }
-        manager.FieldAt(cfkList)->AddListItem(QStringLiteral("3"), QStringLiteral("Three"));
-        bracket.Close();
+        manager.fieldAt(cfkList)->addListItem(QStringLiteral("3"), QStringLiteral("Three"));
+        bracket.close();
         built.emplace(manager);
     }
 
     TOvCustomFieldRow &row(quint8 kind)
     {
-        return values().Row(values().IndexOfField(QString::number(100 + kind)));
+        return values().row(values().indexOfField(QString::number(100 + kind)));
     }
 
     TCFManager manager;
@@ -99,23 +99,23 @@ protected:
 
 TEST_F(CustomFieldValuesTest, RowsFollowTheDisplayOrder)
 {
-    ASSERT_EQ(values().RowCount(), 7);
-    EXPECT_EQ(values().Row(0).FieldId, QStringLiteral("106"));
-    EXPECT_EQ(values().Row(6).FieldId, QStringLiteral("100"));
-    EXPECT_EQ(values().Row(0).Caption(), QStringLiteral("Currency:"));
+    ASSERT_EQ(values().rowCount(), 7);
+    EXPECT_EQ(values().row(0).fieldId, QStringLiteral("106"));
+    EXPECT_EQ(values().row(6).fieldId, QStringLiteral("100"));
+    EXPECT_EQ(values().row(0).caption(), QStringLiteral("Currency:"));
 }
 
 TEST_F(CustomFieldValuesTest, WritesAnUpsertPerValueAndClearsTheOthers)
 {
-    row(cfkInteger).SetFieldValue(42);
-    row(cfkString).SetFieldValue(QStringLiteral("O'Hara"));
-    row(cfkDate).SetFieldValue(QDate(2024, 3, 5));
-    row(cfkTime).SetFieldValue(QTime(8, 30));
-    row(cfkDateTime).DatePart = QDate(2024, 3, 5);
-    row(cfkDateTime).TimePart = QTime(17, 45, 10);
-    row(cfkList).SetFieldValue(3);
+    row(cfkInteger).setFieldValue(42);
+    row(cfkString).setFieldValue(QStringLiteral("O'Hara"));
+    row(cfkDate).setFieldValue(QDate(2024, 3, 5));
+    row(cfkTime).setFieldValue(QTime(8, 30));
+    row(cfkDateTime).datePart = QDate(2024, 3, 5);
+    row(cfkDateTime).timePart = QTime(17, 45, 10);
+    row(cfkList).setFieldValue(3);
     // currency left empty
-    EXPECT_EQ(values().BuildStatements(5001),
+    EXPECT_EQ(values().buildStatements(5001),
               QStringList({
                   QStringLiteral("update CF_CURRENCY set val=NULL where id_task=5001 and id_cf=106"),
                   QStringLiteral("execute procedure CF_ARRAY_IU(5001,105,3)"),
@@ -130,69 +130,69 @@ TEST_F(CustomFieldValuesTest, WritesAnUpsertPerValueAndClearsTheOthers)
 TEST_F(CustomFieldValuesTest, DateAndTimeNeedsTheDateAndTakesMidnightWithoutTime)
 {
     TOvCustomFieldRow &dateTime = row(cfkDateTime);
-    dateTime.TimePart = QTime(10, 0);
-    EXPECT_FALSE(dateTime.HasValue());
-    EXPECT_FALSE(dateTime.FieldValue().isValid());
-    dateTime.DatePart = QDate(2024, 1, 2);
-    dateTime.TimePart = QVariant();
-    EXPECT_TRUE(dateTime.HasValue());
-    EXPECT_FALSE(dateTime.IsFilled());
-    EXPECT_EQ(dateTime.FieldValue(), QVariant(QDateTime(QDate(2024, 1, 2), QTime(0, 0))));
-    dateTime.SetFieldValue(QDateTime(QDate(2023, 5, 6), QTime(7, 8)));
-    EXPECT_EQ(dateTime.DatePart, QVariant(QDate(2023, 5, 6)));
-    EXPECT_EQ(dateTime.TimePart, QVariant(QTime(7, 8)));
+    dateTime.timePart = QTime(10, 0);
+    EXPECT_FALSE(dateTime.hasValue());
+    EXPECT_FALSE(dateTime.fieldValue().isValid());
+    dateTime.datePart = QDate(2024, 1, 2);
+    dateTime.timePart = QVariant();
+    EXPECT_TRUE(dateTime.hasValue());
+    EXPECT_FALSE(dateTime.isFilled());
+    EXPECT_EQ(dateTime.fieldValue(), QVariant(QDateTime(QDate(2024, 1, 2), QTime(0, 0))));
+    dateTime.setFieldValue(QDateTime(QDate(2023, 5, 6), QTime(7, 8)));
+    EXPECT_EQ(dateTime.datePart, QVariant(QDate(2023, 5, 6)));
+    EXPECT_EQ(dateTime.timePart, QVariant(QTime(7, 8)));
 }
 
 TEST_F(CustomFieldValuesTest, OnlyActiveRequiredFieldsMustBeFilled)
 {
     // Required and inactive: never blocks; required and active: the first in display order wins.
-    manager.FieldAt(cfkInteger)->SetRequared(true);
-    manager.FieldAt(cfkInteger)->SetActive(false);
-    manager.FieldAt(cfkDateTime)->SetRequared(true);
-    manager.FieldAt(cfkString)->SetRequared(true);
+    manager.fieldAt(cfkInteger)->setRequared(true);
+    manager.fieldAt(cfkInteger)->setActive(false);
+    manager.fieldAt(cfkDateTime)->setRequared(true);
+    manager.fieldAt(cfkString)->setRequared(true);
     TOvCustomFieldValues fresh(manager);
     QString message;
-    const int dateTimeRow = fresh.IndexOfField(QStringLiteral("104"));
-    const int stringRow = fresh.IndexOfField(QStringLiteral("101"));
-    EXPECT_EQ(fresh.Validate(&message), dateTimeRow);
+    const int dateTimeRow = fresh.indexOfField(QStringLiteral("104"));
+    const int stringRow = fresh.indexOfField(QStringLiteral("101"));
+    EXPECT_EQ(fresh.validate(&message), dateTimeRow);
     EXPECT_EQ(message, QStringLiteral("You need to fill 'Date&Time'."));
-    fresh.Row(dateTimeRow).DatePart = QDate(2024, 1, 1);
-    EXPECT_EQ(fresh.Validate(&message), dateTimeRow); // the time editor is empty
-    fresh.Row(dateTimeRow).TimePart = QTime(1, 0);
-    EXPECT_EQ(fresh.Validate(&message), stringRow);
-    fresh.Row(stringRow).SetFieldValue(QString());
-    EXPECT_EQ(fresh.Validate(&message), -1) << "an empty text is a value";
+    fresh.row(dateTimeRow).datePart = QDate(2024, 1, 1);
+    EXPECT_EQ(fresh.validate(&message), dateTimeRow); // the time editor is empty
+    fresh.row(dateTimeRow).timePart = QTime(1, 0);
+    EXPECT_EQ(fresh.validate(&message), stringRow);
+    fresh.row(stringRow).setFieldValue(QString());
+    EXPECT_EQ(fresh.validate(&message), -1) << "an empty text is a value";
     EXPECT_TRUE(message.isEmpty());
 }
 
 TEST_F(CustomFieldValuesTest, NewTasksStartWithTheDefaults)
 {
-    manager.FieldAt(cfkString)->SetDefaultValue(QStringLiteral("abc"));
-    manager.FieldAt(cfkDateTime)->SetDefaultValue(QDateTime(QDate(2020, 2, 2), QTime(2, 2)));
+    manager.fieldAt(cfkString)->setDefaultValue(QStringLiteral("abc"));
+    manager.fieldAt(cfkDateTime)->setDefaultValue(QDateTime(QDate(2020, 2, 2), QTime(2, 2)));
     TOvCustomFieldValues fresh(manager);
-    fresh.SetDefaults();
-    EXPECT_EQ(fresh.Row(fresh.IndexOfField(QStringLiteral("101"))).FieldValue(),
+    fresh.setDefaults();
+    EXPECT_EQ(fresh.row(fresh.indexOfField(QStringLiteral("101"))).fieldValue(),
               QVariant(QStringLiteral("abc")));
-    EXPECT_EQ(fresh.Row(fresh.IndexOfField(QStringLiteral("104"))).TimePart, QVariant(QTime(2, 2)));
-    EXPECT_FALSE(fresh.Row(fresh.IndexOfField(QStringLiteral("100"))).HasValue());
+    EXPECT_EQ(fresh.row(fresh.indexOfField(QStringLiteral("104"))).timePart, QVariant(QTime(2, 2)));
+    EXPECT_FALSE(fresh.row(fresh.indexOfField(QStringLiteral("100"))).hasValue());
 }
 
 TEST_F(CustomFieldValuesTest, RowsOfFieldsDeletedMeanwhileAreNotWritten)
 {
-    row(cfkInteger).SetFieldValue(1);
-    manager.DeleteField(manager.IndexOfField(QStringLiteral("100")));
-    const QStringList statements = values().BuildStatements(7);
+    row(cfkInteger).setFieldValue(1);
+    manager.deleteField(manager.indexOfField(QStringLiteral("100")));
+    const QStringList statements = values().buildStatements(7);
     EXPECT_EQ(statements.size(), 6);
     EXPECT_FALSE(statements.join(QLatin1Char('\n')).contains(QStringLiteral("CF_INTEGER")));
-    EXPECT_EQ(values().DisplayText(values().IndexOfField(QStringLiteral("100"))), QString());
+    EXPECT_EQ(values().displayText(values().indexOfField(QStringLiteral("100"))), QString());
 }
 
 TEST_F(CustomFieldValuesTest, FieldsWithoutADatabaseIdHaveNoRow)
 {
-    manager.OnNewId = []() { return QString(); };
-    manager.AddField(cfkInteger); // a GUID: created while not connected
+    manager.onNewId = []() { return QString(); };
+    manager.addField(cfkInteger); // a GUID: created while not connected
     TOvCustomFieldValues fresh(manager);
-    EXPECT_EQ(fresh.RowCount(), 7);
+    EXPECT_EQ(fresh.rowCount(), 7);
 }
 
 } // namespace

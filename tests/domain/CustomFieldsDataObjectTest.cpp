@@ -26,11 +26,11 @@ QImage image(int width, int height)
 TEST(CustomFieldCopy, NewItemsStartWithEveryFlag)
 {
     const TCustomFieldsDataObjectItem item;
-    EXPECT_TRUE(item.IsNew());
-    EXPECT_TRUE(item.Requared && item.Filtering && item.Grouping && item.Active);
-    EXPECT_EQ(item.Kind, cfkInteger);
-    EXPECT_EQ(item.Follow, 0);
-    EXPECT_FALSE(item.DefaultValue.isValid());
+    EXPECT_TRUE(item.isNew());
+    EXPECT_TRUE(item.requared && item.filtering && item.grouping && item.active);
+    EXPECT_EQ(item.kind, cfkInteger);
+    EXPECT_EQ(item.follow, 0);
+    EXPECT_FALSE(item.defaultValue.isValid());
 }
 
 struct TProposalCase
@@ -47,8 +47,8 @@ TEST_P(ListValueProposal, IsTheHighestNumberPlusOne)
 {
     TCustomFieldsDataObjectItem item;
     for (const char *value : GetParam().values)
-        item.ListItems.append(listItem(value));
-    EXPECT_EQ(item.ProposedListValue(), QString::fromLatin1(GetParam().proposed));
+        item.listItems.append(listItem(value));
+    EXPECT_EQ(item.proposedListValue(), QString::fromLatin1(GetParam().proposed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListValueProposal,
@@ -76,12 +76,12 @@ TEST_P(ListItemCheck, FirstFailureWins)
 {
     const TListItemCheckCase &c = GetParam();
     TCustomFieldsDataObjectItem item;
-    item.ListItems = {listItem("3"), listItem("10"), listItem("x")};
+    item.listItems = {listItem("3"), listItem("10"), listItem("x")};
     const QImage picture = c.picture.isEmpty() ? QImage() : image(c.picture.width(), c.picture.height());
     const TCFCheck check =
-        item.ValidateListItem(c.index, QString::fromLatin1(c.value), QString::fromLatin1(c.title), picture);
-    EXPECT_EQ(check.Message, QString::fromLatin1(c.message));
-    EXPECT_EQ(check.Control, QString::fromLatin1(c.control));
+        item.validateListItem(c.index, QString::fromLatin1(c.value), QString::fromLatin1(c.title), picture);
+    EXPECT_EQ(check.message, QString::fromLatin1(c.message));
+    EXPECT_EQ(check.control, QString::fromLatin1(c.control));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,45 +103,45 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CustomFieldCopy, TheDefinitionNeedsATitleAndAType)
 {
     TCustomFieldsDataObjectItem item;
-    EXPECT_EQ(item.Validate().Message, QStringLiteral("You need to fill 'Title'"));
-    item.Title = QStringLiteral("   ");
-    EXPECT_EQ(item.Validate().Control, QStringLiteral("Title"));
-    item.Title = QStringLiteral("Size");
-    item.Kind = 7;
-    EXPECT_EQ(item.Validate().Message, QStringLiteral("You need to fill 'Type'"));
-    item.Kind = cfkCurrency;
-    EXPECT_TRUE(item.Validate().Ok());
-    item.Id = QStringLiteral("5");
-    EXPECT_FALSE(item.CanChangeKind() || item.CanEditListValue() || item.CanDeleteListItem());
+    EXPECT_EQ(item.validate().message, QStringLiteral("You need to fill 'Title'"));
+    item.title = QStringLiteral("   ");
+    EXPECT_EQ(item.validate().control, QStringLiteral("Title"));
+    item.title = QStringLiteral("Size");
+    item.kind = 7;
+    EXPECT_EQ(item.validate().message, QStringLiteral("You need to fill 'Type'"));
+    item.kind = cfkCurrency;
+    EXPECT_TRUE(item.validate().ok());
+    item.id = QStringLiteral("5");
+    EXPECT_FALSE(item.canChangeKind() || item.canEditListValue() || item.canDeleteListItem());
 }
 
 TEST(CustomFieldCopy, NewItemsGoLastAndMovesSwapPositions)
 {
     TCustomFieldsDataObject copy;
     TCustomFieldsDataObjectItem a;
-    a.Title = QStringLiteral("a");
-    EXPECT_EQ(copy.Items.at(copy.AppendNew(a)).Follow, 1);
+    a.title = QStringLiteral("a");
+    EXPECT_EQ(copy.items.at(copy.appendNew(a)).follow, 1);
     TCustomFieldsDataObjectItem b;
-    b.Title = QStringLiteral("b");
-    b.Follow = 99; // replaced
-    EXPECT_EQ(copy.Items.at(copy.AppendNew(b)).Follow, 2);
-    copy.Items[0].Follow = 5;
+    b.title = QStringLiteral("b");
+    b.follow = 99; // replaced
+    EXPECT_EQ(copy.items.at(copy.appendNew(b)).follow, 2);
+    copy.items[0].follow = 5;
     TCustomFieldsDataObjectItem c;
-    EXPECT_EQ(copy.Items.at(copy.AppendNew(c)).Follow, 6);
-    EXPECT_EQ(copy.DisplayOrder(), QList<int>({1, 0, 2}));
-    EXPECT_TRUE(copy.Move(2, -1));
-    EXPECT_EQ(copy.DisplayOrder(), QList<int>({1, 2, 0}));
-    EXPECT_FALSE(copy.Move(1, -1));
-    EXPECT_FALSE(copy.Move(0, +1));
+    EXPECT_EQ(copy.items.at(copy.appendNew(c)).follow, 6);
+    EXPECT_EQ(copy.displayOrder(), QList<int>({1, 0, 2}));
+    EXPECT_TRUE(copy.move(2, -1));
+    EXPECT_EQ(copy.displayOrder(), QList<int>({1, 2, 0}));
+    EXPECT_FALSE(copy.move(1, -1));
+    EXPECT_FALSE(copy.move(0, +1));
 }
 
 TEST(CustomFieldCopy, MovesWorkWhenPositionsAreEqual)
 {
     TCustomFieldsDataObject copy;
-    copy.Items = {TCustomFieldsDataObjectItem(), TCustomFieldsDataObjectItem(),
+    copy.items = {TCustomFieldsDataObjectItem(), TCustomFieldsDataObjectItem(),
                   TCustomFieldsDataObjectItem()};
-    EXPECT_TRUE(copy.Move(2, -1));
-    EXPECT_EQ(copy.DisplayOrder(), QList<int>({0, 2, 1}));
+    EXPECT_TRUE(copy.move(2, -1));
+    EXPECT_EQ(copy.displayOrder(), QList<int>({0, 2, 1}));
 }
 
 class CustomFieldApply : public ::testing::Test
@@ -149,18 +149,18 @@ class CustomFieldApply : public ::testing::Test
 protected:
     void SetUp() override
     {
-        manager.OnNewId = [this]() { return QString::number(nextId++); };
-        manager.OnSaveField = [this](const QString &id, const QByteArray &) { saved.append(id); };
-        manager.OnFieldAdded = [this](TCFField &f) { events.append(QStringLiteral("42:") + f.Id()); };
-        manager.OnFieldChanged = [this](TCFField &f) { events.append(QStringLiteral("43:") + f.Id()); };
-        manager.OnFieldDeleted = [this](const QString &id) { events.append(QStringLiteral("44:") + id); };
+        manager.onNewId = [this]() { return QString::number(nextId++); };
+        manager.onSaveField = [this](const QString &id, const QByteArray &) { saved.append(id); };
+        manager.onFieldAdded = [this](TCFField &f) { events.append(QStringLiteral("42:") + f.id()); };
+        manager.onFieldChanged = [this](TCFField &f) { events.append(QStringLiteral("43:") + f.id()); };
+        manager.onFieldDeleted = [this](const QString &id) { events.append(QStringLiteral("44:") + id); };
         TCFFieldUpdate bracket(manager);
-        manager.AddField(cfkString, QStringLiteral("{ab-cd}")).SetTitle(QStringLiteral("Text"));
-        TCFField &list = manager.AddField(cfkList, QStringLiteral("2"));
-        list.SetTitle(QStringLiteral("List"));
-        list.AddListItem(QStringLiteral("1"), QStringLiteral("One"));
-        manager.AddField(cfkDate, QStringLiteral("3")).SetTitle(QStringLiteral("Gone"));
-        bracket.Close();
+        manager.addField(cfkString, QStringLiteral("{ab-cd}")).setTitle(QStringLiteral("Text"));
+        TCFField &list = manager.addField(cfkList, QStringLiteral("2"));
+        list.setTitle(QStringLiteral("List"));
+        list.addListItem(QStringLiteral("1"), QStringLiteral("One"));
+        manager.addField(cfkDate, QStringLiteral("3")).setTitle(QStringLiteral("Gone"));
+        bracket.close();
         saved.clear();
         events.clear();
     }
@@ -173,31 +173,31 @@ protected:
 
 TEST_F(CustomFieldApply, DeletesUpdatesAndCreatesInOneBracket)
 {
-    TCustomFieldsDataObject copy = TCustomFieldsDataObject::FromManager(manager);
-    ASSERT_EQ(copy.Items.size(), 3);
-    copy.Items[0].Id = QStringLiteral("{AB-CD}"); // ids compare ignoring case
-    copy.Items[1].Title = QStringLiteral("Stages");
-    copy.Items[1].ListItems.append(listItem("2", "Two"));
-    copy.Items[1].DefaultValue = 2;
-    copy.Items.removeAt(2);
+    TCustomFieldsDataObject copy = TCustomFieldsDataObject::fromManager(manager);
+    ASSERT_EQ(copy.items.size(), 3);
+    copy.items[0].id = QStringLiteral("{AB-CD}"); // ids compare ignoring case
+    copy.items[1].title = QStringLiteral("Stages");
+    copy.items[1].listItems.append(listItem("2", "Two"));
+    copy.items[1].defaultValue = 2;
+    copy.items.removeAt(2);
     TCustomFieldsDataObjectItem added;
-    added.Title = QStringLiteral("Amount");
-    added.Kind = cfkCurrency;
-    added.DefaultValue = 1.5;
-    copy.AppendNew(added);
+    added.title = QStringLiteral("Amount");
+    added.kind = cfkCurrency;
+    added.defaultValue = 1.5;
+    copy.appendNew(added);
 
-    copy.ApplyTo(manager);
-    ASSERT_EQ(manager.FieldCount(), 3);
-    EXPECT_EQ(manager.FieldAt(0)->Title(), QStringLiteral("Text"));
-    const TCFField *list = manager.FindField(QStringLiteral("2"));
-    EXPECT_EQ(list->Title(), QStringLiteral("Stages"));
-    EXPECT_EQ(list->ListItemCount(), 2);
-    EXPECT_EQ(list->DefaultValue(), QVariant(2));
-    const TCFField *amount = manager.FindField(QStringLiteral("50"));
+    copy.applyTo(manager);
+    ASSERT_EQ(manager.fieldCount(), 3);
+    EXPECT_EQ(manager.fieldAt(0)->title(), QStringLiteral("Text"));
+    const TCFField *list = manager.findField(QStringLiteral("2"));
+    EXPECT_EQ(list->title(), QStringLiteral("Stages"));
+    EXPECT_EQ(list->listItemCount(), 2);
+    EXPECT_EQ(list->defaultValue(), QVariant(2));
+    const TCFField *amount = manager.findField(QStringLiteral("50"));
     ASSERT_NE(amount, nullptr);
-    EXPECT_EQ(amount->Kind(), cfkCurrency);
-    EXPECT_TRUE(amount->Active() && amount->Requared() && amount->Filtering() && amount->Grouping());
-    EXPECT_EQ(amount->DefaultValue(), QVariant(1.5));
+    EXPECT_EQ(amount->kind(), cfkCurrency);
+    EXPECT_TRUE(amount->active() && amount->requared() && amount->filtering() && amount->grouping());
+    EXPECT_EQ(amount->defaultValue(), QVariant(1.5));
     EXPECT_EQ(saved, QStringList({QStringLiteral("{ab-cd}"), QStringLiteral("2"), QStringLiteral("50")}));
     // The unchanged field is not announced.
     EXPECT_EQ(events, QStringList({QStringLiteral("43:2"), QStringLiteral("44:3"), QStringLiteral("42:50"),
@@ -206,28 +206,28 @@ TEST_F(CustomFieldApply, DeletesUpdatesAndCreatesInOneBracket)
 
 TEST_F(CustomFieldApply, AnUnchangedCopyChangesNothing)
 {
-    TCustomFieldsDataObject::FromManager(manager).ApplyTo(manager);
+    TCustomFieldsDataObject::fromManager(manager).applyTo(manager);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_TRUE(saved.isEmpty());
 }
 
 TEST_F(CustomFieldApply, AnItemOfAnotherTypeIsNotApplied)
 {
-    TCustomFieldsDataObject copy = TCustomFieldsDataObject::FromManager(manager);
-    copy.Items[1].Kind = cfkInteger;
-    copy.Items[1].Title = QStringLiteral("Changed");
-    copy.ApplyTo(manager);
-    EXPECT_EQ(manager.FindField(QStringLiteral("2"))->Title(), QStringLiteral("List"));
-    EXPECT_EQ(manager.FindField(QStringLiteral("2"))->Kind(), cfkList);
+    TCustomFieldsDataObject copy = TCustomFieldsDataObject::fromManager(manager);
+    copy.items[1].kind = cfkInteger;
+    copy.items[1].title = QStringLiteral("Changed");
+    copy.applyTo(manager);
+    EXPECT_EQ(manager.findField(QStringLiteral("2"))->title(), QStringLiteral("List"));
+    EXPECT_EQ(manager.findField(QStringLiteral("2"))->kind(), cfkList);
 }
 
 TEST_F(CustomFieldApply, ABigPictureStopsTheWholeCopy)
 {
-    TCustomFieldsDataObject copy = TCustomFieldsDataObject::FromManager(manager);
-    copy.Items.removeAt(0);
-    copy.Items[0].ListItems[0].Bitmap = image(32, 32);
-    EXPECT_THROW(copy.ApplyTo(manager), TOvError);
-    EXPECT_EQ(manager.FieldCount(), 3);
+    TCustomFieldsDataObject copy = TCustomFieldsDataObject::fromManager(manager);
+    copy.items.removeAt(0);
+    copy.items[0].listItems[0].bitmap = image(32, 32);
+    EXPECT_THROW(copy.applyTo(manager), TOvError);
+    EXPECT_EQ(manager.fieldCount(), 3);
     EXPECT_TRUE(events.isEmpty());
 }
 
@@ -237,56 +237,56 @@ TEST(CustomFieldEditCommand, IsForAdministratorsAndAppliesOnOk)
     TOvSession session;
     TCFEditCtrl command(nullptr, session);
     session.isAdmin = true;
-    EXPECT_FALSE(command.Enabled());
-    command.SetManager(&manager);
-    EXPECT_TRUE(command.Enabled());
+    EXPECT_FALSE(command.enabled());
+    command.setManager(&manager);
+    EXPECT_TRUE(command.enabled());
     session.isAdmin = false;
-    EXPECT_FALSE(command.Enabled());
-    EXPECT_FALSE(command.Execute([](TCustomFieldsDataObject &) { return true; }));
+    EXPECT_FALSE(command.enabled());
+    EXPECT_FALSE(command.execute([](TCustomFieldsDataObject &) { return true; }));
     session.isAdmin = true;
 
     const auto addOne = [](bool ok) {
         return [ok](TCustomFieldsDataObject &copy) {
             TCustomFieldsDataObjectItem item;
-            item.Title = QStringLiteral("New");
-            copy.AppendNew(item);
+            item.title = QStringLiteral("New");
+            copy.appendNew(item);
             return ok;
         };
     };
-    EXPECT_FALSE(command.Execute(addOne(false)));
-    EXPECT_EQ(manager.FieldCount(), 0);
-    EXPECT_TRUE(command.Execute(addOne(true)));
-    EXPECT_EQ(manager.FieldCount(), 1);
+    EXPECT_FALSE(command.execute(addOne(false)));
+    EXPECT_EQ(manager.fieldCount(), 0);
+    EXPECT_TRUE(command.execute(addOne(true)));
+    EXPECT_EQ(manager.fieldCount(), 1);
 }
 
 TEST(CustomFieldDefaultPages, NewFieldsOfferEveryDefault)
 {
     const TOvFixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 15, 16, 700)));
-    const TCustomFieldDefaultPages pages = TCustomFieldDefaultPages::ForNewField();
-    EXPECT_EQ(pages.DefaultFor(cfkInteger), QVariant(0));
-    EXPECT_EQ(pages.DefaultFor(cfkString), QVariant(QString()));
-    EXPECT_EQ(pages.DefaultFor(cfkDate), QVariant(QDate(2024, 3, 5)));
-    EXPECT_EQ(pages.DefaultFor(cfkTime), QVariant(QTime(14, 15, 16)));
-    EXPECT_EQ(pages.DefaultFor(cfkDateTime), QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 15, 16))));
-    EXPECT_FALSE(pages.DefaultFor(cfkList).isValid()); // no item chosen
-    EXPECT_EQ(pages.DefaultFor(cfkCurrency), QVariant(0.0));
+    const TCustomFieldDefaultPages pages = TCustomFieldDefaultPages::forNewField();
+    EXPECT_EQ(pages.defaultFor(cfkInteger), QVariant(0));
+    EXPECT_EQ(pages.defaultFor(cfkString), QVariant(QString()));
+    EXPECT_EQ(pages.defaultFor(cfkDate), QVariant(QDate(2024, 3, 5)));
+    EXPECT_EQ(pages.defaultFor(cfkTime), QVariant(QTime(14, 15, 16)));
+    EXPECT_EQ(pages.defaultFor(cfkDateTime), QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 15, 16))));
+    EXPECT_FALSE(pages.defaultFor(cfkList).isValid()); // no item chosen
+    EXPECT_EQ(pages.defaultFor(cfkCurrency), QVariant(0.0));
 }
 
 TEST(CustomFieldDefaultPages, AnExistingFieldShowsItsDefaultOrNone)
 {
     TCustomFieldsDataObjectItem item;
-    item.Id = QStringLiteral("9");
-    item.Kind = cfkDateTime;
-    EXPECT_FALSE(TCustomFieldDefaultPages::ForItem(item).DefaultFor(cfkDateTime).isValid());
-    item.DefaultValue = QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5));
-    TCustomFieldDefaultPages pages = TCustomFieldDefaultPages::ForItem(item);
-    EXPECT_TRUE(pages.Checked[cfkDateTime]);
-    EXPECT_EQ(pages.DateTimeDate, QDate(2020, 1, 2));
-    pages.DateTimeDate = QDate(2021, 6, 7);
-    pages.DateTimeTime = QTime(8, 9);
-    EXPECT_EQ(pages.DefaultFor(cfkDateTime), QVariant(QDateTime(QDate(2021, 6, 7), QTime(8, 9))));
-    pages.Checked[cfkDateTime] = false;
-    EXPECT_FALSE(pages.DefaultFor(cfkDateTime).isValid());
+    item.id = QStringLiteral("9");
+    item.kind = cfkDateTime;
+    EXPECT_FALSE(TCustomFieldDefaultPages::forItem(item).defaultFor(cfkDateTime).isValid());
+    item.defaultValue = QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5));
+    TCustomFieldDefaultPages pages = TCustomFieldDefaultPages::forItem(item);
+    EXPECT_TRUE(pages.checked[cfkDateTime]);
+    EXPECT_EQ(pages.dateTimeDate, QDate(2020, 1, 2));
+    pages.dateTimeDate = QDate(2021, 6, 7);
+    pages.dateTimeTime = QTime(8, 9);
+    EXPECT_EQ(pages.defaultFor(cfkDateTime), QVariant(QDateTime(QDate(2021, 6, 7), QTime(8, 9))));
+    pages.checked[cfkDateTime] = false;
+    EXPECT_FALSE(pages.defaultFor(cfkDateTime).isValid());
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 // "Integer_0", "DateTime_4" ...: the type's name as a test name.
 inline std::string KindTestName(quint8 kind, size_t index)
 {
-    return CFTypes::KindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
+    return CFTypes::kindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
 }
 
 class TRecordingDialogs : public TOvSilentDialogs
@@ -53,24 +53,24 @@ protected:
 
 TEST_F(CustomFieldsDb, DefinitionsAreStoredLoadedAndAnnouncedOncePerBracket)
 {
-    TCFManager &manager = ctrl.Manager();
+    TCFManager &manager = ctrl.manager();
     TCFFieldUpdate bracket(manager);
-    TCFField &size = manager.AddField(cfkList);
-    size.SetTitle(QStringLiteral("Size"));
-    size.SetActive(true);
-    size.AddListItem(QStringLiteral("1"), QStringLiteral("Small"));
-    TCFField &due = manager.AddField(cfkDate);
-    due.SetTitle(QStringLiteral("Due"));
+    TCFField &size = manager.addField(cfkList);
+    size.setTitle(QStringLiteral("Size"));
+    size.setActive(true);
+    size.addListItem(QStringLiteral("1"), QStringLiteral("Small"));
+    TCFField &due = manager.addField(cfkDate);
+    due.setTitle(QStringLiteral("Due"));
     EXPECT_TRUE(deliveries.isEmpty());
-    bracket.Close();
+    bracket.close();
 
-    const QString a = QString::number(size.NumericId());
-    const QString b = QString::number(due.NumericId());
+    const QString a = QString::number(size.numericId());
+    const QString b = QString::number(due.numericId());
     ASSERT_EQ(deliveries.size(), 1);
     EXPECT_EQ(deliveries.first(), QStringList({"42:" + a, "43:" + a, "42:" + b, "43:" + b}));
     EXPECT_EQ(rowCount(QStringLiteral("select count(*) from custom_fields")), 2);
     EXPECT_EQ(
-        scalar(QStringLiteral("select name from custom_fields where id=:id"), {{"id", size.NumericId()}}),
+        scalar(QStringLiteral("select name from custom_fields where id=:id"), {{"id", size.numericId()}}),
         QVariant(QStringLiteral("Size")));
     // The database keeps a kind of change for each field.
     EXPECT_EQ(rowCount(QStringLiteral("select count(*) from event_types where task_log_fn=:k"),
@@ -78,29 +78,29 @@ TEST_F(CustomFieldsDb, DefinitionsAreStoredLoadedAndAnnouncedOncePerBracket)
               1);
 
     TOvCustomFiledsCtrl other(dm, nullptr);
-    other.LoadDefinitions();
-    ASSERT_EQ(other.Manager().FieldCount(), 2);
-    const TCFField *loaded = other.Manager().FindField(a);
+    other.loadDefinitions();
+    ASSERT_EQ(other.manager().fieldCount(), 2);
+    const TCFField *loaded = other.manager().findField(a);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->Kind(), cfkList);
-    EXPECT_TRUE(loaded->Active());
-    EXPECT_EQ(loaded->ListItem(0).Title, QStringLiteral("Small"));
+    EXPECT_EQ(loaded->kind(), cfkList);
+    EXPECT_TRUE(loaded->active());
+    EXPECT_EQ(loaded->listItem(0).title, QStringLiteral("Small"));
 
     deliveries.clear();
-    size.SetTitle(QStringLiteral("Sizes"));
+    size.setTitle(QStringLiteral("Sizes"));
     EXPECT_EQ(deliveries, QList<QStringList>({{"43:" + a}}));
     EXPECT_EQ(
-        scalar(QStringLiteral("select name from custom_fields where id=:id"), {{"id", size.NumericId()}}),
+        scalar(QStringLiteral("select name from custom_fields where id=:id"), {{"id", size.numericId()}}),
         QVariant(QStringLiteral("Sizes")));
 }
 
 TEST_F(CustomFieldsDb, DeletingAFieldRemovesItsRowAndValuesButNotUnreadableRows)
 {
-    TCFManager &manager = ctrl.Manager();
-    TCFField &kept = manager.AddField(cfkInteger);
-    TCFField &gone = manager.AddField(cfkString);
-    const qint64 keptId = kept.NumericId();
-    const qint64 goneId = gone.NumericId();
+    TCFManager &manager = ctrl.manager();
+    TCFField &kept = manager.addField(cfkInteger);
+    TCFField &gone = manager.addField(cfkString);
+    const qint64 keptId = kept.numericId();
+    const qint64 goneId = gone.numericId();
     const qint64 task = addTask(QStringLiteral("T"), Admin);
     runBatch({QStringLiteral("execute procedure CF_STRING_IU(%1,%2,'x')").arg(task).arg(goneId)});
     // A row this client cannot read, written by somebody else.
@@ -109,7 +109,7 @@ TEST_F(CustomFieldsDb, DeletingAFieldRemovesItsRowAndValuesButNotUnreadableRows)
          {{"id", foreign}});
 
     deliveries.clear();
-    manager.DeleteField(manager.IndexOfField(gone.Id()));
+    manager.deleteField(manager.indexOfField(gone.id()));
     EXPECT_EQ(deliveries, QList<QStringList>({{QStringLiteral("44:%1").arg(goneId)}}));
     EXPECT_EQ(rowCount(QStringLiteral("select count(*) from custom_fields where id=:id"), {{"id", goneId}}),
               0);
@@ -120,43 +120,43 @@ TEST_F(CustomFieldsDb, DeletingAFieldRemovesItsRowAndValuesButNotUnreadableRows)
     EXPECT_EQ(rowCount(QStringLiteral("select count(*) from custom_fields where id=:id"), {{"id", foreign}}),
               1);
 
-    ctrl.LoadDefinitions();
-    EXPECT_EQ(ctrl.Manager().FieldCount(), 1);
+    ctrl.loadDefinitions();
+    EXPECT_EQ(ctrl.manager().fieldCount(), 1);
     EXPECT_EQ(rowCount(QStringLiteral("select count(*) from custom_fields where id=:id"), {{"id", foreign}}),
               1);
 }
 
 TEST_F(CustomFieldsDb, ALongTitleFitsTheNameColumn)
 {
-    TCFField &field = ctrl.Manager().AddField(cfkString);
-    field.SetTitle(QString(80, QChar(0x0416)));  // 160 bytes
-    field.SetTitle(QString(200, QChar(0x0416))); // 400 bytes
+    TCFField &field = ctrl.manager().addField(cfkString);
+    field.setTitle(QString(80, QChar(0x0416)));  // 160 bytes
+    field.setTitle(QString(200, QChar(0x0416))); // 400 bytes
     const QString name =
-        scalar(QStringLiteral("select name from custom_fields where id=:id"), {{"id", field.NumericId()}})
+        scalar(QStringLiteral("select name from custom_fields where id=:id"), {{"id", field.numericId()}})
             .toString();
     EXPECT_LE(name.toUtf8().size(), 255);
     EXPECT_TRUE(name.startsWith(QString(100, QChar(0x0416))));
     TOvCustomFiledsCtrl other(dm, nullptr);
-    other.LoadDefinitions();
-    EXPECT_EQ(other.Manager().FieldAt(0)->Title(), field.Title()); // the document keeps the whole title
+    other.loadDefinitions();
+    EXPECT_EQ(other.manager().fieldAt(0)->title(), field.title()); // the document keeps the whole title
 }
 
 TEST_F(CustomFieldsDb, AStorageErrorIsRaisedAndNothingIsAnnounced)
 {
-    TCFField &field = ctrl.Manager().AddField(cfkInteger);
+    TCFField &field = ctrl.manager().addField(cfkInteger);
     // Another transaction holds the row.
     TFbTransaction holder(dm.database(), TFbTransaction::writeParams());
     holder.start();
     TOvTestDatabase::execWrite(holder, QStringLiteral("update custom_fields set name='held' where id=:id"),
-                               {{"id", field.NumericId()}});
+                               {{"id", field.numericId()}});
     deliveries.clear();
-    EXPECT_THROW(field.SetTitle(QStringLiteral("Blocked")), TOvError);
+    EXPECT_THROW(field.setTitle(QStringLiteral("Blocked")), TOvError);
     EXPECT_TRUE(deliveries.isEmpty());
     EXPECT_EQ(bus.lockCount(), 0);
     holder.rollback();
-    field.SetTitle(QStringLiteral("Free"));
+    field.setTitle(QStringLiteral("Free"));
     EXPECT_EQ(
-        scalar(QStringLiteral("select name from custom_fields where id=:id"), {{"id", field.NumericId()}}),
+        scalar(QStringLiteral("select name from custom_fields where id=:id"), {{"id", field.numericId()}}),
         QVariant(QStringLiteral("Free")));
 }
 
@@ -173,22 +173,22 @@ class CustomFieldValuesDb : public CustomFieldsDb, public ::testing::WithParamIn
 TEST_P(CustomFieldValuesDb, RoundTripAndClearing)
 {
     const TValueCase &c = GetParam();
-    TCFField &field = ctrl.Manager().AddField(c.kind);
-    field.SetActive(true);
+    TCFField &field = ctrl.manager().addField(c.kind);
+    field.setActive(true);
     const qint64 task = addTask(QStringLiteral("T"), Admin);
-    const QString table = CFTypes::ValueTable(c.kind);
+    const QString table = CFTypes::valueTable(c.kind);
 
-    TOvCustomFieldValues values(ctrl.Manager());
-    values.Row(0).SetFieldValue(c.value);
-    runBatch(values.BuildStatements(task));
-    runBatch(values.BuildStatements(task)); // writing again keeps one row
-    TOvCustomFieldValues read(ctrl.Manager());
-    read.Load(dm.tr_r(), task);
-    EXPECT_EQ(read.Row(0).FieldValue(), CFTypes::Normalize(c.kind, c.value));
+    TOvCustomFieldValues values(ctrl.manager());
+    values.row(0).setFieldValue(c.value);
+    runBatch(values.buildStatements(task));
+    runBatch(values.buildStatements(task)); // writing again keeps one row
+    TOvCustomFieldValues read(ctrl.manager());
+    read.load(dm.tr_r(), task);
+    EXPECT_EQ(read.row(0).fieldValue(), CFTypes::normalize(c.kind, c.value));
 
-    read.Row(0).SetFieldValue(QVariant());
-    runBatch(read.BuildStatements(task));
-    const QVariantMap params{{"t", task}, {"f", field.NumericId()}};
+    read.row(0).setFieldValue(QVariant());
+    runBatch(read.buildStatements(task));
+    const QVariantMap params{{"t", task}, {"f", field.numericId()}};
     EXPECT_EQ(
         rowCount(QStringLiteral("select count(*) from %1 where id_task=:t and id_cf=:f").arg(table), params),
         1);
@@ -196,9 +196,9 @@ TEST_P(CustomFieldValuesDb, RoundTripAndClearing)
                            .arg(table),
                        params),
               1);
-    TOvCustomFieldValues cleared(ctrl.Manager());
-    cleared.Load(dm.tr_r(), task);
-    EXPECT_FALSE(cleared.Row(0).HasValue());
+    TOvCustomFieldValues cleared(ctrl.manager());
+    cleared.load(dm.tr_r(), task);
+    EXPECT_FALSE(cleared.row(0).hasValue());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,40 +213,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CustomFieldsDb, EachRowReadsItsOwnFieldAndTask)
 {
-    TCFManager &manager = ctrl.Manager();
-    TCFField &first = manager.AddField(cfkInteger);
-    TCFField &second = manager.AddField(cfkInteger);
-    TCFField &text = manager.AddField(cfkString);
-    TCFField &empty = manager.AddField(cfkInteger);
+    TCFManager &manager = ctrl.manager();
+    TCFField &first = manager.addField(cfkInteger);
+    TCFField &second = manager.addField(cfkInteger);
+    TCFField &text = manager.addField(cfkString);
+    TCFField &empty = manager.addField(cfkInteger);
     const qint64 task = addTask(QStringLiteral("T"), Admin);
     const qint64 other = addTask(QStringLiteral("U"), Admin);
 
     TOvCustomFieldValues values(manager);
-    values.Row(values.IndexOfField(first.Id())).SetFieldValue(11);
-    values.Row(values.IndexOfField(second.Id())).SetFieldValue(22);
-    values.Row(values.IndexOfField(text.Id())).SetFieldValue(QStringLiteral("here"));
-    runBatch(values.BuildStatements(task));
+    values.row(values.indexOfField(first.id())).setFieldValue(11);
+    values.row(values.indexOfField(second.id())).setFieldValue(22);
+    values.row(values.indexOfField(text.id())).setFieldValue(QStringLiteral("here"));
+    runBatch(values.buildStatements(task));
     TOvCustomFieldValues elsewhere(manager);
-    for (int i = 0; i < elsewhere.RowCount(); ++i)
-        elsewhere.Row(i).SetFieldValue(elsewhere.Row(i).Kind == cfkString ? QVariant(QStringLiteral("there"))
+    for (int i = 0; i < elsewhere.rowCount(); ++i)
+        elsewhere.row(i).setFieldValue(elsewhere.row(i).kind == cfkString ? QVariant(QStringLiteral("there"))
                                                                           : QVariant(99));
-    runBatch(elsewhere.BuildStatements(other));
+    runBatch(elsewhere.buildStatements(other));
 
     TOvCustomFieldValues read(manager);
-    read.Row(read.IndexOfField(empty.Id())).SetFieldValue(5); // Load replaces what the row held
-    read.Load(dm.tr_r(), task);
-    EXPECT_EQ(read.Row(read.IndexOfField(first.Id())).FieldValue(), QVariant(11));
-    EXPECT_EQ(read.Row(read.IndexOfField(second.Id())).FieldValue(), QVariant(22));
-    EXPECT_EQ(read.Row(read.IndexOfField(text.Id())).FieldValue(), QVariant(QStringLiteral("here")));
-    EXPECT_FALSE(read.Row(read.IndexOfField(empty.Id())).HasValue());
+    read.row(read.indexOfField(empty.id())).setFieldValue(5); // Load replaces what the row held
+    read.load(dm.tr_r(), task);
+    EXPECT_EQ(read.row(read.indexOfField(first.id())).fieldValue(), QVariant(11));
+    EXPECT_EQ(read.row(read.indexOfField(second.id())).fieldValue(), QVariant(22));
+    EXPECT_EQ(read.row(read.indexOfField(text.id())).fieldValue(), QVariant(QStringLiteral("here")));
+    EXPECT_FALSE(read.row(read.indexOfField(empty.id())).hasValue());
 }
 
 TEST_F(CustomFieldsDb, AnUnknownTaskReadsAsNoValues)
 {
-    ctrl.Manager().AddField(cfkInteger);
-    TOvCustomFieldValues values(ctrl.Manager());
-    values.Load(dm.tr_r(), 999999);
-    EXPECT_FALSE(values.Row(0).HasValue());
+    ctrl.manager().addField(cfkInteger);
+    TOvCustomFieldValues values(ctrl.manager());
+    values.load(dm.tr_r(), 999999);
+    EXPECT_FALSE(values.row(0).hasValue());
 }
 
 } // namespace

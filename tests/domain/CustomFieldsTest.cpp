@@ -17,7 +17,7 @@ namespace {
 // "Integer_0", "DateTime_4" ...: the type's name as a test name.
 inline std::string KindTestName(quint8 kind, size_t index)
 {
-    return CFTypes::KindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
+    return CFTypes::kindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
 }
 
 // A manager whose storage is a map id -> document, with a record of every call.
@@ -26,35 +26,35 @@ class TStoredManager
 public:
     TStoredManager()
     {
-        manager.OnListIds = [this]() {
+        manager.onListIds = [this]() {
             QStringList ids;
             for (const auto &[id, document] : rows)
                 ids.append(id);
             return ids;
         };
-        manager.OnLoadField = [this](const QString &id) {
+        manager.onLoadField = [this](const QString &id) {
             const auto it = rows.find(id);
             return it == rows.end() ? QByteArray() : it->second;
         };
-        manager.OnSaveField = [this](const QString &id, const QByteArray &document) {
+        manager.onSaveField = [this](const QString &id, const QByteArray &document) {
             if (failSave)
                 throw TOvError(QStringLiteral("disk full"));
             saved.append(id);
             rows[id] = document;
         };
-        manager.OnDeleteFields = [this](const QStringList &ids) {
+        manager.onDeleteFields = [this](const QStringList &ids) {
             deleted.append(ids);
             for (const QString &id : ids)
                 rows.erase(id);
         };
-        manager.OnFieldAdded = [this](TCFField &field) { events.append(QStringLiteral("42:") + field.Id()); };
-        manager.OnFieldChanged = [this](TCFField &field) {
-            events.append(QStringLiteral("43:") + field.Id());
+        manager.onFieldAdded = [this](TCFField &field) { events.append(QStringLiteral("42:") + field.id()); };
+        manager.onFieldChanged = [this](TCFField &field) {
+            events.append(QStringLiteral("43:") + field.id());
         };
-        manager.OnFieldDeleted = [this](const QString &id) { events.append(QStringLiteral("44:") + id); };
-        manager.OnBeginUpdate = [this]() { ++begins; };
-        manager.OnEndUpdate = [this]() { ++ends; };
-        manager.OnNewId = [this]() { return QString::number(nextId++); };
+        manager.onFieldDeleted = [this](const QString &id) { events.append(QStringLiteral("44:") + id); };
+        manager.onBeginUpdate = [this]() { ++begins; };
+        manager.onEndUpdate = [this]() { ++ends; };
+        manager.onNewId = [this]() { return QString::number(nextId++); };
     }
 
     void forget()
@@ -96,13 +96,13 @@ QByteArray documentWithField(const QString &fieldXml)
 TEST(CustomFieldDocument, IsWrittenInTheStoredLayout)
 {
     TCFManager manager;
-    TCFField &field = manager.AddField(cfkList, QStringLiteral("17"));
-    field.SetTitle(QStringLiteral("Stage <one> & \"two\""));
-    field.SetRequared(true);
-    field.SetGrouping(true);
-    field.SetFollow(3);
-    field.SetDefaultValue(10);
-    field.AddListItem(QStringLiteral("10"), QStringLiteral("Ten"));
+    TCFField &field = manager.addField(cfkList, QStringLiteral("17"));
+    field.setTitle(QStringLiteral("Stage <one> & \"two\""));
+    field.setRequared(true);
+    field.setGrouping(true);
+    field.setFollow(3);
+    field.setDefaultValue(10);
+    field.addListItem(QStringLiteral("10"), QStringLiteral("Ten"));
 
     const QByteArray expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                 "<OVCF>\n"
@@ -134,14 +134,14 @@ TEST(CustomFieldDocument, IsWrittenInTheStoredLayout)
                                 "    </CFManager>\n"
                                 "  </Body>\n"
                                 "</OVCF>\n";
-    EXPECT_EQ(TCFManager::DefinitionDocument({&field}), expected);
+    EXPECT_EQ(TCFManager::definitionDocument({&field}), expected);
 }
 
 TEST(CustomFieldDocument, LeavesOutAMissingDefault)
 {
     TCFManager manager;
-    TCFField &field = manager.AddField(cfkDate, QStringLiteral("5"));
-    const QByteArray document = TCFManager::DefinitionDocument({&field});
+    TCFField &field = manager.addField(cfkDate, QStringLiteral("5"));
+    const QByteArray document = TCFManager::definitionDocument({&field});
     EXPECT_FALSE(document.contains("DefaultValue"));
     EXPECT_TRUE(document.contains("<ListItems/>"));
 }
@@ -164,10 +164,10 @@ TEST_P(CustomFieldDefaults, SurviveTheDocument)
     TStoredManager source;
     {
         TCFFieldUpdate bracket(source.manager);
-        TCFField &field = source.manager.AddField(c.kind);
-        field.SetTitle(QStringLiteral("F"));
-        field.SetDefaultValue(c.value);
-        bracket.Close();
+        TCFField &field = source.manager.addField(c.kind);
+        field.setTitle(QStringLiteral("F"));
+        field.setDefaultValue(c.value);
+        bracket.close();
     }
     ASSERT_EQ(source.rows.size(), 1u);
     const QByteArray document = source.rows.begin()->second;
@@ -184,11 +184,11 @@ TEST_P(CustomFieldDefaults, SurviveTheDocument)
 
     TStoredManager target;
     target.rows = source.rows;
-    target.manager.LoadDefinitions();
-    ASSERT_EQ(target.manager.FieldCount(), 1);
-    const TCFField &loaded = *target.manager.FieldAt(0);
-    EXPECT_EQ(loaded.Kind(), c.kind);
-    EXPECT_EQ(loaded.DefaultValue(), c.value);
+    target.manager.loadDefinitions();
+    ASSERT_EQ(target.manager.fieldCount(), 1);
+    const TCFField &loaded = *target.manager.fieldAt(0);
+    EXPECT_EQ(loaded.kind(), c.kind);
+    EXPECT_EQ(loaded.defaultValue(), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,35 +209,35 @@ TEST(CustomFieldDocument, RoundTripKeepsEveryValueAndPicture)
     const QImage picture = smallImage(16, 16, qRgb(200, 10, 10));
     {
         TCFFieldUpdate bracket(source.manager);
-        TCFField &field = source.manager.AddField(cfkList);
-        field.SetTitle(QStringLiteral("Größe"));
-        field.SetRequared(true);
-        field.SetFiltering(true);
-        field.SetGrouping(true);
-        field.SetActive(true);
-        field.SetFollow(-7);
-        field.AddListItem(QStringLiteral("1"), QStringLiteral("Small"), picture);
-        field.AddListItem(QStringLiteral("2"), QStringLiteral("Large"));
-        bracket.Close();
+        TCFField &field = source.manager.addField(cfkList);
+        field.setTitle(QStringLiteral("Größe"));
+        field.setRequared(true);
+        field.setFiltering(true);
+        field.setGrouping(true);
+        field.setActive(true);
+        field.setFollow(-7);
+        field.addListItem(QStringLiteral("1"), QStringLiteral("Small"), picture);
+        field.addListItem(QStringLiteral("2"), QStringLiteral("Large"));
+        bracket.close();
     }
     TStoredManager target;
     target.rows = source.rows;
-    target.manager.LoadDefinitions();
-    ASSERT_EQ(target.manager.FieldCount(), 1);
-    const TCFField &field = *target.manager.FieldAt(0);
-    EXPECT_EQ(field.Id(), QStringLiteral("17"));
-    EXPECT_EQ(field.Title(), QStringLiteral("Größe"));
-    EXPECT_TRUE(field.Requared() && field.Filtering() && field.Grouping() && field.Active());
-    EXPECT_EQ(field.Follow(), -7);
-    EXPECT_FALSE(field.HasDefaultValue());
-    ASSERT_EQ(field.ListItemCount(), 2);
-    EXPECT_EQ(field.ListItem(0).Value, QStringLiteral("1"));
-    EXPECT_EQ(field.ListItem(0).Title, QStringLiteral("Small"));
-    EXPECT_EQ(field.ListItem(0).Bitmap.convertToFormat(QImage::Format_RGB32), picture);
-    EXPECT_TRUE(field.ListItem(1).Bitmap.isNull());
-    EXPECT_EQ(field.ImageIndexOfItem(0), 0);
-    EXPECT_EQ(field.ImageIndexOfItem(1), -1);
-    EXPECT_EQ(field.Images().size(), 1);
+    target.manager.loadDefinitions();
+    ASSERT_EQ(target.manager.fieldCount(), 1);
+    const TCFField &field = *target.manager.fieldAt(0);
+    EXPECT_EQ(field.id(), QStringLiteral("17"));
+    EXPECT_EQ(field.title(), QStringLiteral("Größe"));
+    EXPECT_TRUE(field.requared() && field.filtering() && field.grouping() && field.active());
+    EXPECT_EQ(field.follow(), -7);
+    EXPECT_FALSE(field.hasDefaultValue());
+    ASSERT_EQ(field.listItemCount(), 2);
+    EXPECT_EQ(field.listItem(0).value, QStringLiteral("1"));
+    EXPECT_EQ(field.listItem(0).title, QStringLiteral("Small"));
+    EXPECT_EQ(field.listItem(0).bitmap.convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_TRUE(field.listItem(1).bitmap.isNull());
+    EXPECT_EQ(field.imageIndexOfItem(0), 0);
+    EXPECT_EQ(field.imageIndexOfItem(1), -1);
+    EXPECT_EQ(field.images().size(), 1);
 }
 
 // Stored documents that cannot be read are left out; the readable one beside them loads.
@@ -257,9 +257,9 @@ TEST_P(CustomFieldBadDocuments, AreSkipped)
     store.rows[QStringLiteral("3")] = GetParam().document; // read after the good one
     store.rows[QStringLiteral("2")] =
         documentWithField(QStringLiteral("<Field><ID>2</ID><Title>Good</Title><Kind>1</Kind></Field>"));
-    store.manager.LoadDefinitions();
-    ASSERT_EQ(store.manager.FieldCount(), 1);
-    EXPECT_EQ(store.manager.FieldAt(0)->Title(), QStringLiteral("Good"));
+    store.manager.loadDefinitions();
+    ASSERT_EQ(store.manager.fieldCount(), 1);
+    EXPECT_EQ(store.manager.fieldAt(0)->title(), QStringLiteral("Good"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,7 +291,7 @@ TEST(CustomFieldDocument, DamagedPartsOfAReadableFieldAreDropped)
 {
     QImage big(17, 16, QImage::Format_RGB32);
     big.fill(Qt::red);
-    const QString bigImage = QString::fromLatin1(OvBitmap::ToBmp(big).toBase64());
+    const QString bigImage = QString::fromLatin1(OvBitmap::toBmp(big).toBase64());
     TStoredManager store;
     store.rows[QStringLiteral("3")] = documentWithField(
         QStringLiteral("<Field><ID>3</ID><Title>T</Title><Kind>2</Kind><Follow>abc</Follow>"
@@ -301,44 +301,44 @@ TEST(CustomFieldDocument, DamagedPartsOfAReadableFieldAreDropped)
                        "<Item><Value>3</Value><Title>C</Title><Image>Qk0=</Image></Item>"
                        "</ListItems></Field>")
             .arg(bigImage));
-    store.manager.LoadDefinitions();
-    ASSERT_EQ(store.manager.FieldCount(), 1);
-    const TCFField &field = *store.manager.FieldAt(0);
-    EXPECT_EQ(field.Follow(), 0);
-    EXPECT_FALSE(field.HasDefaultValue());
-    ASSERT_EQ(field.ListItemCount(), 3);
+    store.manager.loadDefinitions();
+    ASSERT_EQ(store.manager.fieldCount(), 1);
+    const TCFField &field = *store.manager.fieldAt(0);
+    EXPECT_EQ(field.follow(), 0);
+    EXPECT_FALSE(field.hasDefaultValue());
+    ASSERT_EQ(field.listItemCount(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(field.ListItem(i).Bitmap.isNull()) << i;
+        EXPECT_TRUE(field.listItem(i).bitmap.isNull()) << i;
 }
 
 TEST(CustomFieldManager, AnnouncesEachChangeOncePerBracket)
 {
     TStoredManager store;
-    TCFField &kept = store.manager.AddField(cfkInteger);
+    TCFField &kept = store.manager.addField(cfkInteger);
     EXPECT_EQ(store.events, QStringList({QStringLiteral("42:17")}));
     store.forget();
 
-    kept.SetTitle(QStringLiteral("A")); // a bracket of its own: saved and announced at once
+    kept.setTitle(QStringLiteral("A")); // a bracket of its own: saved and announced at once
     EXPECT_EQ(store.events, QStringList({QStringLiteral("43:17")}));
     EXPECT_EQ(store.saved, QStringList({QStringLiteral("17")}));
     store.forget();
 
-    kept.SetTitle(QStringLiteral("A")); // no change, nothing happens
+    kept.setTitle(QStringLiteral("A")); // no change, nothing happens
     EXPECT_TRUE(store.events.isEmpty());
     EXPECT_TRUE(store.saved.isEmpty());
 
     const int begins = store.begins;
-    store.manager.BeginFieldUpdate();
-    kept.SetTitle(QStringLiteral("B"));
-    kept.SetActive(true);
-    store.manager.BeginFieldUpdate();
-    TCFField &added = store.manager.AddField(cfkString);
-    added.SetTitle(QStringLiteral("New"));
-    TCFField &transient = store.manager.AddField(cfkDate);
-    store.manager.DeleteField(store.manager.IndexOfField(transient.Id()));
-    store.manager.EndFieldUpdate();
+    store.manager.beginFieldUpdate();
+    kept.setTitle(QStringLiteral("B"));
+    kept.setActive(true);
+    store.manager.beginFieldUpdate();
+    TCFField &added = store.manager.addField(cfkString);
+    added.setTitle(QStringLiteral("New"));
+    TCFField &transient = store.manager.addField(cfkDate);
+    store.manager.deleteField(store.manager.indexOfField(transient.id()));
+    store.manager.endFieldUpdate();
     EXPECT_TRUE(store.events.isEmpty());
-    store.manager.EndFieldUpdate();
+    store.manager.endFieldUpdate();
     EXPECT_EQ(store.begins, begins + 1);
     EXPECT_EQ(store.ends, store.begins);
     // Added fields are announced as added and changed; the one added and deleted not at all.
@@ -347,7 +347,7 @@ TEST(CustomFieldManager, AnnouncesEachChangeOncePerBracket)
     EXPECT_EQ(store.saved, QStringList({QStringLiteral("17"), QStringLiteral("18")}));
     store.forget();
 
-    store.manager.DeleteField(0);
+    store.manager.deleteField(0);
     EXPECT_EQ(store.events, QStringList({QStringLiteral("44:17")}));
 }
 
@@ -360,14 +360,14 @@ TEST(CustomFieldManager, SavingRewritesEveryFieldAndRemovesDeletedOnes)
                                   .arg(QLatin1String(id)));
     // A row that cannot be read and one that another client adds after loading.
     store.rows[QStringLiteral("20")] = QByteArray("garbage");
-    store.manager.LoadDefinitions();
+    store.manager.loadDefinitions();
     EXPECT_TRUE(store.saved.isEmpty()); // loading writes nothing back
     EXPECT_TRUE(store.deleted.isEmpty());
-    ASSERT_EQ(store.manager.FieldCount(), 3);
+    ASSERT_EQ(store.manager.fieldCount(), 3);
     store.rows[QStringLiteral("21")] = store.rows[QStringLiteral("19")];
     store.forget();
 
-    store.manager.DeleteField(store.manager.IndexOfField(QStringLiteral("17")));
+    store.manager.deleteField(store.manager.indexOfField(QStringLiteral("17")));
     EXPECT_EQ(store.saved, QStringList({QStringLiteral("18"), QStringLiteral("19")}));
     EXPECT_EQ(store.deleted, QStringList({QStringLiteral("17")}));
     EXPECT_EQ(store.rows.count(QStringLiteral("20")), 1u);
@@ -381,11 +381,11 @@ TEST(CustomFieldManager, ReloadingAnnouncesWhatAppearedAndWhatWent)
     for (const char *id : {"1", "2"})
         store.rows[QString::fromLatin1(id)] = documentWithField(
             QStringLiteral("<Field><ID>%1</ID><Kind>0</Kind></Field>").arg(QLatin1String(id)));
-    store.manager.LoadDefinitions();
+    store.manager.loadDefinitions();
     EXPECT_EQ(store.events, QStringList({QStringLiteral("42:1"), QStringLiteral("42:2")}));
     store.forget();
     store.rows.erase(QStringLiteral("2"));
-    store.manager.LoadDefinitions();
+    store.manager.loadDefinitions();
     EXPECT_EQ(store.events, QStringList({QStringLiteral("42:1"), QStringLiteral("44:2")}));
     EXPECT_TRUE(store.saved.isEmpty());
 }
@@ -393,50 +393,50 @@ TEST(CustomFieldManager, ReloadingAnnouncesWhatAppearedAndWhatWent)
 TEST(CustomFieldManager, AFailedSaveClosesTheBracketAndAnnouncesNothing)
 {
     TStoredManager store;
-    TCFField &field = store.manager.AddField(cfkInteger);
+    TCFField &field = store.manager.addField(cfkInteger);
     store.forget();
     store.failSave = true;
-    EXPECT_THROW(field.SetTitle(QStringLiteral("X")), TOvError);
-    EXPECT_EQ(store.manager.UpdateCount(), 0);
+    EXPECT_THROW(field.setTitle(QStringLiteral("X")), TOvError);
+    EXPECT_EQ(store.manager.updateCount(), 0);
     EXPECT_EQ(store.begins, store.ends);
     EXPECT_TRUE(store.events.isEmpty());
     store.failSave = false;
-    field.SetTitle(QStringLiteral("Y"));
+    field.setTitle(QStringLiteral("Y"));
     EXPECT_EQ(store.events, QStringList({QStringLiteral("43:17")}));
 }
 
 TEST(CustomFieldManager, RefusesUnknownTypesTakenIdsAndBigPictures)
 {
     TStoredManager store;
-    EXPECT_THROW(store.manager.AddField(7), TOvError);
-    store.manager.AddField(cfkList, QStringLiteral("5"));
-    EXPECT_THROW(store.manager.AddField(cfkList, QStringLiteral("5")), TOvError);
-    EXPECT_THROW(store.manager.FieldAt(0)->AddListItem(QStringLiteral("1"), QStringLiteral("x"),
+    EXPECT_THROW(store.manager.addField(7), TOvError);
+    store.manager.addField(cfkList, QStringLiteral("5"));
+    EXPECT_THROW(store.manager.addField(cfkList, QStringLiteral("5")), TOvError);
+    EXPECT_THROW(store.manager.fieldAt(0)->addListItem(QStringLiteral("1"), QStringLiteral("x"),
                                                        smallImage(16, 17, 0)),
                  TOvError);
-    EXPECT_EQ(store.manager.FieldCount(), 1);
-    EXPECT_EQ(store.manager.FieldAt(0)->ListItemCount(), 0);
-    EXPECT_EQ(store.manager.UpdateCount(), 0);
-    EXPECT_EQ(store.manager.FieldAt(1), nullptr);
-    EXPECT_EQ(store.manager.FindField(QStringLiteral("6")), nullptr);
+    EXPECT_EQ(store.manager.fieldCount(), 1);
+    EXPECT_EQ(store.manager.fieldAt(0)->listItemCount(), 0);
+    EXPECT_EQ(store.manager.updateCount(), 0);
+    EXPECT_EQ(store.manager.fieldAt(1), nullptr);
+    EXPECT_EQ(store.manager.findField(QStringLiteral("6")), nullptr);
 }
 
 TEST(CustomFieldManager, NewIdsComeFromTheHookOrAreGuids)
 {
     TCFManager manager;
-    manager.OnNewId = []() { return QStringLiteral("1234"); };
-    EXPECT_EQ(manager.NewFieldId(), QStringLiteral("1234"));
-    manager.OnNewId = []() { return QString(); };
-    const QString guid = manager.NewFieldId();
+    manager.onNewId = []() { return QStringLiteral("1234"); };
+    EXPECT_EQ(manager.newFieldId(), QStringLiteral("1234"));
+    manager.onNewId = []() { return QString(); };
+    const QString guid = manager.newFieldId();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"))
                     .match(guid)
                     .hasMatch())
         << guid.toStdString();
-    TCFField &field = manager.AddField(cfkInteger);
+    TCFField &field = manager.addField(cfkInteger);
     bool numeric = true;
-    EXPECT_EQ(field.NumericId(&numeric), 0);
+    EXPECT_EQ(field.numericId(&numeric), 0);
     EXPECT_FALSE(numeric);
-    EXPECT_EQ(manager.FindField(guid.toLower()), manager.FindField(guid));
+    EXPECT_EQ(manager.findField(guid.toLower()), manager.findField(guid));
 }
 
 struct TDisplayCase
@@ -454,12 +454,12 @@ TEST_P(CustomFieldDisplayText, FollowsTheType)
 {
     const TDisplayCase &c = GetParam();
     TCFManager manager;
-    TCFField &field = manager.AddField(c.kind, QStringLiteral("1"));
-    field.AddListItem(QStringLiteral("3"), QStringLiteral("Three"));
-    field.AddListItem(QStringLiteral("x"), QStringLiteral("Not a number"));
+    TCFField &field = manager.addField(c.kind, QStringLiteral("1"));
+    field.addListItem(QStringLiteral("3"), QStringLiteral("Three"));
+    field.addListItem(QStringLiteral("x"), QStringLiteral("Not a number"));
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     // Locale data differ in the kind of blank before AM/PM.
-    EXPECT_EQ(field.DisplayText(c.value, locale).replace(QChar(0x202f), QLatin1Char(' ')),
+    EXPECT_EQ(field.displayText(c.value, locale).replace(QChar(0x202f), QLatin1Char(' ')),
               QString::fromUtf8(c.text));
 }
 
@@ -479,15 +479,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CustomFieldFilterSource, OffersTheFieldsThatCanHoldValues)
 {
     TCFManager manager;
-    TCFField &date = manager.AddField(cfkDate, QStringLiteral("12"));
-    date.SetFiltering(true);
-    manager.AddField(cfkList, QStringLiteral("{GUID-1}"));
+    TCFField &date = manager.addField(cfkDate, QStringLiteral("12"));
+    date.setFiltering(true);
+    manager.addField(cfkList, QStringLiteral("{GUID-1}"));
     const TCFFilterFieldSource source(manager);
-    const QList<TOvFilterCustomField> fields = source.Fields();
+    const QList<TOvFilterCustomField> fields = source.fields();
     ASSERT_EQ(fields.size(), 1);
-    EXPECT_EQ(fields.first().Id, QStringLiteral("12"));
-    EXPECT_EQ(fields.first().Kind, int(cfkDate));
-    EXPECT_TRUE(fields.first().Filtering);
-    EXPECT_FALSE(fields.first().Active);
-    EXPECT_TRUE(source.FindField(QStringLiteral("12")).has_value());
+    EXPECT_EQ(fields.first().id, QStringLiteral("12"));
+    EXPECT_EQ(fields.first().kind, int(cfkDate));
+    EXPECT_TRUE(fields.first().filtering);
+    EXPECT_FALSE(fields.first().active);
+    EXPECT_TRUE(source.findField(QStringLiteral("12")).has_value());
 }

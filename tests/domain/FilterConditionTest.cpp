@@ -49,15 +49,15 @@ TEST_F(FilterArrayTest, TextOfEveryCombination)
     for (const ArrayCase &c : cases) {
         TOvFilterItem item(&manager);
         auto *list = Add<TOvFilterCondition_Array>(item, QStringLiteral("List"));
-        list->SetShowNull(c.showNull);
-        list->SetQuoteValues(c.quote);
-        list->SetReplaseSQLChar(c.replace);
+        list->setShowNull(c.showNull);
+        list->setQuoteValues(c.quote);
+        list->setReplaseSQLChar(c.replace);
         for (const QString &value : c.values)
-            list->AddValue(value);
-        EXPECT_EQ(list->BuildSQL(), dt(c.expected)) << c.expected;
+            list->addValue(value);
+        EXPECT_EQ(list->buildSQL(), dt(c.expected)) << c.expected;
         // Empty (and so without SQL) only without values while empty ones are shown.
-        EXPECT_EQ(list->IsEmpty(), c.values.isEmpty() && c.showNull);
-        EXPECT_EQ(list->GetSQL(), list->IsEmpty() ? QString() : dt(c.expected));
+        EXPECT_EQ(list->isEmpty(), c.values.isEmpty() && c.showNull);
+        EXPECT_EQ(list->getSQL(), list->isEmpty() ? QString() : dt(c.expected));
     }
 }
 
@@ -67,31 +67,31 @@ TEST_F(FilterArrayTest, AnUnquotedValueThatIsNoNumberDropsTheWholeCondition)
     for (const char *value : bad) {
         TOvFilterItem item(&manager);
         auto *list = Add<TOvFilterCondition_Array>(item, QStringLiteral("Status"));
-        list->AddValue(QStringLiteral("10"));
-        list->AddValue(QString::fromUtf8(value));
+        list->addValue(QStringLiteral("10"));
+        list->addValue(QString::fromUtf8(value));
         auto *number = Add<TOvFilterCondition_Integer>(item, QStringLiteral("TaskNumber"),
                                                        QStringLiteral("task_number"));
-        number->SetIntValue(4);
-        number->SetIsNull(false);
-        EXPECT_EQ(list->GetSQL(), QString()) << value;
-        EXPECT_EQ(item.BuildWhere(), QStringLiteral("(task_number=4)")) << value;
+        number->setIntValue(4);
+        number->setIsNull(false);
+        EXPECT_EQ(list->getSQL(), QString()) << value;
+        EXPECT_EQ(item.buildWhere(), QStringLiteral("(task_number=4)")) << value;
     }
 }
 
 TEST_F(FilterArrayTest, ValuesAreUniqueAndClearKeepsTheTextFlags)
 {
     auto *list = Add<TOvFilterCondition_Array>(QStringLiteral("List"));
-    EXPECT_TRUE(list->AddValue(QStringLiteral("1"), QStringLiteral("one")));
-    EXPECT_FALSE(list->AddValue(QStringLiteral("1"), QStringLiteral("again")));
-    list->SetShowNull(false);
-    list->SetQuoteValues(true);
-    list->SetReplaseSQLChar(true);
-    list->Clear();
-    EXPECT_TRUE(list->Values().isEmpty());
-    EXPECT_TRUE(list->Descriptions().isEmpty());
-    EXPECT_TRUE(list->ShowNull());
-    EXPECT_TRUE(list->QuoteValues());
-    EXPECT_TRUE(list->ReplaseSQLChar());
+    EXPECT_TRUE(list->addValue(QStringLiteral("1"), QStringLiteral("one")));
+    EXPECT_FALSE(list->addValue(QStringLiteral("1"), QStringLiteral("again")));
+    list->setShowNull(false);
+    list->setQuoteValues(true);
+    list->setReplaseSQLChar(true);
+    list->clear();
+    EXPECT_TRUE(list->values().isEmpty());
+    EXPECT_TRUE(list->descriptions().isEmpty());
+    EXPECT_TRUE(list->showNull());
+    EXPECT_TRUE(list->quoteValues());
+    EXPECT_TRUE(list->replaseSQLChar());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -100,55 +100,55 @@ TEST_F(FilterArrayTest, ValuesAreUniqueAndClearKeepsTheTextFlags)
 TEST_F(TFilterFixture, ScalarKinds)
 {
     auto *number = Add<TOvFilterCondition_Integer>(QStringLiteral("N"));
-    EXPECT_TRUE(number->IsEmpty());
-    number->SetIntValue(-12);
-    EXPECT_EQ(number->GetSQL(), QString()); // still null
-    number->SetIsNull(false);
-    EXPECT_EQ(number->GetSQL(), QStringLiteral("F=-12"));
+    EXPECT_TRUE(number->isEmpty());
+    number->setIntValue(-12);
+    EXPECT_EQ(number->getSQL(), QString()); // still null
+    number->setIsNull(false);
+    EXPECT_EQ(number->getSQL(), QStringLiteral("F=-12"));
 
     auto *text = Add<TOvFilterCondition_String>(QStringLiteral("S"), QStringLiteral("name"));
-    text->SetStrValue(QStringLiteral("o'neil"));
-    EXPECT_EQ(text->GetSQL(), QStringLiteral("Upper(name) like '%O''NEIL%'"));
+    text->setStrValue(QStringLiteral("o'neil"));
+    EXPECT_EQ(text->getSQL(), QStringLiteral("Upper(name) like '%O''NEIL%'"));
     // The database's Upper() changes only ASCII letters of the stored UTF-8 bytes, so the
     // pattern must change the same ones, or "müller" would never find "Müller".
-    text->SetStrValue(QStringLiteral("müller straße"));
-    EXPECT_EQ(text->GetSQL(), QStringLiteral("Upper(name) like '%MüLLER STRAßE%'"));
+    text->setStrValue(QStringLiteral("müller straße"));
+    EXPECT_EQ(text->getSQL(), QStringLiteral("Upper(name) like '%MüLLER STRAßE%'"));
 
     auto *time = Add<TOvFilterCondition_Time>(QStringLiteral("T"));
-    time->SetTimeValue(QTime(8, 30, 15, 900));
-    EXPECT_EQ(time->GetSQL(), QString());
-    time->SetIsNull(false);
-    EXPECT_EQ(time->GetSQL(), QStringLiteral("F='08:30:15'"));
+    time->setTimeValue(QTime(8, 30, 15, 900));
+    EXPECT_EQ(time->getSQL(), QString());
+    time->setIsNull(false);
+    EXPECT_EQ(time->getSQL(), QStringLiteral("F='08:30:15'"));
 
     QLocale::setDefault(QLocale(QLocale::German));
     auto *real = Add<TOvFilterCondition_Float>(QStringLiteral("R"));
-    real->SetFloatValue(2.5);
-    real->SetIsNull(false);
-    EXPECT_EQ(real->GetSQL(), QStringLiteral("F=2.5"));
+    real->setFloatValue(2.5);
+    real->setIsNull(false);
+    EXPECT_EQ(real->getSQL(), QStringLiteral("F=2.5"));
     QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(TFilterFixture, NoMainColumnNoText)
 {
     auto *number = Add<TOvFilterCondition_Integer>(QStringLiteral("N"), QString());
-    number->SetIsNull(false);
+    number->setIsNull(false);
     auto *date = Add<TOvFilterCondition_Date>(QStringLiteral("D"), QString());
-    date->SetDateRangeKind(TKind::Today);
+    date->setDateRangeKind(TKind::Today);
     auto *list = Add<TOvFilterCondition_Array>(QStringLiteral("L"), QString());
-    list->SetShowNull(false);
-    EXPECT_EQ(number->GetSQL(), QString());
-    EXPECT_EQ(date->GetSQL(), QString());
-    EXPECT_EQ(list->GetSQL(), QString());
+    list->setShowNull(false);
+    EXPECT_EQ(number->getSQL(), QString());
+    EXPECT_EQ(date->getSQL(), QString());
+    EXPECT_EQ(list->getSQL(), QString());
 }
 
 TEST_F(TFilterFixture, InactiveConditionGivesNothingEvenWithValues)
 {
     auto *list = Add<TOvFilterCondition_Array>(QStringLiteral("L"));
-    list->AddValue(QStringLiteral("3"));
-    list->SetActive(false);
-    EXPECT_FALSE(list->IsEmpty());
-    EXPECT_EQ(list->GetSQL(), QString());
-    EXPECT_EQ(manager.GetWhere(), QString());
+    list->addValue(QStringLiteral("3"));
+    list->setActive(false);
+    EXPECT_FALSE(list->isEmpty());
+    EXPECT_EQ(list->getSQL(), QString());
+    EXPECT_EQ(manager.getWhere(), QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -193,11 +193,11 @@ TEST_F(TFilterFixture, RelativeRangesFollowTheCurrentDate)
         {QDate(2024, 3, 31), TKind::LastMonth, "2024-02-01 00:00:00", "2024-02-29 23:59:59"},
     };
     auto *date = Add<TOvFilterCondition_Date>(QStringLiteral("D"));
-    date->SetShowTasksWithoutDates(false);
+    date->setShowTasksWithoutDates(false);
     for (const RangeCase &c : cases) {
         clock.set(QDateTime(c.today, QTime(23, 59, 58)));
-        date->SetDateRangeKind(c.kind);
-        EXPECT_EQ(date->GetSQL(), QStringLiteral("F between '%1' and '%2'").arg(dt(c.begin), dt(c.end)))
+        date->setDateRangeKind(c.kind);
+        EXPECT_EQ(date->getSQL(), QStringLiteral("F between '%1' and '%2'").arg(dt(c.begin), dt(c.end)))
             << c.today.toString(Qt::ISODate).toStdString() << " kind " << c.kind;
     }
 }
@@ -205,10 +205,10 @@ TEST_F(TFilterFixture, RelativeRangesFollowTheCurrentDate)
 TEST_F(TFilterFixture, CustomRangeEndsAtTheLastSecondOfItsEndDay)
 {
     auto *date = Add<TOvFilterCondition_Date>(QStringLiteral("D"));
-    date->SetCustomDateBegin(QDateTime(QDate(2024, 2, 10), QTime(0, 0)));
-    date->SetCustomDateEnd(QDateTime(QDate(2024, 2, 20), QTime(0, 0)));
-    date->SetDateRangeKind(TKind::CustomRange);
-    EXPECT_EQ(date->GetSQL(),
+    date->setCustomDateBegin(QDateTime(QDate(2024, 2, 10), QTime(0, 0)));
+    date->setCustomDateEnd(QDateTime(QDate(2024, 2, 20), QTime(0, 0)));
+    date->setDateRangeKind(TKind::CustomRange);
+    EXPECT_EQ(date->getSQL(),
               QStringLiteral("(F between '2024-02-10 00:00:00' and '2024-02-20 23:59:59') or (F is null)"));
 }
 
@@ -229,34 +229,34 @@ TEST_F(TFilterFixture, ComparisonsWithOneDayUseItsDatePart)
         {TKind::GreaterOrEqual, "F>='2024-03-05 00:00:00'"},
     };
     auto *date = Add<TOvFilterCondition_Date>(QStringLiteral("D"));
-    date->SetShowTasksWithoutDates(false);
-    date->SetCustomDateOne(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+    date->setShowTasksWithoutDates(false);
+    date->setCustomDateOne(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
     for (const CompareCase &c : cases) {
-        date->SetDateRangeKind(c.kind);
-        EXPECT_EQ(date->GetSQL(), dt(c.expected)) << c.kind;
+        date->setDateRangeKind(c.kind);
+        EXPECT_EQ(date->getSQL(), dt(c.expected)) << c.kind;
     }
-    date->SetShowTasksWithoutDates(true);
-    date->SetDateRangeKind(TKind::LessOrEqual);
-    EXPECT_EQ(date->GetSQL(), QStringLiteral("(F<'2024-03-06 00:00:00') or (F is null)"));
+    date->setShowTasksWithoutDates(true);
+    date->setDateRangeKind(TKind::LessOrEqual);
+    EXPECT_EQ(date->getSQL(), QStringLiteral("(F<'2024-03-06 00:00:00') or (F is null)"));
 }
 
 TEST_F(TFilterFixture, DateOnlyLiteralsHaveNoTime)
 {
     auto *date = Add<TOvFilterCondition_DateOnly>(QStringLiteral("D"));
-    date->SetShowTasksWithoutDates(false);
-    date->SetDateRangeKind(TKind::Today);
-    EXPECT_EQ(date->GetSQL(), QStringLiteral("F between '2024-03-05' and '2024-03-05'"));
-    date->SetDateRangeKind(TKind::Greater);
-    EXPECT_EQ(date->GetSQL(), QStringLiteral("F>='2024-03-06'"));
+    date->setShowTasksWithoutDates(false);
+    date->setDateRangeKind(TKind::Today);
+    EXPECT_EQ(date->getSQL(), QStringLiteral("F between '2024-03-05' and '2024-03-05'"));
+    date->setDateRangeKind(TKind::Greater);
+    EXPECT_EQ(date->getSQL(), QStringLiteral("F>='2024-03-06'"));
 }
 
 TEST_F(TFilterFixture, KindOutsideTheTableIsRefused)
 {
     auto *date = Add<TOvFilterCondition_Date>(QStringLiteral("D"));
-    date->SetDateRangeKind(TKind::Today);
-    date->SetDateRangeKind(20);
-    date->SetDateRangeKind(-1);
-    EXPECT_EQ(date->DateRangeKind(), int(TKind::Today));
+    date->setDateRangeKind(TKind::Today);
+    date->setDateRangeKind(20);
+    date->setDateRangeKind(-1);
+    EXPECT_EQ(date->dateRangeKind(), int(TKind::Today));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,26 +307,26 @@ TEST_F(TFilterFixture, Date3CombinesDueDateAndSpanByScope)
          "(begin_date>='2024-03-05 00:00:00' and end_date>='2024-03-05 00:00:00')"},
     };
     auto *range = Add<TOvFilterCondition_Date3>(QStringLiteral("DateRange"), QStringLiteral("due_date"));
-    range->SetFieldName(1, QStringLiteral("begin_date"));
-    range->SetFieldName(2, QStringLiteral("end_date"));
-    range->SetCustomDateOne(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    range->setFieldName(1, QStringLiteral("begin_date"));
+    range->setFieldName(2, QStringLiteral("end_date"));
+    range->setCustomDateOne(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     for (const Date3Case &c : cases) {
-        range->SetDateRangeKind(c.kind);
-        range->SetFilterDateApplyScope(c.scope);
-        range->SetShowTasksWithoutDates(c.withoutDates);
-        EXPECT_EQ(range->GetSQL(), dt(c.expected)) << "kind " << c.kind << " scope " << c.scope;
+        range->setDateRangeKind(c.kind);
+        range->setFilterDateApplyScope(c.scope);
+        range->setShowTasksWithoutDates(c.withoutDates);
+        EXPECT_EQ(range->getSQL(), dt(c.expected)) << "kind " << c.kind << " scope " << c.scope;
     }
 }
 
 TEST_F(TFilterFixture, Date3WithoutSpanColumnsFallsBackToTheDueDate)
 {
     auto *range = Add<TOvFilterCondition_Date3>(QStringLiteral("DateRange"), QStringLiteral("due_date"));
-    range->SetShowTasksWithoutDates(false);
-    range->SetDateRangeKind(TKind::Tomorrow);
-    EXPECT_EQ(range->GetSQL(),
+    range->setShowTasksWithoutDates(false);
+    range->setDateRangeKind(TKind::Tomorrow);
+    EXPECT_EQ(range->getSQL(),
               QStringLiteral("due_date between '2024-03-06 00:00:00' and '2024-03-06 23:59:59'"));
-    range->SetFilterDateApplyScope(TOvFilterCondition_Date3::TaskRangeOnly);
-    EXPECT_EQ(range->GetSQL(), QString());
+    range->setFilterDateApplyScope(TOvFilterCondition_Date3::TaskRangeOnly);
+    EXPECT_EQ(range->getSQL(), QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -339,78 +339,78 @@ TEST_F(TFilterFixture, SameDataComparesWhatIdentifiesAPreset)
 
     auto *ia = Add<TOvFilterCondition_Integer>(a, QStringLiteral("I"));
     auto *ib = Add<TOvFilterCondition_Integer>(b, QStringLiteral("I"));
-    ia->SetIntValue(3);
-    EXPECT_TRUE(ia->SameData(*ib)); // both null, values ignored
-    ia->SetIsNull(false);
-    EXPECT_FALSE(ia->SameData(*ib));
-    ib->SetIsNull(false);
-    ib->SetIntValue(3);
-    EXPECT_TRUE(ia->SameData(*ib));
+    ia->setIntValue(3);
+    EXPECT_TRUE(ia->sameData(*ib)); // both null, values ignored
+    ia->setIsNull(false);
+    EXPECT_FALSE(ia->sameData(*ib));
+    ib->setIsNull(false);
+    ib->setIntValue(3);
+    EXPECT_TRUE(ia->sameData(*ib));
 
     auto *sa = Add<TOvFilterCondition_String>(a, QStringLiteral("S"));
     auto *sb = Add<TOvFilterCondition_String>(b, QStringLiteral("S"));
-    sa->SetStrValue(QStringLiteral("Abc"));
-    sb->SetStrValue(QStringLiteral("aBC"));
-    EXPECT_TRUE(sa->SameData(*sb));
+    sa->setStrValue(QStringLiteral("Abc"));
+    sb->setStrValue(QStringLiteral("aBC"));
+    EXPECT_TRUE(sa->sameData(*sb));
 
     auto *la = Add<TOvFilterCondition_Array>(a, QStringLiteral("L"));
     auto *lb = Add<TOvFilterCondition_Array>(b, QStringLiteral("L"));
-    la->SetValues({QStringLiteral("1"), QStringLiteral("2")}, {QStringLiteral("one")});
-    lb->SetValues({QStringLiteral("2"), QStringLiteral("1")});
-    lb->SetQuoteValues(true);
-    EXPECT_TRUE(la->SameData(*lb)); // order, descriptions and text flags do not count
-    lb->SetShowNull(false);
-    EXPECT_FALSE(la->SameData(*lb));
-    lb->SetShowNull(true);
-    lb->SetValues({QStringLiteral("1"), QStringLiteral("3")});
-    EXPECT_FALSE(la->SameData(*lb));
+    la->setValues({QStringLiteral("1"), QStringLiteral("2")}, {QStringLiteral("one")});
+    lb->setValues({QStringLiteral("2"), QStringLiteral("1")});
+    lb->setQuoteValues(true);
+    EXPECT_TRUE(la->sameData(*lb)); // order, descriptions and text flags do not count
+    lb->setShowNull(false);
+    EXPECT_FALSE(la->sameData(*lb));
+    lb->setShowNull(true);
+    lb->setValues({QStringLiteral("1"), QStringLiteral("3")});
+    EXPECT_FALSE(la->sameData(*lb));
 
     auto *da = Add<TOvFilterCondition_Date3>(a, QStringLiteral("D"));
     auto *db = Add<TOvFilterCondition_Date3>(b, QStringLiteral("D"));
-    da->SetShowTasksWithoutDates(false);
-    da->SetCustomDateOne(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
-    EXPECT_TRUE(da->SameData(*db)); // both empty
-    da->SetDateRangeKind(TKind::Today);
-    db->SetDateRangeKind(TKind::Today);
-    EXPECT_FALSE(da->SameData(*db)); // the flag differs
-    db->SetShowTasksWithoutDates(false);
-    EXPECT_TRUE(da->SameData(*db)); // the one date does not count for relative kinds
-    da->SetDateRangeKind(TKind::Equal);
-    db->SetDateRangeKind(TKind::Equal);
-    EXPECT_FALSE(da->SameData(*db));
-    db->SetCustomDateOne(QDateTime(QDate(2020, 1, 1), QTime(17, 0)));
-    EXPECT_TRUE(da->SameData(*db)); // date part only
-    db->SetFilterDateApplyScope(TOvFilterCondition_Date3::DueDateOnly);
-    EXPECT_FALSE(da->SameData(*db));
+    da->setShowTasksWithoutDates(false);
+    da->setCustomDateOne(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+    EXPECT_TRUE(da->sameData(*db)); // both empty
+    da->setDateRangeKind(TKind::Today);
+    db->setDateRangeKind(TKind::Today);
+    EXPECT_FALSE(da->sameData(*db)); // the flag differs
+    db->setShowTasksWithoutDates(false);
+    EXPECT_TRUE(da->sameData(*db)); // the one date does not count for relative kinds
+    da->setDateRangeKind(TKind::Equal);
+    db->setDateRangeKind(TKind::Equal);
+    EXPECT_FALSE(da->sameData(*db));
+    db->setCustomDateOne(QDateTime(QDate(2020, 1, 1), QTime(17, 0)));
+    EXPECT_TRUE(da->sameData(*db)); // date part only
+    db->setFilterDateApplyScope(TOvFilterCondition_Date3::DueDateOnly);
+    EXPECT_FALSE(da->sameData(*db));
 
     auto *ca = Add<TOvFilterCondition_Date>(a, QStringLiteral("C"));
     auto *cb = Add<TOvFilterCondition_Date>(b, QStringLiteral("C"));
-    ca->SetDateRangeKind(TKind::CustomRange);
-    cb->SetDateRangeKind(TKind::CustomRange);
-    cb->SetCustomDateEnd(QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
-    EXPECT_FALSE(ca->SameData(*cb));
-    EXPECT_FALSE(ca->SameData(*sa)); // another kind
+    ca->setDateRangeKind(TKind::CustomRange);
+    cb->setDateRangeKind(TKind::CustomRange);
+    cb->setCustomDateEnd(QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
+    EXPECT_FALSE(ca->sameData(*cb));
+    EXPECT_FALSE(ca->sameData(*sa)); // another kind
 }
 
 TEST_F(TFilterFixture, ClearEmptiesTheValueOnly)
 {
     auto *range = Add<TOvFilterCondition_Date3>(QStringLiteral("D"));
-    range->SetDateRangeKind(TKind::Equal);
-    range->SetFilterDateApplyScope(TOvFilterCondition_Date3::TaskRangeOnly);
-    range->SetShowTasksWithoutDates(false);
-    range->SetCustomDateOne(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
-    range->Reset();
-    EXPECT_TRUE(range->IsEmpty());
-    EXPECT_EQ(range->FilterDateApplyScope(), 0);
-    EXPECT_FALSE(range->ShowTasksWithoutDates());
-    EXPECT_EQ(range->CustomDateOne().date(), QDate(2020, 1, 1));
+    range->setDateRangeKind(TKind::Equal);
+    range->setFilterDateApplyScope(TOvFilterCondition_Date3::TaskRangeOnly);
+    range->setShowTasksWithoutDates(false);
+    range->setCustomDateOne(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+    range->reset();
+    EXPECT_TRUE(range->isEmpty());
+    EXPECT_EQ(range->filterDateApplyScope(), 0);
+    EXPECT_FALSE(range->showTasksWithoutDates());
+    EXPECT_EQ(range->customDateOne().date(), QDate(2020, 1, 1));
 
     auto *number = Add<TOvFilterCondition_Integer>(QStringLiteral("I"));
-    number->SetIntValue(9);
-    number->SetIsNull(false);
-    number->Reset();
-    EXPECT_TRUE(number->IsNull());
-    EXPECT_EQ(number->IntValue(), 0);
+    number->setIntValue(9);
+    number->setIsNull(false);
+    number->reset();
+    EXPECT_TRUE(number->isNull());
+    EXPECT_EQ(number->intValue(), 0);
 }
 
 TEST(FilterConditionFactoryTest, KnowsExactlyTheConditionKinds)
@@ -421,14 +421,14 @@ TEST(FilterConditionFactoryTest, KnowsExactlyTheConditionKinds)
                           "TOvFilterCondition_DateOnly", "TOvFilterCondition_Date3",
                           "TOvFilterCondition_Time",     "TOvFilterCondition_Float"};
     for (const char *key : keys) {
-        auto condition = factory.CreateCondition(QString::fromLatin1(key));
+        auto condition = factory.createCondition(QString::fromLatin1(key));
         ASSERT_TRUE(condition) << key;
-        EXPECT_EQ(condition->ClassKey(), QString::fromLatin1(key));
-        EXPECT_TRUE(factory.CreateCondition(QString::fromLatin1(key).toLower())) << key;
+        EXPECT_EQ(condition->classKey(), QString::fromLatin1(key));
+        EXPECT_TRUE(factory.createCondition(QString::fromLatin1(key).toLower())) << key;
     }
-    EXPECT_FALSE(factory.CreateCondition(QStringLiteral("TOvFilterCondition")));
-    EXPECT_FALSE(factory.CreateCondition(QString()));
-    EXPECT_FALSE(factory.CreateCondition(QStringLiteral("TOvFilterCondition_Currency")));
+    EXPECT_FALSE(factory.createCondition(QStringLiteral("TOvFilterCondition")));
+    EXPECT_FALSE(factory.createCondition(QString()));
+    EXPECT_FALSE(factory.createCondition(QStringLiteral("TOvFilterCondition_Currency")));
 }
 
 } // namespace

@@ -12,21 +12,21 @@ class FilterStandardTest : public TFilterFixture
 protected:
     FilterStandardTest()
     {
-        customFields.fields = {
+        customFields.list = {
             {QStringLiteral("11"), 0, true, true},  {QStringLiteral("12"), 2, true, true},
             {QStringLiteral("13"), 3, true, true},  {QStringLiteral("14"), 6, true, true},
             {QStringLiteral("15"), 5, false, true}, {QStringLiteral("16"), 1, true, false},
         };
-        config.Install(manager);
-        config.SetCustomFields(&customFields);
-        config.SetConnectedView(QStringLiteral("mv_tasks"));
-        config.SetStorage(&storage);
-        config.SetCurrentUserId(5);
+        config.install(manager);
+        config.setCustomFields(&customFields);
+        config.setConnectedView(QStringLiteral("mv_tasks"));
+        config.setStorage(&storage);
+        config.setCurrentUserId(5);
     }
 
     template <typename T> T *Create(const QString &name)
     {
-        auto *condition = dynamic_cast<T *>(manager.WorkItem().CreateCondition(name));
+        auto *condition = dynamic_cast<T *>(manager.workItem().createCondition(name));
         EXPECT_TRUE(condition) << name.toStdString();
         return condition;
     }
@@ -63,35 +63,35 @@ TEST_F(FilterStandardTest, RegistersTheStandardAndTheFilterableCustomKinds)
         {"Condition_CFID_14", "TOvFilterCondition_Float", 1000, "TOvFilterVGridEditorCtrl_Float"},
         {"Condition_CFID_16", "TOvFilterCondition_String", 1000, "TOvFilterVGridEditorCtrl_String"},
     };
-    const TOvFilterStructManager &kinds = manager.StructManager();
-    EXPECT_EQ(kinds.Count(), int(std::size(rows)));
+    const TOvFilterStructManager &kinds = manager.structManager();
+    EXPECT_EQ(kinds.count(), int(std::size(rows)));
     for (const KindRow &row : rows) {
-        const TOvFilterStructItem *kind = kinds.FindByName(QString::fromLatin1(row.name));
+        const TOvFilterStructItem *kind = kinds.findByName(QString::fromLatin1(row.name));
         ASSERT_TRUE(kind) << row.name;
-        EXPECT_EQ(kind->ClassKey, QString::fromLatin1(row.classKey)) << row.name;
-        EXPECT_EQ(kind->Code, row.code) << row.name;
-        EXPECT_EQ(kind->EditorClass, QString::fromLatin1(row.editor)) << row.name;
+        EXPECT_EQ(kind->classKey, QString::fromLatin1(row.classKey)) << row.name;
+        EXPECT_EQ(kind->code, row.code) << row.name;
+        EXPECT_EQ(kind->editorClass, QString::fromLatin1(row.editor)) << row.name;
     }
-    EXPECT_FALSE(kinds.FindByName(QStringLiteral("Condition_CFID_15"))); // not filterable
-    EXPECT_FALSE(kinds.FindByCode(1));
+    EXPECT_FALSE(kinds.findByName(QStringLiteral("Condition_CFID_15"))); // not filterable
+    EXPECT_FALSE(kinds.findByCode(1));
 
     // Re-registering follows the custom fields.
-    customFields.fields = {{QStringLiteral("21"), 4, true, true}};
-    config.RegisterCustomFieldKinds();
-    EXPECT_FALSE(kinds.FindByName(QStringLiteral("Condition_CFID_11")));
-    ASSERT_TRUE(kinds.FindByName(QStringLiteral("Condition_CFID_21")));
-    EXPECT_EQ(kinds.FindByName(QStringLiteral("Condition_CFID_21"))->ClassKey,
+    customFields.list = {{QStringLiteral("21"), 4, true, true}};
+    config.registerCustomFieldKinds();
+    EXPECT_FALSE(kinds.findByName(QStringLiteral("Condition_CFID_11")));
+    ASSERT_TRUE(kinds.findByName(QStringLiteral("Condition_CFID_21")));
+    EXPECT_EQ(kinds.findByName(QStringLiteral("Condition_CFID_21"))->classKey,
               QStringLiteral("TOvFilterCondition_Date"));
-    EXPECT_TRUE(kinds.FindByName(QStringLiteral("TaskName")));
+    EXPECT_TRUE(kinds.findByName(QStringLiteral("TaskName")));
 }
 
 TEST_F(FilterStandardTest, StatusWithEmptyOnesAsTheOnlyCondition)
 {
     auto *status = Create<TOvFilterCondition_Array>(QStringLiteral("Status"));
-    status->AddValue(QStringLiteral("10"));
-    status->AddValue(QStringLiteral("12"));
-    EXPECT_EQ(status->GetSQL(), QStringLiteral("(id_status in (10,12)) or (id_status is null)"));
-    EXPECT_EQ(manager.GetWhere(),
+    status->addValue(QStringLiteral("10"));
+    status->addValue(QStringLiteral("12"));
+    EXPECT_EQ(status->getSQL(), QStringLiteral("(id_status in (10,12)) or (id_status is null)"));
+    EXPECT_EQ(manager.getWhere(),
               QStringLiteral("((task_type = 1) or (((id_status in (10,12)) or (id_status is null))))"));
 }
 
@@ -99,17 +99,17 @@ TEST_F(FilterStandardTest, EmptyWorkFilterGivesNoWhereAtAll)
 {
     Create<TOvFilterCondition_Array>(QStringLiteral("Status"));
     Create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
-    EXPECT_EQ(manager.GetWhere(), QString());
+    EXPECT_EQ(manager.getWhere(), QString());
 }
 
 TEST_F(FilterStandardTest, TwoConditionsCombineBeforeTheTaskGroupPass)
 {
     auto *name = Create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
-    name->SetStrValue(QStringLiteral("plan"));
+    name->setStrValue(QStringLiteral("plan"));
     auto *number = Create<TOvFilterCondition_Integer>(QStringLiteral("TaskNumber"));
-    number->SetIntValue(7);
-    number->SetIsNull(false);
-    EXPECT_EQ(manager.GetWhere(),
+    number->setIntValue(7);
+    number->setIsNull(false);
+    EXPECT_EQ(manager.getWhere(),
               QStringLiteral("((task_type = 1) or (((Upper(name) like '%PLAN%')) and (task_number=7)))"));
 }
 
@@ -153,93 +153,93 @@ TEST_F(FilterStandardTest, AssignmentAndDepartmentBecomeSubQueries)
         {"Assignment", {"5"}, "", "%s in (5)"},
     };
     for (const SubQueryCase &c : cases) {
-        manager.WorkItem().ClearConditions(true);
-        config.SetConnectedView(QString::fromLatin1(c.view));
+        manager.workItem().clearConditions(true);
+        config.setConnectedView(QString::fromLatin1(c.view));
         auto *list = Create<TOvFilterCondition_Array>(QString::fromLatin1(c.name));
         for (const QString &value : c.values)
-            list->AddValue(value);
-        EXPECT_EQ(list->GetSQL(), QString::fromLatin1(c.expected)) << c.name << " " << c.view;
+            list->addValue(value);
+        EXPECT_EQ(list->getSQL(), QString::fromLatin1(c.expected)) << c.name << " " << c.view;
     }
 }
 
 TEST_F(FilterStandardTest, DateKindsOnTheirColumns)
 {
     auto *created = Create<TOvFilterCondition_Date>(QStringLiteral("DateCreated"));
-    EXPECT_FALSE(created->ShowTasksWithoutDates());
-    created->SetDateRangeKind(TKind::Today);
-    EXPECT_EQ(created->GetSQL(),
+    EXPECT_FALSE(created->showTasksWithoutDates());
+    created->setDateRangeKind(TKind::Today);
+    EXPECT_EQ(created->getSQL(),
               QStringLiteral("CREATED_DATE between '2024-03-05 00:00:00' and '2024-03-05 23:59:59'"));
 
     auto *custom = Create<TOvFilterCondition_DateOnly>(QStringLiteral("Condition_CFID_12"));
-    custom->SetShowTasksWithoutDates(false);
-    custom->SetDateRangeKind(TKind::Today);
-    EXPECT_EQ(custom->GetSQL(), QStringLiteral("CFT_12.val between '2024-03-05' and '2024-03-05'"));
+    custom->setShowTasksWithoutDates(false);
+    custom->setDateRangeKind(TKind::Today);
+    EXPECT_EQ(custom->getSQL(), QStringLiteral("CFT_12.val between '2024-03-05' and '2024-03-05'"));
 
     auto *modified = Create<TOvFilterCondition_Date>(QStringLiteral("DateModified"));
-    modified->SetCustomDateOne(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
-    modified->SetDateRangeKind(TKind::LessOrEqual);
-    EXPECT_EQ(modified->GetSQL(), QStringLiteral("LAST_MODIFIED_DATE<'2024-03-06 00:00:00'"));
+    modified->setCustomDateOne(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+    modified->setDateRangeKind(TKind::LessOrEqual);
+    EXPECT_EQ(modified->getSQL(), QStringLiteral("LAST_MODIFIED_DATE<'2024-03-06 00:00:00'"));
 
     auto *range = Create<TOvFilterCondition_Date3>(QStringLiteral("DateRange"));
-    EXPECT_EQ(range->FieldName(1), QStringLiteral("begin_date"));
-    EXPECT_EQ(range->FieldName(2), QStringLiteral("end_date"));
-    EXPECT_TRUE(range->ShowTasksWithoutDates());
+    EXPECT_EQ(range->fieldName(1), QStringLiteral("begin_date"));
+    EXPECT_EQ(range->fieldName(2), QStringLiteral("end_date"));
+    EXPECT_TRUE(range->showTasksWithoutDates());
 }
 
 TEST_F(FilterStandardTest, TimeAndNumberCustomFieldsCanBeFiltered)
 {
     auto *time = Create<TOvFilterCondition_Time>(QStringLiteral("Condition_CFID_13"));
-    time->SetTimeValue(QTime(8, 30));
-    time->SetIsNull(false);
+    time->setTimeValue(QTime(8, 30));
+    time->setIsNull(false);
     auto *real = Create<TOvFilterCondition_Float>(QStringLiteral("Condition_CFID_14"));
-    real->SetFloatValue(12.75);
-    real->SetIsNull(false);
-    EXPECT_EQ(manager.GetWhere(),
+    real->setFloatValue(12.75);
+    real->setIsNull(false);
+    EXPECT_EQ(manager.getWhere(),
               QStringLiteral("((task_type = 1) or (((CFT_13.val='08:30:00')) and (CFT_14.val=12.75)))"));
 }
 
 TEST_F(FilterStandardTest, CustomFieldConditionsFollowTheirFields)
 {
     auto *integer = Create<TOvFilterCondition_Integer>(QStringLiteral("Condition_CFID_11"));
-    integer->SetIsNull(false);
+    integer->setIsNull(false);
     auto *text = Create<TOvFilterCondition_String>(QStringLiteral("Condition_CFID_16"));
-    text->SetStrValue(QStringLiteral("x"));
+    text->setStrValue(QStringLiteral("x"));
     auto *list = Create<TOvFilterCondition_Array>(QStringLiteral("Status"));
-    list->AddValue(QStringLiteral("1"));
+    list->addValue(QStringLiteral("1"));
     // A condition of a field that is gone, and one of a field no longer filterable.
-    ASSERT_TRUE(manager.WorkItem().AddCondition(QStringLiteral("Condition_CFID_99"),
+    ASSERT_TRUE(manager.workItem().addCondition(QStringLiteral("Condition_CFID_99"),
                                                 QStringLiteral("TOvFilterCondition_Integer")));
-    ASSERT_TRUE(manager.WorkItem().AddCondition(QStringLiteral("Condition_CFID_15"),
+    ASSERT_TRUE(manager.workItem().addCondition(QStringLiteral("Condition_CFID_15"),
                                                 QStringLiteral("TOvFilterCondition_Array")));
 
-    EXPECT_EQ(manager.GetWhere(),
+    EXPECT_EQ(manager.getWhere(),
               QStringLiteral(
                   "((task_type = 1) or (((CFT_11.val=0)) and ((id_status in (1)) or (id_status is null))))"));
-    const TOvFilterItem &work = manager.WorkItem();
-    EXPECT_EQ(work.ConditionCount(), 3);
-    EXPECT_FALSE(work.FindCondition(QStringLiteral("Condition_CFID_99")));
-    EXPECT_FALSE(work.FindCondition(QStringLiteral("Condition_CFID_15")));
-    EXPECT_FALSE(text->Active()); // its field is not active
+    const TOvFilterItem &work = manager.workItem();
+    EXPECT_EQ(work.conditionCount(), 3);
+    EXPECT_FALSE(work.findCondition(QStringLiteral("Condition_CFID_99")));
+    EXPECT_FALSE(work.findCondition(QStringLiteral("Condition_CFID_15")));
+    EXPECT_FALSE(text->active()); // its field is not active
 
     // Without custom fields the conditions stay, but out of the SQL.
-    config.SetCustomFields(nullptr);
-    EXPECT_EQ(manager.GetWhere(),
+    config.setCustomFields(nullptr);
+    EXPECT_EQ(manager.getWhere(),
               QStringLiteral("((task_type = 1) or (((id_status in (1)) or (id_status is null))))"));
-    EXPECT_EQ(work.ConditionCount(), 3);
+    EXPECT_EQ(work.conditionCount(), 3);
 }
 
 TEST_F(FilterStandardTest, ApplyingAPresetDropsItsConditionsOfUnfilterableFields)
 {
     auto *integer = Create<TOvFilterCondition_Integer>(QStringLiteral("Condition_CFID_11"));
-    integer->SetIsNull(false);
-    ASSERT_TRUE(manager.WorkItem().AddCondition(QStringLiteral("Condition_CFID_15"),
+    integer->setIsNull(false);
+    ASSERT_TRUE(manager.workItem().addCondition(QStringLiteral("Condition_CFID_15"),
                                                 QStringLiteral("TOvFilterCondition_Array")));
-    ASSERT_EQ(manager.AddPreset(QStringLiteral("P")), 0);
-    ASSERT_EQ(manager.PresetAt(0)->ConditionCount(), 2);
-    customFields.fields[0].Filtering = false;
-    manager.ApplyPreset(0);
-    EXPECT_EQ(manager.PresetAt(0)->ConditionCount(), 0);
-    EXPECT_EQ(manager.WorkItem().ConditionCount(), 0);
+    ASSERT_EQ(manager.addPreset(QStringLiteral("P")), 0);
+    ASSERT_EQ(manager.presetAt(0)->conditionCount(), 2);
+    customFields.list[0].filtering = false;
+    manager.applyPreset(0);
+    EXPECT_EQ(manager.presetAt(0)->conditionCount(), 0);
+    EXPECT_EQ(manager.workItem().conditionCount(), 0);
 }
 
 // Stored documents are edited outside the program: columns other than those of a condition's
@@ -253,21 +253,21 @@ struct TamperCase
 TEST_F(FilterStandardTest, TamperedDocumentsCannotInjectSql)
 {
     auto *status = Create<TOvFilterCondition_Array>(QStringLiteral("Status"));
-    status->AddValue(QStringLiteral("10"));
+    status->addValue(QStringLiteral("10"));
     auto *owner = Create<TOvFilterCondition_Array>(QStringLiteral("Owner"));
-    owner->AddValue(QStringLiteral("2"));
-    owner->SetShowNull(false);
+    owner->addValue(QStringLiteral("2"));
+    owner->setShowNull(false);
     auto *range = Create<TOvFilterCondition_Date3>(QStringLiteral("DateRange"));
-    range->SetDateRangeKind(TKind::Today);
-    range->SetShowTasksWithoutDates(false);
-    range->SetFilterDateApplyScope(TOvFilterCondition_Date3::DueDateOnly);
+    range->setDateRangeKind(TKind::Today);
+    range->setShowTasksWithoutDates(false);
+    range->setFilterDateApplyScope(TOvFilterCondition_Date3::DueDateOnly);
     auto *number = Create<TOvFilterCondition_Integer>(QStringLiteral("Condition_CFID_11"));
-    number->SetIntValue(3);
-    number->SetIsNull(false);
-    manager.SaveToXml();
+    number->setIntValue(3);
+    number->setIsNull(false);
+    manager.saveToXml();
     const QByteArray good = storage.documents.value(5);
     ASSERT_FALSE(good.isEmpty());
-    const QString untouched = manager.GetWhere();
+    const QString untouched = manager.getWhere();
 
     const TamperCase cases[] = {
         {"<![CDATA[id_status]]>", "<![CDATA[id_status) or (1=1]]>"},
@@ -286,8 +286,8 @@ TEST_F(FilterStandardTest, TamperedDocumentsCannotInjectSql)
         document.replace(at, qstrlen(c.from), c.to);
         ASSERT_NE(document, good) << c.from;
         storage.documents.insert(5, document);
-        manager.LoadFromXml();
-        const QString where = manager.GetWhere();
+        manager.loadFromXml();
+        const QString where = manager.getWhere();
         EXPECT_FALSE(where.contains(QStringLiteral("1=1")) || where.contains(QStringLiteral("pswd")))
             << where.toStdString();
         // Only the tampered condition is gone; the others still filter.
@@ -295,50 +295,50 @@ TEST_F(FilterStandardTest, TamperedDocumentsCannotInjectSql)
         EXPECT_NE(where, untouched) << c.to;
     }
     storage.documents.insert(5, good);
-    manager.LoadFromXml();
-    EXPECT_EQ(manager.GetWhere(), untouched);
+    manager.loadFromXml();
+    EXPECT_EQ(manager.getWhere(), untouched);
 }
 
 TEST_F(FilterStandardTest, StorageIsPerLoggedInUser)
 {
     auto *name = Create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
-    name->SetStrValue(QStringLiteral("x"));
-    manager.SaveToXml();
+    name->setStrValue(QStringLiteral("x"));
+    manager.saveToXml();
     EXPECT_EQ(storage.saves, 1);
     EXPECT_EQ(storage.lastName, QStringLiteral("Filters_5"));
-    EXPECT_EQ(storage.documents.value(5), manager.Stream());
+    EXPECT_EQ(storage.documents.value(5), manager.stream());
 
-    name->SetStrValue(QStringLiteral("changed"));
-    manager.LoadFromXml();
+    name->setStrValue(QStringLiteral("changed"));
+    manager.loadFromXml();
     EXPECT_EQ(storage.loads, 1);
     EXPECT_EQ(dynamic_cast<TOvFilterCondition_String *>(
-                  manager.WorkItem().FindCondition(QStringLiteral("TaskName")))
-                  ->StrValue(),
+                  manager.workItem().findCondition(QStringLiteral("TaskName")))
+                  ->strValue(),
               QStringLiteral("x"));
 
-    config.SetCurrentUserId(0);
-    manager.SaveToXml();
-    manager.LoadFromXml();
+    config.setCurrentUserId(0);
+    manager.saveToXml();
+    manager.loadFromXml();
     EXPECT_EQ(storage.saves, 1);
     EXPECT_EQ(storage.loads, 1);
-    EXPECT_EQ(manager.WorkItem().ConditionCount(), 1); // nothing loaded: an empty filter
+    EXPECT_EQ(manager.workItem().conditionCount(), 1); // nothing loaded: an empty filter
 }
 
 // Loading switches off the condition of an inactive custom field while it applies the filter;
 // the presets read from the document are still announced, so the preset list shows them.
 TEST_F(FilterStandardTest, LoadingAnnouncesThePresetsWhenACustomFieldConditionIsSwitchedOff)
 {
-    customFields.fields[5].Active = true;
-    manager.SetRealTimeUpdateQuery(true);
+    customFields.list[5].active = true;
+    manager.setRealTimeUpdateQuery(true);
     auto *text = Create<TOvFilterCondition_String>(QStringLiteral("Condition_CFID_16"));
-    text->SetStrValue(QStringLiteral("x"));
-    ASSERT_EQ(manager.AddPreset(QStringLiteral("P")), 0);
-    manager.SaveToXml();
-    customFields.fields[5].Active = false; // switched off before the next start
+    text->setStrValue(QStringLiteral("x"));
+    ASSERT_EQ(manager.addPreset(QStringLiteral("P")), 0);
+    manager.saveToXml();
+    customFields.list[5].active = false; // switched off before the next start
     ResetCounters();
-    manager.LoadFromXml();
-    EXPECT_EQ(manager.PresetCount(), 1);
-    EXPECT_FALSE(manager.WorkItem().FindCondition(QStringLiteral("Condition_CFID_16"))->Active());
+    manager.loadFromXml();
+    EXPECT_EQ(manager.presetCount(), 1);
+    EXPECT_FALSE(manager.workItem().findCondition(QStringLiteral("Condition_CFID_16"))->active());
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(itemsChanged, 1);
 }
@@ -346,25 +346,25 @@ TEST_F(FilterStandardTest, LoadingAnnouncesThePresetsWhenACustomFieldConditionIs
 TEST_F(FilterStandardTest, AStorageErrorReachesTheCallerAndKeepsTheFilter)
 {
     auto *name = Create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
-    name->SetStrValue(QStringLiteral("kept"));
+    name->setStrValue(QStringLiteral("kept"));
     storage.failSaving = true;
-    EXPECT_THROW(manager.SaveToXml(), TOvError);
-    EXPECT_EQ(name->StrValue(), QStringLiteral("kept"));
+    EXPECT_THROW(manager.saveToXml(), TOvError);
+    EXPECT_EQ(name->strValue(), QStringLiteral("kept"));
 }
 
 TEST(FilterStandardColumnsTest, OnlyTheColumnsOfTheKind)
 {
-    EXPECT_EQ(TOvFilterStandardConfig::StandardColumns(QStringLiteral("daterange")),
+    EXPECT_EQ(TOvFilterStandardConfig::standardColumns(QStringLiteral("daterange")),
               (QMap<int, QString>{{0, QStringLiteral("due_date")},
                                   {1, QStringLiteral("begin_date")},
                                   {2, QStringLiteral("end_date")}}));
-    EXPECT_EQ(TOvFilterStandardConfig::StandardColumns(QStringLiteral("id_parent")),
+    EXPECT_EQ(TOvFilterStandardConfig::standardColumns(QStringLiteral("id_parent")),
               (QMap<int, QString>{{0, QStringLiteral("id_parent")}}));
-    EXPECT_EQ(TOvFilterStandardConfig::StandardColumns(QStringLiteral("Condition_CFID_42")),
+    EXPECT_EQ(TOvFilterStandardConfig::standardColumns(QStringLiteral("Condition_CFID_42")),
               (QMap<int, QString>{{0, QStringLiteral("CFT_42.val")}}));
-    EXPECT_TRUE(TOvFilterStandardConfig::StandardColumns(QStringLiteral("Condition_CFID_{A-B}")).isEmpty());
-    EXPECT_TRUE(TOvFilterStandardConfig::StandardColumns(QStringLiteral("Condition_CFID_")).isEmpty());
-    EXPECT_TRUE(TOvFilterStandardConfig::StandardColumns(QStringLiteral("Nothing")).isEmpty());
+    EXPECT_TRUE(TOvFilterStandardConfig::standardColumns(QStringLiteral("Condition_CFID_{A-B}")).isEmpty());
+    EXPECT_TRUE(TOvFilterStandardConfig::standardColumns(QStringLiteral("Condition_CFID_")).isEmpty());
+    EXPECT_TRUE(TOvFilterStandardConfig::standardColumns(QStringLiteral("Nothing")).isEmpty());
 }
 
 } // namespace

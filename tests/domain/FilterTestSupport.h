@@ -17,13 +17,13 @@ class TFilterFixture : public ::testing::Test
 protected:
     TFilterFixture()
     {
-        manager.SetFactory(&factory);
-        manager.OnChanged = [this] { ++changed; };
-        manager.OnApply = [this](const QString &where) {
+        manager.setFactory(&factory);
+        manager.onChanged = [this] { ++changed; };
+        manager.onApply = [this](const QString &where) {
             ++applied;
             lastApplied = where;
         };
-        manager.OnItemsChanged = [this] { ++itemsChanged; };
+        manager.onItemsChanged = [this] { ++itemsChanged; };
     }
 
     void ResetCounters() { changed = applied = itemsChanged = 0; }
@@ -32,14 +32,14 @@ protected:
     T *Add(TOvFilterItem &item, const QString &name, const QString &column = QStringLiteral("F"))
     {
         T probe;
-        auto *condition = dynamic_cast<T *>(item.AddCondition(name, probe.ClassKey()));
+        auto *condition = dynamic_cast<T *>(item.addCondition(name, probe.classKey()));
         if (condition && !column.isEmpty())
-            condition->SetFieldName(0, column);
+            condition->setFieldName(0, column);
         return condition;
     }
     template <typename T> T *Add(const QString &name, const QString &column = QStringLiteral("F"))
     {
-        return Add<T>(manager.WorkItem(), name, column);
+        return Add<T>(manager.workItem(), name, column);
     }
 
     TOvFixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(10, 15))};
@@ -55,20 +55,20 @@ protected:
 class TFakeCustomFields : public TOvFilterCustomFieldSource
 {
 public:
-    QList<TOvFilterCustomField> Fields() const override { return fields; }
-    QList<TOvFilterCustomField> fields;
+    QList<TOvFilterCustomField> fields() const override { return list; }
+    QList<TOvFilterCustomField> list;
 };
 
 // Keeps the stored document in memory, one per user.
 class TFakeFilterStorage : public TOvFilterStorage
 {
 public:
-    QByteArray Load(qint64 userId) override
+    QByteArray load(qint64 userId) override
     {
         ++loads;
         return documents.value(userId);
     }
-    void Save(qint64 userId, const QString &name, const QByteArray &document) override
+    void save(qint64 userId, const QString &name, const QByteArray &document) override
     {
         ++saves;
         lastName = name;

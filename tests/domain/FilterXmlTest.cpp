@@ -22,8 +22,8 @@ class FilterXmlTest : public TFilterFixture
 protected:
     FilterXmlTest()
     {
-        manager.OnLoadStream = [this](QByteArray &stream) { stream = stored; };
-        manager.OnSaveStream = [this](const QByteArray &stream) {
+        manager.onLoadStream = [this](QByteArray &stream) { stream = stored; };
+        manager.onSaveStream = [this](const QByteArray &stream) {
             stored = stream;
             ++saves;
         };
@@ -34,82 +34,82 @@ protected:
     {
         auto *number =
             Add<TOvFilterCondition_Integer>(QStringLiteral("TaskNumber"), QStringLiteral("task_number"));
-        number->SetIntValue(-42);
-        number->SetIsNull(false);
-        number->SetHard(true);
+        number->setIntValue(-42);
+        number->setIsNull(false);
+        number->setHard(true);
         auto *text = Add<TOvFilterCondition_String>(QStringLiteral("TaskName"), QStringLiteral("name"));
-        text->SetStrValue(QStringLiteral("a]]>b <&> \"'\" Grüße"));
+        text->setStrValue(QStringLiteral("a]]>b <&> \"'\" Grüße"));
         auto *list = Add<TOvFilterCondition_Array>(QStringLiteral("Department"), QStringLiteral("%s"));
-        list->SetShowNull(false);
-        list->SetQuoteValues(true);
-        list->SetReplaseSQLChar(true);
-        list->AddValue(QStringLiteral("O'Neil"), QStringLiteral("Sales ]]> & more"));
-        list->AddValue(QStringLiteral("R&D"), QString());
-        list->SetActive(false);
+        list->setShowNull(false);
+        list->setQuoteValues(true);
+        list->setReplaseSQLChar(true);
+        list->addValue(QStringLiteral("O'Neil"), QStringLiteral("Sales ]]> & more"));
+        list->addValue(QStringLiteral("R&D"), QString());
+        list->setActive(false);
         auto *created =
             Add<TOvFilterCondition_Date>(QStringLiteral("DateCreated"), QStringLiteral("CREATED_DATE"));
-        created->SetDateRangeKind(TKind::CustomRange);
-        created->SetCustomDateBegin(QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
-        created->SetCustomDateEnd(QDateTime(QDate(2024, 2, 3), QTime(0, 0)));
-        created->SetShowTasksWithoutDates(false);
+        created->setDateRangeKind(TKind::CustomRange);
+        created->setCustomDateBegin(QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
+        created->setCustomDateEnd(QDateTime(QDate(2024, 2, 3), QTime(0, 0)));
+        created->setShowTasksWithoutDates(false);
         auto *dateOnly = Add<TOvFilterCondition_DateOnly>(QStringLiteral("Condition_CFID_12"),
                                                           QStringLiteral("CFT_12.val"));
-        dateOnly->SetDateRangeKind(TKind::Greater);
-        dateOnly->SetCustomDateOne(QDateTime(QDate(2023, 7, 8), QTime(0, 0)));
+        dateOnly->setDateRangeKind(TKind::Greater);
+        dateOnly->setCustomDateOne(QDateTime(QDate(2023, 7, 8), QTime(0, 0)));
         auto *range = Add<TOvFilterCondition_Date3>(QStringLiteral("DateRange"), QStringLiteral("due_date"));
-        range->SetFieldName(1, QStringLiteral("begin_date"));
-        range->SetFieldName(2, QStringLiteral("end_date"));
-        range->SetDateRangeKind(TKind::ThisWeek);
-        range->SetFilterDateApplyScope(TOvFilterCondition_Date3::TaskRangeOnly);
+        range->setFieldName(1, QStringLiteral("begin_date"));
+        range->setFieldName(2, QStringLiteral("end_date"));
+        range->setDateRangeKind(TKind::ThisWeek);
+        range->setFilterDateApplyScope(TOvFilterCondition_Date3::TaskRangeOnly);
         auto *time =
             Add<TOvFilterCondition_Time>(QStringLiteral("Condition_CFID_13"), QStringLiteral("CFT_13.val"));
-        time->SetTimeValue(QTime(8, 30));
-        time->SetIsNull(false);
+        time->setTimeValue(QTime(8, 30));
+        time->setIsNull(false);
         auto *real =
             Add<TOvFilterCondition_Float>(QStringLiteral("Condition_CFID_14"), QStringLiteral("CFT_14.val"));
-        real->SetFloatValue(0.1);
-        real->SetIsNull(false);
-        ASSERT_EQ(manager.AddPreset(QStringLiteral("First ]]> preset")), 0);
-        text->SetStrValue(QStringLiteral("second"));
-        ASSERT_EQ(manager.AddPreset(QStringLiteral("Zweite Übersicht")), 1);
-        manager.SetRealTimeUpdateQuery(false);
+        real->setFloatValue(0.1);
+        real->setIsNull(false);
+        ASSERT_EQ(manager.addPreset(QStringLiteral("First ]]> preset")), 0);
+        text->setStrValue(QStringLiteral("second"));
+        ASSERT_EQ(manager.addPreset(QStringLiteral("Zweite Übersicht")), 1);
+        manager.setRealTimeUpdateQuery(false);
     }
 
     // Loads the stored document into a new manager.
     std::unique_ptr<TOvFilterManager> LoadCopy() const
     {
         auto copy = std::make_unique<TOvFilterManager>();
-        copy->SetFactory(const_cast<TOvFilterConditionFactory_Concrete *>(&factory));
-        copy->OnLoadStream = [this](QByteArray &stream) { stream = stored; };
-        copy->LoadFromXml();
+        copy->setFactory(const_cast<TOvFilterConditionFactory_Concrete *>(&factory));
+        copy->onLoadStream = [this](QByteArray &stream) { stream = stored; };
+        copy->loadFromXml();
         return copy;
     }
 
     static void ExpectSameItems(const TOvFilterItem &a, const TOvFilterItem &b)
     {
-        EXPECT_EQ(a.Name(), b.Name());
-        ASSERT_EQ(a.ConditionCount(), b.ConditionCount()) << a.Name().toStdString();
-        EXPECT_TRUE(a.SameAs(b, true)) << a.Name().toStdString();
-        for (int i = 0; i < a.ConditionCount(); ++i) {
-            const TOvFilterCondition *x = a.ConditionAt(i);
-            const TOvFilterCondition *y = b.ConditionAt(i);
-            EXPECT_EQ(x->Name(), y->Name());
-            EXPECT_EQ(x->ClassKey(), y->ClassKey());
-            EXPECT_EQ(x->Active(), y->Active()) << x->Name().toStdString();
-            EXPECT_EQ(x->FieldNames(), y->FieldNames()) << x->Name().toStdString();
-            EXPECT_EQ(x->GetSQL(), y->GetSQL()) << x->Name().toStdString();
+        EXPECT_EQ(a.name(), b.name());
+        ASSERT_EQ(a.conditionCount(), b.conditionCount()) << a.name().toStdString();
+        EXPECT_TRUE(a.sameAs(b, true)) << a.name().toStdString();
+        for (int i = 0; i < a.conditionCount(); ++i) {
+            const TOvFilterCondition *x = a.conditionAt(i);
+            const TOvFilterCondition *y = b.conditionAt(i);
+            EXPECT_EQ(x->name(), y->name());
+            EXPECT_EQ(x->classKey(), y->classKey());
+            EXPECT_EQ(x->active(), y->active()) << x->name().toStdString();
+            EXPECT_EQ(x->fieldNames(), y->fieldNames()) << x->name().toStdString();
+            EXPECT_EQ(x->getSQL(), y->getSQL()) << x->name().toStdString();
             if (const auto *list = dynamic_cast<const TOvFilterCondition_Array *>(x)) {
                 const auto *other = dynamic_cast<const TOvFilterCondition_Array *>(y);
-                EXPECT_EQ(list->Values(), other->Values());
-                EXPECT_EQ(list->Descriptions(), other->Descriptions());
-                EXPECT_EQ(list->QuoteValues(), other->QuoteValues());
-                EXPECT_EQ(list->ReplaseSQLChar(), other->ReplaseSQLChar());
+                EXPECT_EQ(list->values(), other->values());
+                EXPECT_EQ(list->descriptions(), other->descriptions());
+                EXPECT_EQ(list->quoteValues(), other->quoteValues());
+                EXPECT_EQ(list->replaseSQLChar(), other->replaseSQLChar());
             }
             if (const auto *date = dynamic_cast<const TOvFilterCondition_Date *>(x)) {
                 const auto *other = dynamic_cast<const TOvFilterCondition_Date *>(y);
-                EXPECT_EQ(date->CustomDateBegin().date(), other->CustomDateBegin().date());
-                EXPECT_EQ(date->CustomDateEnd().date(), other->CustomDateEnd().date());
-                EXPECT_EQ(date->CustomDateOne().date(), other->CustomDateOne().date());
+                EXPECT_EQ(date->customDateBegin().date(), other->customDateBegin().date());
+                EXPECT_EQ(date->customDateEnd().date(), other->customDateEnd().date());
+                EXPECT_EQ(date->customDateOne().date(), other->customDateOne().date());
             }
         }
     }
@@ -121,28 +121,28 @@ protected:
 TEST_F(FilterXmlTest, SavedDocumentReadsBackAsTheSameFilter)
 {
     BuildFullFilter();
-    manager.SaveToXml();
+    manager.saveToXml();
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(stored, manager.Stream());
+    EXPECT_EQ(stored, manager.stream());
 
     const auto copy = LoadCopy();
-    EXPECT_FALSE(copy->RealTimeUpdateQuery());
-    ASSERT_EQ(copy->PresetCount(), 2);
-    ExpectSameItems(manager.WorkItem(), copy->WorkItem());
-    ExpectSameItems(*manager.PresetAt(0), *copy->PresetAt(0));
-    ExpectSameItems(*manager.PresetAt(1), *copy->PresetAt(1));
-    EXPECT_EQ(copy->GetWhere(), manager.GetWhere());
+    EXPECT_FALSE(copy->realTimeUpdateQuery());
+    ASSERT_EQ(copy->presetCount(), 2);
+    ExpectSameItems(manager.workItem(), copy->workItem());
+    ExpectSameItems(*manager.presetAt(0), *copy->presetAt(0));
+    ExpectSameItems(*manager.presetAt(1), *copy->presetAt(1));
+    EXPECT_EQ(copy->getWhere(), manager.getWhere());
     EXPECT_EQ(dynamic_cast<TOvFilterCondition_String *>(
-                  copy->PresetAt(0)->FindCondition(QStringLiteral("TaskName")))
-                  ->StrValue(),
+                  copy->presetAt(0)->findCondition(QStringLiteral("TaskName")))
+                  ->strValue(),
               QStringLiteral("a]]>b <&> \"'\" Grüße"));
 }
 
 TEST_F(FilterXmlTest, DocumentLayout)
 {
     BuildFullFilter();
-    manager.SetRealTimeUpdateQuery(true);
-    manager.SaveToXml();
+    manager.setRealTimeUpdateQuery(true);
+    manager.saveToXml();
     EXPECT_TRUE(stored.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<OVFILTER>"))
         << stored.left(60).data();
 
@@ -206,54 +206,54 @@ TEST_F(FilterXmlTest, DocumentLayout)
 TEST_F(FilterXmlTest, TextsThatXmlCannotHoldAreDroppedNotFatal)
 {
     auto *text = Add<TOvFilterCondition_String>(QStringLiteral("TaskName"), QStringLiteral("name"));
-    text->SetStrValue(QStringLiteral("bell\x07 and ]]]]>> end"));
-    manager.SaveToXml();
+    text->setStrValue(QStringLiteral("bell\x07 and ]]]]>> end"));
+    manager.saveToXml();
     const auto copy = LoadCopy();
-    EXPECT_EQ(dynamic_cast<TOvFilterCondition_String *>(copy->WorkItem().ConditionAt(0))->StrValue(),
+    EXPECT_EQ(dynamic_cast<TOvFilterCondition_String *>(copy->workItem().conditionAt(0))->strValue(),
               QStringLiteral("bell and ]]]]>> end"));
 }
 
 TEST_F(FilterXmlTest, ADocumentThatDoesNotParseRaisesAndChangesNothing)
 {
     BuildFullFilter();
-    const QString whereBefore = manager.GetWhere();
+    const QString whereBefore = manager.getWhere();
     const char *broken[] = {"<OVFILTER><Body>", "not xml at all", "<OVFILTER></Body></OVFILTER>",
                             "\xff\xfe<"};
     for (const char *text : broken) {
         stored = QByteArray(text);
         ResetCounters();
         try {
-            manager.LoadFromXml();
+            manager.loadFromXml();
             ADD_FAILURE() << "no error for " << text;
         } catch (const TOvError &error) {
             EXPECT_TRUE(error.message().startsWith(QStringLiteral("The filter document cannot be read: ")));
             EXPECT_TRUE(error.message().contains(QStringLiteral("line"))) << error.message().toStdString();
         }
-        EXPECT_EQ(manager.PresetCount(), 2);
-        EXPECT_EQ(manager.GetWhere(), whereBefore);
+        EXPECT_EQ(manager.presetCount(), 2);
+        EXPECT_EQ(manager.getWhere(), whereBefore);
         EXPECT_EQ(changed + itemsChanged + applied, 0);
-        EXPECT_EQ(manager.UpdateCount(), 0);
+        EXPECT_EQ(manager.updateCount(), 0);
     }
 }
 
 TEST_F(FilterXmlTest, AColumnIndexThatIsNoNumberRaisesAConversionError)
 {
     BuildFullFilter();
-    manager.SaveToXml();
+    manager.saveToXml();
     const QByteArray good = stored;
     stored.replace("<id>0</id>", "<id>zero</id>");
     ASSERT_NE(stored, good);
     EXPECT_THROW(
         {
             try {
-                manager.LoadFromXml();
+                manager.loadFromXml();
             } catch (const TOvError &error) {
                 EXPECT_EQ(error.message(), QStringLiteral("'zero' is not a valid integer value"));
                 throw;
             }
         },
         TOvError);
-    EXPECT_EQ(manager.PresetCount(), 2);
+    EXPECT_EQ(manager.presetCount(), 2);
 }
 
 TEST_F(FilterXmlTest, DocumentsWithoutTheExpectedTreeLeaveAnEmptyFilter)
@@ -267,43 +267,43 @@ TEST_F(FilterXmlTest, DocumentsWithoutTheExpectedTreeLeaveAnEmptyFilter)
         "<OVFILTER><Body><FilterManager><Items/></FilterManager></Body></OVFILTER>",
     };
     for (const char *text : documents) {
-        manager.WorkItem().ClearConditions(true);
-        while (manager.PresetCount() > 0)
-            manager.DeletePreset(0);
+        manager.workItem().clearConditions(true);
+        while (manager.presetCount() > 0)
+            manager.deletePreset(0);
         BuildFullFilter();
         stored = QByteArray(text);
-        manager.LoadFromXml();
-        EXPECT_EQ(manager.PresetCount(), 0) << text;
-        EXPECT_EQ(manager.GetWhere(), QString()) << text;
-        EXPECT_TRUE(manager.RealTimeUpdateQuery()) << text;
+        manager.loadFromXml();
+        EXPECT_EQ(manager.presetCount(), 0) << text;
+        EXPECT_EQ(manager.getWhere(), QString()) << text;
+        EXPECT_TRUE(manager.realTimeUpdateQuery()) << text;
         // The conditions stay, their values are gone.
-        EXPECT_EQ(manager.WorkItem().ConditionCount(), 8) << text;
+        EXPECT_EQ(manager.workItem().conditionCount(), 8) << text;
     }
 }
 
 TEST_F(FilterXmlTest, LoadingAnnouncesOnceAndAppliesInRealTime)
 {
     BuildFullFilter();
-    manager.SaveToXml();
+    manager.saveToXml();
     ResetCounters();
-    manager.LoadFromXml();
+    manager.loadFromXml();
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(itemsChanged, 1);
     EXPECT_EQ(applied, 0); // the document switches real time off
 
-    manager.SetRealTimeUpdateQuery(true);
-    manager.SaveToXml();
+    manager.setRealTimeUpdateQuery(true);
+    manager.saveToXml();
     ResetCounters();
-    manager.LoadFromXml();
+    manager.loadFromXml();
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(itemsChanged, 1);
     EXPECT_EQ(applied, 1);
-    EXPECT_EQ(lastApplied, manager.GetWhere());
+    EXPECT_EQ(lastApplied, manager.getWhere());
 }
 
 TEST_F(FilterXmlTest, DoubtfulValuesReadAsTheirDefaults)
 {
-    manager.StructManager().Add(QStringLiteral("Status"), QStringLiteral("TOvFilterCondition_Array"), 7);
+    manager.structManager().add(QStringLiteral("Status"), QStringLiteral("TOvFilterCondition_Array"), 7);
     stored = QByteArrayLiteral(R"(<?xml version="1.0" encoding="utf-8"?>
 <OVFILTER><Header><Version>1</Version></Header><Body><FilterManager><Items><Item>
  <Name><![CDATA[WorkItem]]></Name>
@@ -322,41 +322,41 @@ TEST_F(FilterXmlTest, DoubtfulValuesReadAsTheirDefaults)
    <FilterDateApplyScope>7</FilterDateApplyScope></Condition>
   <Condition><Name>D3</Name><ClassName>TOvFilterCondition_Date</ClassName><DateRangeKind>8</DateRangeKind></Condition>
  </Conditions></Item></Items></FilterManager></Body></OVFILTER>)");
-    manager.LoadFromXml();
-    const TOvFilterItem &work = manager.WorkItem();
-    ASSERT_EQ(work.ConditionCount(), 5);
+    manager.loadFromXml();
+    const TOvFilterItem &work = manager.workItem();
+    ASSERT_EQ(work.conditionCount(), 5);
 
-    auto *number = dynamic_cast<TOvFilterCondition_Integer *>(work.ConditionAt(0));
+    auto *number = dynamic_cast<TOvFilterCondition_Integer *>(work.conditionAt(0));
     ASSERT_TRUE(number);
-    EXPECT_EQ(number->IntValue(), 0);
-    EXPECT_FALSE(number->IsNull());
-    EXPECT_TRUE(number->Active()); // no Active element
+    EXPECT_EQ(number->intValue(), 0);
+    EXPECT_FALSE(number->isNull());
+    EXPECT_TRUE(number->active()); // no Active element
 
-    auto *status = dynamic_cast<TOvFilterCondition_Array *>(work.FindCondition(QStringLiteral("Status")));
+    auto *status = dynamic_cast<TOvFilterCondition_Array *>(work.findCondition(QStringLiteral("Status")));
     ASSERT_TRUE(status); // the registry gave the missing class key
-    EXPECT_EQ(status->Values(), (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
-    EXPECT_TRUE(status->Hard());
-    EXPECT_FALSE(status->Active());
-    EXPECT_FALSE(status->ShowNull());
+    EXPECT_EQ(status->values(), (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
+    EXPECT_TRUE(status->hard());
+    EXPECT_FALSE(status->active());
+    EXPECT_FALSE(status->showNull());
 
-    auto *d1 = dynamic_cast<TOvFilterCondition_Date3 *>(work.FindCondition(QStringLiteral("D1")));
+    auto *d1 = dynamic_cast<TOvFilterCondition_Date3 *>(work.findCondition(QStringLiteral("D1")));
     ASSERT_TRUE(d1);
-    EXPECT_EQ(d1->DateRangeKind(), 0);
-    EXPECT_EQ(d1->CustomDateBegin(), QDateTime(QDate(2024, 3, 5), QTime(0, 0))); // today
-    EXPECT_EQ(d1->CustomDateEnd(), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));   // time dropped
-    EXPECT_EQ(d1->CustomDateOne().date(), QDate(2024, 3, 5));
-    EXPECT_FALSE(d1->ShowTasksWithoutDates()); // missing flag reads as off
+    EXPECT_EQ(d1->dateRangeKind(), 0);
+    EXPECT_EQ(d1->customDateBegin(), QDateTime(QDate(2024, 3, 5), QTime(0, 0))); // today
+    EXPECT_EQ(d1->customDateEnd(), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));   // time dropped
+    EXPECT_EQ(d1->customDateOne().date(), QDate(2024, 3, 5));
+    EXPECT_FALSE(d1->showTasksWithoutDates()); // missing flag reads as off
 
-    auto *d2 = dynamic_cast<TOvFilterCondition_Date3 *>(work.FindCondition(QStringLiteral("D2")));
-    EXPECT_EQ(d2->DateRangeKind(), 0);
-    EXPECT_EQ(d2->FilterDateApplyScope(), 0);
-    EXPECT_TRUE(d2->IsEmpty());
+    auto *d2 = dynamic_cast<TOvFilterCondition_Date3 *>(work.findCondition(QStringLiteral("D2")));
+    EXPECT_EQ(d2->dateRangeKind(), 0);
+    EXPECT_EQ(d2->filterDateApplyScope(), 0);
+    EXPECT_TRUE(d2->isEmpty());
 
     // Loaded conditions keep no columns unless the document (or the creation hook) gives them.
-    auto *d3 = dynamic_cast<TOvFilterCondition_Date *>(work.FindCondition(QStringLiteral("D3")));
-    EXPECT_EQ(d3->DateRangeKind(), int(TKind::Today));
-    EXPECT_TRUE(d3->FieldNames().isEmpty());
-    EXPECT_EQ(manager.GetWhere(), QStringLiteral("(n=0)"));
+    auto *d3 = dynamic_cast<TOvFilterCondition_Date *>(work.findCondition(QStringLiteral("D3")));
+    EXPECT_EQ(d3->dateRangeKind(), int(TKind::Today));
+    EXPECT_TRUE(d3->fieldNames().isEmpty());
+    EXPECT_EQ(manager.getWhere(), QStringLiteral("(n=0)"));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ struct TDelivery
 class TRecordingPresenter : public TOvNotifyPresenter
 {
 public:
-    void ShowNewNotifications(const TOvNewNotifications &news) override
+    void showNewNotifications(const TOvNewNotifications &news) override
     {
         shown.append(news);
         if (whileShowing)
@@ -80,10 +80,10 @@ TEST_F(NotifyLogCtrlDb, AChangeReachesSubscribersUnreadAndTheAuthorAsRead)
     const qint64 number =
         scalar(QStringLiteral("select task_number from tasks where id=:id"), {{"id", task}}).toLongLong();
 
-    ctrl.CompareName(QStringLiteral("Plan"), QStringLiteral("Plan: launch"));
-    ctrl.ComparePriority(500, 700);
+    ctrl.compareName(QStringLiteral("Plan"), QStringLiteral("Plan: launch"));
+    ctrl.comparePriority(500, 700);
     QStringList batch;
-    ctrl.WriteChangeLog(task, batch, -1, {{Admin, QStringLiteral("Administrator")}});
+    ctrl.writeChangeLog(task, batch, -1, {{Admin, QStringLiteral("Administrator")}});
     runBatch(batch);
 
     const QList<TDelivery> rows = deliveries();
@@ -115,34 +115,34 @@ TEST_F(NotifyLogCtrlDb, AChangeReachesSubscribersUnreadAndTheAuthorAsRead)
 
     // The author's panel stays empty; Ann's shows the change until she reads it.
     TOvNotifyEventsRows panel;
-    panel.SetRootTaskId(dm.rootTaskId());
-    panel.SetCurrentUser(Admin);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.SelectText())), 0);
-    panel.SetCurrentUser(ann);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.SelectText())), 1);
-    panel.SetLinkToTask(true);
-    panel.SetFocusedTask(task);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.SelectText())), 1);
-    panel.SetFocusedTask(dm.rootTaskId());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.SelectText())), 0);
-    panel.SetLinkToTask(false);
+    panel.setRootTaskId(dm.rootTaskId());
+    panel.setCurrentUser(Admin);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.selectText())), 0);
+    panel.setCurrentUser(ann);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.selectText())), 1);
+    panel.setLinkToTask(true);
+    panel.setFocusedTask(task);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.selectText())), 1);
+    panel.setFocusedTask(dm.rootTaskId());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.selectText())), 0);
+    panel.setLinkToTask(false);
 
     const qint64 annRow =
         scalar(QStringLiteral("select id from events_resources where id_resource=:r"), {{"r", ann}})
             .toLongLong();
-    runBatch({TOvNotifyEventsRows::MarkAsReadStatement(ann, annRow)});
-    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.SelectText())), 0);
-    panel.SetShowUnreadOnly(false);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.SelectText())), 1);
+    runBatch({TOvNotifyEventsRows::markAsReadStatement(ann, annRow)});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.selectText())), 0);
+    panel.setShowUnreadOnly(false);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from (%1)").arg(panel.selectText())), 1);
 }
 
 TEST_F(NotifyLogCtrlDb, ACommentReachesTheAssigneeWhoSubscribesToComments)
 {
     const qint64 task = addTask(QStringLiteral("Review"), ann);
     assign(task, carl);
-    ctrl.CommentChanged();
+    ctrl.commentChanged();
     QStringList batch;
-    ctrl.WriteChangeLog(task, batch, -1);
+    ctrl.writeChangeLog(task, batch, -1);
     runBatch(batch);
 
     const QList<TDelivery> rows = deliveries();
@@ -156,9 +156,9 @@ TEST_F(NotifyLogCtrlDb, ACommentReachesTheAssigneeWhoSubscribesToComments)
 TEST_F(NotifyLogCtrlDb, ADraftTaskNotifiesNobody)
 {
     const qint64 task = addTask(QStringLiteral("Sketch"), ann, QStringLiteral("Draft"));
-    ctrl.CompareName(QStringLiteral("Old"), QStringLiteral("Sketch"));
+    ctrl.compareName(QStringLiteral("Old"), QStringLiteral("Sketch"));
     QStringList batch;
-    ctrl.WriteChangeLog(task, batch, -1);
+    ctrl.writeChangeLog(task, batch, -1);
     runBatch(batch);
 
     const QList<TDelivery> rows = deliveries();
@@ -172,7 +172,7 @@ TEST_F(NotifyLogCtrlDb, AnEmptyChangeWritesTheNotificationButNoHistory)
 {
     const qint64 task = addTask(QStringLiteral("Quiet"), ann);
     QStringList batch;
-    ctrl.WriteChangeLog(task, batch, 0);
+    ctrl.writeChangeLog(task, batch, 0);
     runBatch(batch);
 
     EXPECT_EQ(count(QStringLiteral("select count(*) from task_log where id_task=:t"), {{"t", task}}), 0);
@@ -191,9 +191,9 @@ TEST_F(NotifyLogCtrlDb, WatchersOfTheTaskAreNotifiedAndLongNamesAreCut)
     exec(QStringLiteral("insert into task_watch (id_task, id_resource_watch) values (:t, :w)"),
          {{"t", task}, {"w", watcher}});
 
-    ctrl.AttachmentChanged();
+    ctrl.attachmentChanged();
     QStringList batch;
-    ctrl.WriteChangeLog(task, batch, -1);
+    ctrl.writeChangeLog(task, batch, -1);
     runBatch(batch);
 
     const QList<TDelivery> rows = deliveries();
@@ -210,8 +210,8 @@ TEST_F(NotifyLogCtrlDb, GivenKindsDecideTheDelivery)
     const qint64 commentKind =
         scalar(QStringLiteral("select id from event_types where task_log_fn='comment'")).toLongLong();
     QStringList batch;
-    ctrl.AddChange(QStringLiteral("name"), QStringLiteral("Name: a -> b"));
-    ctrl.WriteEvent(batch, QStringLiteral("[ 1 ] Typed"), -1, 0, {commentKind}, task,
+    ctrl.addChange(QStringLiteral("name"), QStringLiteral("Name: a -> b"));
+    ctrl.writeEvent(batch, QStringLiteral("[ 1 ] Typed"), -1, 0, {commentKind}, task,
                     {{ann, QString()}, {carl, QString()}}, QStringLiteral("Typed"));
     runBatch(batch);
     const QList<TDelivery> rows = deliveries();
@@ -233,26 +233,26 @@ TEST_F(NotifyLogCtrlDb, TheCheckAnnouncesNewDeliveriesOnceAndMarksThem)
     TOvNotifyCheck check(dm, session, events, presenter, [&] { return sound; });
 
     for (const QString &name : {QStringLiteral("Ship it"), QStringLiteral("Ship it now")}) {
-        ctrl.ClearChanges();
-        ctrl.CompareName(QStringLiteral("Ship"), name);
+        ctrl.clearChanges();
+        ctrl.compareName(QStringLiteral("Ship"), name);
         QStringList batch;
-        ctrl.WriteChangeLog(task, batch, 0);
+        ctrl.writeChangeLog(task, batch, 0);
         runBatch(batch);
     }
 
     // The administrator wrote both changes: nothing new for him.
-    EXPECT_EQ(check.CheckNow(), 0);
+    EXPECT_EQ(check.checkNow(), 0);
     EXPECT_TRUE(presenter.shown.isEmpty());
     EXPECT_TRUE(heard.isEmpty());
 
     session.currentUserId = ann;
-    EXPECT_EQ(check.CheckNow(), 2);
+    EXPECT_EQ(check.checkNow(), 2);
     ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_EQ(presenter.shown[0].Title, QStringLiteral("New notification"));
-    EXPECT_EQ(presenter.shown[0].Text, QStringLiteral("You have a new notification(2)"));
-    EXPECT_EQ(presenter.shown[0].TimeoutMs, 10000);
-    EXPECT_TRUE(presenter.shown[0].PlaySound);
-    EXPECT_EQ(presenter.shown[0].SoundFile, sound.File);
+    EXPECT_EQ(presenter.shown[0].title, QStringLiteral("New notification"));
+    EXPECT_EQ(presenter.shown[0].text, QStringLiteral("You have a new notification(2)"));
+    EXPECT_EQ(presenter.shown[0].timeoutMs, 10000);
+    EXPECT_TRUE(presenter.shown[0].playSound);
+    EXPECT_EQ(presenter.shown[0].soundFile, sound.file);
     EXPECT_EQ(heard, QList<TOvEvent>({{OvEventCode::NewNotifications, -1}}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from events_resources where id_resource=:r and is_new=1"),
                     {{"r", ann}}),
@@ -263,24 +263,24 @@ TEST_F(NotifyLogCtrlDb, TheCheckAnnouncesNewDeliveriesOnceAndMarksThem)
               {{"r", ann}}),
         2);
 
-    EXPECT_EQ(check.CheckNow(), 0);
+    EXPECT_EQ(check.checkNow(), 0);
     EXPECT_EQ(presenter.shown.size(), 1);
 
     // A sound switched off is not played.
-    sound.Enabled = false;
-    ctrl.ClearChanges();
-    ctrl.CompareName(QStringLiteral("a"), QStringLiteral("b"));
+    sound.enabled = false;
+    ctrl.clearChanges();
+    ctrl.compareName(QStringLiteral("a"), QStringLiteral("b"));
     QStringList batch;
     session.currentUserId = Admin;
-    ctrl.WriteChangeLog(task, batch, 0);
+    ctrl.writeChangeLog(task, batch, 0);
     runBatch(batch);
     session.currentUserId = ann;
-    EXPECT_EQ(check.CheckNow(), 1);
+    EXPECT_EQ(check.checkNow(), 1);
     ASSERT_EQ(presenter.shown.size(), 2);
-    EXPECT_FALSE(presenter.shown[1].PlaySound);
-    EXPECT_TRUE(presenter.shown[1].SoundFile.isEmpty());
+    EXPECT_FALSE(presenter.shown[1].playSound);
+    EXPECT_TRUE(presenter.shown[1].soundFile.isEmpty());
 
-    runBatch({TOvNotifyEventsRows::MarkAllAsReadStatement(ann)});
+    runBatch({TOvNotifyEventsRows::markAllAsReadStatement(ann)});
     EXPECT_EQ(
         count(QStringLiteral("select count(*) from events_resources where id_resource=:r and is_reading=0"),
               {{"r", ann}}),
@@ -294,10 +294,10 @@ TEST_F(NotifyLogCtrlDb, ADeliveryArrivingDuringTheCheckIsAnnouncedByTheNextOne)
     TRecordingPresenter presenter;
     TOvNotifyCheck check(dm, session, events, presenter, {});
     auto change = [&](const QString &from, const QString &to) {
-        ctrl.ClearChanges();
-        ctrl.CompareName(from, to);
+        ctrl.clearChanges();
+        ctrl.compareName(from, to);
         QStringList batch;
-        ctrl.WriteChangeLog(task, batch, 0);
+        ctrl.writeChangeLog(task, batch, 0);
         runBatch(batch);
     };
     change(QStringLiteral("Ship"), QStringLiteral("Ship it"));
@@ -308,14 +308,14 @@ TEST_F(NotifyLogCtrlDb, ADeliveryArrivingDuringTheCheckIsAnnouncedByTheNextOne)
         change(QStringLiteral("Ship it"), QStringLiteral("Ship it now"));
         session.currentUserId = ann;
     };
-    EXPECT_EQ(check.CheckNow(), 1);
+    EXPECT_EQ(check.checkNow(), 1);
     // The later delivery was neither counted nor marked: the next check announces it.
     EXPECT_EQ(count(QStringLiteral("select count(*) from events_resources where id_resource=:r and is_new=1"),
                     {{"r", ann}}),
               1);
-    EXPECT_EQ(check.CheckNow(), 1);
+    EXPECT_EQ(check.checkNow(), 1);
     ASSERT_EQ(presenter.shown.size(), 2);
-    EXPECT_EQ(presenter.shown[1].Text, QStringLiteral("You have a new notification(1)"));
+    EXPECT_EQ(presenter.shown[1].text, QStringLiteral("You have a new notification(1)"));
 }
 
 TEST_F(NotifyLogCtrlDb, TheCheckTimerRunsOnlyWhenStarted)
@@ -323,16 +323,16 @@ TEST_F(NotifyLogCtrlDb, TheCheckTimerRunsOnlyWhenStarted)
     TOvEventManager events;
     TRecordingPresenter presenter;
     TOvNotifyCheck check(dm, session, events, presenter, {});
-    EXPECT_FALSE(check.IsChecking());
-    EXPECT_EQ(check.CheckPeriod(), TOvNotifyCheck::DefaultPeriodMs);
-    check.StartChecking(true);
-    EXPECT_TRUE(check.IsChecking());
-    check.SetCheckPeriod(30000);
-    EXPECT_EQ(check.CheckPeriod(), 30000);
-    EXPECT_TRUE(check.IsChecking());
-    check.StartChecking(false);
-    EXPECT_FALSE(check.IsChecking());
+    EXPECT_FALSE(check.isChecking());
+    EXPECT_EQ(check.checkPeriod(), TOvNotifyCheck::DefaultPeriodMs);
+    check.startChecking(true);
+    EXPECT_TRUE(check.isChecking());
+    check.setCheckPeriod(30000);
+    EXPECT_EQ(check.checkPeriod(), 30000);
+    EXPECT_TRUE(check.isChecking());
+    check.startChecking(false);
+    EXPECT_FALSE(check.isChecking());
 
     dm.disconnect();
-    EXPECT_EQ(check.CheckNow(), 0);
+    EXPECT_EQ(check.checkNow(), 0);
 }

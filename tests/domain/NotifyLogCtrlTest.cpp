@@ -11,23 +11,23 @@ namespace {
 class TFakeNotifySource : public TOvNotifyLogSource
 {
 public:
-    qint64 NextId() override { return nextId > 0 ? nextId++ : 0; }
-    qint64 CurrentUserId() const override { return userId; }
-    std::optional<TOvNotifyTaskRow> ReadTask(qint64 taskId) override
+    qint64 nextId() override { return freeId > 0 ? freeId++ : 0; }
+    qint64 currentUserId() const override { return userId; }
+    std::optional<TOvNotifyTaskRow> readTask(qint64 taskId) override
     {
         readTasks.append(taskId);
         return task;
     }
-    TOvResourceNames TaskAssignees(qint64) override { return assignees; }
-    TOvResourceNames ResourceWatchers(qint64 taskId, qint64 user) override
+    TOvResourceNames taskAssignees(qint64) override { return assignees; }
+    TOvResourceNames resourceWatchers(qint64 taskId, qint64 user) override
     {
         watcherQueries.append({taskId, user});
         return watchers;
     }
-    QString TaskName(qint64 taskId) override { return QStringLiteral("Folder %1").arg(taskId); }
-    QString StatusName(qint64 statusId) override { return QStringLiteral("Status %1").arg(statusId); }
+    QString taskName(qint64 taskId) override { return QStringLiteral("Folder %1").arg(taskId); }
+    QString statusName(qint64 statusId) override { return QStringLiteral("Status %1").arg(statusId); }
 
-    qint64 nextId = 5001;
+    qint64 freeId = 5001;
     qint64 userId = 2;
     std::optional<TOvNotifyTaskRow> task;
     TOvResourceNames assignees;
@@ -39,7 +39,7 @@ public:
 QList<std::pair<QString, QString>> changesOf(const TNotifyLogCtrl &ctrl)
 {
     QList<std::pair<QString, QString>> list;
-    for (const auto &[key, message] : ctrl.Changes())
+    for (const auto &[key, message] : ctrl.changes())
         list.append({key, message});
     return list;
 }
@@ -61,31 +61,31 @@ protected:
 
 TEST_F(NotifyLogCtrl, ChangesFollowTheFixedKeyOrderWithCustomFieldsLast)
 {
-    ctrl.AddChange(QStringLiteral("CF1010"), QStringLiteral("cf b"));
-    ctrl.AddChange(QStringLiteral("comment"), QStringLiteral("c"));
-    ctrl.AddChange(QStringLiteral("_global_"), QStringLiteral("g"));
-    ctrl.AddChange(QStringLiteral("CF1002"), QStringLiteral("cf a"));
-    ctrl.AddChange(QStringLiteral("due_date"), QStringLiteral("d"));
-    ctrl.AddChange(QStringLiteral("name"), QStringLiteral("n"));
-    ctrl.AddChange(QStringLiteral("estimated_time"), QStringLiteral("e"));
-    ctrl.AddChange(QStringLiteral("assigned"), QStringLiteral("a"));
-    ctrl.AddChange(QStringLiteral("priority"), QStringLiteral("p"));
-    ctrl.AddChange(QStringLiteral("note"), QStringLiteral("nt"));
+    ctrl.addChange(QStringLiteral("CF1010"), QStringLiteral("cf b"));
+    ctrl.addChange(QStringLiteral("comment"), QStringLiteral("c"));
+    ctrl.addChange(QStringLiteral("_global_"), QStringLiteral("g"));
+    ctrl.addChange(QStringLiteral("CF1002"), QStringLiteral("cf a"));
+    ctrl.addChange(QStringLiteral("due_date"), QStringLiteral("d"));
+    ctrl.addChange(QStringLiteral("name"), QStringLiteral("n"));
+    ctrl.addChange(QStringLiteral("estimated_time"), QStringLiteral("e"));
+    ctrl.addChange(QStringLiteral("assigned"), QStringLiteral("a"));
+    ctrl.addChange(QStringLiteral("priority"), QStringLiteral("p"));
+    ctrl.addChange(QStringLiteral("note"), QStringLiteral("nt"));
     // Empty keys and messages add nothing; a key given twice keeps the later message.
-    ctrl.AddChange(QString(), QStringLiteral("x"));
-    ctrl.AddChange(QStringLiteral("actual_time"), QString());
-    ctrl.AddChange(QStringLiteral("name"), QStringLiteral("n2"));
+    ctrl.addChange(QString(), QStringLiteral("x"));
+    ctrl.addChange(QStringLiteral("actual_time"), QString());
+    ctrl.addChange(QStringLiteral("name"), QStringLiteral("n2"));
 
     const QList<std::pair<QString, QString>> expected = {
         {"name", "n2"},     {"priority", "p"}, {"due_date", "d"},       {"note", "nt"},
         {"assigned", "a"},  {"_global_", "g"}, {"estimated_time", "e"}, {"comment", "c"},
         {"CF1002", "cf a"}, {"CF1010", "cf b"}};
     EXPECT_EQ(changesOf(ctrl), expected);
-    EXPECT_EQ(ctrl.Description(), QStringLiteral("n2\r\np\r\nd\r\nnt\r\na\r\ng\r\ne\r\nc\r\ncf a\r\ncf b"));
+    EXPECT_EQ(ctrl.description(), QStringLiteral("n2\r\np\r\nd\r\nnt\r\na\r\ng\r\ne\r\nc\r\ncf a\r\ncf b"));
 
-    ctrl.ClearChanges();
-    EXPECT_FALSE(ctrl.HasChanges());
-    EXPECT_EQ(ctrl.Description(), QString());
+    ctrl.clearChanges();
+    EXPECT_FALSE(ctrl.hasChanges());
+    EXPECT_EQ(ctrl.description(), QString());
 }
 
 namespace {
@@ -99,7 +99,7 @@ struct TComparisonCase
 
 TOvLogDate date(const QDateTime &value, bool hasTime = true, bool hasDate = true)
 {
-    return TOvLogDate::From(hasDate, value, hasTime);
+    return TOvLogDate::from(hasDate, value, hasTime);
 }
 
 const TOvResourceNames Two = {{4, "Bob"}, {3, "Ann"}};
@@ -107,74 +107,74 @@ const TOvResourceNames Two = {{4, "Bob"}, {3, "Ann"}};
 
 TEST_F(NotifyLogCtrl, FieldComparisonsRecordLabelOldAndNewOnlyWhenTheyDiffer)
 {
-    ctrl.SetStatusLookup([](qint64 id) -> std::optional<std::pair<QString, QString>> {
+    ctrl.setStatusLookup([](qint64 id) -> std::optional<std::pair<QString, QString>> {
         if (id == 10)
             return std::pair<QString, QString>(QStringLiteral("Default"), QStringLiteral("Created"));
         return std::nullopt;
     });
     const QList<TComparisonCase> cases = {
-        {"name", [](auto &c) { c.CompareName("Old", "New"); }, "name", "Name: Old -> New"},
-        {"same name", [](auto &c) { c.CompareName("Same", "Same"); }, "", ""},
-        {"priority", [](auto &c) { c.ComparePriority(500, 1000); }, "priority", "Priority: Normal -> Urgent"},
-        {"priority levels", [](auto &c) { c.ComparePriority(100, 300); }, "priority",
+        {"name", [](auto &c) { c.compareName("Old", "New"); }, "name", "Name: Old -> New"},
+        {"same name", [](auto &c) { c.compareName("Same", "Same"); }, "", ""},
+        {"priority", [](auto &c) { c.comparePriority(500, 1000); }, "priority", "Priority: Normal -> Urgent"},
+        {"priority levels", [](auto &c) { c.comparePriority(100, 300); }, "priority",
          "Priority: Lowest -> Low"},
-        {"priority high", [](auto &c) { c.ComparePriority(700, 900); }, "priority",
+        {"priority high", [](auto &c) { c.comparePriority(700, 900); }, "priority",
          "Priority: High -> Highest"},
-        {"odd priority", [](auto &c) { c.ComparePriority(500, 42); }, "priority", "Priority: Normal -> 42"},
-        {"group read from the database", [](auto &c) { c.CompareParent(101, 205); }, "id_parent",
+        {"odd priority", [](auto &c) { c.comparePriority(500, 42); }, "priority", "Priority: Normal -> 42"},
+        {"group read from the database", [](auto &c) { c.compareParent(101, 205); }, "id_parent",
          "Task Group: Folder 101 -> Folder 205"},
-        {"group names given", [](auto &c) { c.CompareParent(101, 205, QString("Inbox"), QString("Done")); },
+        {"group names given", [](auto &c) { c.compareParent(101, 205, QString("Inbox"), QString("Done")); },
          "id_parent", "Task Group: Inbox -> Done"},
-        {"same group", [](auto &c) { c.CompareParent(101, 101, QString("a"), QString("b")); }, "", ""},
-        {"status known and unknown to the manager", [](auto &c) { c.CompareStatus(10, 11); }, "id_status",
+        {"same group", [](auto &c) { c.compareParent(101, 101, QString("a"), QString("b")); }, "", ""},
+        {"status known and unknown to the manager", [](auto &c) { c.compareStatus(10, 11); }, "id_status",
          "Status: (Default)Created -> Status 11"},
-        {"complete", [](auto &c) { c.CompareComplete(0, 50.5); }, "complete", "Complete: 0.00 % -> 50.50 %"},
-        {"same complete", [](auto &c) { c.CompareComplete(100, 100); }, "", ""},
-        {"start set", [](auto &c) { c.CompareBeginDate(TOvLogDate{}, date(at(5, 10))); }, "begin_date",
+        {"complete", [](auto &c) { c.compareComplete(0, 50.5); }, "complete", "Complete: 0.00 % -> 50.50 %"},
+        {"same complete", [](auto &c) { c.compareComplete(100, 100); }, "", ""},
+        {"start set", [](auto &c) { c.compareBeginDate(TOvLogDate{}, date(at(5, 10))); }, "begin_date",
          "Start: - -> 05.03.24 10:00"},
-        {"start moved", [](auto &c) { c.CompareBeginDate(date(at(5, 10)), date(at(6, 9, 30))); },
+        {"start moved", [](auto &c) { c.compareBeginDate(date(at(5, 10)), date(at(6, 9, 30))); },
          "begin_date", "Start: 05.03.24 10:00 -> 06.03.24 09:30"},
         {"start becomes all day",
-         [](auto &c) { c.CompareBeginDate(date(at(5, 10)), date(at(5, 10), false)); }, "begin_date",
+         [](auto &c) { c.compareBeginDate(date(at(5, 10)), date(at(5, 10), false)); }, "begin_date",
          "Start: 05.03.24 10:00 -> 05.03.24"},
         {"has-date flag alone",
-         [](auto &c) { c.CompareBeginDate(date(at(5, 10)), date(at(5, 10), true, false)); }, "begin_date",
+         [](auto &c) { c.compareBeginDate(date(at(5, 10)), date(at(5, 10), true, false)); }, "begin_date",
          "Start: 05.03.24 10:00 -> -"},
-        {"same start", [](auto &c) { c.CompareBeginDate(date(at(5, 10)), date(at(5, 10))); }, "", ""},
+        {"same start", [](auto &c) { c.compareBeginDate(date(at(5, 10)), date(at(5, 10))); }, "", ""},
         {"all-day start at another hour",
-         [](auto &c) { c.CompareBeginDate(date(at(5, 0), false), date(at(5, 8), false)); }, "", ""},
+         [](auto &c) { c.compareBeginDate(date(at(5, 0), false), date(at(5, 8), false)); }, "", ""},
         {"no start either way",
-         [](auto &c) { c.CompareBeginDate(TOvLogDate{}, date(at(5, 8), true, false)); }, "", ""},
-        {"finish", [](auto &c) { c.CompareEndDate(date(at(7, 17)), TOvLogDate{}); }, "end_date",
+         [](auto &c) { c.compareBeginDate(TOvLogDate{}, date(at(5, 8), true, false)); }, "", ""},
+        {"finish", [](auto &c) { c.compareEndDate(date(at(7, 17)), TOvLogDate{}); }, "end_date",
          "Finish: 07.03.24 17:00 -> -"},
-        {"due date shows no time", [](auto &c) { c.CompareDueDate(date(at(5, 10)), date(at(6, 10))); },
+        {"due date shows no time", [](auto &c) { c.compareDueDate(date(at(5, 10)), date(at(6, 10))); },
          "due_date", "Due date: 05.03.24 -> 06.03.24"},
-        {"due date time alone", [](auto &c) { c.CompareDueDate(date(at(5, 10)), date(at(5, 12))); }, "", ""},
+        {"due date time alone", [](auto &c) { c.compareDueDate(date(at(5, 10)), date(at(5, 12))); }, "", ""},
         {"due date flag alone",
-         [](auto &c) { c.CompareDueDate(date(at(5, 0), false, false), date(at(5, 0), false)); }, "due_date",
+         [](auto &c) { c.compareDueDate(date(at(5, 0), false, false), date(at(5, 0), false)); }, "due_date",
          "Due date: - -> 05.03.24"},
-        {"estimated time", [](auto &c) { c.CompareEstimatedTime(1.5, 2.0); }, "estimated_time",
+        {"estimated time", [](auto &c) { c.compareEstimatedTime(1.5, 2.0); }, "estimated_time",
          "Estimated Time: 36h 0m -> 48h 0m"},
-        {"actual time from none", [](auto &c) { c.CompareActualTime(std::nullopt, 0.25); }, "actual_time",
+        {"actual time from none", [](auto &c) { c.compareActualTime(std::nullopt, 0.25); }, "actual_time",
          "Actual Time:  -> 6h 0m"},
-        {"same actual time", [](auto &c) { c.CompareActualTime(0.25, 0.25); }, "", ""},
-        {"note", [](auto &c) { c.CompareNote("None", "text"); }, "note", "Note has been changed"},
-        {"same note", [](auto &c) { c.CompareNote("text", "text"); }, "", ""},
-        {"custom field", [](auto &c) { c.CompareCustomField("1005", "Budget", "1", "2"); }, "CF1005",
+        {"same actual time", [](auto &c) { c.compareActualTime(0.25, 0.25); }, "", ""},
+        {"note", [](auto &c) { c.compareNote("None", "text"); }, "note", "Note has been changed"},
+        {"same note", [](auto &c) { c.compareNote("text", "text"); }, "", ""},
+        {"custom field", [](auto &c) { c.compareCustomField("1005", "Budget", "1", "2"); }, "CF1005",
          "Budget: 1 -> 2"},
-        {"same custom field", [](auto &c) { c.CompareCustomField("1005", "Budget", "'a'", "'a'"); }, "", ""},
-        {"assigned", [](auto &c) { c.AddAssigned(Two); }, "assigned", "New Assignments: Ann,Bob"},
-        {"nobody assigned", [](auto &c) { c.AddAssigned({}); }, "", ""},
-        {"unassigned", [](auto &c) { c.AddUnassigned(Two); }, "unassigned", "Removed Assignments: Ann,Bob"},
-        {"nobody unassigned", [](auto &c) { c.AddUnassigned({}); }, "", ""},
-        {"attachment", [](auto &c) { c.AttachmentChanged(); }, "attachment", "Attachment has been changed"},
-        {"comment", [](auto &c) { c.CommentChanged(); }, "comment", "Comment has been changed"},
-        {"global", [](auto &c) { c.AddGlobalChange("Task has been created"); }, "_global_",
+        {"same custom field", [](auto &c) { c.compareCustomField("1005", "Budget", "'a'", "'a'"); }, "", ""},
+        {"assigned", [](auto &c) { c.addAssigned(Two); }, "assigned", "New Assignments: Ann,Bob"},
+        {"nobody assigned", [](auto &c) { c.addAssigned({}); }, "", ""},
+        {"unassigned", [](auto &c) { c.addUnassigned(Two); }, "unassigned", "Removed Assignments: Ann,Bob"},
+        {"nobody unassigned", [](auto &c) { c.addUnassigned({}); }, "", ""},
+        {"attachment", [](auto &c) { c.attachmentChanged(); }, "attachment", "Attachment has been changed"},
+        {"comment", [](auto &c) { c.commentChanged(); }, "comment", "Comment has been changed"},
+        {"global", [](auto &c) { c.addGlobalChange("Task has been created"); }, "_global_",
          "Task has been created"},
     };
     for (const TComparisonCase &c : cases) {
         SCOPED_TRACE(c.title);
-        ctrl.ClearChanges();
+        ctrl.clearChanges();
         c.act(ctrl);
         if (c.key.isEmpty()) {
             EXPECT_TRUE(changesOf(ctrl).isEmpty()) << changesOf(ctrl).value(0).second.toStdString();
@@ -186,12 +186,12 @@ TEST_F(NotifyLogCtrl, FieldComparisonsRecordLabelOldAndNewOnlyWhenTheyDiffer)
 
 TEST_F(NotifyLogCtrl, DurationsFollowTheChosenStyle)
 {
-    ctrl.SetDurationStyle(0);
-    ctrl.CompareEstimatedTime(1.5, 2.0);
-    EXPECT_EQ(ctrl.Changes().at("estimated_time"), QStringLiteral("Estimated Time: 1d 12h -> 2d"));
-    ctrl.SetDurationStyle(2);
-    ctrl.CompareEstimatedTime(1.5, 2.0);
-    EXPECT_EQ(ctrl.Changes().at("estimated_time"), QStringLiteral("Estimated Time: 1d 12h -> 2d 0h"));
+    ctrl.setDurationStyle(0);
+    ctrl.compareEstimatedTime(1.5, 2.0);
+    EXPECT_EQ(ctrl.changes().at("estimated_time"), QStringLiteral("Estimated Time: 1d 12h -> 2d"));
+    ctrl.setDurationStyle(2);
+    ctrl.compareEstimatedTime(1.5, 2.0);
+    EXPECT_EQ(ctrl.changes().at("estimated_time"), QStringLiteral("Estimated Time: 1d 12h -> 2d 0h"));
 }
 
 TEST_F(NotifyLogCtrl, WriteChangeLogAppendsHistoryNotificationKindsAndDeliveries)
@@ -199,11 +199,11 @@ TEST_F(NotifyLogCtrl, WriteChangeLogAppendsHistoryNotificationKindsAndDeliveries
     source.task = TOvNotifyTaskRow{7, 12, QStringLiteral("Fix the 'quotes'"), 0};
     source.assignees = {{8, "Eve"}};
     source.watchers = {{9, "Walt"}, {2, "Admin"}};
-    ctrl.CompareName(QStringLiteral("Fix quotes"), QStringLiteral("Fix the 'quotes'"));
-    ctrl.ComparePriority(500, 700);
+    ctrl.compareName(QStringLiteral("Fix quotes"), QStringLiteral("Fix the 'quotes'"));
+    ctrl.comparePriority(500, 700);
 
     QStringList statements{QStringLiteral("update tasks set name='x' where id=300")};
-    ctrl.WriteChangeLog(300, statements, -1, {{11, "Extra"}});
+    ctrl.writeChangeLog(300, statements, -1, {{11, "Extra"}});
 
     const QStringList expected = {
         "update tasks set name='x' where id=300",
@@ -234,7 +234,7 @@ TEST_F(NotifyLogCtrl, AnEmptyChangeStillNotifiesButWritesNoHistory)
 {
     source.task = TOvNotifyTaskRow{7, 0, QStringLiteral("Task"), 0};
     QStringList statements;
-    ctrl.WriteChangeLog(300, statements, 0);
+    ctrl.writeChangeLog(300, statements, 0);
     const QStringList expected = {
         "insert into events (id_task,id_owner,name,description,id) values (300,2,'[ 0 ] Task','',5001)",
         "execute procedure SP_W_EVENTS_RESOURCES(5001,7,0)",
@@ -246,16 +246,16 @@ TEST_F(NotifyLogCtrl, DraftModeMarksEveryDeliveryAsRead)
 {
     source.task = TOvNotifyTaskRow{7, 3, QStringLiteral("Draft"), 1};
     source.assignees = {{8, "Eve"}};
-    ctrl.AddGlobalChange(QStringLiteral("Task has been created"));
+    ctrl.addGlobalChange(QStringLiteral("Task has been created"));
 
     QStringList fromStatus;
-    ctrl.WriteChangeLog(300, fromStatus, -1);
+    ctrl.writeChangeLog(300, fromStatus, -1);
     EXPECT_TRUE(fromStatus.contains("execute procedure SP_W_EVENTS_RESOURCES(5002,7,1)"));
     EXPECT_TRUE(fromStatus.contains("execute procedure SP_W_EVENTS_RESOURCES(5002,8,1)"));
 
     // A flag given by the caller wins over the status.
     QStringList given;
-    ctrl.WriteChangeLog(300, given, 0);
+    ctrl.writeChangeLog(300, given, 0);
     EXPECT_TRUE(given.contains("execute procedure SP_W_EVENTS_RESOURCES(5004,7,0)"));
     EXPECT_TRUE(given.contains("execute procedure SP_W_EVENTS_RESOURCES(5004,8,0)"));
 }
@@ -263,9 +263,9 @@ TEST_F(NotifyLogCtrl, DraftModeMarksEveryDeliveryAsRead)
 TEST_F(NotifyLogCtrl, WriteEventWithKindsWatchTaskAndWithoutTask)
 {
     source.watchers = {{9, "Walt"}};
-    ctrl.AddChange(QStringLiteral("name"), QStringLiteral("ignored for the kinds"));
+    ctrl.addChange(QStringLiteral("name"), QStringLiteral("ignored for the kinds"));
     QStringList statements;
-    const qint64 id = ctrl.WriteEvent(statements, QStringLiteral("[ 1 ] New"), 150, 0, {1007, 1008}, 0,
+    const qint64 id = ctrl.writeEvent(statements, QStringLiteral("[ 1 ] New"), 150, 0, {1007, 1008}, 0,
                                       {{5, "Dan"}}, QStringLiteral("Task has been created"));
     EXPECT_EQ(id, 5001);
     const QStringList expected = {
@@ -284,19 +284,19 @@ TEST_F(NotifyLogCtrl, WriteEventWritesNothingWithoutRecipientsOrName)
 {
     source.watchers = {{9, "Walt"}};
     QStringList statements;
-    EXPECT_EQ(ctrl.WriteEvent(statements, QStringLiteral("[ 1 ] x"), -1, 0, {}, 300, {}, QString()), 0);
-    EXPECT_EQ(ctrl.WriteEvent(statements, QString(), -1, 0, {}, 300, {{5, "Dan"}}, QString()), 0);
+    EXPECT_EQ(ctrl.writeEvent(statements, QStringLiteral("[ 1 ] x"), -1, 0, {}, 300, {}, QString()), 0);
+    EXPECT_EQ(ctrl.writeEvent(statements, QString(), -1, 0, {}, 300, {{5, "Dan"}}, QString()), 0);
     EXPECT_TRUE(statements.isEmpty());
-    EXPECT_EQ(source.nextId, 5001) << "no identifier is used up";
+    EXPECT_EQ(source.freeId, 5001) << "no identifier is used up";
 }
 
 TEST_F(NotifyLogCtrl, WithoutAConnectionNothingIsHalfWritten)
 {
-    source.nextId = 0;
+    source.freeId = 0;
     source.task = TOvNotifyTaskRow{7, 1, QStringLiteral("t"), 0};
-    ctrl.AddGlobalChange(QStringLiteral("x"));
+    ctrl.addGlobalChange(QStringLiteral("x"));
     QStringList statements;
-    EXPECT_THROW(ctrl.WriteChangeLog(300, statements, 0), TOvError);
+    EXPECT_THROW(ctrl.writeChangeLog(300, statements, 0), TOvError);
     EXPECT_TRUE(statements.isEmpty());
 }
 
@@ -304,13 +304,13 @@ TEST(NotifyLogCtrlText, EventNameCutsLongNamesTo197CharactersAndAnEllipsis)
 {
     const QString name197(197, QLatin1Char('a'));
     const QString name198 = name197 + QLatin1Char('b');
-    EXPECT_EQ(TNotifyLogCtrl::EventName(5, name197), QStringLiteral("[ 5 ] ") + name197);
-    EXPECT_EQ(TNotifyLogCtrl::EventName(5, name198),
+    EXPECT_EQ(TNotifyLogCtrl::eventName(5, name197), QStringLiteral("[ 5 ] ") + name197);
+    EXPECT_EQ(TNotifyLogCtrl::eventName(5, name198),
               QStringLiteral("[ 5 ] ") + name197 + QStringLiteral("..."));
-    EXPECT_EQ(TNotifyLogCtrl::EventName(0, QStringLiteral("  padded  ")), QStringLiteral("[ 0 ] padded"));
+    EXPECT_EQ(TNotifyLogCtrl::eventName(0, QStringLiteral("  padded  ")), QStringLiteral("[ 0 ] padded"));
     // The title column counts bytes: a long name of two-byte characters is cut between them.
     const QString umlauts(150, QChar(0x00E4));
-    const QString cut = TNotifyLogCtrl::EventName(1, umlauts);
+    const QString cut = TNotifyLogCtrl::eventName(1, umlauts);
     EXPECT_EQ(cut, QStringLiteral("[ 1 ] ") + QString(98, QChar(0x00E4)) + QStringLiteral("..."));
     EXPECT_LE(cut.toUtf8().size(), 255);
 }
@@ -319,9 +319,9 @@ TEST_F(NotifyLogCtrl, MessagesAreCutToTheirColumns)
 {
     source.task = TOvNotifyTaskRow{7, 1, QStringLiteral("t"), 0};
     const QString longName(600, QLatin1Char('x'));
-    ctrl.CompareName(longName, longName + QLatin1Char('y'));
+    ctrl.compareName(longName, longName + QLatin1Char('y'));
     QStringList statements;
-    ctrl.WriteChangeLog(300, statements, 0);
+    ctrl.writeChangeLog(300, statements, 0);
     const QString logRow = statements.at(1);
     const qsizetype open = logRow.indexOf(QStringLiteral(",'Name: "));
     ASSERT_GT(open, 0);

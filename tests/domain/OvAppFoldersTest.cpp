@@ -11,26 +11,26 @@ TEST(OvAppFoldersTest, FilesLieInThePerUserFolder)
     TSettingsTestEnv env;
     const TOvAppFolders folders = env.Folders();
     const QString s = env.SettingsFolder();
-    EXPECT_EQ(folders.ProgramFolder(), env.Path(QStringLiteral("opt/bin/")));
-    EXPECT_EQ(folders.ProgramName(), QStringLiteral("orvanplan"));
-    EXPECT_EQ(folders.SettingsFolder(), s);
-    EXPECT_EQ(folders.SettingsFile(), s + QStringLiteral("orvanplan.ini"));
-    EXPECT_EQ(folders.DskFolder(), s + QStringLiteral("Dsk/"));
-    EXPECT_EQ(folders.ToolbarsLayoutFile(), s + QStringLiteral("Dsk/orvanplan_toolbars_pro.dsk"));
-    EXPECT_EQ(folders.PanelsLayoutFile(), s + QStringLiteral("Dsk/orvanplan_panels_pro.dsk"));
-    EXPECT_EQ(folders.LayoutVersionFile(), s + QStringLiteral("Dsk/orvanplan_dskversion_pro.dsk"));
-    EXPECT_EQ(folders.HotKeyFile(), s + QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
-    EXPECT_EQ(folders.PrintPreviewFile(), s + QStringLiteral("Dsk/orvanplan_printpreview_pro.dsk"));
-    EXPECT_EQ(folders.MainFormLayoutFile(), s + QStringLiteral("Dsk/FrmMain.dsk"));
-    EXPECT_EQ(folders.DskFile(QStringLiteral("TFrmEditTask_pro.dsk")),
+    EXPECT_EQ(folders.programFolder(), env.Path(QStringLiteral("opt/bin/")));
+    EXPECT_EQ(folders.programName(), QStringLiteral("orvanplan"));
+    EXPECT_EQ(folders.settingsFolder(), s);
+    EXPECT_EQ(folders.settingsFile(), s + QStringLiteral("orvanplan.ini"));
+    EXPECT_EQ(folders.dskFolder(), s + QStringLiteral("Dsk/"));
+    EXPECT_EQ(folders.toolbarsLayoutFile(), s + QStringLiteral("Dsk/orvanplan_toolbars_pro.dsk"));
+    EXPECT_EQ(folders.panelsLayoutFile(), s + QStringLiteral("Dsk/orvanplan_panels_pro.dsk"));
+    EXPECT_EQ(folders.layoutVersionFile(), s + QStringLiteral("Dsk/orvanplan_dskversion_pro.dsk"));
+    EXPECT_EQ(folders.hotKeyFile(), s + QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
+    EXPECT_EQ(folders.printPreviewFile(), s + QStringLiteral("Dsk/orvanplan_printpreview_pro.dsk"));
+    EXPECT_EQ(folders.mainFormLayoutFile(), s + QStringLiteral("Dsk/FrmMain.dsk"));
+    EXPECT_EQ(folders.dskFile(QStringLiteral("TFrmEditTask_pro.dsk")),
               s + QStringLiteral("Dsk/TFrmEditTask_pro.dsk"));
-    EXPECT_EQ(folders.BackupFolder(), s + QStringLiteral("Backup/"));
-    EXPECT_EQ(folders.SoundFolder(), s + QStringLiteral("Sound/"));
-    EXPECT_EQ(folders.SqlErrorLogFile(), s + QStringLiteral("sql_error.log"));
-    EXPECT_EQ(folders.SqlLogFile(), s + QStringLiteral("sql.log"));
-    EXPECT_EQ(folders.DefaultDatabaseFile(), s + QStringLiteral("DataBase/db.gdb"));
-    EXPECT_EQ(folders.HelpFile(), env.Path(QStringLiteral("opt/share/orvanplan/Help/orvanplan.html")));
-    EXPECT_EQ(folders.AutoStartFile(), env.Path(QStringLiteral("config/autostart/orvanplan.desktop")));
+    EXPECT_EQ(folders.backupFolder(), s + QStringLiteral("Backup/"));
+    EXPECT_EQ(folders.soundFolder(), s + QStringLiteral("Sound/"));
+    EXPECT_EQ(folders.sqlErrorLogFile(), s + QStringLiteral("sql_error.log"));
+    EXPECT_EQ(folders.sqlLogFile(), s + QStringLiteral("sql.log"));
+    EXPECT_EQ(folders.defaultDatabaseFile(), s + QStringLiteral("DataBase/db.gdb"));
+    EXPECT_EQ(folders.helpFile(), env.Path(QStringLiteral("opt/share/orvanplan/Help/orvanplan.html")));
+    EXPECT_EQ(folders.autoStartFile(), env.Path(QStringLiteral("config/autostart/orvanplan.desktop")));
 }
 
 TEST(OvAppFoldersTest, ProgramWithAnExtensionHasItReplaced)
@@ -39,8 +39,8 @@ TEST(OvAppFoldersTest, ProgramWithAnExtensionHasItReplaced)
     TOvAppFolders::TEnvironment e = env.Environment();
     e.programFile = env.Path(QStringLiteral("opt/bin/orvanplan.bin"));
     const TOvAppFolders folders(e);
-    EXPECT_EQ(folders.SettingsFile(), env.SettingsFolder() + QStringLiteral("orvanplan.ini"));
-    EXPECT_EQ(folders.HotKeyFile(), env.SettingsFolder() + QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
+    EXPECT_EQ(folders.settingsFile(), env.SettingsFolder() + QStringLiteral("orvanplan.ini"));
+    EXPECT_EQ(folders.hotKeyFile(), env.SettingsFolder() + QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
 }
 
 TEST(OvAppFoldersTest, PathIniOrADebuggerSwitchesToTheProgramFolder)
@@ -66,10 +66,10 @@ TEST(OvAppFoldersTest, PathIniOrADebuggerSwitchesToTheProgramFolder)
         if (c.pathIni)
             TSettingsTestEnv::WriteFile(env.Path(QStringLiteral("opt/bin/ov_path.ini")), c.pathIni);
         const TOvAppFolders folders = env.Folders(c.debugger);
-        EXPECT_EQ(folders.SettingsFolder(),
+        EXPECT_EQ(folders.settingsFolder(),
                   c.programFolder ? env.Path(QStringLiteral("opt/bin/")) : env.SettingsFolder())
             << c.name;
-        EXPECT_EQ(folders.SettingsFile(), folders.SettingsFolder() + QStringLiteral("orvanplan.ini"))
+        EXPECT_EQ(folders.settingsFile(), folders.settingsFolder() + QStringLiteral("orvanplan.ini"))
             << c.name;
     }
 }
@@ -81,7 +81,7 @@ TEST(OvAppFoldersTest, ProcessFoldersFollowTheXdgVariables)
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_DATA_HOME", env.Path(QStringLiteral("xdgdata")).toUtf8());
     qputenv("XDG_CONFIG_HOME", env.Path(QStringLiteral("xdgconfig")).toUtf8());
-    const TOvAppFolders::TEnvironment e = TOvAppFolders::ProcessEnvironment();
+    const TOvAppFolders::TEnvironment e = TOvAppFolders::processEnvironment();
     oldData.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", oldData);
     oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
 
@@ -91,19 +91,19 @@ TEST(OvAppFoldersTest, ProcessFoldersFollowTheXdgVariables)
     TOvAppFolders::TEnvironment noDebugger = e;
     noDebugger.debuggerAttached = false;
     const TOvAppFolders folders(noDebugger);
-    EXPECT_EQ(folders.SettingsFolder(), env.Path(QStringLiteral("xdgdata/Orvan Planner Professional/")));
-    EXPECT_EQ(folders.AutoStartFile(), env.Path(QStringLiteral("xdgconfig/autostart/orvanplan.desktop")));
+    EXPECT_EQ(folders.settingsFolder(), env.Path(QStringLiteral("xdgdata/Orvan Planner Professional/")));
+    EXPECT_EQ(folders.autoStartFile(), env.Path(QStringLiteral("xdgconfig/autostart/orvanplan.desktop")));
 }
 
 TEST(OvAppFoldersTest, OwnSoundCopyWinsOverTheInstalledOne)
 {
     TSettingsTestEnv env;
     const TOvAppFolders folders = env.Folders();
-    EXPECT_EQ(folders.SoundFile(QStringLiteral("reminder.wav")),
+    EXPECT_EQ(folders.soundFile(QStringLiteral("reminder.wav")),
               env.Path(QStringLiteral("opt/share/orvanplan/Sound/reminder.wav")));
-    TSettingsTestEnv::WriteFile(folders.SoundFolder() + QStringLiteral("reminder.wav"), "RIFF");
-    EXPECT_EQ(folders.SoundFile(QStringLiteral("reminder.wav")),
-              folders.SoundFolder() + QStringLiteral("reminder.wav"));
+    TSettingsTestEnv::WriteFile(folders.soundFolder() + QStringLiteral("reminder.wav"), "RIFF");
+    EXPECT_EQ(folders.soundFile(QStringLiteral("reminder.wav")),
+              folders.soundFolder() + QStringLiteral("reminder.wav"));
 }
 
 } // namespace

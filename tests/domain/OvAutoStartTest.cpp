@@ -23,7 +23,7 @@ TEST(OvAutoStartTest, ProgramPathIsQuotedAndEscapedForTheExecKey)
         {"/opt/new\nline/orvanplan", R"("/opt/new\nline/orvanplan")"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TOvAutoStart::ExecValue(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec)) << c.path;
+        EXPECT_EQ(TOvAutoStart::execValue(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec)) << c.path;
 }
 
 TEST(OvAutoStartTest, EntryIsWrittenWhenOnAndRemovedWhenOff)
@@ -31,25 +31,25 @@ TEST(OvAutoStartTest, EntryIsWrittenWhenOnAndRemovedWhenOff)
     TSettingsTestEnv env;
     const QString entry = env.Path(QStringLiteral("config/autostart/orvanplan.desktop"));
     const TOvAutoStart autoStart(entry, QStringLiteral("/opt/orvan/bin/orvanplan"));
-    EXPECT_FALSE(autoStart.IsRegistered());
-    autoStart.Apply(true);
+    EXPECT_FALSE(autoStart.isRegistered());
+    autoStart.apply(true);
     EXPECT_EQ(TSettingsTestEnv::ReadFile(entry), QByteArray("[Desktop Entry]\n"
                                                             "Type=Application\n"
                                                             "Name=Orvan Planner Professional\n"
                                                             "Exec=\"/opt/orvan/bin/orvanplan\"\n"
                                                             "Terminal=false\n"
                                                             "X-GNOME-Autostart-enabled=true\n"));
-    autoStart.Apply(true); // already there: stays as it is
-    EXPECT_TRUE(autoStart.IsRegistered());
+    autoStart.apply(true); // already there: stays as it is
+    EXPECT_TRUE(autoStart.isRegistered());
 
     // An entry of an older install with another path is brought up to date.
     const TOvAutoStart moved(entry, QStringLiteral("/usr/bin/orvanplan"));
-    moved.Apply(true);
+    moved.apply(true);
     EXPECT_TRUE(TSettingsTestEnv::ReadFile(entry).contains("Exec=\"/usr/bin/orvanplan\"\n"));
 
-    autoStart.Apply(false);
+    autoStart.apply(false);
     EXPECT_FALSE(QFileInfo::exists(entry));
-    EXPECT_NO_THROW(autoStart.Apply(false));
+    EXPECT_NO_THROW(autoStart.apply(false));
 }
 
 TEST(OvAutoStartTest, UnwritableEntryThrows)
@@ -58,7 +58,7 @@ TEST(OvAutoStartTest, UnwritableEntryThrows)
     TSettingsTestEnv::WriteFile(env.Path(QStringLiteral("config/autostart")), "a file, not a folder");
     const TOvAutoStart autoStart(env.Path(QStringLiteral("config/autostart/orvanplan.desktop")),
                                  QStringLiteral("/usr/bin/orvanplan"));
-    EXPECT_THROW(autoStart.Apply(true), TOvError);
+    EXPECT_THROW(autoStart.apply(true), TOvError);
 }
 
 } // namespace

@@ -45,32 +45,32 @@ TEST(OvHotKeysTest, KeyListMatchesTheOptionsDialog)
         {103, "", Qt::Key_unknown, false},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(TOvHotKeyKeys::Name(c.key), QString::fromLatin1(c.name)) << c.key;
-        EXPECT_EQ(TOvHotKeyKeys::QtKey(c.key), c.qtKey) << c.key;
-        EXPECT_EQ(TOvHotKeyKeys::IsKeypad(c.key), c.keypad) << c.key;
+        EXPECT_EQ(TOvHotKeyKeys::name(c.key), QString::fromLatin1(c.name)) << c.key;
+        EXPECT_EQ(TOvHotKeyKeys::qtKey(c.key), c.qtKey) << c.key;
+        EXPECT_EQ(TOvHotKeyKeys::isKeypad(c.key), c.keypad) << c.key;
     }
-    EXPECT_EQ(TOvHotKeyKeys::FromCharacter('S'), 52);
-    EXPECT_EQ(TOvHotKeyKeys::FromCharacter('s'), 52);
-    EXPECT_EQ(TOvHotKeyKeys::FromCharacter('5'), 29);
-    EXPECT_EQ(TOvHotKeyKeys::FromCharacter('#'), 0);
+    EXPECT_EQ(TOvHotKeyKeys::fromCharacter('S'), 52);
+    EXPECT_EQ(TOvHotKeyKeys::fromCharacter('s'), 52);
+    EXPECT_EQ(TOvHotKeyKeys::fromCharacter('5'), 29);
+    EXPECT_EQ(TOvHotKeyKeys::fromCharacter('#'), 0);
 }
 
 TEST(OvHotKeysTest, EntryGivesQtKeyAndModifiers)
 {
-    EXPECT_EQ(CtrlAltS.ToKeyCombination(), QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_S));
+    EXPECT_EQ(CtrlAltS.toKeyCombination(), QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_S));
     const TOvHotKey all{60, TOvHotKey::AllModifiers, true};
-    EXPECT_EQ(all.ToKeyCombination(),
+    EXPECT_EQ(all.toKeyCombination(),
               QKeyCombination(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier |
                                   Qt::KeypadModifier,
                               Qt::Key_0));
-    EXPECT_EQ(TOvHotKey{}.ToKeyCombination().key(), Qt::Key_unknown);
-    EXPECT_FALSE((TOvHotKey{52, 0, false}.IsActive()));
-    EXPECT_FALSE((TOvHotKey{0, 2, true}.IsActive()));
+    EXPECT_EQ(TOvHotKey{}.toKeyCombination().key(), Qt::Key_unknown);
+    EXPECT_FALSE((TOvHotKey{52, 0, false}.isActive()));
+    EXPECT_FALSE((TOvHotKey{0, 2, true}.isActive()));
 }
 
 TEST(OvHotKeysTest, DefaultsAreCtrlAltSHAndT)
 {
-    const auto defaults = TOvHotKeyList::Defaults();
+    const auto defaults = TOvHotKeyList::defaults();
     EXPECT_EQ(defaults[TOvHotKeyList::Restore], CtrlAltS);
     EXPECT_EQ(defaults[TOvHotKeyList::Minimize], CtrlAltH);
     EXPECT_EQ(defaults[TOvHotKeyList::NewTask], CtrlAltT);
@@ -101,13 +101,13 @@ TEST(OvHotKeysTest, FileWithoutThreeGoodEntriesIsReplacedByTheDefaults)
         if (c.content)
             TSettingsTestEnv::WriteFile(fileName, c.content);
         TOvHotKeyList list;
-        EXPECT_TRUE(list.Load(fileName)) << c.name;
-        EXPECT_EQ(list.All(), TOvHotKeyList::Defaults()) << c.name;
+        EXPECT_TRUE(list.load(fileName)) << c.name;
+        EXPECT_EQ(list.all(), TOvHotKeyList::defaults()) << c.name;
         // ... and written back, so the file now holds three entries.
         TOvHotKeyList reread;
-        EXPECT_FALSE(reread.Load(fileName)) << c.name;
-        EXPECT_EQ(reread.All(), TOvHotKeyList::Defaults()) << c.name;
-        EXPECT_EQ(TSettings(fileName).Sections().size(), 3) << c.name;
+        EXPECT_FALSE(reread.load(fileName)) << c.name;
+        EXPECT_EQ(reread.all(), TOvHotKeyList::defaults()) << c.name;
+        EXPECT_EQ(TSettings(fileName).sections().size(), 3) << c.name;
     }
 }
 
@@ -116,25 +116,25 @@ TEST(OvHotKeysTest, SavedEntriesLoadAsTheyWere)
     TSettingsTestEnv env;
     const QString fileName = env.Path(QStringLiteral("hk.dsk"));
     TOvHotKeyList list;
-    list.Set(TOvHotKeyList::Restore, TOvHotKey{76, TOvHotKey::Shift, true});
-    list.Set(TOvHotKeyList::Minimize, TOvHotKey{0, 0, false});
-    list.Set(TOvHotKeyList::NewTask, TOvHotKey{102, TOvHotKey::Win | TOvHotKey::Ctrl, false});
-    list.Save(fileName);
+    list.set(TOvHotKeyList::Restore, TOvHotKey{76, TOvHotKey::Shift, true});
+    list.set(TOvHotKeyList::Minimize, TOvHotKey{0, 0, false});
+    list.set(TOvHotKeyList::NewTask, TOvHotKey{102, TOvHotKey::Win | TOvHotKey::Ctrl, false});
+    list.save(fileName);
     TOvHotKeyList reread;
-    EXPECT_FALSE(reread.Load(fileName));
-    EXPECT_EQ(reread.All(), list.All());
+    EXPECT_FALSE(reread.load(fileName));
+    EXPECT_EQ(reread.all(), list.all());
 }
 
 // Records what the settings object hands to the hot-key component.
 class TRecordingHotKeys : public TOvGlobalHotKeys
 {
 public:
-    bool Register(int slot, const TOvHotKey &hotKey, std::function<void()> onPressed) override
+    bool registerHotKey(int slot, const TOvHotKey &hotKey, std::function<void()> onPressed) override
     {
         registered[slot] = {hotKey, std::move(onPressed)};
         return true;
     }
-    void Unregister(int slot) override { registered.remove(slot); }
+    void unregister(int slot) override { registered.remove(slot); }
     void Press(int slot) { registered.value(slot).second(); }
 
     QMap<int, std::pair<TOvHotKey, std::function<void()>>> registered;
@@ -146,16 +146,16 @@ TEST(OvHotKeysTest, ActiveEntriesAreRegisteredWithTheirCommands)
     TOvAppPropertiesMng props(env.Folders(), std::make_unique<TOvNoSecretStore>());
     TRecordingHotKeys component;
     QStringList ran;
-    props.SetAMHotKeys(&component);
-    props.SetHotKeyOnRestore([&] { ran << QStringLiteral("restore"); });
-    props.SetHotKeyOnHide([&] { ran << QStringLiteral("hide"); });
-    props.RegisterHotKeys();
+    props.setAMHotKeys(&component);
+    props.setHotKeyOnRestore([&] { ran << QStringLiteral("restore"); });
+    props.setHotKeyOnHide([&] { ran << QStringLiteral("hide"); });
+    props.registerHotKeys();
     // No new-task command bound yet: that slot holds nothing.
     EXPECT_EQ(component.registered.keys(), (QList<int>{TOvHotKeyList::Restore, TOvHotKeyList::Minimize}));
     EXPECT_EQ(component.registered[TOvHotKeyList::Restore].first, CtrlAltS);
 
-    props.SetHotKeyOnNewTask([&] { ran << QStringLiteral("new task"); });
-    props.RegisterHotKeys();
+    props.setHotKeyOnNewTask([&] { ran << QStringLiteral("new task"); });
+    props.registerHotKeys();
     component.Press(TOvHotKeyList::Minimize);
     component.Press(TOvHotKeyList::NewTask);
     component.Press(TOvHotKeyList::Restore);
@@ -163,15 +163,15 @@ TEST(OvHotKeysTest, ActiveEntriesAreRegisteredWithTheirCommands)
               (QStringList{QStringLiteral("hide"), QStringLiteral("new task"), QStringLiteral("restore")}));
 
     // Switching an entry off releases it at once; a new key replaces the old one.
-    props.SetHotKey(TOvHotKeyList::NewTask, TOvHotKey{53, TOvHotKey::Ctrl | TOvHotKey::Alt, false});
+    props.setHotKey(TOvHotKeyList::NewTask, TOvHotKey{53, TOvHotKey::Ctrl | TOvHotKey::Alt, false});
     EXPECT_FALSE(component.registered.contains(TOvHotKeyList::NewTask));
-    props.SetHotKey(TOvHotKeyList::Restore, TOvHotKey{76, TOvHotKey::Shift, true});
+    props.setHotKey(TOvHotKeyList::Restore, TOvHotKey{76, TOvHotKey::Shift, true});
     EXPECT_EQ(component.registered[TOvHotKeyList::Restore].first, (TOvHotKey{76, TOvHotKey::Shift, true}));
 
     // Save writes the changed entries; a new settings object reads them.
-    props.Save();
+    props.save();
     TOvAppPropertiesMng reread(env.Folders(), std::make_unique<TOvNoSecretStore>());
-    EXPECT_EQ(reread.HotKeys().All(), props.HotKeys().All());
+    EXPECT_EQ(reread.hotKeys().all(), props.hotKeys().all());
 }
 
 TEST(OvHotKeysTest, SettingEntriesBeforeRegistrationGrabsNothing)
@@ -179,9 +179,9 @@ TEST(OvHotKeysTest, SettingEntriesBeforeRegistrationGrabsNothing)
     TSettingsTestEnv env;
     TOvAppPropertiesMng props(env.Folders(), std::make_unique<TOvNoSecretStore>());
     TRecordingHotKeys component;
-    props.SetAMHotKeys(&component);
-    props.SetHotKeyOnRestore([] {});
-    props.SetHotKey(TOvHotKeyList::Restore, CtrlAltT);
+    props.setAMHotKeys(&component);
+    props.setHotKeyOnRestore([] {});
+    props.setHotKey(TOvHotKeyList::Restore, CtrlAltT);
     EXPECT_TRUE(component.registered.isEmpty());
 }
 

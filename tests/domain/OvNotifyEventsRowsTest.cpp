@@ -8,22 +8,22 @@
 TEST(OvNotifyEventsRows, RowsOfTheUserFromOthersUnreadOrLinkedToTheFocusedTask)
 {
     TOvNotifyEventsRows rows;
-    rows.SetCurrentUser(7);
-    rows.SetRootTaskId(101);
-    EXPECT_EQ(rows.SelectText(),
+    rows.setCurrentUser(7);
+    rows.setRootTaskId(101);
+    EXPECT_EQ(rows.selectText(),
               QStringLiteral("select MV_EVENTS_RESOURCES.* from MV_EVENTS_RESOURCES  where "
                              "is_reading = 0 and id_resource = 7 and (id_owner <> 7)"));
-    rows.SetShowUnreadOnly(false);
-    EXPECT_EQ(rows.SelectText(),
+    rows.setShowUnreadOnly(false);
+    EXPECT_EQ(rows.selectText(),
               QStringLiteral("select MV_EVENTS_RESOURCES.* from MV_EVENTS_RESOURCES  where "
                              "id_resource = 7 and (id_owner <> 7)"));
-    rows.SetLinkToTask(true);
-    rows.SetFocusedTask(300);
-    EXPECT_EQ(rows.QueryData().Where(), QStringLiteral("id_task=300 and (300<>101)"));
+    rows.setLinkToTask(true);
+    rows.setFocusedTask(300);
+    EXPECT_EQ(rows.queryData().where(), QStringLiteral("id_task=300 and (300<>101)"));
     // Nothing is shown for the root.
-    rows.SetFocusedTask(101);
-    EXPECT_EQ(rows.QueryData().Where(), QStringLiteral("id_task=101 and (101<>101)"));
-    EXPECT_EQ(rows.QueryData().Table(), QStringLiteral("EVENTS_RESOURCES"));
+    rows.setFocusedTask(101);
+    EXPECT_EQ(rows.queryData().where(), QStringLiteral("id_task=101 and (101<>101)"));
+    EXPECT_EQ(rows.queryData().table(), QStringLiteral("EVENTS_RESOURCES"));
 }
 
 TEST(OvNotifyEventsRows, RefreshesOnNewsAlwaysAndOnTaskEventsOnlyWhileLinked)
@@ -53,35 +53,35 @@ TEST(OvNotifyEventsRows, RefreshesOnNewsAlwaysAndOnTaskEventsOnlyWhileLinked)
     for (const TCase &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "linked " << c.linked << " code " << int(c.event.code) << " value " << c.event.value);
-        rows.SetLinkToTask(c.linked);
-        rows.SetFocusedTask(300);
-        EXPECT_EQ(rows.HandleEvent(c.event), c.refresh);
-        EXPECT_EQ(rows.FocusedTask(), c.focusAfter);
+        rows.setLinkToTask(c.linked);
+        rows.setFocusedTask(300);
+        EXPECT_EQ(rows.handleEvent(c.event), c.refresh);
+        EXPECT_EQ(rows.focusedTask(), c.focusAfter);
     }
 }
 
 TEST(OvNotifyEventsRows, MarkAsReadStatements)
 {
     EXPECT_EQ(
-        TOvNotifyEventsRows::MarkAsReadStatement(7, 5005),
+        TOvNotifyEventsRows::markAsReadStatement(7, 5005),
         QStringLiteral("update EVENTS_RESOURCES set is_reading = 1 where is_reading=0 and id_resource=7 and "
                        "id=5005"));
-    EXPECT_EQ(TOvNotifyEventsRows::MarkAllAsReadStatement(7),
+    EXPECT_EQ(TOvNotifyEventsRows::markAllAsReadStatement(7),
               QStringLiteral(
                   "update EVENTS_RESOURCES set is_reading = 1 where is_reading = 0 and id_resource = 7"));
 }
 
 TEST(OvCalendarResourceIds, TextOfOneOrSeveralIdsAndThePlaceholder)
 {
-    EXPECT_EQ(TOvCalendarResourceIds::ToText({}), QStringLiteral("1"));
-    EXPECT_EQ(TOvCalendarResourceIds::ToText({5}), QStringLiteral("5"));
-    EXPECT_EQ(TOvCalendarResourceIds::ToText({5, 7, 4294967300}), QStringLiteral("5,7,4294967300"));
-    EXPECT_EQ(TOvCalendarResourceIds::FromText(QStringLiteral("5, 7,4294967300")),
+    EXPECT_EQ(TOvCalendarResourceIds::toText({}), QStringLiteral("1"));
+    EXPECT_EQ(TOvCalendarResourceIds::toText({5}), QStringLiteral("5"));
+    EXPECT_EQ(TOvCalendarResourceIds::toText({5, 7, 4294967300}), QStringLiteral("5,7,4294967300"));
+    EXPECT_EQ(TOvCalendarResourceIds::fromText(QStringLiteral("5, 7,4294967300")),
               (QList<qint64>{5, 7, 4294967300}));
-    EXPECT_EQ(TOvCalendarResourceIds::FromText(QString()), QList<qint64>());
-    EXPECT_THROW(TOvCalendarResourceIds::FromText(QStringLiteral("5,,7")), TOvError);
-    EXPECT_THROW(TOvCalendarResourceIds::FromText(QStringLiteral("(5)")), TOvError);
-    EXPECT_TRUE(TOvCalendarResourceIds::IsSingle(QStringLiteral("5")));
-    EXPECT_FALSE(TOvCalendarResourceIds::IsSingle(QStringLiteral("5,7")));
-    EXPECT_FALSE(TOvCalendarResourceIds::IsSingle(QString()));
+    EXPECT_EQ(TOvCalendarResourceIds::fromText(QString()), QList<qint64>());
+    EXPECT_THROW(TOvCalendarResourceIds::fromText(QStringLiteral("5,,7")), TOvError);
+    EXPECT_THROW(TOvCalendarResourceIds::fromText(QStringLiteral("(5)")), TOvError);
+    EXPECT_TRUE(TOvCalendarResourceIds::isSingle(QStringLiteral("5")));
+    EXPECT_FALSE(TOvCalendarResourceIds::isSingle(QStringLiteral("5,7")));
+    EXPECT_FALSE(TOvCalendarResourceIds::isSingle(QString()));
 }

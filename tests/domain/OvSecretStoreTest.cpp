@@ -21,11 +21,11 @@ void ExpectPasswordFallsBackToTheFile(TOvKeychainSecretStore *store)
     TSettingsTestEnv env;
     {
         TOvAppPropertiesMng props(env.Folders(), std::unique_ptr<TOvSecretStore>(store));
-        props.SetPassword(QStringLiteral("hunter2"));
-        props.Save();
+        props.setPassword(QStringLiteral("hunter2"));
+        props.save();
     }
     EXPECT_EQ(
-        TSettings(env.SettingsFile()).ReadString(QStringLiteral("Database"), QStringLiteral("password")),
+        TSettings(env.SettingsFile()).readString(QStringLiteral("Database"), QStringLiteral("password")),
         QStringLiteral("hunter2"));
     EXPECT_EQ(QFileInfo(env.SettingsFile()).permissions() & TSettingsTestEnv::AccessBits,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -58,9 +58,9 @@ TEST(OvSecretStoreTest, SessionBusWithoutKeyringServiceFallsBackToTheFile)
     }
 
     TOvKeychainSecretStore store(TestService, 10000);
-    EXPECT_TRUE(store.IsAvailable());
-    EXPECT_FALSE(store.Write(QStringLiteral("k"), QStringLiteral("v")));
-    EXPECT_FALSE(store.IsAvailable()) << "a keyring that failed is not asked again";
+    EXPECT_TRUE(store.isAvailable());
+    EXPECT_FALSE(store.write(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_FALSE(store.isAvailable()) << "a keyring that failed is not asked again";
     ExpectPasswordFallsBackToTheFile(new TOvKeychainSecretStore(TestService, 10000));
 
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -73,10 +73,10 @@ TEST(OvSecretStoreTest, WithoutSessionBusTheKeyringIsUnavailableAtOnce)
     if (QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "this process has a D-Bus session";
     TOvKeychainSecretStore store(TestService);
-    EXPECT_FALSE(store.IsAvailable());
-    EXPECT_FALSE(store.Write(QStringLiteral("k"), QStringLiteral("v")));
-    EXPECT_EQ(store.Read(QStringLiteral("k")), std::nullopt);
-    EXPECT_FALSE(store.Remove(QStringLiteral("k")));
+    EXPECT_FALSE(store.isAvailable());
+    EXPECT_FALSE(store.write(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_EQ(store.read(QStringLiteral("k")), std::nullopt);
+    EXPECT_FALSE(store.remove(QStringLiteral("k")));
     ExpectPasswordFallsBackToTheFile(new TOvKeychainSecretStore(TestService));
 }
 

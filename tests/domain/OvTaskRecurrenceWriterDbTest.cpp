@@ -45,7 +45,7 @@ protected:
                bool allDay, const QString &caption)
     {
         dm.tr_w().start();
-        TOvTaskRecurrenceWriter::WriteCalendarEvent(dm.tr_w(), task, entryId, rule, resources, allDay, finish,
+        TOvTaskRecurrenceWriter::writeCalendarEvent(dm.tr_w(), task, entryId, rule, resources, allDay, finish,
                                                     start, caption);
         dm.tr_w().commit();
     }
@@ -85,14 +85,14 @@ TEST_F(TaskRecurrenceWriterDb, ASingleEventAndThenASeriesInTheSameEntry)
     EXPECT_EQ(single["LABEL_COLOR"].toInt(), 536870912);
 
     TRecurrenceManager rule(Today, English);
-    rule.SetActiveRuleKind(trkWeekly);
-    rule.RuleWeekly().SetWeekDays({2, 4}); // Tuesdays and Thursdays, no end
+    rule.setActiveRuleKind(trkWeekly);
+    rule.ruleWeekly().setWeekDays({2, 4}); // Tuesdays and Thursdays, no end
     write(task, entryId, &rule, {5, 7}, true, QStringLiteral("Standup"));
     TEntry series = entry(entryId);
     EXPECT_EQ(series["E_TYPE"].toInt(), 1);
     EXPECT_EQ(series["ACTUAL_START"].toInt(), dayOf(Today));
     EXPECT_EQ(series["ACTUAL_FINISH"].toInt(), 2147483647);
-    EXPECT_EQ(series["RECURRENCE_INFO"].toByteArray(), TOvCalendarRecurrence::FromManager(rule).ToText());
+    EXPECT_EQ(series["RECURRENCE_INFO"].toByteArray(), TOvCalendarRecurrence::fromManager(rule).toText());
     EXPECT_EQ(series["ID_RESSOURCE"].toByteArray(), QByteArray("5,7"));
     EXPECT_EQ(series["OPTIONS"].toInt(), 3);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from calendar_events where id_task=:t"), {{"t", task}})
@@ -100,8 +100,8 @@ TEST_F(TaskRecurrenceWriterDb, ASingleEventAndThenASeriesInTheSameEntry)
               1);
 
     // A series with an end stores its last day.
-    rule.Range().SetKind(trrEndAfterNOccurrences);
-    rule.Range().SetCount(3);
+    rule.range().setKind(trrEndAfterNOccurrences);
+    rule.range().setCount(3);
     write(task, entryId, &rule, {5}, true, QStringLiteral("Standup"));
     EXPECT_EQ(entry(entryId)["ACTUAL_FINISH"].toInt(), dayOf(QDate(2024, 3, 12)));
 }
@@ -120,23 +120,23 @@ TEST_F(TaskRecurrenceWriterDb, ALongNameFitsTheCaption)
 TEST_F(TaskRecurrenceWriterDb, TheNextOccurrenceCarriesTheSteppedRule)
 {
     TRecurrenceManager rule(Today, English);
-    rule.SetXMLDoc(doc);
-    rule.Range().SetKind(trrEndAfterNOccurrences);
-    rule.Range().SetCount(3); // daily: 5, 6 and 7 March
+    rule.setXMLDoc(doc);
+    rule.range().setKind(trrEndAfterNOccurrences);
+    rule.range().setCount(3); // daily: 5, 6 and 7 March
     const qint64 task = addTask(QStringLiteral("Daily report"), Admin);
     exec(QStringLiteral("update tasks set is_recurrence=1, recurrence=:r where id=:t"),
-         {{"r", rule.SaveToBytes()}, {"t", task}});
+         {{"r", rule.saveToBytes()}, {"t", task}});
     const qint64 entryId = dm.nextId();
     write(task, entryId, &rule, {}, false, QStringLiteral("Daily report"));
 
     dm.tr_w().start();
     const qint64 next =
-        TOvTaskRecurrenceWriter::DuplicateRecurrenceTask(dm.tr_w(), task, Admin, 0.5, 0.375, rule);
+        TOvTaskRecurrenceWriter::duplicateRecurrenceTask(dm.tr_w(), task, Admin, 0.5, 0.375, rule);
     dm.tr_w().commit();
     ASSERT_GT(next, 0);
     EXPECT_NE(next, task);
-    EXPECT_EQ(rule.Range().Count(), 2);
-    EXPECT_EQ(rule.Range().Start(), dayOf(QDate(2024, 3, 6)));
+    EXPECT_EQ(rule.range().count(), 2);
+    EXPECT_EQ(rule.range().start(), dayOf(QDate(2024, 3, 6)));
 
     if (!dm.tr_r().isActive())
         dm.tr_r().start();
@@ -148,10 +148,10 @@ TEST_F(TaskRecurrenceWriterDb, TheNextOccurrenceCarriesTheSteppedRule)
     EXPECT_EQ(query.value(0).toDateTime(), QDateTime(QDate(2024, 3, 6), QTime(9, 0)));
     EXPECT_EQ(query.value(1).toDateTime(), QDateTime(QDate(2024, 3, 6), QTime(21, 0)));
     TRecurrenceManager stored(Today, English);
-    stored.SetXMLDoc(doc);
-    stored.LoadFromBytes(query.value(2).toByteArray());
-    EXPECT_EQ(stored.Range().Count(), 2);
-    EXPECT_EQ(stored.Range().Start(), dayOf(QDate(2024, 3, 6)));
+    stored.setXMLDoc(doc);
+    stored.loadFromBytes(query.value(2).toByteArray());
+    EXPECT_EQ(stored.range().count(), 2);
+    EXPECT_EQ(stored.range().start(), dayOf(QDate(2024, 3, 6)));
     EXPECT_EQ(query.value(3).toInt(), 1);
     query.close();
 
@@ -162,7 +162,7 @@ TEST_F(TaskRecurrenceWriterDb, TheNextOccurrenceCarriesTheSteppedRule)
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toInt(), dayOf(QDate(2024, 3, 6)));
     EXPECT_EQ(query.value(1).toInt(), dayOf(QDate(2024, 3, 7)));
-    EXPECT_EQ(query.value(2).toByteArray(), TOvCalendarRecurrence::FromManager(stored).ToText());
+    EXPECT_EQ(query.value(2).toByteArray(), TOvCalendarRecurrence::fromManager(stored).toText());
     query.close();
     EXPECT_EQ(scalar(QStringLiteral("select is_recurrence from tasks where id=:id"), {{"id", task}}).toInt(),
               0);
@@ -172,16 +172,16 @@ TEST_F(TaskRecurrenceWriterDb, TheNextOccurrenceCarriesTheSteppedRule)
 TEST_F(TaskRecurrenceWriterDb, TheLastOccurrenceEndsTheSeriesWithoutACopy)
 {
     TRecurrenceManager rule(Today, English);
-    rule.SetXMLDoc(doc);
-    rule.Range().SetKind(trrEndAfterNOccurrences);
-    rule.Range().SetCount(1);
+    rule.setXMLDoc(doc);
+    rule.range().setKind(trrEndAfterNOccurrences);
+    rule.range().setCount(1);
     const qint64 task = addTask(QStringLiteral("Once"), Admin);
     exec(QStringLiteral("update tasks set is_recurrence=1, recurrence=:r where id=:t"),
-         {{"r", rule.SaveToBytes()}, {"t", task}});
+         {{"r", rule.saveToBytes()}, {"t", task}});
     const int before = scalar(QStringLiteral("select count(*) from tasks")).toInt();
 
     dm.tr_w().start();
-    EXPECT_EQ(TOvTaskRecurrenceWriter::DuplicateRecurrenceTask(dm.tr_w(), task, Admin, 0.5, 0.375, rule), -1);
+    EXPECT_EQ(TOvTaskRecurrenceWriter::duplicateRecurrenceTask(dm.tr_w(), task, Admin, 0.5, 0.375, rule), -1);
     dm.tr_w().commit();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tasks")).toInt(), before);
     EXPECT_EQ(scalar(QStringLiteral("select is_recurrence from tasks where id=:id"), {{"id", task}}).toInt(),

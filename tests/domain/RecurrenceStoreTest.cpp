@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<TRecurrenceManager> NewManager()
     {
         auto manager = std::make_unique<TRecurrenceManager>(Today, English);
-        manager->SetXMLDoc(m_doc);
+        manager->setXMLDoc(m_doc);
         return manager;
     }
 
@@ -121,18 +121,18 @@ const char *const GoldenXml = R"(<?xml version="1.0" encoding="utf-8"?>
 TEST_F(RecurrenceStoreTest, StoredFormIsTheCompressedDocument)
 {
     auto manager = NewManager();
-    manager->SetActiveRuleKind(trkWeekly);
-    manager->SetWeekendDays({5, 6, 7});
-    manager->RuleWeekly().SetEveryNWeek(2);
-    manager->RuleWeekly().SetWeekDays({1, 3, 5});
-    manager->Range().SetKind(trrEndAfterNOccurrences);
-    manager->Range().SetCount(12);
-    manager->Range().SetEndDate(QDate(2024, 12, 31));
+    manager->setActiveRuleKind(trkWeekly);
+    manager->setWeekendDays({5, 6, 7});
+    manager->ruleWeekly().setEveryNWeek(2);
+    manager->ruleWeekly().setWeekDays({1, 3, 5});
+    manager->range().setKind(trrEndAfterNOccurrences);
+    manager->range().setCount(12);
+    manager->range().setEndDate(QDate(2024, 12, 31));
 
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(manager->SaveToStream(&buffer));
+    ASSERT_TRUE(manager->saveToStream(&buffer));
     // A zlib stream at the default level.
     ASSERT_GE(data.size(), 2);
     EXPECT_EQ(quint8(data[0]), 0x78);
@@ -143,78 +143,78 @@ TEST_F(RecurrenceStoreTest, StoredFormIsTheCompressedDocument)
 TEST_F(RecurrenceStoreTest, RoundTripKeepsEveryRule)
 {
     auto source = NewManager();
-    source->SetActiveRuleKind(trkMonthly2);
-    source->SetWeekendDays({7});
-    source->RuleDayly1().SetEveryNDay(9);
-    source->RuleWeekly().SetEveryNWeek(4);
-    source->RuleWeekly().SetWeekDays({2, 7});
-    source->RuleMonthly1().SetEveryNMonth(5);
-    source->RuleMonthly1().SetatDay(31);
-    source->RuleMonthly2().SetEveryNMonth(3);
-    source->RuleMonthly2().SetPrefix(troLast);
-    source->RuleMonthly2().SetSufix(trsWeekendDay);
-    source->RuleYearly1().SetDay(29);
-    source->RuleYearly1().SetMonth(2);
-    source->RuleYearly2().SetMonth(11);
-    source->RuleYearly2().SetPrefix(troFourth);
-    source->RuleYearly2().SetSufix(trsW4);
-    source->Range().SetKind(trrEndByDate);
-    source->Range().SetCount(17);
-    source->Range().SetStart(QDate(2023, 2, 28));
-    source->Range().SetEndDate(QDate(2040, 1, 1));
-    const QByteArray data = source->SaveToBytes();
+    source->setActiveRuleKind(trkMonthly2);
+    source->setWeekendDays({7});
+    source->ruleDayly1().setEveryNDay(9);
+    source->ruleWeekly().setEveryNWeek(4);
+    source->ruleWeekly().setWeekDays({2, 7});
+    source->ruleMonthly1().setEveryNMonth(5);
+    source->ruleMonthly1().setAtDay(31);
+    source->ruleMonthly2().setEveryNMonth(3);
+    source->ruleMonthly2().setPrefix(troLast);
+    source->ruleMonthly2().setSufix(trsWeekendDay);
+    source->ruleYearly1().setDay(29);
+    source->ruleYearly1().setMonth(2);
+    source->ruleYearly2().setMonth(11);
+    source->ruleYearly2().setPrefix(troFourth);
+    source->ruleYearly2().setSufix(trsW4);
+    source->range().setKind(trrEndByDate);
+    source->range().setCount(17);
+    source->range().setStart(QDate(2023, 2, 28));
+    source->range().setEndDate(QDate(2040, 1, 1));
+    const QByteArray data = source->saveToBytes();
 
     auto target = NewManager();
-    target->LoadFromBytes(data);
-    EXPECT_EQ(target->ActiveRuleKind(), trkMonthly2);
-    EXPECT_EQ(target->WeekendDays(), TRWeekDaysSet({7}));
-    EXPECT_EQ(target->RuleDayly1().EveryNDay(), 9);
-    EXPECT_EQ(target->RuleWeekly().EveryNWeek(), 4);
-    EXPECT_EQ(target->RuleWeekly().WeekDays(), TRWeekDaysSet({2, 7}));
-    EXPECT_EQ(target->RuleMonthly1().EveryNMonth(), 5);
-    EXPECT_EQ(target->RuleMonthly1().atDay(), 31);
-    EXPECT_EQ(target->RuleMonthly2().EveryNMonth(), 3);
-    EXPECT_EQ(target->RuleMonthly2().Prefix(), troLast);
-    EXPECT_EQ(target->RuleMonthly2().Sufix(), trsWeekendDay);
-    EXPECT_EQ(target->RuleYearly1().Day(), 29);
-    EXPECT_EQ(target->RuleYearly1().Month(), 2);
-    EXPECT_EQ(target->RuleYearly2().Month(), 11);
-    EXPECT_EQ(target->RuleYearly2().Prefix(), troFourth);
-    EXPECT_EQ(target->RuleYearly2().Sufix(), trsW4);
-    EXPECT_EQ(target->Range().Kind(), trrEndByDate);
-    EXPECT_EQ(target->Range().Count(), 17);
-    EXPECT_EQ(target->Range().StartDate(), QDate(2023, 2, 28));
-    EXPECT_EQ(target->Range().EndDateValue(), QDate(2040, 1, 1));
-    EXPECT_EQ(target->SaveToBytes(), data);
+    target->loadFromBytes(data);
+    EXPECT_EQ(target->activeRuleKind(), trkMonthly2);
+    EXPECT_EQ(target->weekendDays(), TRWeekDaysSet({7}));
+    EXPECT_EQ(target->ruleDayly1().everyNDay(), 9);
+    EXPECT_EQ(target->ruleWeekly().everyNWeek(), 4);
+    EXPECT_EQ(target->ruleWeekly().weekDays(), TRWeekDaysSet({2, 7}));
+    EXPECT_EQ(target->ruleMonthly1().everyNMonth(), 5);
+    EXPECT_EQ(target->ruleMonthly1().atDay(), 31);
+    EXPECT_EQ(target->ruleMonthly2().everyNMonth(), 3);
+    EXPECT_EQ(target->ruleMonthly2().prefix(), troLast);
+    EXPECT_EQ(target->ruleMonthly2().sufix(), trsWeekendDay);
+    EXPECT_EQ(target->ruleYearly1().day(), 29);
+    EXPECT_EQ(target->ruleYearly1().month(), 2);
+    EXPECT_EQ(target->ruleYearly2().month(), 11);
+    EXPECT_EQ(target->ruleYearly2().prefix(), troFourth);
+    EXPECT_EQ(target->ruleYearly2().sufix(), trsW4);
+    EXPECT_EQ(target->range().kind(), trrEndByDate);
+    EXPECT_EQ(target->range().count(), 17);
+    EXPECT_EQ(target->range().startDate(), QDate(2023, 2, 28));
+    EXPECT_EQ(target->range().endDateValue(), QDate(2040, 1, 1));
+    EXPECT_EQ(target->saveToBytes(), data);
 }
 
 TEST_F(RecurrenceStoreTest, NothingHappensWithoutStreamDocumentOrData)
 {
     auto manager = NewManager();
-    manager->RuleDayly1().SetEveryNDay(5);
-    EXPECT_FALSE(manager->SaveToStream(nullptr));
-    manager->LoadFromStream(nullptr);
-    manager->LoadFromBytes(QByteArray());
-    EXPECT_EQ(manager->RuleDayly1().EveryNDay(), 5);
+    manager->ruleDayly1().setEveryNDay(5);
+    EXPECT_FALSE(manager->saveToStream(nullptr));
+    manager->loadFromStream(nullptr);
+    manager->loadFromBytes(QByteArray());
+    EXPECT_EQ(manager->ruleDayly1().everyNDay(), 5);
 
     // The document belongs to its owner: once dropped, the manager has none.
-    const QByteArray stored = manager->SaveToBytes();
+    const QByteArray stored = manager->saveToBytes();
     m_doc.reset();
-    EXPECT_EQ(manager->XMLDoc(), nullptr);
+    EXPECT_EQ(manager->xmlDoc(), nullptr);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_FALSE(manager->SaveToStream(&buffer));
+    EXPECT_FALSE(manager->saveToStream(&buffer));
     EXPECT_TRUE(data.isEmpty());
-    manager->RuleDayly1().SetEveryNDay(6);
-    manager->LoadFromBytes(stored);
-    EXPECT_EQ(manager->RuleDayly1().EveryNDay(), 6);
+    manager->ruleDayly1().setEveryNDay(6);
+    manager->loadFromBytes(stored);
+    EXPECT_EQ(manager->ruleDayly1().everyNDay(), 6);
 }
 
 TEST_F(RecurrenceStoreTest, TheSharedDocumentHoldsTheLastPattern)
 {
     auto manager = NewManager();
-    manager->SaveToBytes();
+    manager->saveToBytes();
     EXPECT_EQ(m_doc->documentElement().tagName(), QStringLiteral("Recurrence"));
 }
 
@@ -239,14 +239,14 @@ TEST_P(RecurrenceBadData, RaisesAndKeepsThePattern)
 {
     const TBadDataCase &c = GetParam();
     auto manager = NewManager();
-    manager->RuleDayly1().SetEveryNDay(4);
+    manager->ruleDayly1().setEveryNDay(4);
     try {
-        manager->LoadFromBytes(c.data);
+        manager->loadFromBytes(c.data);
         FAIL() << "no error";
     } catch (const TOvError &error) {
         EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.messagePart))) << error.what();
     }
-    EXPECT_EQ(manager->RuleDayly1().EveryNDay(), 4);
+    EXPECT_EQ(manager->ruleDayly1().everyNDay(), 4);
 }
 
 QByteArray Truncated()
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceBadData, ::testing::ValuesIn(BadDataCa
 TEST_F(RecurrenceStoreTest, OversizedDataIsRefused)
 {
     auto manager = NewManager();
-    EXPECT_THROW(manager->LoadFromBytes(Deflate(QByteArray(32 * 1024 * 1024, ' '))), TOvError);
+    EXPECT_THROW(manager->loadFromBytes(Deflate(QByteArray(32 * 1024 * 1024, ' '))), TOvError);
 }
 
 TEST_F(RecurrenceStoreTest, DocumentsOfAnotherShapeChangeNothing)
@@ -284,43 +284,43 @@ TEST_F(RecurrenceStoreTest, DocumentsOfAnotherShapeChangeNothing)
     };
     for (const QByteArray &xml : documents) {
         auto manager = NewManager();
-        manager->LoadFromBytes(Deflate(xml));
-        EXPECT_EQ(manager->ActiveRuleKind(), trkDayly1) << xml.constData();
+        manager->loadFromBytes(Deflate(xml));
+        EXPECT_EQ(manager->activeRuleKind(), trkDayly1) << xml.constData();
     }
 }
 
 TEST_F(RecurrenceStoreTest, WithoutRulesOnlyTheManagerValuesChange)
 {
     auto manager = NewManager();
-    manager->RuleWeekly().SetEveryNWeek(3);
-    manager->LoadFromBytes(
+    manager->ruleWeekly().setEveryNWeek(3);
+    manager->loadFromBytes(
         Deflate(Document("<ActiveRuleKind>2</ActiveRuleKind>"
                          "<WeekendDays><![CDATA[1111111]]></WeekendDays>"
                          "<Range><Kind>2</Kind><EndDate>2025-01-31</EndDate><Count>0</Count>"
                          "<Start>2024-02-29</Start></Range>")));
-    EXPECT_EQ(manager->ActiveRuleKind(), trkWeekly);
-    EXPECT_EQ(manager->WeekendDays().toByte(), 0xFC) << "seven weekend days become six";
-    EXPECT_EQ(manager->Range().Kind(), trrEndByDate);
-    EXPECT_EQ(manager->Range().Count(), 0) << "stored values bypass the setters";
-    EXPECT_EQ(manager->Range().StartDate(), QDate(2024, 2, 29));
-    EXPECT_EQ(manager->RuleWeekly().EveryNWeek(), 3);
+    EXPECT_EQ(manager->activeRuleKind(), trkWeekly);
+    EXPECT_EQ(manager->weekendDays().toByte(), 0xFC) << "seven weekend days become six";
+    EXPECT_EQ(manager->range().kind(), trrEndByDate);
+    EXPECT_EQ(manager->range().count(), 0) << "stored values bypass the setters";
+    EXPECT_EQ(manager->range().startDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(manager->ruleWeekly().everyNWeek(), 3);
 }
 
 TEST_F(RecurrenceStoreTest, RulesMissingFromTheDocumentKeepTheirSettings)
 {
     auto manager = NewManager();
-    manager->RuleYearly1().SetDay(15);
-    manager->RuleDayly1().SetEveryNDay(8);
-    manager->LoadFromBytes(Deflate(Document("<ActiveRuleKind>0</ActiveRuleKind>"
+    manager->ruleYearly1().setDay(15);
+    manager->ruleDayly1().setEveryNDay(8);
+    manager->loadFromBytes(Deflate(Document("<ActiveRuleKind>0</ActiveRuleKind>"
                                             "<WeekendDays><![CDATA[0000011]]></WeekendDays>"
                                             "<Rules><Rule><Kind>0</Kind><EveryNDay>0</EveryNDay></Rule>"
                                             "<Rule><EveryNDay>7</EveryNDay></Rule>"
                                             "<Rule><Kind>9</Kind></Rule><Other/></Rules>")));
-    EXPECT_EQ(manager->RuleYearly1().Day(), 15);
+    EXPECT_EQ(manager->ruleYearly1().day(), 15);
     // Read as stored, and the series still works with it.
-    EXPECT_EQ(manager->RuleDayly1().EveryNDay(), 0);
-    EXPECT_EQ(manager->ActiveRule().FirstOccurrence(), TOvDateTime::dayNumber(Today));
-    EXPECT_EQ(manager->ActiveRule().MinInterval(), 1);
+    EXPECT_EQ(manager->ruleDayly1().everyNDay(), 0);
+    EXPECT_EQ(manager->activeRule().firstOccurrence(), TOvDateTime::dayNumber(Today));
+    EXPECT_EQ(manager->activeRule().minInterval(), 1);
 }
 
 // A value that cannot be read back raises its error; what was read before stays applied.
@@ -346,12 +346,12 @@ TEST_P(RecurrenceBadValue, RaisesItsError)
     const TBadValueCase &c = GetParam();
     auto manager = NewManager();
     try {
-        manager->LoadFromBytes(Deflate(Document(c.children)));
+        manager->loadFromBytes(Deflate(Document(c.children)));
         FAIL() << "no error";
     } catch (const TOvError &error) {
         EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.message))) << error.what();
     }
-    EXPECT_EQ(manager->ActiveRuleKind(), c.activeAfter);
+    EXPECT_EQ(manager->activeRuleKind(), c.activeAfter);
 }
 
 const TBadValueCase BadValueCases[] = {
@@ -373,19 +373,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceBadValue, ::testing::ValuesIn(BadValue
 TEST_F(RecurrenceStoreTest, UnknownStoredKindsDoNotBreakTheEngine)
 {
     auto manager = NewManager();
-    manager->LoadFromBytes(Deflate(Document("<ActiveRuleKind>42</ActiveRuleKind>"
+    manager->loadFromBytes(Deflate(Document("<ActiveRuleKind>42</ActiveRuleKind>"
                                             "<WeekendDays><![CDATA[0000011]]></WeekendDays>"
                                             "<Rules><Rule><Kind>4</Kind><EveryNMonth>-2</EveryNMonth>"
                                             "<Prefix>17</Prefix><Sufix>-1</Sufix></Rule>"
                                             "<Rule><Kind>3</Kind><EveryNMonth>1</EveryNMonth><atDay>0</atDay>"
                                             "</Rule></Rules>")));
-    EXPECT_EQ(manager->ActiveRuleKind(), trkDayly1);
+    EXPECT_EQ(manager->activeRuleKind(), trkDayly1);
     for (const TRecurrenceRuleKind kind : {trkMonthly1, trkMonthly2}) {
-        manager->SetActiveRuleKind(kind);
-        EXPECT_FALSE(manager->ActiveRule().IsValid());
-        EXPECT_EQ(manager->ActiveRule().FirstOccurrence(), 0);
-        EXPECT_EQ(manager->CheckPattern(0), TRecurrenceCheck::InvalidPattern);
-        EXPECT_FALSE(manager->Text().isEmpty());
+        manager->setActiveRuleKind(kind);
+        EXPECT_FALSE(manager->activeRule().isValid());
+        EXPECT_EQ(manager->activeRule().firstOccurrence(), 0);
+        EXPECT_EQ(manager->checkPattern(0), TRecurrenceCheck::InvalidPattern);
+        EXPECT_FALSE(manager->text().isEmpty());
     }
 }
 
@@ -393,11 +393,11 @@ TEST_F(RecurrenceStoreTest, UnknownStoredKindsDoNotBreakTheEngine)
 TEST_F(RecurrenceStoreTest, MutatedPatternsNeverBreakTheEngine)
 {
     auto source = NewManager();
-    source->SetActiveRuleKind(trkWeekly);
-    source->RuleWeekly().SetWeekDays({2, 4});
-    source->Range().SetKind(trrEndAfterNOccurrences);
-    source->Range().SetCount(20);
-    const QByteArray data = source->SaveToBytes();
+    source->setActiveRuleKind(trkWeekly);
+    source->ruleWeekly().setWeekDays({2, 4});
+    source->range().setKind(trrEndAfterNOccurrences);
+    source->range().setCount(20);
+    const QByteArray data = source->saveToBytes();
     const QByteArray xml = Inflate(data);
     // Values are mostly digits: changing them reaches the readers rather than the parser.
     std::vector<qsizetype> digits;
@@ -423,19 +423,19 @@ TEST_F(RecurrenceStoreTest, MutatedPatternsNeverBreakTheEngine)
         }
         auto manager = NewManager();
         try {
-            manager->LoadFromBytes(mutated);
-            if (manager->SaveToBytes() != data)
+            manager->loadFromBytes(mutated);
+            if (manager->saveToBytes() != data)
                 ++loadedChanged;
         } catch (const TOvError &) {
         }
         for (int kind = 0; kind < RecurrenceRuleKindCount; ++kind) {
-            manager->SetActiveRuleKind(TRecurrenceRuleKind(kind));
-            const TRecurrenceBaseRule &rule = manager->ActiveRule();
-            const TRDay first = rule.FirstOccurrence();
-            const TRDay last = rule.LastOccurrence();
+            manager->setActiveRuleKind(TRecurrenceRuleKind(kind));
+            const TRecurrenceBaseRule &rule = manager->activeRule();
+            const TRDay first = rule.firstOccurrence();
+            const TRDay last = rule.lastOccurrence();
             EXPECT_TRUE(last == 0 || last >= first);
-            EXPECT_GE(rule.MinInterval(), 0);
-            EXPECT_FALSE(manager->Text().isEmpty());
+            EXPECT_GE(rule.minInterval(), 0);
+            EXPECT_FALSE(manager->text().isEmpty());
         }
     }
     // Some damaged values were read, not only refused.

@@ -38,14 +38,14 @@ std::vector<QString> IsoList(const std::vector<int> &days)
 std::vector<int> EngineSequence(const TRecurrenceManager &manager, size_t limit)
 {
     std::vector<int> days;
-    const TRecurrenceBaseRule &rule = manager.ActiveRule();
+    const TRecurrenceBaseRule &rule = manager.activeRule();
     TRecurrenceIterator iterator;
-    rule.InitIterator(iterator);
-    if (rule.Eof(iterator))
+    rule.initIterator(iterator);
+    if (rule.eof(iterator))
         return days;
-    days.push_back(iterator.Current);
-    while (days.size() < limit && rule.Next(iterator))
-        days.push_back(iterator.Current);
+    days.push_back(iterator.current);
+    while (days.size() < limit && rule.next(iterator))
+        days.push_back(iterator.current);
     return days;
 }
 
@@ -218,25 +218,25 @@ TRWeekDaysSet SetOf(const QList<int> &days)
 
 void Configure(TRecurrenceManager &m, const TRefPattern &p)
 {
-    m.SetWeekendDays(SetOf(p.weekend));
-    m.SetActiveRuleKind(TRecurrenceRuleKind(p.kind));
-    m.RuleDayly1().SetEveryNDay(p.interval);
-    m.RuleWeekly().SetEveryNWeek(p.interval);
-    m.RuleWeekly().SetWeekDays(SetOf(p.weekDays));
-    m.RuleMonthly1().SetEveryNMonth(p.interval);
-    m.RuleMonthly1().SetatDay(p.atDay);
-    m.RuleMonthly2().SetEveryNMonth(p.interval);
-    m.RuleMonthly2().SetPrefix(TROrderPrefixKind(p.prefix));
-    m.RuleMonthly2().SetSufix(TRSufixKind(p.sufix));
-    m.RuleYearly1().SetDay(p.atDay);
-    m.RuleYearly1().SetMonth(p.month);
-    m.RuleYearly2().SetMonth(p.month);
-    m.RuleYearly2().SetPrefix(TROrderPrefixKind(p.prefix));
-    m.RuleYearly2().SetSufix(TRSufixKind(p.sufix));
-    m.Range().SetKind(TRecurrenceRangeKind(p.rangeKind));
-    m.Range().SetCount(p.count);
-    m.Range().SetStart(p.start);
-    m.Range().SetEndDate(p.end);
+    m.setWeekendDays(SetOf(p.weekend));
+    m.setActiveRuleKind(TRecurrenceRuleKind(p.kind));
+    m.ruleDayly1().setEveryNDay(p.interval);
+    m.ruleWeekly().setEveryNWeek(p.interval);
+    m.ruleWeekly().setWeekDays(SetOf(p.weekDays));
+    m.ruleMonthly1().setEveryNMonth(p.interval);
+    m.ruleMonthly1().setAtDay(p.atDay);
+    m.ruleMonthly2().setEveryNMonth(p.interval);
+    m.ruleMonthly2().setPrefix(TROrderPrefixKind(p.prefix));
+    m.ruleMonthly2().setSufix(TRSufixKind(p.sufix));
+    m.ruleYearly1().setDay(p.atDay);
+    m.ruleYearly1().setMonth(p.month);
+    m.ruleYearly2().setMonth(p.month);
+    m.ruleYearly2().setPrefix(TROrderPrefixKind(p.prefix));
+    m.ruleYearly2().setSufix(TRSufixKind(p.sufix));
+    m.range().setKind(TRecurrenceRangeKind(p.rangeKind));
+    m.range().setCount(p.count);
+    m.range().setStart(p.start);
+    m.range().setEndDate(p.end);
 }
 
 QString Describe(const TRefPattern &p)
@@ -329,7 +329,7 @@ TEST_P(RecurrenceRuleAgainstReference, YieldsTheDaysOfTheDayByDayWalk)
         SCOPED_TRACE(Describe(p).toStdString());
         TRecurrenceManager manager(Today, English);
         Configure(manager, p);
-        const TRecurrenceBaseRule &rule = manager.ActiveRule();
+        const TRecurrenceBaseRule &rule = manager.activeRule();
 
         const std::vector<QDate> expected = RefSequence(p, 60);
         std::vector<int> expectedDays;
@@ -337,20 +337,20 @@ TEST_P(RecurrenceRuleAgainstReference, YieldsTheDaysOfTheDayByDayWalk)
             expectedDays.push_back(DayOf(d));
         ASSERT_EQ(IsoList(EngineSequence(manager, 60)), IsoList(expectedDays));
 
-        EXPECT_EQ(Iso(rule.FirstOccurrence()), Iso(expected.empty() ? 0 : expectedDays.front()));
+        EXPECT_EQ(Iso(rule.firstOccurrence()), Iso(expected.empty() ? 0 : expectedDays.front()));
         if (p.rangeKind == 0) {
-            EXPECT_EQ(rule.LastOccurrence(), 0);
+            EXPECT_EQ(rule.lastOccurrence(), 0);
         } else {
             const std::vector<QDate> all = RefSequence(p, 100000);
-            EXPECT_EQ(Iso(rule.LastOccurrence()), Iso(all.empty() ? 0 : DayOf(all.back())));
+            EXPECT_EQ(Iso(rule.lastOccurrence()), Iso(all.empty() ? 0 : DayOf(all.back())));
         }
-        EXPECT_EQ(rule.MinInterval(), RefMinInterval(p));
+        EXPECT_EQ(rule.minInterval(), RefMinInterval(p));
 
         // The occurrence test itself, on days around the start.
         if (!expected.empty()) {
             for (int offset = -40; offset < 400; offset += 7) {
                 const QDate day = expected.front().addDays(offset + round % 7);
-                ASSERT_EQ(rule.IsOccurrence(DayOf(day), expectedDays.front()),
+                ASSERT_EQ(rule.isOccurrence(DayOf(day), expectedDays.front()),
                           RefIsOccurrence(p, day, expected.front()))
                     << day.toString(Qt::ISODate).toStdString();
             }
@@ -473,24 +473,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceSequence, ::testing::ValuesIn(Sequence
 TEST(RecurrenceManagerTest, NewPatternIsEveryDayFromToday)
 {
     TRecurrenceManager manager(Today, English);
-    EXPECT_EQ(manager.ActiveRuleKind(), trkDayly1);
-    EXPECT_EQ(manager.WeekendDays().toByte(), 192);
-    EXPECT_EQ(manager.Range().Start(), DayOf(Today));
-    EXPECT_EQ(manager.Text(),
+    EXPECT_EQ(manager.activeRuleKind(), trkDayly1);
+    EXPECT_EQ(manager.weekendDays().toByte(), 192);
+    EXPECT_EQ(manager.range().start(), DayOf(Today));
+    EXPECT_EQ(manager.text(),
               QStringLiteral("Occurs every day effective ") + English.toString(Today, QLocale::ShortFormat));
 }
 
 TEST(RecurrenceManagerTest, Every2DaysFromWednesdayThreeTimesEndsOnSunday)
 {
     TRecurrenceManager manager(Today, English);
-    manager.RuleDayly1().SetEveryNDay(2);
-    manager.Range().SetStart(QDate(2024, 3, 6));
-    manager.Range().SetKind(trrEndAfterNOccurrences);
-    manager.Range().SetCount(3);
+    manager.ruleDayly1().setEveryNDay(2);
+    manager.range().setStart(QDate(2024, 3, 6));
+    manager.range().setKind(trrEndAfterNOccurrences);
+    manager.range().setCount(3);
     EXPECT_EQ(IsoList(EngineSequence(manager, 10)),
               (std::vector<QString>{"2024-03-06", "2024-03-08", "2024-03-10"}));
-    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("2024-03-10"));
-    EXPECT_EQ(manager.Text(), QStringLiteral("Occurs every 2 days effective %1 until %2")
+    EXPECT_EQ(Iso(manager.activeRule().lastOccurrence()), QStringLiteral("2024-03-10"));
+    EXPECT_EQ(manager.text(), QStringLiteral("Occurs every 2 days effective %1 until %2")
                                   .arg(English.toString(QDate(2024, 3, 6), QLocale::ShortFormat),
                                        English.toString(QDate(2024, 3, 10), QLocale::ShortFormat)));
 }
@@ -498,70 +498,70 @@ TEST(RecurrenceManagerTest, Every2DaysFromWednesdayThreeTimesEndsOnSunday)
 TEST(RecurrenceManagerTest, EndDateBeforeTheFirstOccurrenceGivesAnEmptySeries)
 {
     TRecurrenceManager manager(Today, English);
-    manager.SetActiveRuleKind(trkWeekly);
-    manager.RuleWeekly().SetWeekDays({5}); // Fridays; the start is a Tuesday
-    manager.Range().SetKind(trrEndByDate);
-    manager.Range().SetEndDate(QDate(2024, 3, 7));
-    const TRecurrenceBaseRule &rule = manager.ActiveRule();
-    EXPECT_EQ(rule.FirstOccurrence(), 0);
-    EXPECT_EQ(rule.LastOccurrence(), 0);
-    EXPECT_EQ(rule.MinInterval(), 0);
+    manager.setActiveRuleKind(trkWeekly);
+    manager.ruleWeekly().setWeekDays({5}); // Fridays; the start is a Tuesday
+    manager.range().setKind(trrEndByDate);
+    manager.range().setEndDate(QDate(2024, 3, 7));
+    const TRecurrenceBaseRule &rule = manager.activeRule();
+    EXPECT_EQ(rule.firstOccurrence(), 0);
+    EXPECT_EQ(rule.lastOccurrence(), 0);
+    EXPECT_EQ(rule.minInterval(), 0);
     EXPECT_TRUE(EngineSequence(manager, 5).empty());
     const QString start = English.toString(Today, QLocale::ShortFormat);
-    EXPECT_TRUE(manager.Text().startsWith(QStringLiteral("Occurs every Friday effective ") + start))
-        << manager.Text().toStdString();
-    EXPECT_EQ(manager.CheckPattern(0), TRecurrenceCheck::InvalidPattern);
+    EXPECT_TRUE(manager.text().startsWith(QStringLiteral("Occurs every Friday effective ") + start))
+        << manager.text().toStdString();
+    EXPECT_EQ(manager.checkPattern(0), TRecurrenceCheck::InvalidPattern);
 }
 
 TEST(RecurrenceManagerTest, WeekendSetterKeepsMondayWorking)
 {
     TRecurrenceManager manager(Today, English);
-    manager.SetWeekendDays(TRWeekDaysSet(TRWeekDaysSet::AllDays));
-    EXPECT_EQ(manager.WeekendDays().toByte(), 0xFC);
-    EXPECT_TRUE(manager.RuleDayly2().IsValid());
-    manager.SetWeekendDays(TRWeekDaysSet(quint8(0xFF))); // bit 0 never counts
-    EXPECT_EQ(manager.WeekendDays().toByte(), 0xFC);
+    manager.setWeekendDays(TRWeekDaysSet(TRWeekDaysSet::AllDays));
+    EXPECT_EQ(manager.weekendDays().toByte(), 0xFC);
+    EXPECT_TRUE(manager.ruleDayly2().isValid());
+    manager.setWeekendDays(TRWeekDaysSet(quint8(0xFF))); // bit 0 never counts
+    EXPECT_EQ(manager.weekendDays().toByte(), 0xFC);
 }
 
 TEST(RecurrenceManagerTest, SettersCorrectOutOfRangeValues)
 {
     TRecurrenceManager manager(Today, English);
-    manager.RuleDayly1().SetEveryNDay(0);
-    manager.RuleWeekly().SetEveryNWeek(-3);
-    manager.RuleMonthly1().SetEveryNMonth(0);
-    manager.RuleMonthly1().SetatDay(40);
-    manager.RuleMonthly2().SetEveryNMonth(0);
-    manager.RuleYearly1().SetDay(0);
-    manager.Range().SetCount(0);
-    EXPECT_EQ(manager.RuleDayly1().EveryNDay(), 1);
-    EXPECT_EQ(manager.RuleWeekly().EveryNWeek(), 1);
-    EXPECT_EQ(manager.RuleMonthly1().EveryNMonth(), 1);
-    EXPECT_EQ(manager.RuleMonthly1().atDay(), 31);
-    EXPECT_EQ(manager.RuleMonthly2().EveryNMonth(), 1);
-    EXPECT_EQ(manager.RuleYearly1().Day(), 1);
-    EXPECT_EQ(manager.Range().Count(), 1);
-    EXPECT_THROW(manager.RuleYearly1().SetMonth(13), TOvError);
-    EXPECT_THROW(manager.RuleYearly2().SetMonth(0), TOvError);
+    manager.ruleDayly1().setEveryNDay(0);
+    manager.ruleWeekly().setEveryNWeek(-3);
+    manager.ruleMonthly1().setEveryNMonth(0);
+    manager.ruleMonthly1().setAtDay(40);
+    manager.ruleMonthly2().setEveryNMonth(0);
+    manager.ruleYearly1().setDay(0);
+    manager.range().setCount(0);
+    EXPECT_EQ(manager.ruleDayly1().everyNDay(), 1);
+    EXPECT_EQ(manager.ruleWeekly().everyNWeek(), 1);
+    EXPECT_EQ(manager.ruleMonthly1().everyNMonth(), 1);
+    EXPECT_EQ(manager.ruleMonthly1().atDay(), 31);
+    EXPECT_EQ(manager.ruleMonthly2().everyNMonth(), 1);
+    EXPECT_EQ(manager.ruleYearly1().day(), 1);
+    EXPECT_EQ(manager.range().count(), 1);
+    EXPECT_THROW(manager.ruleYearly1().setMonth(13), TOvError);
+    EXPECT_THROW(manager.ruleYearly2().setMonth(0), TOvError);
 }
 
 TEST(RecurrenceManagerTest, RangeKeepsOnlyTheDatePart)
 {
     TRecurrenceManager manager(Today, English);
-    manager.Range().SetStart(QDateTime(QDate(2024, 3, 9), QTime(17, 45)));
-    manager.Range().SetEndDate(TOvDateTime(45400.9));
-    EXPECT_EQ(manager.Range().StartDate(), QDate(2024, 3, 9));
-    EXPECT_EQ(manager.Range().EndDate(), 45400);
+    manager.range().setStart(QDateTime(QDate(2024, 3, 9), QTime(17, 45)));
+    manager.range().setEndDate(TOvDateTime(45400.9));
+    EXPECT_EQ(manager.range().startDate(), QDate(2024, 3, 9));
+    EXPECT_EQ(manager.range().endDate(), 45400);
 }
 
 TEST(RecurrenceManagerTest, ActiveFlagFollowsTheManager)
 {
     TRecurrenceManager manager(Today, English);
-    EXPECT_TRUE(manager.RuleDayly1().Active());
-    manager.RuleYearly2().SetActive(true);
-    EXPECT_EQ(manager.ActiveRuleKind(), trkYearly2);
-    EXPECT_FALSE(manager.RuleDayly1().Active());
-    manager.RuleYearly2().SetActive(false); // does nothing
-    EXPECT_EQ(manager.ActiveRuleKind(), trkYearly2);
+    EXPECT_TRUE(manager.ruleDayly1().active());
+    manager.ruleYearly2().setActive(true);
+    EXPECT_EQ(manager.activeRuleKind(), trkYearly2);
+    EXPECT_FALSE(manager.ruleDayly1().active());
+    manager.ruleYearly2().setActive(false); // does nothing
+    EXPECT_EQ(manager.activeRuleKind(), trkYearly2);
 }
 
 struct TValidityCase
@@ -585,8 +585,8 @@ TEST_P(RecurrenceValidity, MatchesTheRule)
     const TValidityCase &c = GetParam();
     TRecurrenceManager manager(Today, English);
     Configure(manager, c.pattern);
-    EXPECT_EQ(manager.ActiveRule().IsValid(), c.valid);
-    EXPECT_EQ(manager.CheckPattern(0) == TRecurrenceCheck::InvalidPattern, !c.valid);
+    EXPECT_EQ(manager.activeRule().isValid(), c.valid);
+    EXPECT_EQ(manager.checkPattern(0) == TRecurrenceCheck::InvalidPattern, !c.valid);
 }
 
 TRefPattern NthDay(int kind, int sufix, QList<int> weekend)
@@ -617,18 +617,18 @@ TEST(RecurrenceManagerTest, DurationCheckAgainstTheShortestInterval)
 {
     TRecurrenceManager manager(Today, English);
     const double minute = 1.0 / 1440;
-    EXPECT_EQ(manager.CheckPattern(1.0), TRecurrenceCheck::Ok);
-    EXPECT_EQ(manager.CheckPattern(1.0 + minute), TRecurrenceCheck::DurationTooLong);
-    EXPECT_EQ(TRecurrenceManager::CheckMessage(TRecurrenceCheck::DurationTooLong),
+    EXPECT_EQ(manager.checkPattern(1.0), TRecurrenceCheck::Ok);
+    EXPECT_EQ(manager.checkPattern(1.0 + minute), TRecurrenceCheck::DurationTooLong);
+    EXPECT_EQ(TRecurrenceManager::checkMessage(TRecurrenceCheck::DurationTooLong),
               QStringLiteral("The duration is too long."));
-    EXPECT_EQ(TRecurrenceManager::CheckMessage(TRecurrenceCheck::InvalidPattern),
+    EXPECT_EQ(TRecurrenceManager::checkMessage(TRecurrenceCheck::InvalidPattern),
               QStringLiteral("Invalid recurrence pattern."));
 
     // A single occurrence has no interval, so any duration passes.
-    manager.Range().SetKind(trrEndAfterNOccurrences);
-    manager.Range().SetCount(1);
-    EXPECT_EQ(manager.ActiveRule().MinInterval(), 0);
-    EXPECT_EQ(manager.CheckPattern(30.0), TRecurrenceCheck::Ok);
+    manager.range().setKind(trrEndAfterNOccurrences);
+    manager.range().setCount(1);
+    EXPECT_EQ(manager.activeRule().minInterval(), 0);
+    EXPECT_EQ(manager.checkPattern(30.0), TRecurrenceCheck::Ok);
 }
 
 struct TMinIntervalCase
@@ -652,7 +652,7 @@ TEST_P(RecurrenceMinInterval, IsTheShortestGapInTheScanWindow)
     const TMinIntervalCase &c = GetParam();
     TRecurrenceManager manager(Today, English);
     Configure(manager, c.pattern);
-    EXPECT_EQ(manager.ActiveRule().MinInterval(), c.expected);
+    EXPECT_EQ(manager.activeRule().minInterval(), c.expected);
 }
 
 const TMinIntervalCase MinIntervalCases[] = {
@@ -692,7 +692,7 @@ TEST_P(RecurrenceDescription, ReadsAsEnglish)
     const TDescribeCase &c = GetParam();
     TRecurrenceManager manager(Today, English);
     Configure(manager, c.pattern);
-    EXPECT_EQ(manager.ActiveRule().Describe(), QString::fromUtf8(c.expected));
+    EXPECT_EQ(manager.activeRule().describe(), QString::fromUtf8(c.expected));
 }
 
 TRefPattern WithInterval(TRefPattern p, int interval)
@@ -736,28 +736,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceDescription, ::testing::ValuesIn(Descr
 TEST(RecurrenceManagerTest, DescriptionUsesTheLocaleNames)
 {
     TRecurrenceManager manager(Today, QLocale(QLocale::German, QLocale::Germany));
-    manager.SetActiveRuleKind(trkWeekly);
-    manager.RuleWeekly().SetWeekDays({1, 3});
-    EXPECT_EQ(manager.ActiveRule().Describe(), QStringLiteral("Occurs every Montag and Mittwoch"));
-    manager.SetActiveRuleKind(trkYearly1);
-    manager.RuleYearly1().SetMonth(3);
-    manager.RuleYearly1().SetDay(1);
-    EXPECT_EQ(manager.ActiveRule().Describe(), QStringLiteral("Occurs every März 1"));
+    manager.setActiveRuleKind(trkWeekly);
+    manager.ruleWeekly().setWeekDays({1, 3});
+    EXPECT_EQ(manager.activeRule().describe(), QStringLiteral("Occurs every Montag and Mittwoch"));
+    manager.setActiveRuleKind(trkYearly1);
+    manager.ruleYearly1().setMonth(3);
+    manager.ruleYearly1().setDay(1);
+    EXPECT_EQ(manager.activeRule().describe(), QStringLiteral("Occurs every März 1"));
 }
 
 TEST(RecurrenceManagerTest, NthDayOfMonthPicksTheDay)
 {
     const TRWeekDaysSet weekend = {6, 7};
     const int march2024 = DayOf(QDate(2024, 3, 15)); // March 2024 starts on a Friday
-    EXPECT_EQ(Iso(NthDayOfMonth(troFirst, trsDay, weekend, march2024)), QStringLiteral("2024-03-01"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troLast, trsDay, weekend, march2024)), QStringLiteral("2024-03-31"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troFirst, trsWeekendDay, weekend, march2024)), QStringLiteral("2024-03-02"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troSecond, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-04"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troLast, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-29"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troFourth, trsW5, weekend, march2024)), QStringLiteral("2024-03-22"));
-    EXPECT_EQ(Iso(NthDayOfMonth(troLast, trsW7, weekend, march2024)), QStringLiteral("2024-03-31"));
-    EXPECT_EQ(NthDayOfMonth(troFirst, trsWeekendDay, TRWeekDaysSet(), march2024), 0);
-    EXPECT_EQ(NthDayOfMonth(troFirst, TRSufixKind(10), weekend, march2024), 0);
+    EXPECT_EQ(Iso(nthDayOfMonth(troFirst, trsDay, weekend, march2024)), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(Iso(nthDayOfMonth(troLast, trsDay, weekend, march2024)), QStringLiteral("2024-03-31"));
+    EXPECT_EQ(Iso(nthDayOfMonth(troFirst, trsWeekendDay, weekend, march2024)), QStringLiteral("2024-03-02"));
+    EXPECT_EQ(Iso(nthDayOfMonth(troSecond, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-04"));
+    EXPECT_EQ(Iso(nthDayOfMonth(troLast, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-29"));
+    EXPECT_EQ(Iso(nthDayOfMonth(troFourth, trsW5, weekend, march2024)), QStringLiteral("2024-03-22"));
+    EXPECT_EQ(Iso(nthDayOfMonth(troLast, trsW7, weekend, march2024)), QStringLiteral("2024-03-31"));
+    EXPECT_EQ(nthDayOfMonth(troFirst, trsWeekendDay, TRWeekDaysSet(), march2024), 0);
+    EXPECT_EQ(nthDayOfMonth(troFirst, TRSufixKind(10), weekend, march2024), 0);
 }
 
 TEST(RecurrenceManagerTest, AssignCopiesThePatternWithEveryRule)
@@ -774,25 +774,25 @@ TEST(RecurrenceManagerTest, AssignCopiesThePatternWithEveryRule)
     Configure(source, p);
 
     TRecurrenceManager copy(QDate(2000, 1, 1), English);
-    copy.Assign(source);
-    EXPECT_EQ(copy.ActiveRuleKind(), trkYearly2);
-    EXPECT_EQ(copy.WeekendDays(), source.WeekendDays());
-    EXPECT_EQ(copy.Range().Kind(), trrEndByDate);
-    EXPECT_EQ(copy.Range().Count(), 7);
-    EXPECT_EQ(copy.Range().Start(), DayOf(p.start));
-    EXPECT_EQ(copy.Range().EndDate(), DayOf(p.end));
-    EXPECT_EQ(copy.RuleDayly1().EveryNDay(), 3);
-    EXPECT_EQ(copy.RuleWeekly().EveryNWeek(), 3);
-    EXPECT_EQ(copy.RuleWeekly().WeekDays(), TRWeekDaysSet({2, 4}));
-    EXPECT_EQ(copy.RuleMonthly1().atDay(), 30);
-    EXPECT_EQ(copy.RuleMonthly2().Prefix(), troLast);
-    EXPECT_EQ(copy.RuleMonthly2().Sufix(), trsW7);
-    EXPECT_EQ(copy.RuleYearly1().Day(), 30);
-    EXPECT_EQ(copy.RuleYearly1().Month(), 10);
-    EXPECT_EQ(copy.RuleYearly2().Month(), 10);
-    EXPECT_EQ(copy.Text(), source.Text());
+    copy.assign(source);
+    EXPECT_EQ(copy.activeRuleKind(), trkYearly2);
+    EXPECT_EQ(copy.weekendDays(), source.weekendDays());
+    EXPECT_EQ(copy.range().kind(), trrEndByDate);
+    EXPECT_EQ(copy.range().count(), 7);
+    EXPECT_EQ(copy.range().start(), DayOf(p.start));
+    EXPECT_EQ(copy.range().endDate(), DayOf(p.end));
+    EXPECT_EQ(copy.ruleDayly1().everyNDay(), 3);
+    EXPECT_EQ(copy.ruleWeekly().everyNWeek(), 3);
+    EXPECT_EQ(copy.ruleWeekly().weekDays(), TRWeekDaysSet({2, 4}));
+    EXPECT_EQ(copy.ruleMonthly1().atDay(), 30);
+    EXPECT_EQ(copy.ruleMonthly2().prefix(), troLast);
+    EXPECT_EQ(copy.ruleMonthly2().sufix(), trsW7);
+    EXPECT_EQ(copy.ruleYearly1().day(), 30);
+    EXPECT_EQ(copy.ruleYearly1().month(), 10);
+    EXPECT_EQ(copy.ruleYearly2().month(), 10);
+    EXPECT_EQ(copy.text(), source.text());
 
-    EXPECT_THROW(copy.RuleDayly1().Assign(source.RuleWeekly()), TOvError);
+    EXPECT_THROW(copy.ruleDayly1().assign(source.ruleWeekly()), TOvError);
 }
 
 TEST(RecurrenceManagerTest, WeekDaysSetText)
@@ -810,32 +810,32 @@ TEST(RecurrenceManagerTest, WeekDaysSetText)
 TEST(RecurrenceManagerTest, LongSeriesEndOnTheRightDay)
 {
     TRecurrenceManager manager(Today, English);
-    manager.Range().SetKind(trrEndAfterNOccurrences);
-    manager.Range().SetCount(9999);
-    EXPECT_EQ(manager.ActiveRule().LastOccurrence(), DayOf(Today) + 9998);
+    manager.range().setKind(trrEndAfterNOccurrences);
+    manager.range().setCount(9999);
+    EXPECT_EQ(manager.activeRule().lastOccurrence(), DayOf(Today) + 9998);
 
-    manager.SetActiveRuleKind(trkMonthly2);
-    manager.RuleMonthly2().SetPrefix(troLast);
-    manager.RuleMonthly2().SetSufix(trsWeekDay);
-    manager.Range().SetKind(trrEndByDate);
-    manager.Range().SetEndDate(QDate(2074, 3, 5));
+    manager.setActiveRuleKind(trkMonthly2);
+    manager.ruleMonthly2().setPrefix(troLast);
+    manager.ruleMonthly2().setSufix(trsWeekDay);
+    manager.range().setKind(trrEndByDate);
+    manager.range().setEndDate(QDate(2074, 3, 5));
     // 2074-02-28 is a Wednesday: the last working day of the last whole month before the end.
-    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("2074-02-28"));
+    EXPECT_EQ(Iso(manager.activeRule().lastOccurrence()), QStringLiteral("2074-02-28"));
 }
 
 TEST(RecurrenceManagerTest, SeriesStopAtTheLastStorableDay)
 {
     TRecurrenceManager manager(Today, English);
-    manager.SetActiveRuleKind(trkYearly1);
-    manager.RuleYearly1().SetMonth(12);
-    manager.RuleYearly1().SetDay(31);
-    manager.Range().SetKind(trrEndAfterNOccurrences);
-    manager.Range().SetCount(9999);
-    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("9999-12-31"));
+    manager.setActiveRuleKind(trkYearly1);
+    manager.ruleYearly1().setMonth(12);
+    manager.ruleYearly1().setDay(31);
+    manager.range().setKind(trrEndAfterNOccurrences);
+    manager.range().setCount(9999);
+    EXPECT_EQ(Iso(manager.activeRule().lastOccurrence()), QStringLiteral("9999-12-31"));
 
-    manager.SetActiveRuleKind(trkMonthly1);
-    manager.RuleMonthly1().SetEveryNMonth(9999);
-    EXPECT_EQ(Iso(manager.ActiveRule().LastOccurrence()), QStringLiteral("9523-07-01"))
+    manager.setActiveRuleKind(trkMonthly1);
+    manager.ruleMonthly1().setEveryNMonth(9999);
+    EXPECT_EQ(Iso(manager.activeRule().lastOccurrence()), QStringLiteral("9523-07-01"))
         << "every 9999 months from April 2024";
 }
 

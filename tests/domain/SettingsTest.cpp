@@ -44,20 +44,20 @@ TEST(SettingsTest, ValuesAreWrittenInTheirTextFormAndReadBack)
     {
         TSettings settings(fileName);
         for (const TRoundTripCase &c : cases) {
-            EXPECT_EQ(TSettings::EncodeValue(c.value), c.text) << c.name;
-            EXPECT_TRUE(settings.WriteValue(QStringLiteral("S"), QString::fromLatin1(c.name), c.value))
+            EXPECT_EQ(TSettings::encodeValue(c.value), c.text) << c.name;
+            EXPECT_TRUE(settings.writeValue(QStringLiteral("S"), QString::fromLatin1(c.name), c.value))
                 << c.name;
         }
-        settings.Save();
+        settings.save();
     }
     const TSettings reread(fileName);
     for (const TRoundTripCase &c : cases) {
         const QString key = QString::fromLatin1(c.name);
         const QVariant typeOnly(c.value.metaType()); // the default only carries the type
-        const QVariant read = reread.ReadValue(QStringLiteral("S"), key, typeOnly);
+        const QVariant read = reread.readValue(QStringLiteral("S"), key, typeOnly);
         EXPECT_EQ(read.typeId(), c.value.typeId()) << c.name;
         EXPECT_EQ(read.toString(), c.value.toString()) << c.name;
-        EXPECT_EQ(reread.ReadString(QStringLiteral("S"), key), c.text) << c.name;
+        EXPECT_EQ(reread.readString(QStringLiteral("S"), key), c.text) << c.name;
     }
 }
 
@@ -91,7 +91,7 @@ TEST(SettingsTest, StoredTextIsReadByTheTypeOfTheDefault)
         {"unhandled list", QStringLiteral("a,b"), QVariant(QStringList{QStringLiteral("x")}), QVariant()},
     };
     for (const TDecodeCase &c : cases) {
-        const QVariant read = TSettings::DecodeValue(c.text, c.defaultValue);
+        const QVariant read = TSettings::decodeValue(c.text, c.defaultValue);
         EXPECT_EQ(read.isValid(), c.expected.isValid()) << c.name;
         if (c.expected.isValid()) {
             EXPECT_EQ(read.typeId(), c.expected.typeId()) << c.name;
@@ -105,15 +105,15 @@ TEST(SettingsTest, MissingKeysSectionsAndFilesGiveTheDefault)
     TSettingsTestEnv env;
     const TSettings missingFile(env.Path(QStringLiteral("none.ini")));
     EXPECT_EQ(
-        missingFile.ReadValue(QStringLiteral("Database"), QStringLiteral("user"), QStringLiteral("sysdba")),
+        missingFile.readValue(QStringLiteral("Database"), QStringLiteral("user"), QStringLiteral("sysdba")),
         QVariant(QStringLiteral("sysdba")));
-    EXPECT_TRUE(missingFile.Sections().isEmpty());
+    EXPECT_TRUE(missingFile.sections().isEmpty());
 
     TSettingsTestEnv::WriteFile(env.Path(QStringLiteral("a.ini")), "[General]\nRowHeight=30\n");
     const TSettings file(env.Path(QStringLiteral("a.ini")));
-    EXPECT_EQ(file.ReadInteger(QStringLiteral("General"), QStringLiteral("DTRoundType"), 1), 1);
-    EXPECT_EQ(file.ReadInteger(QStringLiteral("Database"), QStringLiteral("LastUserID"), -1), -1);
-    EXPECT_EQ(file.ReadInteger(QStringLiteral("General"), QStringLiteral("RowHeight"), 22), 30);
+    EXPECT_EQ(file.readInteger(QStringLiteral("General"), QStringLiteral("DTRoundType"), 1), 1);
+    EXPECT_EQ(file.readInteger(QStringLiteral("Database"), QStringLiteral("LastUserID"), -1), -1);
+    EXPECT_EQ(file.readInteger(QStringLiteral("General"), QStringLiteral("RowHeight"), 22), 30);
 }
 
 TEST(SettingsTest, GarbageLinesAreSkippedAndGoodLinesKept)
@@ -134,13 +134,13 @@ TEST(SettingsTest, GarbageLinesAreSkippedAndGoodLinesKept)
                        "password=\"  spaced \"\n");
     TSettingsTestEnv::WriteFile(fileName, content);
     const TSettings file(fileName);
-    EXPECT_EQ(file.Sections(), QStringList{QStringLiteral("database")});
-    EXPECT_EQ(file.ReadString(QStringLiteral("Database"), QStringLiteral("user")), QStringLiteral("admin"));
-    EXPECT_EQ(file.ReadString(QStringLiteral("DATABASE"), QStringLiteral("PASSWORD")),
+    EXPECT_EQ(file.sections(), QStringList{QStringLiteral("database")});
+    EXPECT_EQ(file.readString(QStringLiteral("Database"), QStringLiteral("user")), QStringLiteral("admin"));
+    EXPECT_EQ(file.readString(QStringLiteral("DATABASE"), QStringLiteral("PASSWORD")),
               QStringLiteral("  spaced "));
-    EXPECT_FALSE(file.HasKey(QStringLiteral("Database"), QStringLiteral("URL")));
-    EXPECT_FALSE(file.HasKey(QStringLiteral("Database"), QStringLiteral("orphan")));
-    EXPECT_EQ(file.Keys(QStringLiteral("Database")),
+    EXPECT_FALSE(file.hasKey(QStringLiteral("Database"), QStringLiteral("URL")));
+    EXPECT_FALSE(file.hasKey(QStringLiteral("Database"), QStringLiteral("orphan")));
+    EXPECT_EQ(file.keys(QStringLiteral("Database")),
               (QStringList{QStringLiteral("User"), QStringLiteral("password")}));
 }
 
@@ -152,8 +152,8 @@ TEST(SettingsTest, OversizedFileReadsAsEmpty)
     content.append(QByteArray(TSettings::MaxFileSize, 'x'));
     TSettingsTestEnv::WriteFile(fileName, content);
     TSettings file(fileName);
-    EXPECT_FALSE(file.Load());
-    EXPECT_TRUE(file.Sections().isEmpty());
+    EXPECT_FALSE(file.load());
+    EXPECT_TRUE(file.sections().isEmpty());
 }
 
 TEST(SettingsTest, SaveWritesSectionsInOrderAndKeepsWhatItDidNotTouch)
@@ -162,10 +162,10 @@ TEST(SettingsTest, SaveWritesSectionsInOrderAndKeepsWhatItDidNotTouch)
     const QString fileName = env.Path(QStringLiteral("keep.ini"));
     TSettingsTestEnv::WriteFile(fileName, "[Other]\nx=1\n[General]\nRowHeight=30\nDTRoundType=2\n");
     TSettings file(fileName);
-    file.WriteValue(QStringLiteral("General"), QStringLiteral("rowheight"), 40);
-    file.WriteValue(QStringLiteral("General"), QStringLiteral("MinimizeToTray"), true);
-    file.WriteValue(QStringLiteral("TaskList"), QStringLiteral("OverdueTaskColor"), 4629503);
-    file.Save();
+    file.writeValue(QStringLiteral("General"), QStringLiteral("rowheight"), 40);
+    file.writeValue(QStringLiteral("General"), QStringLiteral("MinimizeToTray"), true);
+    file.writeValue(QStringLiteral("TaskList"), QStringLiteral("OverdueTaskColor"), 4629503);
+    file.save();
     EXPECT_EQ(TSettingsTestEnv::ReadFile(fileName), QByteArray("[Other]\nx=1\n\n"
                                                                "[General]\nRowHeight=40\nDTRoundType=2\n"
                                                                "MinimizeToTray=Y\n\n"
@@ -176,13 +176,13 @@ TEST(SettingsTest, RemoveKeyAndSection)
 {
     TSettingsTestEnv env;
     TSettings file(env.Path(QStringLiteral("r.ini")));
-    file.WriteValue(QStringLiteral("A"), QStringLiteral("k1"), 1);
-    file.WriteValue(QStringLiteral("A"), QStringLiteral("k2"), 2);
-    file.WriteValue(QStringLiteral("B"), QStringLiteral("k"), 3);
-    file.RemoveKey(QStringLiteral("a"), QStringLiteral("K1"));
-    file.RemoveSection(QStringLiteral("b"));
-    EXPECT_EQ(file.Sections(), QStringList{QStringLiteral("A")});
-    EXPECT_EQ(file.Keys(QStringLiteral("A")), QStringList{QStringLiteral("k2")});
+    file.writeValue(QStringLiteral("A"), QStringLiteral("k1"), 1);
+    file.writeValue(QStringLiteral("A"), QStringLiteral("k2"), 2);
+    file.writeValue(QStringLiteral("B"), QStringLiteral("k"), 3);
+    file.removeKey(QStringLiteral("a"), QStringLiteral("K1"));
+    file.removeSection(QStringLiteral("b"));
+    EXPECT_EQ(file.sections(), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(file.keys(QStringLiteral("A")), QStringList{QStringLiteral("k2")});
 }
 
 TEST(SettingsTest, LineBreaksInATextCannotAddKeys)
@@ -190,12 +190,12 @@ TEST(SettingsTest, LineBreaksInATextCannotAddKeys)
     TSettingsTestEnv env;
     const QString fileName = env.Path(QStringLiteral("inject.ini"));
     TSettings file(fileName);
-    file.WriteValue(QStringLiteral("Database"), QStringLiteral("user"),
+    file.writeValue(QStringLiteral("Database"), QStringLiteral("user"),
                     QStringLiteral("bob\n[Database]\nURL=evil"));
-    file.Save();
+    file.save();
     const TSettings reread(fileName);
-    EXPECT_EQ(reread.Keys(QStringLiteral("Database")), QStringList{QStringLiteral("user")});
-    EXPECT_EQ(reread.Sections(), QStringList{QStringLiteral("Database")});
+    EXPECT_EQ(reread.keys(QStringLiteral("Database")), QStringList{QStringLiteral("user")});
+    EXPECT_EQ(reread.sections(), QStringList{QStringLiteral("Database")});
 }
 
 TEST(SettingsTest, SaveLeavesOnlyTheNewFileReadableByTheUserAlone)
@@ -207,8 +207,8 @@ TEST(SettingsTest, SaveLeavesOnlyTheNewFileReadableByTheUserAlone)
     QFile::setPermissions(fileName,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     TSettings file(fileName);
-    file.WriteValue(QStringLiteral("A"), QStringLiteral("new"), 2);
-    file.Save();
+    file.writeValue(QStringLiteral("A"), QStringLiteral("new"), 2);
+    file.save();
     EXPECT_EQ(QFileInfo(fileName).permissions() & TSettingsTestEnv::AccessBits,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("s.ini")});
@@ -221,15 +221,15 @@ TEST(SettingsTest, SaveThatCannotWriteThrowsAndKeepsTheOldFile)
     // The folder of the file is taken by a plain file: nothing can be written there.
     TSettingsTestEnv::WriteFile(env.Path(QStringLiteral("blocked")), "not a folder");
     TSettings file(env.Path(QStringLiteral("blocked/s.ini")));
-    file.WriteValue(QStringLiteral("A"), QStringLiteral("k"), 1);
-    EXPECT_THROW(file.Save(), TOvError);
+    file.writeValue(QStringLiteral("A"), QStringLiteral("k"), 1);
+    EXPECT_THROW(file.save(), TOvError);
     EXPECT_EQ(TSettingsTestEnv::ReadFile(env.Path(QStringLiteral("blocked"))), QByteArray("not a folder"));
 
     // A file name that is a folder cannot be replaced either.
     QDir().mkpath(env.Path(QStringLiteral("dir.ini")));
     TSettings onFolder(env.Path(QStringLiteral("dir.ini")));
-    onFolder.WriteValue(QStringLiteral("A"), QStringLiteral("k"), 1);
-    EXPECT_THROW(onFolder.Save(), TOvError);
+    onFolder.writeValue(QStringLiteral("A"), QStringLiteral("k"), 1);
+    EXPECT_THROW(onFolder.save(), TOvError);
     EXPECT_TRUE(QFileInfo(env.Path(QStringLiteral("dir.ini"))).isDir());
 }
 

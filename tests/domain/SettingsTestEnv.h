@@ -76,8 +76,8 @@ public:
 
     explicit TFakeSecretStore(TState *state) : m_state(state) {}
 
-    bool IsAvailable() override { return m_state->available; }
-    std::optional<QString> Read(const QString &key) override
+    bool isAvailable() override { return m_state->available; }
+    std::optional<QString> read(const QString &key) override
     {
         if (!m_state->available)
             return std::nullopt;
@@ -88,7 +88,7 @@ public:
         const auto it = m_state->secrets.constFind(key);
         return it == m_state->secrets.cend() ? std::nullopt : std::optional<QString>(*it);
     }
-    bool Write(const QString &key, const QString &secret) override
+    bool write(const QString &key, const QString &secret) override
     {
         if (!m_state->available || m_state->failWrites)
             return false;
@@ -96,7 +96,7 @@ public:
         m_state->secrets.insert(key, secret);
         return true;
     }
-    bool Remove(const QString &key) override
+    bool remove(const QString &key) override
     {
         if (!m_state->available)
             return false;

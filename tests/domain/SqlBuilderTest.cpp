@@ -42,8 +42,8 @@ private:
 QString literalOf(const QVariant &value)
 {
     TSQLBuilder builder;
-    builder.SetValue(QStringLiteral("c"), value);
-    return builder.ColumnCount() == 1 ? builder.LiteralAt(0) : QStringLiteral("<nothing>");
+    builder.setValue(QStringLiteral("c"), value);
+    return builder.columnCount() == 1 ? builder.literalAt(0) : QStringLiteral("<nothing>");
 }
 
 struct TextCase
@@ -67,10 +67,10 @@ TEST_F(SqlLiteralTest, StringsDoubleApostrophesNormaliseLineBreaksAndTrim)
     };
     for (const TextCase &c : cases) {
         TSQLBuilder builder;
-        builder.SetString(QStringLiteral("c"), QString::fromUtf8(c.input));
-        EXPECT_EQ(builder.LiteralAt(0), QString::fromUtf8(c.expected)) << c.input;
+        builder.setString(QStringLiteral("c"), QString::fromUtf8(c.input));
+        EXPECT_EQ(builder.literalAt(0), QString::fromUtf8(c.expected)) << c.input;
     }
-    EXPECT_EQ(TSQLBuilder::StringLiteral(QStringLiteral("Grüße ü")), QStringLiteral("'Grüße ü'"));
+    EXPECT_EQ(TSQLBuilder::stringLiteral(QStringLiteral("Grüße ü")), QStringLiteral("'Grüße ü'"));
 }
 
 struct DateCase
@@ -98,7 +98,7 @@ TEST_F(SqlLiteralTest, DateTimeFormatFollowsModeAndValue)
         {0.5, TSQLBuilder::DateOnly, "'1899-12-30 12:00:00'"},
     };
     for (const DateCase &c : cases) {
-        EXPECT_EQ(TSQLBuilder::DateTimeLiteral(c.value, c.mode), QString::fromLatin1(c.expected))
+        EXPECT_EQ(TSQLBuilder::dateTimeLiteral(c.value, c.mode), QString::fromLatin1(c.expected))
             << c.value << " mode " << c.mode;
     }
 }
@@ -127,9 +127,9 @@ TEST_F(SqlLiteralTest, FloatsUseAPointAndFifteenSignificantDigits)
         {123456789.123456789, "123456789.123457"},
     };
     for (const FloatCase &c : cases)
-        EXPECT_EQ(TSQLBuilder::FloatLiteral(c.value), QString::fromLatin1(c.expected)) << c.expected;
-    EXPECT_THROW(TSQLBuilder::FloatLiteral(std::numeric_limits<double>::quiet_NaN()), TOvError);
-    EXPECT_THROW(TSQLBuilder::FloatLiteral(std::numeric_limits<double>::infinity()), TOvError);
+        EXPECT_EQ(TSQLBuilder::floatLiteral(c.value), QString::fromLatin1(c.expected)) << c.expected;
+    EXPECT_THROW(TSQLBuilder::floatLiteral(std::numeric_limits<double>::quiet_NaN()), TOvError);
+    EXPECT_THROW(TSQLBuilder::floatLiteral(std::numeric_limits<double>::infinity()), TOvError);
 }
 
 TEST_F(SqlLiteralTest, CurrencyHasFourDecimalsWithoutTrailingZeros)
@@ -139,8 +139,8 @@ TEST_F(SqlLiteralTest, CurrencyHasFourDecimalsWithoutTrailingZeros)
         {0.0, "0"},
     };
     for (const FloatCase &c : cases)
-        EXPECT_EQ(TSQLBuilder::CurrencyLiteral(c.value), QString::fromLatin1(c.expected)) << c.expected;
-    EXPECT_THROW(TSQLBuilder::CurrencyLiteral(1e300), TOvError);
+        EXPECT_EQ(TSQLBuilder::currencyLiteral(c.value), QString::fromLatin1(c.expected)) << c.expected;
+    EXPECT_THROW(TSQLBuilder::currencyLiteral(1e300), TOvError);
 }
 
 TEST_F(SqlLiteralTest, SetValueDispatchesOnTheKindOfValue)
@@ -173,142 +173,142 @@ TEST_F(SqlLiteralTest, SetValueDispatchesOnTheKindOfValue)
 TEST(SqlBuilderTest, IdentifiersTakeAll64BitsAndFlagsAreConversionErrors)
 {
     TSQLBuilder builder;
-    EXPECT_THROW(builder.SetValue(QStringLiteral("c"), QVariant(quint64(1) << 63)), TOvError);
-    EXPECT_THROW(builder.SetValue(QStringLiteral("c"), QVariant(true)), TOvError);
-    EXPECT_EQ(builder.ColumnCount(), 0);
-    builder.SetValue(QStringLiteral("c"), QVariant(qint64(std::numeric_limits<qint32>::min())));
-    EXPECT_EQ(builder.LiteralAt(0), QStringLiteral("-2147483648"));
+    EXPECT_THROW(builder.setValue(QStringLiteral("c"), QVariant(quint64(1) << 63)), TOvError);
+    EXPECT_THROW(builder.setValue(QStringLiteral("c"), QVariant(true)), TOvError);
+    EXPECT_EQ(builder.columnCount(), 0);
+    builder.setValue(QStringLiteral("c"), QVariant(qint64(std::numeric_limits<qint32>::min())));
+    EXPECT_EQ(builder.literalAt(0), QStringLiteral("-2147483648"));
     // Identifiers are BIGINT: one beyond 32 bits is written as it is.
-    builder.SetValue(QStringLiteral("id"), QVariant(qint64(1) << 40));
-    EXPECT_EQ(builder.LiteralAt(1), QStringLiteral("1099511627776"));
-    builder.SetValue(QStringLiteral("u"), QVariant(quint64(3000000000u)));
-    EXPECT_EQ(builder.LiteralAt(2), QStringLiteral("3000000000"));
+    builder.setValue(QStringLiteral("id"), QVariant(qint64(1) << 40));
+    EXPECT_EQ(builder.literalAt(1), QStringLiteral("1099511627776"));
+    builder.setValue(QStringLiteral("u"), QVariant(quint64(3000000000u)));
+    EXPECT_EQ(builder.literalAt(2), QStringLiteral("3000000000"));
 }
 
 TEST(SqlBuilderTest, SettingAColumnAgainKeepsItsPositionAndTakesTheLastValue)
 {
     TSQLBuilder builder;
-    builder.SetTableName(QStringLiteral("statuses"));
-    builder.SetString(QStringLiteral("name"), QStringLiteral("Draft"));
-    builder.SetInteger(QStringLiteral("is_active"), 0);
-    builder.SetString(QStringLiteral("name"), QStringLiteral("Open"));
-    builder.SetInteger(QStringLiteral("is_active"), 1);
+    builder.setTableName(QStringLiteral("statuses"));
+    builder.setString(QStringLiteral("name"), QStringLiteral("Draft"));
+    builder.setInteger(QStringLiteral("is_active"), 0);
+    builder.setString(QStringLiteral("name"), QStringLiteral("Open"));
+    builder.setInteger(QStringLiteral("is_active"), 1);
     // Column names match exactly: another spelling is another column.
-    builder.SetInteger(QStringLiteral("Name"), 3);
-    ASSERT_EQ(builder.ColumnCount(), 3);
-    EXPECT_EQ(builder.BuildInsert(),
+    builder.setInteger(QStringLiteral("Name"), 3);
+    ASSERT_EQ(builder.columnCount(), 3);
+    EXPECT_EQ(builder.buildInsert(),
               QStringLiteral("insert into statuses (name,is_active,Name) values ('Open',1,3)"));
 }
 
 TEST(SqlBuilderTest, StatementShapes)
 {
     TSQLBuilder builder;
-    builder.SetTableName(QStringLiteral("statuses"));
-    builder.SetString(QStringLiteral("name"), QStringLiteral("Open"));
-    builder.SetInteger(QStringLiteral("is_active"), 1);
-    EXPECT_EQ(builder.BuildUpdate(), QStringLiteral("update statuses set name='Open' ,is_active=1 "));
-    builder.SetWhereText(QStringLiteral("id=17"));
-    EXPECT_EQ(builder.BuildUpdate(),
+    builder.setTableName(QStringLiteral("statuses"));
+    builder.setString(QStringLiteral("name"), QStringLiteral("Open"));
+    builder.setInteger(QStringLiteral("is_active"), 1);
+    EXPECT_EQ(builder.buildUpdate(), QStringLiteral("update statuses set name='Open' ,is_active=1 "));
+    builder.setWhereText(QStringLiteral("id=17"));
+    EXPECT_EQ(builder.buildUpdate(),
               QStringLiteral("update statuses set name='Open' ,is_active=1  where id=17"));
-    EXPECT_EQ(builder.BuildInsert(),
+    EXPECT_EQ(builder.buildInsert(),
               QStringLiteral("insert into statuses (name,is_active) values ('Open',1)"));
-    EXPECT_EQ(builder.BuildDelete(), QStringLiteral("delete from statuses where id=17"));
+    EXPECT_EQ(builder.buildDelete(), QStringLiteral("delete from statuses where id=17"));
 
-    builder.ClearValues();
-    EXPECT_EQ(builder.ColumnCount(), 0);
-    EXPECT_EQ(builder.BuildDelete(), QStringLiteral("delete from statuses where id=17"));
-    builder.SetNull(QStringLiteral("note"));
-    EXPECT_EQ(builder.BuildUpdate(), QStringLiteral("update statuses set note=NULL  where id=17"));
+    builder.clearValues();
+    EXPECT_EQ(builder.columnCount(), 0);
+    EXPECT_EQ(builder.buildDelete(), QStringLiteral("delete from statuses where id=17"));
+    builder.setNull(QStringLiteral("note"));
+    EXPECT_EQ(builder.buildUpdate(), QStringLiteral("update statuses set note=NULL  where id=17"));
 
-    builder.Reset();
-    EXPECT_EQ(builder.ColumnCount(), 0);
-    EXPECT_EQ(builder.BuildDelete(), QStringLiteral("delete from "));
+    builder.reset();
+    EXPECT_EQ(builder.columnCount(), 0);
+    EXPECT_EQ(builder.buildDelete(), QStringLiteral("delete from "));
 }
 
 TEST(NameValueListTest, OrderedCaseInsensitiveAndEmptyRemoves)
 {
     TOvNameValueList list;
-    list.SetValue(QStringLiteral("b"), QStringLiteral("1"));
-    list.SetValue(QStringLiteral("a"), QStringLiteral("2"));
-    list.SetValue(QStringLiteral("B"), QStringLiteral("3"));
-    ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.NameAt(0), QStringLiteral("b"));
-    EXPECT_EQ(list.ValueAt(0), QStringLiteral("3"));
-    EXPECT_EQ(list.Value(QStringLiteral("A")), QStringLiteral("2"));
-    list.SetValue(QStringLiteral("b"), QString());
-    ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.NameAt(0), QStringLiteral("a"));
-    list.SetValue(QStringLiteral("b"), QStringLiteral("4"));
-    EXPECT_EQ(list.NameAt(1), QStringLiteral("b"));
+    list.setValue(QStringLiteral("b"), QStringLiteral("1"));
+    list.setValue(QStringLiteral("a"), QStringLiteral("2"));
+    list.setValue(QStringLiteral("B"), QStringLiteral("3"));
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.nameAt(0), QStringLiteral("b"));
+    EXPECT_EQ(list.valueAt(0), QStringLiteral("3"));
+    EXPECT_EQ(list.value(QStringLiteral("A")), QStringLiteral("2"));
+    list.setValue(QStringLiteral("b"), QString());
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.nameAt(0), QStringLiteral("a"));
+    list.setValue(QStringLiteral("b"), QStringLiteral("4"));
+    EXPECT_EQ(list.nameAt(1), QStringLiteral("b"));
 }
 
 TEST(SqlQueryDataTest, NewQuerySelectsEverythingOfTheView)
 {
     TSQLQueryData query;
-    query.SetView(QStringLiteral("mv_tasks"));
-    EXPECT_EQ(query.Text(), QStringLiteral("select mv_tasks.* from mv_tasks "));
+    query.setView(QStringLiteral("mv_tasks"));
+    EXPECT_EQ(query.text(), QStringLiteral("select mv_tasks.* from mv_tasks "));
 }
 
 TEST(SqlQueryDataTest, WhereAndHardWhereCombine)
 {
     TSQLQueryData query;
-    query.SetView(QStringLiteral("mv_tasks"));
-    query.HardWhereItems().SetValue(QStringLiteral("is_delete"), QStringLiteral("is_delete=0"));
-    query.HardWhereItems().SetValue(QStringLiteral("task_type"), QStringLiteral("task_type=2"));
-    EXPECT_EQ(query.Where(), QString());
-    EXPECT_EQ(query.HardWhere(), QStringLiteral("is_delete=0 and (task_type=2)"));
-    EXPECT_EQ(query.Text(),
+    query.setView(QStringLiteral("mv_tasks"));
+    query.hardWhereItems().setValue(QStringLiteral("is_delete"), QStringLiteral("is_delete=0"));
+    query.hardWhereItems().setValue(QStringLiteral("task_type"), QStringLiteral("task_type=2"));
+    EXPECT_EQ(query.where(), QString());
+    EXPECT_EQ(query.hardWhere(), QStringLiteral("is_delete=0 and (task_type=2)"));
+    EXPECT_EQ(query.text(),
               QStringLiteral("select mv_tasks.* from mv_tasks  where is_delete=0 and (task_type=2)"));
 
-    query.WhereItems().SetValue(QStringLiteral("Filter"), QStringLiteral("(a=1)"));
-    query.WhereItems().SetValue(QStringLiteral("Other"), QStringLiteral("b=2"));
-    EXPECT_EQ(query.Text(), QStringLiteral("select mv_tasks.* from mv_tasks  where (a=1) and (b=2) and "
+    query.whereItems().setValue(QStringLiteral("Filter"), QStringLiteral("(a=1)"));
+    query.whereItems().setValue(QStringLiteral("Other"), QStringLiteral("b=2"));
+    EXPECT_EQ(query.text(), QStringLiteral("select mv_tasks.* from mv_tasks  where (a=1) and (b=2) and "
                                            "is_delete=0 and (task_type=2)"));
 
-    query.HardWhereItems().Clear();
-    query.SetOrderBy(QStringLiteral("FOLLOW desc"));
-    EXPECT_EQ(query.Text(),
+    query.hardWhereItems().clear();
+    query.setOrderBy(QStringLiteral("FOLLOW desc"));
+    EXPECT_EQ(query.text(),
               QStringLiteral("select mv_tasks.* from mv_tasks  where (a=1) and (b=2) order by FOLLOW desc"));
 
-    query.WhereItems().SetValue(QStringLiteral("filter"), QString());
-    EXPECT_EQ(query.Where(), QStringLiteral("b=2"));
+    query.whereItems().setValue(QStringLiteral("filter"), QString());
+    EXPECT_EQ(query.where(), QStringLiteral("b=2"));
 }
 
 TEST(SqlQueryDataTest, SelectMapCodesAndJoins)
 {
     TSQLQueryData query;
-    query.SetView(QStringLiteral("mv_tasks"));
-    query.ClearFields();
-    EXPECT_EQ(query.FieldCount(), 0);
-    query.SetField(QStringLiteral("name"), QStringLiteral("1"));
-    query.SetField(QStringLiteral("CFT_5.val"), QStringLiteral("1"));
-    query.SetField(QStringLiteral("gone"), QStringLiteral("0"));
-    query.SetField(QStringLiteral("empty"), QString());
-    query.SetField(QStringLiteral("note"), QStringLiteral("1"));
-    query.SetField(QStringLiteral("NOTE"), QStringLiteral("(select data from get_blob_null)"));
-    EXPECT_EQ(query.GetField(QStringLiteral("Note")), QStringLiteral("(select data from get_blob_null)"));
-    EXPECT_EQ(query.GetField(QStringLiteral("missing")), QString());
-    query.SetJoin(
+    query.setView(QStringLiteral("mv_tasks"));
+    query.clearFields();
+    EXPECT_EQ(query.fieldCount(), 0);
+    query.setField(QStringLiteral("name"), QStringLiteral("1"));
+    query.setField(QStringLiteral("CFT_5.val"), QStringLiteral("1"));
+    query.setField(QStringLiteral("gone"), QStringLiteral("0"));
+    query.setField(QStringLiteral("empty"), QString());
+    query.setField(QStringLiteral("note"), QStringLiteral("1"));
+    query.setField(QStringLiteral("NOTE"), QStringLiteral("(select data from get_blob_null)"));
+    EXPECT_EQ(query.getField(QStringLiteral("Note")), QStringLiteral("(select data from get_blob_null)"));
+    EXPECT_EQ(query.getField(QStringLiteral("missing")), QString());
+    query.setJoin(
         QStringLiteral("CFT_5"),
         QStringLiteral("left join CF_INTEGER CFT_5 on CFT_5.id_task=mv_tasks.id and CFT_5.id_cf=5"));
-    query.SetJoin(QStringLiteral("CFT_6"), QString());
-    query.SetJoin(QStringLiteral("CFT_7"),
+    query.setJoin(QStringLiteral("CFT_6"), QString());
+    query.setJoin(QStringLiteral("CFT_7"),
                   QStringLiteral("left join CF_DATE CFT_7 on CFT_7.id_task=mv_tasks.id and CFT_7.id_cf=7"));
-    EXPECT_EQ(query.Text(),
+    EXPECT_EQ(query.text(),
               QStringLiteral("select CFT_5.VAL, null as EMPTY, null as GONE, mv_tasks.NAME, "
                              "(select data from get_blob_null) as NOTE from mv_tasks "
                              " left join CF_INTEGER CFT_5 on CFT_5.id_task=mv_tasks.id and CFT_5.id_cf=5"
                              " left join CF_DATE CFT_7 on CFT_7.id_task=mv_tasks.id and CFT_7.id_cf=7"));
-    query.ClearJoins();
-    EXPECT_TRUE(query.Text().endsWith(QStringLiteral("from mv_tasks ")));
+    query.clearJoins();
+    EXPECT_TRUE(query.text().endsWith(QStringLiteral("from mv_tasks ")));
 }
 
 TEST(SqlQueryDataTest, OrderByFieldNamesAreMapped)
 {
     TSQLQueryData query;
-    query.OrderByFiledPairs().SetValue(QStringLiteral("id_status"), QStringLiteral("STATUS_FOLLOW"));
-    EXPECT_EQ(query.ProcessOrderByFieldName(QStringLiteral("ID_STATUS")), QStringLiteral("STATUS_FOLLOW"));
-    EXPECT_EQ(query.ProcessOrderByFieldName(QStringLiteral("name")), QStringLiteral("name"));
+    query.orderByFiledPairs().setValue(QStringLiteral("id_status"), QStringLiteral("STATUS_FOLLOW"));
+    EXPECT_EQ(query.processOrderByFieldName(QStringLiteral("ID_STATUS")), QStringLiteral("STATUS_FOLLOW"));
+    EXPECT_EQ(query.processOrderByFieldName(QStringLiteral("name")), QStringLiteral("name"));
 }
 
 } // namespace

@@ -9,26 +9,26 @@ namespace {
 
 TEST(StatusEdit, ANewStatusStartsTiedToARange)
 {
-    const TOvStatusEditData data = TOvStatusEditData::ForNew(4);
-    EXPECT_TRUE(data.Name.isEmpty());
-    EXPECT_TRUE(data.CompleteRelated);
-    EXPECT_FALSE(data.StrongValueChosen);
-    EXPECT_EQ(data.StrongValue, 0);
-    EXPECT_EQ(data.RangeMin, 1);
-    EXPECT_EQ(data.RangeMax, 99);
-    EXPECT_TRUE(data.IsActive);
-    EXPECT_EQ(data.OcxmlStatus, 0);
-    EXPECT_EQ(data.DraftMode, 0);
-    EXPECT_EQ(data.Color, TOvStatusData::WindowTextColor);
-    EXPECT_TRUE(data.Bitmap.isNull());
-    EXPECT_EQ(data.GroupId, 4);
-    EXPECT_TRUE(data.RangeEnabled());
-    EXPECT_FALSE(data.StrongValueEnabled());
+    const TOvStatusEditData data = TOvStatusEditData::forNew(4);
+    EXPECT_TRUE(data.name.isEmpty());
+    EXPECT_TRUE(data.completeRelated);
+    EXPECT_FALSE(data.strongValueChosen);
+    EXPECT_EQ(data.strongValue, 0);
+    EXPECT_EQ(data.rangeMin, 1);
+    EXPECT_EQ(data.rangeMax, 99);
+    EXPECT_TRUE(data.isActive);
+    EXPECT_EQ(data.ocxmlStatus, 0);
+    EXPECT_EQ(data.draftMode, 0);
+    EXPECT_EQ(data.color, TOvStatusData::WindowTextColor);
+    EXPECT_TRUE(data.bitmap.isNull());
+    EXPECT_EQ(data.groupId, 4);
+    EXPECT_TRUE(data.rangeEnabled());
+    EXPECT_FALSE(data.strongValueEnabled());
 }
 
 TEST(StatusEdit, LoadingShowsAFixedValueAsStrongValue)
 {
-    TOvStatusEditData data = TOvStatusEditData::FromRecord({{"NAME", "Half"},
+    TOvStatusEditData data = TOvStatusEditData::fromRecord({{"NAME", "Half"},
                                                             {"COMPLETE_MIN", 50},
                                                             {"COMPLETE_MAX", 50},
                                                             {"IS_COMPLETE_RELATED", 0},
@@ -37,16 +37,16 @@ TEST(StatusEdit, LoadingShowsAFixedValueAsStrongValue)
                                                             {"OCXML_STATUS", 4},
                                                             {"COLOR", QVariant()},
                                                             {"ID_STATUS_GROUP", qint64(9)}});
-    EXPECT_TRUE(data.StrongValueChosen);
-    EXPECT_EQ(data.StrongValue, 50);
-    EXPECT_EQ(data.DraftMode, 1);
-    EXPECT_EQ(data.OcxmlStatus, 4);
-    EXPECT_EQ(data.Color, TOvStatusData::NoColor);
-    EXPECT_EQ(data.GroupId, 9);
+    EXPECT_TRUE(data.strongValueChosen);
+    EXPECT_EQ(data.strongValue, 50);
+    EXPECT_EQ(data.draftMode, 1);
+    EXPECT_EQ(data.ocxmlStatus, 4);
+    EXPECT_EQ(data.color, TOvStatusData::NoColor);
+    EXPECT_EQ(data.groupId, 9);
     // Not tied: neither the radios nor the spins are enabled.
-    EXPECT_FALSE(data.RadiosEnabled() || data.StrongValueEnabled() || data.RangeEnabled());
-    data = TOvStatusEditData::FromRecord({{"complete_min", 1}, {"complete_max", 99}});
-    EXPECT_FALSE(data.StrongValueChosen);
+    EXPECT_FALSE(data.radiosEnabled() || data.strongValueEnabled() || data.rangeEnabled());
+    data = TOvStatusEditData::fromRecord({{"complete_min", 1}, {"complete_max", 99}});
+    EXPECT_FALSE(data.strongValueChosen);
 }
 
 struct TStatusCheckCase
@@ -70,20 +70,20 @@ class StatusEditCheck : public ::testing::TestWithParam<TStatusCheckCase>
 TEST_P(StatusEditCheck, FirstFailureWins)
 {
     const TStatusCheckCase &c = GetParam();
-    TOvStatusEditData data = TOvStatusEditData::ForNew(4);
-    data.Name = QString::fromLatin1(c.statusName);
-    data.CompleteRelated = c.related;
-    data.StrongValueChosen = c.strong;
-    data.StrongValue = c.strongValue;
-    data.RangeMin = c.min;
-    data.RangeMax = c.max;
+    TOvStatusEditData data = TOvStatusEditData::forNew(4);
+    data.name = QString::fromLatin1(c.statusName);
+    data.completeRelated = c.related;
+    data.strongValueChosen = c.strong;
+    data.strongValue = c.strongValue;
+    data.rangeMin = c.min;
+    data.rangeMax = c.max;
     if (c.pictureSide > 0) {
-        data.Bitmap = QImage(c.pictureSide, c.pictureSide, QImage::Format_RGB32);
-        data.Bitmap.fill(Qt::green);
+        data.bitmap = QImage(c.pictureSide, c.pictureSide, QImage::Format_RGB32);
+        data.bitmap.fill(Qt::green);
     }
-    const TOvCheck check = data.Validate();
-    EXPECT_EQ(check.Message, QString::fromLatin1(c.message));
-    EXPECT_EQ(check.Control, QString::fromLatin1(c.control));
+    const TOvCheck check = data.validate();
+    EXPECT_EQ(check.message, QString::fromLatin1(c.message));
+    EXPECT_EQ(check.control, QString::fromLatin1(c.control));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,17 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StatusEdit, SavesTheStrongValueAsBothBounds)
 {
-    TOvStatusEditData data = TOvStatusEditData::ForNew(4);
-    data.Name = QStringLiteral("It's done");
-    data.StrongValueChosen = true;
-    data.StrongValue = 100;
-    data.Color = 0x00336699;
-    data.DraftMode = 1;
+    TOvStatusEditData data = TOvStatusEditData::forNew(4);
+    data.name = QStringLiteral("It's done");
+    data.strongValueChosen = true;
+    data.strongValue = 100;
+    data.color = 0x00336699;
+    data.draftMode = 1;
     TSQLBuilder builder;
-    builder.SetTableName(QStringLiteral("statuses"));
-    data.FillBuilder(builder);
-    builder.SetInteger(QStringLiteral("id"), 77);
-    EXPECT_EQ(builder.BuildInsert(),
+    builder.setTableName(QStringLiteral("statuses"));
+    data.fillBuilder(builder);
+    builder.setInteger(QStringLiteral("id"), 77);
+    EXPECT_EQ(builder.buildInsert(),
               QStringLiteral(
                   "insert into statuses (name,is_complete_related,is_active,complete_min,complete_max,"
                   "is_draft_mode,OCXML_STATUS,color,id_status_group,id) values ('It''s done',1,1,100,100,1,"

@@ -31,25 +31,25 @@ QByteArray Fixture(const QString &name)
 
 void SetSettings(TOvAppPropertiesMng &props)
 {
-    props.SetURL(QStringLiteral("server/3051:/srv/db/team.gdb"));
-    props.SetUser(QStringLiteral("Grüner"));
-    props.SetPassword(QStringLiteral("p=w;rd"));
-    props.SetRemember(true);
-    props.SetLastUserID(1042);
-    props.SetMaxFileSize(35);
-    props.SetMinimizeToTray(true);
-    props.SetRowHeight(31);
-    props.SetDTRoundType(2);
-    props.SetReminderSoundEnable(false);
-    props.SetReminderSoundFile(QStringLiteral("/usr/share/sounds/remind me.wav"));
-    props.SetNotificationSoundEnable(true);
-    props.SetNotificationSoundFile(QStringLiteral("/opt/sounds/bell.wav"));
-    props.SetCheckNotificationPeriod(90000);
-    props.SetCheckReminderPeriod(45000);
-    props.SetHighlightOverdueTask(false);
-    props.SetOverdueTaskColor(255);
-    props.SetViewNoteAsPlainText(true);
-    props.SetStartupMinimize(true);
+    props.setURL(QStringLiteral("server/3051:/srv/db/team.gdb"));
+    props.setUser(QStringLiteral("Grüner"));
+    props.setPassword(QStringLiteral("p=w;rd"));
+    props.setRemember(true);
+    props.setLastUserID(1042);
+    props.setMaxFileSize(35);
+    props.setMinimizeToTray(true);
+    props.setRowHeight(31);
+    props.setDTRoundType(2);
+    props.setReminderSoundEnable(false);
+    props.setReminderSoundFile(QStringLiteral("/usr/share/sounds/remind me.wav"));
+    props.setNotificationSoundEnable(true);
+    props.setNotificationSoundFile(QStringLiteral("/opt/sounds/bell.wav"));
+    props.setCheckNotificationPeriod(90000);
+    props.setCheckReminderPeriod(45000);
+    props.setHighlightOverdueTask(false);
+    props.setOverdueTaskColor(255);
+    props.setViewNoteAsPlainText(true);
+    props.setStartupMinimize(true);
 }
 
 TEST(StoredFormats, SettingsFileLoadsAndIsWrittenAgainTheSame)
@@ -59,32 +59,32 @@ TEST(StoredFormats, SettingsFileLoadsAndIsWrittenAgainTheSame)
     TSettingsTestEnv::WriteFile(env.SettingsFile(), stored);
     TOvAppPropertiesMng props(env.Folders(), std::make_unique<TOvNoSecretStore>());
 
-    EXPECT_EQ(props.URL(), QStringLiteral("server/3051:/srv/db/team.gdb"));
-    EXPECT_EQ(props.User(), QStringLiteral("Grüner"));
-    EXPECT_EQ(props.Password(), QStringLiteral("p=w;rd"));
-    EXPECT_TRUE(props.Remember());
-    EXPECT_EQ(props.LastUserID(), 1042);
-    EXPECT_EQ(props.MaxFileSize(), 35);
-    EXPECT_TRUE(props.MinimizeToTray());
-    EXPECT_FALSE(props.AutoStart());
-    EXPECT_EQ(props.RowHeight(), 31);
-    EXPECT_EQ(props.DTRoundType(), 2);
-    EXPECT_FALSE(props.ReminderSoundEnable());
-    EXPECT_EQ(props.ReminderSoundFile(), QStringLiteral("/usr/share/sounds/remind me.wav"));
-    EXPECT_TRUE(props.NotificationSoundEnable());
-    EXPECT_EQ(props.NotificationSoundFile(), QStringLiteral("/opt/sounds/bell.wav"));
-    EXPECT_EQ(props.CheckNotificationPeriod(), 90000);
-    EXPECT_EQ(props.CheckReminderPeriod(), 45000);
-    EXPECT_FALSE(props.HighlightOverdueTask());
-    EXPECT_EQ(props.OverdueTaskColor(), 255);
-    EXPECT_TRUE(props.ViewNoteAsPlainText());
-    EXPECT_TRUE(props.StartupMinimize());
+    EXPECT_EQ(props.url(), QStringLiteral("server/3051:/srv/db/team.gdb"));
+    EXPECT_EQ(props.user(), QStringLiteral("Grüner"));
+    EXPECT_EQ(props.password(), QStringLiteral("p=w;rd"));
+    EXPECT_TRUE(props.remember());
+    EXPECT_EQ(props.lastUserID(), 1042);
+    EXPECT_EQ(props.maxFileSize(), 35);
+    EXPECT_TRUE(props.minimizeToTray());
+    EXPECT_FALSE(props.autoStart());
+    EXPECT_EQ(props.rowHeight(), 31);
+    EXPECT_EQ(props.dtRoundType(), 2);
+    EXPECT_FALSE(props.reminderSoundEnable());
+    EXPECT_EQ(props.reminderSoundFile(), QStringLiteral("/usr/share/sounds/remind me.wav"));
+    EXPECT_TRUE(props.notificationSoundEnable());
+    EXPECT_EQ(props.notificationSoundFile(), QStringLiteral("/opt/sounds/bell.wav"));
+    EXPECT_EQ(props.checkNotificationPeriod(), 90000);
+    EXPECT_EQ(props.checkReminderPeriod(), 45000);
+    EXPECT_FALSE(props.highlightOverdueTask());
+    EXPECT_EQ(props.overdueTaskColor(), 255);
+    EXPECT_TRUE(props.viewNoteAsPlainText());
+    EXPECT_TRUE(props.startupMinimize());
 
     // The same values set on defaults are written as the stored file.
     TSettingsTestEnv fresh;
     TOvAppPropertiesMng written(fresh.Folders(), std::make_unique<TOvNoSecretStore>());
     SetSettings(written);
-    written.Save();
+    written.save();
     EXPECT_EQ(TSettingsTestEnv::ReadFile(fresh.SettingsFile()), stored);
 }
 
@@ -92,49 +92,49 @@ TEST(StoredFormats, SettingsFileLoadsAndIsWrittenAgainTheSame)
 
 void BuildFilter(TOvFilterManager &manager)
 {
-    TOvFilterItem &work = manager.WorkItem();
+    TOvFilterItem &work = manager.workItem();
     auto *number = dynamic_cast<TOvFilterCondition_Integer *>(
-        work.AddCondition(QStringLiteral("TaskNumber"), QStringLiteral("TOvFilterCondition_Integer")));
-    number->SetFieldName(0, QStringLiteral("task_number"));
-    number->SetIntValue(-42);
-    number->SetIsNull(false);
-    number->SetHard(true);
+        work.addCondition(QStringLiteral("TaskNumber"), QStringLiteral("TOvFilterCondition_Integer")));
+    number->setFieldName(0, QStringLiteral("task_number"));
+    number->setIntValue(-42);
+    number->setIsNull(false);
+    number->setHard(true);
     auto *text = dynamic_cast<TOvFilterCondition_String *>(
-        work.AddCondition(QStringLiteral("TaskName"), QStringLiteral("TOvFilterCondition_String")));
-    text->SetFieldName(0, QStringLiteral("name"));
-    text->SetStrValue(QStringLiteral("a]]>b <&> Grüße"));
+        work.addCondition(QStringLiteral("TaskName"), QStringLiteral("TOvFilterCondition_String")));
+    text->setFieldName(0, QStringLiteral("name"));
+    text->setStrValue(QStringLiteral("a]]>b <&> Grüße"));
     auto *list = dynamic_cast<TOvFilterCondition_Array *>(
-        work.AddCondition(QStringLiteral("Department"), QStringLiteral("TOvFilterCondition_Array")));
-    list->SetFieldName(0, QStringLiteral("%s"));
-    list->SetShowNull(false);
-    list->SetQuoteValues(true);
-    list->SetReplaseSQLChar(true);
-    list->AddValue(QStringLiteral("O'Neil"), QStringLiteral("Sales"));
-    list->AddValue(QStringLiteral("R&D"), QString());
-    list->SetActive(false);
+        work.addCondition(QStringLiteral("Department"), QStringLiteral("TOvFilterCondition_Array")));
+    list->setFieldName(0, QStringLiteral("%s"));
+    list->setShowNull(false);
+    list->setQuoteValues(true);
+    list->setReplaseSQLChar(true);
+    list->addValue(QStringLiteral("O'Neil"), QStringLiteral("Sales"));
+    list->addValue(QStringLiteral("R&D"), QString());
+    list->setActive(false);
     auto *created = dynamic_cast<TOvFilterCondition_Date *>(
-        work.AddCondition(QStringLiteral("DateCreated"), QStringLiteral("TOvFilterCondition_Date")));
-    created->SetFieldName(0, QStringLiteral("CREATED_DATE"));
-    created->SetDateRangeKind(TOvFilterCondition_Date::CustomRange);
-    created->SetCustomDateBegin(QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
-    created->SetCustomDateEnd(QDateTime(QDate(2024, 2, 3), QTime(0, 0)));
-    created->SetShowTasksWithoutDates(false);
+        work.addCondition(QStringLiteral("DateCreated"), QStringLiteral("TOvFilterCondition_Date")));
+    created->setFieldName(0, QStringLiteral("CREATED_DATE"));
+    created->setDateRangeKind(TOvFilterCondition_Date::CustomRange);
+    created->setCustomDateBegin(QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
+    created->setCustomDateEnd(QDateTime(QDate(2024, 2, 3), QTime(0, 0)));
+    created->setShowTasksWithoutDates(false);
     auto *range = dynamic_cast<TOvFilterCondition_Date3 *>(
-        work.AddCondition(QStringLiteral("DateRange"), QStringLiteral("TOvFilterCondition_Date3")));
-    range->SetFieldName(0, QStringLiteral("due_date"));
-    range->SetFieldName(1, QStringLiteral("begin_date"));
-    range->SetFilterDateApplyScope(2);
+        work.addCondition(QStringLiteral("DateRange"), QStringLiteral("TOvFilterCondition_Date3")));
+    range->setFieldName(0, QStringLiteral("due_date"));
+    range->setFieldName(1, QStringLiteral("begin_date"));
+    range->setFilterDateApplyScope(2);
     auto *time = dynamic_cast<TOvFilterCondition_Time *>(
-        work.AddCondition(QStringLiteral("StartTime"), QStringLiteral("TOvFilterCondition_Time")));
-    time->SetFieldName(0, QStringLiteral("start_time"));
-    time->SetTimeValue(QTime(13, 45, 10));
-    time->SetIsNull(false);
+        work.addCondition(QStringLiteral("StartTime"), QStringLiteral("TOvFilterCondition_Time")));
+    time->setFieldName(0, QStringLiteral("start_time"));
+    time->setTimeValue(QTime(13, 45, 10));
+    time->setIsNull(false);
     auto *amount = dynamic_cast<TOvFilterCondition_Float *>(
-        work.AddCondition(QStringLiteral("Amount"), QStringLiteral("TOvFilterCondition_Float")));
-    amount->SetFieldName(0, QStringLiteral("amount"));
-    amount->SetFloatValue(12.5);
-    amount->SetIsNull(false);
-    ASSERT_EQ(manager.AddPreset(QStringLiteral("Mine")), 0);
+        work.addCondition(QStringLiteral("Amount"), QStringLiteral("TOvFilterCondition_Float")));
+    amount->setFieldName(0, QStringLiteral("amount"));
+    amount->setFloatValue(12.5);
+    amount->setIsNull(false);
+    ASSERT_EQ(manager.addPreset(QStringLiteral("Mine")), 0);
 }
 
 TEST(StoredFormats, FilterDocumentLoadsAndIsWrittenAgainTheSame)
@@ -142,55 +142,55 @@ TEST(StoredFormats, FilterDocumentLoadsAndIsWrittenAgainTheSame)
     const QByteArray stored = Fixture(QStringLiteral("filter.xml"));
     TOvFilterConditionFactory_Concrete factory;
     TOvFilterManager loaded;
-    loaded.SetFactory(&factory);
-    loaded.OnLoadStream = [&](QByteArray &stream) { stream = stored; };
-    loaded.LoadFromXml();
+    loaded.setFactory(&factory);
+    loaded.onLoadStream = [&](QByteArray &stream) { stream = stored; };
+    loaded.loadFromXml();
 
-    ASSERT_EQ(loaded.PresetCount(), 1);
-    EXPECT_EQ(loaded.PresetAt(0)->Name(), QStringLiteral("Mine"));
-    TOvFilterItem &work = loaded.WorkItem();
-    ASSERT_EQ(work.IndexOfCondition(QStringLiteral("Amount")), 6);
+    ASSERT_EQ(loaded.presetCount(), 1);
+    EXPECT_EQ(loaded.presetAt(0)->name(), QStringLiteral("Mine"));
+    TOvFilterItem &work = loaded.workItem();
+    ASSERT_EQ(work.indexOfCondition(QStringLiteral("Amount")), 6);
     auto *number =
-        dynamic_cast<TOvFilterCondition_Integer *>(work.FindCondition(QStringLiteral("TaskNumber")));
+        dynamic_cast<TOvFilterCondition_Integer *>(work.findCondition(QStringLiteral("TaskNumber")));
     ASSERT_NE(number, nullptr);
-    EXPECT_EQ(number->FieldName(0), QStringLiteral("task_number"));
-    EXPECT_EQ(number->IntValue(), -42);
-    EXPECT_FALSE(number->IsNull());
-    EXPECT_TRUE(number->Hard());
-    auto *text = dynamic_cast<TOvFilterCondition_String *>(work.FindCondition(QStringLiteral("TaskName")));
+    EXPECT_EQ(number->fieldName(0), QStringLiteral("task_number"));
+    EXPECT_EQ(number->intValue(), -42);
+    EXPECT_FALSE(number->isNull());
+    EXPECT_TRUE(number->hard());
+    auto *text = dynamic_cast<TOvFilterCondition_String *>(work.findCondition(QStringLiteral("TaskName")));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->StrValue(), QStringLiteral("a]]>b <&> Grüße"));
-    auto *list = dynamic_cast<TOvFilterCondition_Array *>(work.FindCondition(QStringLiteral("Department")));
+    EXPECT_EQ(text->strValue(), QStringLiteral("a]]>b <&> Grüße"));
+    auto *list = dynamic_cast<TOvFilterCondition_Array *>(work.findCondition(QStringLiteral("Department")));
     ASSERT_NE(list, nullptr);
-    EXPECT_FALSE(list->Active());
-    EXPECT_FALSE(list->ShowNull());
-    EXPECT_TRUE(list->QuoteValues());
-    EXPECT_TRUE(list->ReplaseSQLChar());
-    EXPECT_EQ(list->Values(), QStringList({QStringLiteral("O'Neil"), QStringLiteral("R&D")}));
+    EXPECT_FALSE(list->active());
+    EXPECT_FALSE(list->showNull());
+    EXPECT_TRUE(list->quoteValues());
+    EXPECT_TRUE(list->replaseSQLChar());
+    EXPECT_EQ(list->values(), QStringList({QStringLiteral("O'Neil"), QStringLiteral("R&D")}));
     auto *created =
-        dynamic_cast<TOvFilterCondition_Date *>(work.FindCondition(QStringLiteral("DateCreated")));
+        dynamic_cast<TOvFilterCondition_Date *>(work.findCondition(QStringLiteral("DateCreated")));
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->DateRangeKind(), int(TOvFilterCondition_Date::CustomRange));
-    EXPECT_EQ(created->CustomDateBegin().date(), QDate(2024, 1, 2));
-    EXPECT_EQ(created->CustomDateEnd().date(), QDate(2024, 2, 3));
-    EXPECT_FALSE(created->ShowTasksWithoutDates());
-    auto *range = dynamic_cast<TOvFilterCondition_Date3 *>(work.FindCondition(QStringLiteral("DateRange")));
+    EXPECT_EQ(created->dateRangeKind(), int(TOvFilterCondition_Date::CustomRange));
+    EXPECT_EQ(created->customDateBegin().date(), QDate(2024, 1, 2));
+    EXPECT_EQ(created->customDateEnd().date(), QDate(2024, 2, 3));
+    EXPECT_FALSE(created->showTasksWithoutDates());
+    auto *range = dynamic_cast<TOvFilterCondition_Date3 *>(work.findCondition(QStringLiteral("DateRange")));
     ASSERT_NE(range, nullptr);
-    EXPECT_EQ(range->FieldName(1), QStringLiteral("begin_date"));
-    EXPECT_EQ(range->FilterDateApplyScope(), 2);
-    auto *time = dynamic_cast<TOvFilterCondition_Time *>(work.FindCondition(QStringLiteral("StartTime")));
+    EXPECT_EQ(range->fieldName(1), QStringLiteral("begin_date"));
+    EXPECT_EQ(range->filterDateApplyScope(), 2);
+    auto *time = dynamic_cast<TOvFilterCondition_Time *>(work.findCondition(QStringLiteral("StartTime")));
     ASSERT_NE(time, nullptr);
-    EXPECT_EQ(time->TimeValue(), QTime(13, 45, 10));
-    auto *amount = dynamic_cast<TOvFilterCondition_Float *>(work.FindCondition(QStringLiteral("Amount")));
+    EXPECT_EQ(time->timeValue(), QTime(13, 45, 10));
+    auto *amount = dynamic_cast<TOvFilterCondition_Float *>(work.findCondition(QStringLiteral("Amount")));
     ASSERT_NE(amount, nullptr);
-    EXPECT_DOUBLE_EQ(amount->FloatValue(), 12.5);
+    EXPECT_DOUBLE_EQ(amount->floatValue(), 12.5);
 
     TOvFilterManager written;
-    written.SetFactory(&factory);
+    written.setFactory(&factory);
     QByteArray saved;
-    written.OnSaveStream = [&](const QByteArray &stream) { saved = stream; };
+    written.onSaveStream = [&](const QByteArray &stream) { saved = stream; };
     BuildFilter(written);
-    written.SaveToXml();
+    written.saveToXml();
     EXPECT_EQ(saved, stored);
 }
 
@@ -200,23 +200,23 @@ const QDate PatternToday(2024, 3, 5);
 
 void BuildPattern(TRecurrenceManager &manager)
 {
-    manager.SetWeekendDays(TRWeekDaysSet({5, 6}));
-    manager.Range().SetStart(QDate(2024, 3, 4));
-    manager.Range().SetKind(trrEndAfterNOccurrences);
-    manager.Range().SetCount(12);
-    manager.RuleDayly1().SetEveryNDay(3);
-    manager.RuleWeekly().SetEveryNWeek(2);
-    manager.RuleWeekly().SetWeekDays(TRWeekDaysSet({1, 3}));
-    manager.RuleMonthly1().SetEveryNMonth(4);
-    manager.RuleMonthly1().SetatDay(31);
-    manager.RuleMonthly2().SetPrefix(troLast);
-    manager.RuleMonthly2().SetSufix(trsWeekendDay);
-    manager.RuleYearly1().SetMonth(2);
-    manager.RuleYearly1().SetDay(29);
-    manager.RuleYearly2().SetPrefix(troSecond);
-    manager.RuleYearly2().SetSufix(trsW3);
-    manager.RuleYearly2().SetMonth(11);
-    manager.SetActiveRuleKind(trkMonthly2);
+    manager.setWeekendDays(TRWeekDaysSet({5, 6}));
+    manager.range().setStart(QDate(2024, 3, 4));
+    manager.range().setKind(trrEndAfterNOccurrences);
+    manager.range().setCount(12);
+    manager.ruleDayly1().setEveryNDay(3);
+    manager.ruleWeekly().setEveryNWeek(2);
+    manager.ruleWeekly().setWeekDays(TRWeekDaysSet({1, 3}));
+    manager.ruleMonthly1().setEveryNMonth(4);
+    manager.ruleMonthly1().setAtDay(31);
+    manager.ruleMonthly2().setPrefix(troLast);
+    manager.ruleMonthly2().setSufix(trsWeekendDay);
+    manager.ruleYearly1().setMonth(2);
+    manager.ruleYearly1().setDay(29);
+    manager.ruleYearly2().setPrefix(troSecond);
+    manager.ruleYearly2().setSufix(trsW3);
+    manager.ruleYearly2().setMonth(11);
+    manager.setActiveRuleKind(trkMonthly2);
 }
 
 TEST(StoredFormats, RecurrencePatternLoadsAndIsWrittenAgainTheSame)
@@ -225,96 +225,96 @@ TEST(StoredFormats, RecurrencePatternLoadsAndIsWrittenAgainTheSame)
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     auto document = std::make_shared<QDomDocument>();
     TRecurrenceManager loaded(PatternToday, english);
-    loaded.SetXMLDoc(document);
-    loaded.LoadFromBytes(stored);
+    loaded.setXMLDoc(document);
+    loaded.loadFromBytes(stored);
 
-    EXPECT_EQ(loaded.ActiveRuleKind(), trkMonthly2);
-    EXPECT_EQ(loaded.WeekendDays(), TRWeekDaysSet({5, 6}));
-    EXPECT_EQ(loaded.Range().StartDate(), QDate(2024, 3, 4));
-    EXPECT_EQ(loaded.Range().Kind(), trrEndAfterNOccurrences);
-    EXPECT_EQ(loaded.Range().Count(), 12);
-    EXPECT_EQ(loaded.RuleDayly1().EveryNDay(), 3);
-    EXPECT_EQ(loaded.RuleWeekly().EveryNWeek(), 2);
-    EXPECT_EQ(loaded.RuleWeekly().WeekDays(), TRWeekDaysSet({1, 3}));
-    EXPECT_EQ(loaded.RuleMonthly1().EveryNMonth(), 4);
-    EXPECT_EQ(loaded.RuleMonthly1().atDay(), 31);
-    EXPECT_EQ(loaded.RuleMonthly2().Prefix(), troLast);
-    EXPECT_EQ(loaded.RuleMonthly2().Sufix(), trsWeekendDay);
-    EXPECT_EQ(loaded.RuleYearly1().Month(), 2);
-    EXPECT_EQ(loaded.RuleYearly1().Day(), 29);
-    EXPECT_EQ(loaded.RuleYearly2().Prefix(), troSecond);
-    EXPECT_EQ(loaded.RuleYearly2().Sufix(), trsW3);
-    EXPECT_EQ(loaded.RuleYearly2().Month(), 11);
+    EXPECT_EQ(loaded.activeRuleKind(), trkMonthly2);
+    EXPECT_EQ(loaded.weekendDays(), TRWeekDaysSet({5, 6}));
+    EXPECT_EQ(loaded.range().startDate(), QDate(2024, 3, 4));
+    EXPECT_EQ(loaded.range().kind(), trrEndAfterNOccurrences);
+    EXPECT_EQ(loaded.range().count(), 12);
+    EXPECT_EQ(loaded.ruleDayly1().everyNDay(), 3);
+    EXPECT_EQ(loaded.ruleWeekly().everyNWeek(), 2);
+    EXPECT_EQ(loaded.ruleWeekly().weekDays(), TRWeekDaysSet({1, 3}));
+    EXPECT_EQ(loaded.ruleMonthly1().everyNMonth(), 4);
+    EXPECT_EQ(loaded.ruleMonthly1().atDay(), 31);
+    EXPECT_EQ(loaded.ruleMonthly2().prefix(), troLast);
+    EXPECT_EQ(loaded.ruleMonthly2().sufix(), trsWeekendDay);
+    EXPECT_EQ(loaded.ruleYearly1().month(), 2);
+    EXPECT_EQ(loaded.ruleYearly1().day(), 29);
+    EXPECT_EQ(loaded.ruleYearly2().prefix(), troSecond);
+    EXPECT_EQ(loaded.ruleYearly2().sufix(), trsW3);
+    EXPECT_EQ(loaded.ruleYearly2().month(), 11);
 
     TRecurrenceManager written(PatternToday, english);
-    written.SetXMLDoc(document);
+    written.setXMLDoc(document);
     BuildPattern(written);
-    EXPECT_EQ(written.SaveToBytes(), stored);
+    EXPECT_EQ(written.saveToBytes(), stored);
 }
 
 // The custom field definitions ---------------------------------------------------------------------
 
 void BuildFields(TCFManager &manager)
 {
-    manager.BeginFieldUpdate();
-    TCFField &list = manager.AddField(cfkList, QStringLiteral("17"));
-    list.SetTitle(QStringLiteral("Stage <one> & \"two\""));
-    list.SetRequared(true);
-    list.SetFiltering(true);
-    list.SetActive(true);
-    list.SetFollow(2);
+    manager.beginFieldUpdate();
+    TCFField &list = manager.addField(cfkList, QStringLiteral("17"));
+    list.setTitle(QStringLiteral("Stage <one> & \"two\""));
+    list.setRequared(true);
+    list.setFiltering(true);
+    list.setActive(true);
+    list.setFollow(2);
     QImage picture(2, 3, QImage::Format_RGB32);
     picture.fill(qRgb(10, 20, 30));
-    list.AddListItem(QStringLiteral("10"), QStringLiteral("Ten"), picture);
-    list.AddListItem(QStringLiteral("20"), QStringLiteral("Twenty"));
-    list.SetDefaultValue(20);
-    TCFField &date = manager.AddField(cfkDateTime, QStringLiteral("18"));
-    date.SetTitle(QStringLiteral("Due at"));
-    date.SetGrouping(true);
-    date.SetDefaultValue(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
-    TCFField &money = manager.AddField(cfkCurrency, QStringLiteral("19"));
-    money.SetTitle(QStringLiteral("Budget"));
-    money.SetDefaultValue(1234.5);
-    manager.EndFieldUpdate();
+    list.addListItem(QStringLiteral("10"), QStringLiteral("Ten"), picture);
+    list.addListItem(QStringLiteral("20"), QStringLiteral("Twenty"));
+    list.setDefaultValue(20);
+    TCFField &date = manager.addField(cfkDateTime, QStringLiteral("18"));
+    date.setTitle(QStringLiteral("Due at"));
+    date.setGrouping(true);
+    date.setDefaultValue(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
+    TCFField &money = manager.addField(cfkCurrency, QStringLiteral("19"));
+    money.setTitle(QStringLiteral("Budget"));
+    money.setDefaultValue(1234.5);
+    manager.endFieldUpdate();
 }
 
 TEST(StoredFormats, CustomFieldDefinitionsLoadAndAreWrittenAgainTheSame)
 {
     const QByteArray stored = Fixture(QStringLiteral("customfields.xml"));
     TCFManager loaded(TCFManager::SingleDocument);
-    loaded.OnLoadAll = [&] { return stored; };
-    loaded.LoadDefinitions();
+    loaded.onLoadAll = [&] { return stored; };
+    loaded.loadDefinitions();
 
-    ASSERT_EQ(loaded.FieldCount(), 3);
-    const TCFField *list = loaded.FindField(QStringLiteral("17"));
+    ASSERT_EQ(loaded.fieldCount(), 3);
+    const TCFField *list = loaded.findField(QStringLiteral("17"));
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->Kind(), cfkList);
-    EXPECT_EQ(list->Title(), QStringLiteral("Stage <one> & \"two\""));
-    EXPECT_TRUE(list->Requared());
-    EXPECT_TRUE(list->Filtering());
-    EXPECT_FALSE(list->Grouping());
-    EXPECT_TRUE(list->Active());
-    EXPECT_EQ(list->Follow(), 2);
-    EXPECT_EQ(list->DefaultValue(), QVariant(20));
-    ASSERT_EQ(list->ListItemCount(), 2);
-    EXPECT_EQ(list->ListItem(0).Value, QStringLiteral("10"));
-    EXPECT_EQ(list->ListItem(0).Title, QStringLiteral("Ten"));
-    EXPECT_EQ(list->ListItem(0).Bitmap.size(), QSize(2, 3));
-    EXPECT_EQ(list->ListItem(0).Bitmap.pixel(1, 2), qRgb(10, 20, 30));
-    EXPECT_TRUE(list->ListItem(1).Bitmap.isNull());
-    const TCFField *date = loaded.FindField(QStringLiteral("18"));
+    EXPECT_EQ(list->kind(), cfkList);
+    EXPECT_EQ(list->title(), QStringLiteral("Stage <one> & \"two\""));
+    EXPECT_TRUE(list->requared());
+    EXPECT_TRUE(list->filtering());
+    EXPECT_FALSE(list->grouping());
+    EXPECT_TRUE(list->active());
+    EXPECT_EQ(list->follow(), 2);
+    EXPECT_EQ(list->defaultValue(), QVariant(20));
+    ASSERT_EQ(list->listItemCount(), 2);
+    EXPECT_EQ(list->listItem(0).value, QStringLiteral("10"));
+    EXPECT_EQ(list->listItem(0).title, QStringLiteral("Ten"));
+    EXPECT_EQ(list->listItem(0).bitmap.size(), QSize(2, 3));
+    EXPECT_EQ(list->listItem(0).bitmap.pixel(1, 2), qRgb(10, 20, 30));
+    EXPECT_TRUE(list->listItem(1).bitmap.isNull());
+    const TCFField *date = loaded.findField(QStringLiteral("18"));
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->Kind(), cfkDateTime);
-    EXPECT_TRUE(date->Grouping());
-    EXPECT_EQ(date->DefaultValue(), QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15))));
-    const TCFField *money = loaded.FindField(QStringLiteral("19"));
+    EXPECT_EQ(date->kind(), cfkDateTime);
+    EXPECT_TRUE(date->grouping());
+    EXPECT_EQ(date->defaultValue(), QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15))));
+    const TCFField *money = loaded.findField(QStringLiteral("19"));
     ASSERT_NE(money, nullptr);
-    EXPECT_EQ(money->Kind(), cfkCurrency);
-    EXPECT_DOUBLE_EQ(money->DefaultValue().toDouble(), 1234.5);
+    EXPECT_EQ(money->kind(), cfkCurrency);
+    EXPECT_DOUBLE_EQ(money->defaultValue().toDouble(), 1234.5);
 
     TCFManager written(TCFManager::SingleDocument);
     QByteArray saved;
-    written.OnSaveAll = [&](const QByteArray &document) { saved = document; };
+    written.onSaveAll = [&](const QByteArray &document) { saved = document; };
     BuildFields(written);
     EXPECT_EQ(saved, stored);
 }

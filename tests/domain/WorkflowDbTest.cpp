@@ -31,22 +31,22 @@ protected:
     void SetUp() override
     {
         TNotifyDbFixture::SetUp();
-        statuses.Load();
+        statuses.load();
         listener.onEnd = [this](TOvEventListener &) { deliveries.append(current), current.clear(); };
         listener.onEvent = [this](TOvEventListener &, const TOvEvent &e) {
             current.append(QStringLiteral("%1:%2").arg(e.code).arg(e.value));
         };
         bus.attach(listener);
-        changeLog.SetStatusLookup([this](qint64 id) { return statuses.StatusNames(id); });
-        run.SetEvents(&bus);
-        run.SetChangeLog(&changeLog);
+        changeLog.setStatusLookup([this](qint64 id) { return statuses.statusNames(id); });
+        run.setEvents(&bus);
+        run.setChangeLog(&changeLog);
     }
 
     qint64 status(const char *name)
     {
-        for (int i = 0; i < statuses.StatusCount(); ++i) {
-            if (statuses.StatusAt(i)->Name == QLatin1String(name))
-                return statuses.StatusAt(i)->Id;
+        for (int i = 0; i < statuses.statusCount(); ++i) {
+            if (statuses.statusAt(i)->name == QLatin1String(name))
+                return statuses.statusAt(i)->id;
         }
         return -1;
     }
@@ -86,36 +86,36 @@ protected:
 
 TEST_F(WorkflowDb, TheCacheHoldsTheSeededWorkflow)
 {
-    ASSERT_EQ(statuses.GroupCount(), 1);
-    EXPECT_EQ(statuses.GroupAt(0)->Name, QStringLiteral("Default"));
-    EXPECT_TRUE(statuses.GroupAt(0)->IsActive);
-    ASSERT_EQ(statuses.StatusCount(), 6);
+    ASSERT_EQ(statuses.groupCount(), 1);
+    EXPECT_EQ(statuses.groupAt(0)->name, QStringLiteral("Default"));
+    EXPECT_TRUE(statuses.groupAt(0)->isActive);
+    ASSERT_EQ(statuses.statusCount(), 6);
     QStringList names;
-    for (int i = 0; i < statuses.GroupAt(0)->StatusCount(); ++i)
-        names.append(statuses.GroupAt(0)->StatusAt(i)->Name);
+    for (int i = 0; i < statuses.groupAt(0)->statusCount(); ++i)
+        names.append(statuses.groupAt(0)->statusAt(i)->name);
     EXPECT_EQ(names, QStringList({"Draft", "Created", "In Progress", "Cancelled", "Completed", "Verified"}));
-    const TOvStatusGroup *group = statuses.GroupAt(0);
-    EXPECT_EQ(statuses.StatusForComplete(0, group)->Name, QStringLiteral("Created"));
-    EXPECT_EQ(statuses.StatusForComplete(42, group)->Name, QStringLiteral("In Progress"));
-    EXPECT_EQ(statuses.StatusForComplete(100, group)->Name, QStringLiteral("Completed"));
-    const TOvStatusData *draft = statuses.FindStatus(status("Draft"));
-    EXPECT_TRUE(draft->IsDraftMode);
-    EXPECT_FALSE(draft->IsCompleteRelated);
-    EXPECT_EQ(draft->Color, TOvStatusData::NoColor);
-    EXPECT_EQ(statuses.ImageIndexOf(draft->Id), -1);
+    const TOvStatusGroup *group = statuses.groupAt(0);
+    EXPECT_EQ(statuses.statusForComplete(0, group)->name, QStringLiteral("Created"));
+    EXPECT_EQ(statuses.statusForComplete(42, group)->name, QStringLiteral("In Progress"));
+    EXPECT_EQ(statuses.statusForComplete(100, group)->name, QStringLiteral("Completed"));
+    const TOvStatusData *draft = statuses.findStatus(status("Draft"));
+    EXPECT_TRUE(draft->isDraftMode);
+    EXPECT_FALSE(draft->isCompleteRelated);
+    EXPECT_EQ(draft->color, TOvStatusData::NoColor);
+    EXPECT_EQ(statuses.imageIndexOf(draft->id), -1);
 }
 
 TEST_F(WorkflowDb, DefaultPicturesAndColoursReachTheCache)
 {
-    dm.ensureDefaultStatusImages(OvDefaultStatusImages::Bitmaps());
+    dm.ensureDefaultStatusImages(OvDefaultStatusImages::bitmaps());
     exec(QStringLiteral("update statuses set color=:c where id=:id"),
          {{"c", int(TOvStatusData::WindowTextColor)}, {"id", status("Verified")}});
-    statuses.Load();
-    ASSERT_EQ(statuses.Images().size(), 6);
-    EXPECT_EQ(statuses.ImageIndexOf(status("Draft")), 0);
-    EXPECT_EQ(statuses.ImageIndexOf(status("Verified")), 5);
-    EXPECT_EQ(statuses.FindStatus(status("Verified"))->Color, TOvStatusData::WindowTextColor);
-    EXPECT_EQ(statuses.FindStatus(status("Completed"))->Bitmap.size(), QSize(16, 16));
+    statuses.load();
+    ASSERT_EQ(statuses.images().size(), 6);
+    EXPECT_EQ(statuses.imageIndexOf(status("Draft")), 0);
+    EXPECT_EQ(statuses.imageIndexOf(status("Verified")), 5);
+    EXPECT_EQ(statuses.findStatus(status("Verified"))->color, TOvStatusData::WindowTextColor);
+    EXPECT_EQ(statuses.findStatus(status("Completed"))->bitmap.size(), QSize(16, 16));
 }
 
 TEST_F(WorkflowDb, ChangingToCompletedFinishesTasksAndSwitchesRemindersOff)
@@ -127,10 +127,10 @@ TEST_F(WorkflowDb, ChangingToCompletedFinishesTasksAndSwitchesRemindersOff)
              "(:t, 2, current_timestamp, 1)"),
          {{"t", busy}});
 
-    const TOvChangeStatusRun::TResult result = run.Run(status("Completed"), {fresh, busy, fresh});
-    EXPECT_TRUE(result.Committed);
-    EXPECT_EQ(result.Changed, QList<qint64>({fresh, busy}));
-    EXPECT_TRUE(result.Skipped.isEmpty());
+    const TOvChangeStatusRun::TResult result = run.run(status("Completed"), {fresh, busy, fresh});
+    EXPECT_TRUE(result.committed);
+    EXPECT_EQ(result.changed, QList<qint64>({fresh, busy}));
+    EXPECT_TRUE(result.skipped.isEmpty());
     for (qint64 id : {fresh, busy}) {
         EXPECT_EQ(column(id, "id_status").toLongLong(), status("Completed"));
         EXPECT_EQ(column(id, "complete").toInt(), 100);
@@ -152,7 +152,7 @@ TEST_F(WorkflowDb, ChangingToCompletedFinishesTasksAndSwitchesRemindersOff)
 TEST_F(WorkflowDb, ANotTiedStatusKeepsTheCompletionAndItsLogHasNoCompletion)
 {
     const qint64 id = task(QStringLiteral("Busy"), QStringLiteral("In Progress"), 40);
-    run.Run(status("Cancelled"), {id});
+    run.run(status("Cancelled"), {id});
     EXPECT_EQ(column(id, "complete").toInt(), 40);
     EXPECT_EQ(count(QStringLiteral("select count(*) from task_log_s S join task_log L on L.id=S.id_task_log "
                                    "where L.id_task=:t and S.field_name='complete'"),
@@ -166,9 +166,9 @@ TEST_F(WorkflowDb, NothingChangedCommitsAndAnnouncesNothing)
     const qint64 folder = dm.nextId();
     exec(QStringLiteral("insert into tasks (id, id_parent, name, task_type) values (:id, :p, 'Folder', 1)"),
          {{"id", folder}, {"p", dm.rootTaskId()}});
-    const TOvChangeStatusRun::TResult result = run.Run(status("Completed"), {id, folder});
-    EXPECT_FALSE(result.Committed);
-    EXPECT_TRUE(result.Changed.isEmpty());
+    const TOvChangeStatusRun::TResult result = run.run(status("Completed"), {id, folder});
+    EXPECT_FALSE(result.committed);
+    EXPECT_TRUE(result.changed.isEmpty());
     EXPECT_TRUE(deliveries.isEmpty());
     EXPECT_EQ(count(QStringLiteral("select count(*) from task_log where id_task=:t"), {{"t", id}}), 0);
     EXPECT_FALSE(dm.tr_w().isActive());
@@ -186,17 +186,17 @@ TEST_F(WorkflowDb, TasksTheUserMayNotEditAreSkippedAndReported)
     ASSERT_FALSE(dm.checkEditable(locked, user));
 
     TOvChangeStatusRun clerk(dm, user, messages);
-    clerk.SetEvents(&bus);
-    const TOvChangeStatusRun::TResult result = clerk.Run(status("In Progress"), {open, locked});
-    EXPECT_EQ(result.Changed, QList<qint64>({open}));
-    EXPECT_EQ(result.Skipped, QList<qint64>({locked}));
+    clerk.setEvents(&bus);
+    const TOvChangeStatusRun::TResult result = clerk.run(status("In Progress"), {open, locked});
+    EXPECT_EQ(result.changed, QList<qint64>({open}));
+    EXPECT_EQ(result.skipped, QList<qint64>({locked}));
     EXPECT_EQ(column(open, "complete").toInt(), 1);
     EXPECT_EQ(column(locked, "id_status").toLongLong(), status("Created"));
     EXPECT_EQ(messages.infos, QStringList({TOvChangeStatusRun::SkippedText}));
 
     // Only refused tasks: nothing changed, nothing to report.
     messages.infos.clear();
-    clerk.Run(status("Completed"), {locked});
+    clerk.run(status("Completed"), {locked});
     EXPECT_TRUE(messages.infos.isEmpty());
 }
 
@@ -207,7 +207,7 @@ TEST_F(WorkflowDb, AFailingStatementRollsEverythingBack)
     // The second task's recurrence fails: the first task's change must not stay either.
     exec(QStringLiteral("update tasks set is_recurrence=1, recurrence=:r where id=:id"),
          {{"r", QByteArray("not a pattern")}, {"id", second}});
-    EXPECT_THROW(run.Run(status("Completed"), {first, second}), TOvError);
+    EXPECT_THROW(run.run(status("Completed"), {first, second}), TOvError);
     EXPECT_EQ(column(first, "id_status").toLongLong(), status("Created"));
     EXPECT_EQ(column(first, "complete").toInt(), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from task_log where id_task=:t"), {{"t", first}}), 0);
@@ -221,20 +221,20 @@ TEST_F(WorkflowDb, ARecurringTaskRollsToItsNextOccurrence)
     const QDate start(2024, 3, 5);
     auto document = std::make_shared<QDomDocument>();
     TRecurrenceManager rule(start, QLocale(QLocale::English, QLocale::UnitedStates));
-    rule.SetXMLDoc(document);
-    rule.Range().SetKind(trrEndAfterNOccurrences);
-    rule.Range().SetCount(3); // daily: 5, 6 and 7 March
+    rule.setXMLDoc(document);
+    rule.range().setKind(trrEndAfterNOccurrences);
+    rule.range().setCount(3); // daily: 5, 6 and 7 March
     const qint64 id = task(QStringLiteral("Daily report"), QStringLiteral("In Progress"), 50);
     exec(QStringLiteral(
              "update tasks set is_recurrence=1, recurrence=:r, begin_date=:b, end_date=:e where id=:id"),
-         {{"r", rule.SaveToBytes()},
+         {{"r", rule.saveToBytes()},
           {"b", QDateTime(start, QTime(9, 0))},
           {"e", QDateTime(start, QTime(12, 0))},
           {"id", id}});
 
-    const TOvChangeStatusRun::TResult result = run.Run(status("Completed"), {id});
-    ASSERT_EQ(result.Created.size(), 1);
-    const qint64 next = result.Created.first();
+    const TOvChangeStatusRun::TResult result = run.run(status("Completed"), {id});
+    ASSERT_EQ(result.created.size(), 1);
+    const qint64 next = result.created.first();
     EXPECT_EQ(column(next, "begin_date").toDateTime(), QDateTime(QDate(2024, 3, 6), QTime(9, 0)));
     EXPECT_EQ(column(next, "end_date").toDateTime(), QDateTime(QDate(2024, 3, 6), QTime(12, 0)));
     EXPECT_EQ(column(next, "complete").toInt(), 0);
@@ -256,8 +256,8 @@ TEST_F(WorkflowDb, LongBatchesShowTheBusyMessage)
     for (int i = 0; i < 8; ++i)
         ids.append(task(QStringLiteral("T%1").arg(i), QStringLiteral("Created"), 0));
     TOvChangeStatusRun quiet(dm, Admin, busy);
-    quiet.SetChangeLog(&changeLog);
-    quiet.Run(status("Completed"), ids);
+    quiet.setChangeLog(&changeLog);
+    quiet.run(status("Completed"), ids);
     ASSERT_FALSE(busy.shown.isEmpty());
     EXPECT_EQ(busy.shown.first(), QStringLiteral("show Processing request to database server(0 %)"));
     EXPECT_EQ(busy.shown.last(), QStringLiteral("hide"));
@@ -269,22 +269,22 @@ namespace {
 
 TEST_F(WorkflowDb, TheOnlyActiveWorkflowCannotBeSwitchedOffButAnotherCan)
 {
-    const qint64 defaults = statuses.GroupAt(0)->Id;
+    const qint64 defaults = statuses.groupAt(0)->id;
     TOvWorkflowEditData data;
-    data.Name = QStringLiteral("Default");
-    data.IsActive = false;
-    const TOvCheck refused = data.Validate(dm.tr_r(), defaults);
-    EXPECT_EQ(refused.Message, TOvWorkflowEditData::KeepOneActiveText);
-    EXPECT_EQ(refused.Control, QStringLiteral("eActive"));
-    EXPECT_TRUE(data.Validate(dm.tr_r(), -1).Ok()); // a new inactive workflow
+    data.name = QStringLiteral("Default");
+    data.isActive = false;
+    const TOvCheck refused = data.validate(dm.tr_r(), defaults);
+    EXPECT_EQ(refused.message, TOvWorkflowEditData::KeepOneActiveText);
+    EXPECT_EQ(refused.control, QStringLiteral("eActive"));
+    EXPECT_TRUE(data.validate(dm.tr_r(), -1).ok()); // a new inactive workflow
 
     const qint64 second = dm.nextId();
     exec(QStringLiteral("insert into status_groups (id, name, is_active) values (:id, 'Second', 1)"),
          {{"id", second}});
     dm.tr_r().commit();
-    EXPECT_TRUE(data.Validate(dm.tr_r(), defaults).Ok());
-    data.Name.clear();
-    EXPECT_EQ(data.Validate(dm.tr_r(), defaults).Message, QStringLiteral("You need to fill 'Name'"));
+    EXPECT_TRUE(data.validate(dm.tr_r(), defaults).ok());
+    data.name.clear();
+    EXPECT_EQ(data.validate(dm.tr_r(), defaults).message, QStringLiteral("You need to fill 'Name'"));
 }
 
 TEST_F(WorkflowDb, StatusesAndWorkflowsInUseAreNotDeleted)
@@ -298,14 +298,14 @@ TEST_F(WorkflowDb, StatusesAndWorkflowsInUseAreNotDeleted)
     task(QStringLiteral("Busy"), QStringLiteral("In Progress"), 10);
     dm.tr_r().commit();
     bool dropped = false;
-    EXPECT_EQ(TOvWorkflowDeleteCheck::DeletableStatuses(dm.tr_r(), {status("In Progress"), spare}, &dropped),
+    EXPECT_EQ(TOvWorkflowDeleteCheck::deletableStatuses(dm.tr_r(), {status("In Progress"), spare}, &dropped),
               QList<qint64>({spare}));
     EXPECT_TRUE(dropped);
-    EXPECT_EQ(TOvWorkflowDeleteCheck::DeletableStatuses(dm.tr_r(), {spare}, &dropped),
+    EXPECT_EQ(TOvWorkflowDeleteCheck::deletableStatuses(dm.tr_r(), {spare}, &dropped),
               QList<qint64>({spare}));
     EXPECT_FALSE(dropped);
-    const qint64 defaults = statuses.GroupAt(0)->Id;
-    EXPECT_EQ(TOvWorkflowDeleteCheck::DeletableWorkflows(dm.tr_r(), {defaults, second}, &dropped),
+    const qint64 defaults = statuses.groupAt(0)->id;
+    EXPECT_EQ(TOvWorkflowDeleteCheck::deletableWorkflows(dm.tr_r(), {defaults, second}, &dropped),
               QList<qint64>({second}));
     EXPECT_TRUE(dropped);
 }
@@ -313,24 +313,24 @@ TEST_F(WorkflowDb, StatusesAndWorkflowsInUseAreNotDeleted)
 TEST_F(WorkflowDb, AStatusIsLoadedAndItsPictureStored)
 {
     const qint64 id = status("In Progress");
-    TOvStatusEditData data = TOvStatusEditData::Load(dm.tr_r(), id);
-    EXPECT_EQ(data.Name, QStringLiteral("In Progress"));
-    EXPECT_FALSE(data.StrongValueChosen);
-    EXPECT_EQ(data.RangeMin, 1);
-    EXPECT_EQ(data.RangeMax, 99);
-    EXPECT_EQ(data.OcxmlStatus, 1);
-    EXPECT_THROW(TOvStatusEditData::Load(dm.tr_r(), 424242), TOvError);
+    TOvStatusEditData data = TOvStatusEditData::load(dm.tr_r(), id);
+    EXPECT_EQ(data.name, QStringLiteral("In Progress"));
+    EXPECT_FALSE(data.strongValueChosen);
+    EXPECT_EQ(data.rangeMin, 1);
+    EXPECT_EQ(data.rangeMax, 99);
+    EXPECT_EQ(data.ocxmlStatus, 1);
+    EXPECT_THROW(TOvStatusEditData::load(dm.tr_r(), 424242), TOvError);
 
     dm.tr_w().start();
-    TOvStatusEditData::SaveBitmap(dm.tr_w(), id, OvDefaultStatusImages::Images().at(2));
+    TOvStatusEditData::saveBitmap(dm.tr_w(), id, OvDefaultStatusImages::images().at(2));
     dm.tr_w().commit();
     dm.tr_r().commit();
-    EXPECT_EQ(TOvStatusEditData::Load(dm.tr_r(), id).Bitmap.size(), QSize(16, 16));
+    EXPECT_EQ(TOvStatusEditData::load(dm.tr_r(), id).bitmap.size(), QSize(16, 16));
     dm.tr_w().start();
-    TOvStatusEditData::SaveBitmap(dm.tr_w(), id, QImage());
+    TOvStatusEditData::saveBitmap(dm.tr_w(), id, QImage());
     dm.tr_w().commit();
     dm.tr_r().commit();
-    EXPECT_TRUE(TOvStatusEditData::Load(dm.tr_r(), id).Bitmap.isNull());
+    EXPECT_TRUE(TOvStatusEditData::load(dm.tr_r(), id).bitmap.isNull());
 }
 
 } // namespace

@@ -28,18 +28,18 @@ TEST_P(StatusBounds, NeverCross)
 {
     const TBoundsCase &c = GetParam();
     TOvStatusData status;
-    status.SetCompleteMin(c.min);
-    status.SetCompleteMax(c.max);
+    status.setCompleteMin(c.min);
+    status.setCompleteMax(c.max);
     if (c.setMaxFirst) {
-        status.SetCompleteMax(c.first);
-        status.SetCompleteMin(c.second);
+        status.setCompleteMax(c.first);
+        status.setCompleteMin(c.second);
     } else {
-        status.SetCompleteMin(c.first);
-        status.SetCompleteMax(c.second);
+        status.setCompleteMin(c.first);
+        status.setCompleteMax(c.second);
     }
-    EXPECT_EQ(status.CompleteMin(), c.expectedMin);
-    EXPECT_EQ(status.CompleteMax(), c.expectedMax);
-    EXPECT_TRUE(status.IsValidRange());
+    EXPECT_EQ(status.completeMin(), c.expectedMin);
+    EXPECT_EQ(status.completeMax(), c.expectedMax);
+    EXPECT_TRUE(status.isValidRange());
 }
 
 // -1 as a value to set means "the same as before" (set again, no effect wanted).
@@ -56,21 +56,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StatusData, RangesAndColours)
 {
     TOvStatusData status;
-    EXPECT_EQ(status.Id, -1);
-    EXPECT_TRUE(status.IsActive);
-    EXPECT_TRUE(status.IsFixedValue()); // 0/0
-    status.SetCompleteMax(99);
-    EXPECT_FALSE(status.IsFixedValue());
-    EXPECT_FALSE(status.DisplayColor(QPalette()).isValid());
-    status.Color = 0x00336699; // 0x00BBGGRR
-    EXPECT_EQ(status.DisplayColor(QPalette()), QColor(0x99, 0x66, 0x33));
-    EXPECT_EQ(TOvStatusData::FromQColor(QColor(0x99, 0x66, 0x33)), 0x00336699u);
+    EXPECT_EQ(status.id, -1);
+    EXPECT_TRUE(status.isActive);
+    EXPECT_TRUE(status.isFixedValue()); // 0/0
+    status.setCompleteMax(99);
+    EXPECT_FALSE(status.isFixedValue());
+    EXPECT_FALSE(status.displayColor(QPalette()).isValid());
+    status.color = 0x00336699; // 0x00BBGGRR
+    EXPECT_EQ(status.displayColor(QPalette()), QColor(0x99, 0x66, 0x33));
+    EXPECT_EQ(TOvStatusData::fromQColor(QColor(0x99, 0x66, 0x33)), 0x00336699u);
     QPalette palette;
     palette.setColor(QPalette::Active, QPalette::Text, QColor(1, 2, 3));
-    status.Color = TOvStatusData::WindowTextColor;
-    EXPECT_EQ(status.DisplayColor(palette), QColor(1, 2, 3));
-    status.Color = 0x02000000; // not a colour value this program writes
-    EXPECT_FALSE(status.DisplayColor(palette).isValid());
+    status.color = TOvStatusData::WindowTextColor;
+    EXPECT_EQ(status.displayColor(palette), QColor(1, 2, 3));
+    status.color = 0x02000000; // not a colour value this program writes
+    EXPECT_FALSE(status.displayColor(palette).isValid());
 }
 
 // The seeded workflow and a second one, as the database starts.
@@ -79,31 +79,31 @@ class WorkflowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        defaults = &manager.AddGroup(4, QStringLiteral("Default"), 4);
+        defaults = &manager.addGroup(4, QStringLiteral("Default"), 4);
         add(*defaults, 10, "Draft", 0, 0, false);
         add(*defaults, 11, "Created", 0, 0, true);
         add(*defaults, 12, "In Progress", 1, 99, true);
         add(*defaults, 13, "Cancelled", 100, 100, false);
         add(*defaults, 14, "Completed", 100, 100, true);
         add(*defaults, 15, "Verified", 100, 100, false);
-        other = &manager.AddGroup(20, QStringLiteral("Other"), 20);
+        other = &manager.addGroup(20, QStringLiteral("Other"), 20);
         add(*other, 21, "Low", 0, 50, true);
         add(*other, 22, "High", 50, 100, true);
     }
 
     TOvStatusData &add(TOvStatusGroup &group, qint64 id, const char *name, int min, int max, bool related)
     {
-        TOvStatusData &status = manager.AddStatus(id, QString::fromLatin1(name), &group);
-        status.SetCompleteMin(min);
-        status.SetCompleteMax(max);
-        status.IsCompleteRelated = related;
+        TOvStatusData &status = manager.addStatus(id, QString::fromLatin1(name), &group);
+        status.setCompleteMin(min);
+        status.setCompleteMax(max);
+        status.isCompleteRelated = related;
         return status;
     }
 
     static QList<qint64> ids(const TOvPickList &list)
     {
         QList<qint64> result;
-        for (const TOvValueItem &item : list.Items)
+        for (const TOvValueItem &item : list.items)
             result.append(item.value.toLongLong());
         return result;
     }
@@ -112,9 +112,9 @@ protected:
     {
         QStringList result;
         for (const TOvMenuEntry &entry : menu)
-            result.append(entry.Caption + (entry.Children.isEmpty()
+            result.append(entry.caption + (entry.children.isEmpty()
                                                ? QString()
-                                               : QStringLiteral("/") + captions(entry.Children).join(u',')));
+                                               : QStringLiteral("/") + captions(entry.children).join(u',')));
         return result;
     }
 
@@ -125,102 +125,102 @@ protected:
 
 TEST_F(WorkflowTest, StatusForCompleteInTheSeededWorkflow)
 {
-    EXPECT_EQ(manager.StatusForComplete(0, defaults)->Name, QStringLiteral("Created"));
+    EXPECT_EQ(manager.statusForComplete(0, defaults)->name, QStringLiteral("Created"));
     for (int percent : {1, 50, 99})
-        EXPECT_EQ(manager.StatusForComplete(percent, defaults)->Name, QStringLiteral("In Progress"))
+        EXPECT_EQ(manager.statusForComplete(percent, defaults)->name, QStringLiteral("In Progress"))
             << percent;
-    EXPECT_EQ(manager.StatusForComplete(100, defaults)->Name, QStringLiteral("Completed"));
-    EXPECT_EQ(manager.StatusForComplete(101, defaults), nullptr);
-    EXPECT_EQ(manager.StatusForComplete(50, nullptr), nullptr);
-    EXPECT_EQ(manager.StatusForComplete(50, qint64(999)), nullptr);
+    EXPECT_EQ(manager.statusForComplete(100, defaults)->name, QStringLiteral("Completed"));
+    EXPECT_EQ(manager.statusForComplete(101, defaults), nullptr);
+    EXPECT_EQ(manager.statusForComplete(50, nullptr), nullptr);
+    EXPECT_EQ(manager.statusForComplete(50, qint64(999)), nullptr);
 }
 
 TEST_F(WorkflowTest, StatusForCompletePrefersAFixedValueThenTheLastCandidate)
 {
-    EXPECT_EQ(manager.StatusForComplete(50, other)->Name, QStringLiteral("High"));
-    EXPECT_EQ(manager.StatusForComplete(49, other)->Name, QStringLiteral("Low"));
+    EXPECT_EQ(manager.statusForComplete(50, other)->name, QStringLiteral("High"));
+    EXPECT_EQ(manager.statusForComplete(49, other)->name, QStringLiteral("Low"));
     add(*other, 23, "Exactly half", 50, 50, true);
     add(*other, 24, "Late range", 0, 100, true);
-    EXPECT_EQ(manager.StatusForComplete(50, other)->Name, QStringLiteral("Exactly half"));
-    EXPECT_EQ(manager.StatusForComplete(49, other)->Name, QStringLiteral("Late range"));
+    EXPECT_EQ(manager.statusForComplete(50, other)->name, QStringLiteral("Exactly half"));
+    EXPECT_EQ(manager.statusForComplete(49, other)->name, QStringLiteral("Late range"));
     // Activity is not looked at.
-    manager.FindStatus(24)->IsActive = false;
-    EXPECT_EQ(manager.StatusForComplete(49, other)->Name, QStringLiteral("Late range"));
+    manager.findStatus(24)->isActive = false;
+    EXPECT_EQ(manager.statusForComplete(49, other)->name, QStringLiteral("Late range"));
 }
 
 TEST_F(WorkflowTest, StatusesAndGroupsMoveTogether)
 {
-    TOvStatusData *low = manager.FindStatus(21);
-    EXPECT_EQ(other->IndexOfStatus(21), 0);
-    low->SetGroup(defaults);
-    EXPECT_EQ(other->IndexOfStatus(21), -1);
-    EXPECT_EQ(defaults->IndexOfStatus(21), 6);
-    EXPECT_EQ(defaults->AddStatus(low), -1); // once only
-    EXPECT_EQ(defaults->AddStatus(nullptr), -1);
-    EXPECT_EQ(defaults->StatusAt(7), nullptr);
-    EXPECT_EQ(defaults->StatusAt(-1), nullptr);
-    low->SetGroup(nullptr);
-    EXPECT_EQ(defaults->StatusCount(), 6);
+    TOvStatusData *low = manager.findStatus(21);
+    EXPECT_EQ(other->indexOfStatus(21), 0);
+    low->setGroup(defaults);
+    EXPECT_EQ(other->indexOfStatus(21), -1);
+    EXPECT_EQ(defaults->indexOfStatus(21), 6);
+    EXPECT_EQ(defaults->addStatus(low), -1); // once only
+    EXPECT_EQ(defaults->addStatus(nullptr), -1);
+    EXPECT_EQ(defaults->statusAt(7), nullptr);
+    EXPECT_EQ(defaults->statusAt(-1), nullptr);
+    low->setGroup(nullptr);
+    EXPECT_EQ(defaults->statusCount(), 6);
 }
 
 TEST_F(WorkflowTest, WorkflowsWithoutActiveStatusesAreOfferedOnlyForTheirOwnTasks)
 {
-    for (int i = 0; i < other->StatusCount(); ++i)
-        other->StatusAt(i)->IsActive = false;
+    for (int i = 0; i < other->statusCount(); ++i)
+        other->statusAt(i)->isActive = false;
     TOvPickList list;
-    manager.FillGroupItems(list, true, -1);
+    manager.fillGroupItems(list, true, -1);
     EXPECT_EQ(ids(list), QList<qint64>({4}));
-    manager.FillGroupItems(list, true, 20);
+    manager.fillGroupItems(list, true, 20);
     EXPECT_EQ(ids(list), QList<qint64>({4, 20}));
     QList<TOvMenuEntry> menu;
-    manager.FillGroupMenu(menu, true);
+    manager.fillGroupMenu(menu, true);
     EXPECT_EQ(captions(menu), QStringList({QStringLiteral("Default")}));
-    EXPECT_EQ(manager.ActiveGroupCount(), 1);
+    EXPECT_EQ(manager.activeGroupCount(), 1);
     // One workflow left: the change-status menu is flat.
     EXPECT_EQ(
-        captions(manager.ChangeStatusMenu()),
+        captions(manager.changeStatusMenu()),
         QStringList({QStringLiteral("Draft"), QStringLiteral("Created"), QStringLiteral("In Progress"),
                      QStringLiteral("Cancelled"), QStringLiteral("Completed"), QStringLiteral("Verified")}));
 }
 
 TEST_F(WorkflowTest, InactiveWorkflowsShowOnlyWithoutTheFlagOrWhenKept)
 {
-    other->IsActive = false;
+    other->isActive = false;
     TOvPickList list;
-    manager.FillGroupItems(list, true, -1);
+    manager.fillGroupItems(list, true, -1);
     EXPECT_EQ(ids(list), QList<qint64>({4}));
-    manager.FillGroupItems(list, true, 20);
+    manager.fillGroupItems(list, true, 20);
     EXPECT_EQ(ids(list), QList<qint64>({4, 20}));
-    manager.FillGroupItems(list, false, -1);
+    manager.fillGroupItems(list, false, -1);
     EXPECT_EQ(ids(list), QList<qint64>({4, 20}));
     QList<TOvMenuEntry> menu{TOvMenuEntry{QStringLiteral("stale"), 1, {}, {}}};
-    manager.FillGroupMenu(menu, false);
+    manager.fillGroupMenu(menu, false);
     EXPECT_EQ(captions(menu), QStringList({QStringLiteral("Default"), QStringLiteral("Other")}));
-    EXPECT_EQ(menu.at(1).Tag, 20);
+    EXPECT_EQ(menu.at(1).tag, 20);
 }
 
 TEST_F(WorkflowTest, ChangeStatusMenuNestsForSeveralWorkflows)
 {
-    manager.FindStatus(12)->IsActive = false;
-    const QList<TOvMenuEntry> menu = manager.ChangeStatusMenu();
+    manager.findStatus(12)->isActive = false;
+    const QList<TOvMenuEntry> menu = manager.changeStatusMenu();
     EXPECT_EQ(captions(menu),
               QStringList({QStringLiteral("Default/Draft,Created,Cancelled,Completed,Verified"),
                            QStringLiteral("Other/Low,High")}));
-    EXPECT_EQ(menu.at(1).Children.at(1).Tag, 22);
+    EXPECT_EQ(menu.at(1).children.at(1).tag, 22);
 }
 
 TEST_F(WorkflowTest, StatusItemsByWorkflowAndActivity)
 {
-    manager.FindStatus(13)->IsActive = false;
-    manager.AddStatus(30, QStringLiteral("Orphan"), nullptr);
+    manager.findStatus(13)->isActive = false;
+    manager.addStatus(30, QStringLiteral("Orphan"), nullptr);
     TOvPickList list;
-    manager.FillStatusItems(list, false, -1);
+    manager.fillStatusItems(list, false, -1);
     EXPECT_EQ(ids(list), QList<qint64>({10, 11, 12, 13, 14, 15, 21, 22}));
-    manager.FillStatusItems(list, true, 4);
+    manager.fillStatusItems(list, true, 4);
     EXPECT_EQ(ids(list), QList<qint64>({10, 11, 12, 14, 15}));
-    manager.FillStatusItems(list, true, 4, 13);
+    manager.fillStatusItems(list, true, 4, 13);
     EXPECT_EQ(ids(list), QList<qint64>({10, 11, 12, 13, 14, 15}));
-    EXPECT_FALSE(list.ShowImages);
+    EXPECT_FALSE(list.showImages);
 }
 
 TEST_F(WorkflowTest, ImagesOnlyForStatusesWithPictures)
@@ -228,33 +228,33 @@ TEST_F(WorkflowTest, ImagesOnlyForStatusesWithPictures)
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::white);
     picture.setPixel(5, 5, qRgb(255, 0, 0));
-    manager.FindStatus(12)->Bitmap = picture;
-    manager.FindStatus(22)->Bitmap = picture;
-    manager.RebuildImages();
-    EXPECT_EQ(manager.ImageIndexOf(12), 0);
-    EXPECT_EQ(manager.ImageIndexOf(22), 1);
-    EXPECT_EQ(manager.ImageIndexOf(10), -1);
+    manager.findStatus(12)->bitmap = picture;
+    manager.findStatus(22)->bitmap = picture;
+    manager.rebuildImages();
+    EXPECT_EQ(manager.imageIndexOf(12), 0);
+    EXPECT_EQ(manager.imageIndexOf(22), 1);
+    EXPECT_EQ(manager.imageIndexOf(10), -1);
     // Drawn with the bottom-left colour transparent.
-    EXPECT_EQ(qAlpha(manager.Images().at(0).pixel(0, 0)), 0);
-    EXPECT_EQ(manager.Images().at(0).pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(manager.images().at(0).pixel(0, 0)), 0);
+    EXPECT_EQ(manager.images().at(0).pixel(5, 5), qRgb(255, 0, 0));
     TOvPickList list;
-    manager.FillStatusItems(list, true, 20);
-    EXPECT_TRUE(list.ShowImages);
-    EXPECT_EQ(list.Items.at(1).imageIndex, 1);
-    EXPECT_EQ(list.Items.at(0).imageIndex, -1);
+    manager.fillStatusItems(list, true, 20);
+    EXPECT_TRUE(list.showImages);
+    EXPECT_EQ(list.items.at(1).imageIndex, 1);
+    EXPECT_EQ(list.items.at(0).imageIndex, -1);
 }
 
 TEST_F(WorkflowTest, NamesForTheChangeLog)
 {
-    EXPECT_EQ(manager.StatusNames(12),
+    EXPECT_EQ(manager.statusNames(12),
               std::make_optional(std::make_pair(QStringLiteral("Default"), QStringLiteral("In Progress"))));
-    EXPECT_FALSE(manager.StatusNames(99).has_value());
+    EXPECT_FALSE(manager.statusNames(99).has_value());
 }
 
 TEST_F(WorkflowTest, LoadWithoutADatabaseKeepsTheCache)
 {
-    manager.Load();
-    EXPECT_EQ(manager.StatusCount(), 8);
+    manager.load();
+    EXPECT_EQ(manager.statusCount(), 8);
 }
 
 // The task editor's rules.
@@ -266,95 +266,95 @@ protected:
 
 TEST_F(StatusBindingTest, ANewTaskStartsInTheFirstStatusAtZero)
 {
-    binding.StartNewTask();
-    EXPECT_EQ(binding.WorkflowId(), 4);
-    EXPECT_EQ(binding.StatusId(), 10);
-    EXPECT_EQ(binding.Complete(), 0);
-    EXPECT_EQ(ids(binding.Workflows()), QList<qint64>({4, 20}));
-    binding.StartNewTask(20);
-    EXPECT_EQ(binding.WorkflowId(), 20);
-    EXPECT_EQ(binding.StatusId(), 21);
-    binding.StartNewTask(777);
-    EXPECT_EQ(binding.WorkflowId(), 4);
+    binding.startNewTask();
+    EXPECT_EQ(binding.workflowId(), 4);
+    EXPECT_EQ(binding.statusId(), 10);
+    EXPECT_EQ(binding.complete(), 0);
+    EXPECT_EQ(ids(binding.workflows()), QList<qint64>({4, 20}));
+    binding.startNewTask(20);
+    EXPECT_EQ(binding.workflowId(), 20);
+    EXPECT_EQ(binding.statusId(), 21);
+    binding.startNewTask(777);
+    EXPECT_EQ(binding.workflowId(), 4);
 }
 
 TEST_F(StatusBindingTest, ANotTiedStatusIsNeverLeftByTypingACompletion)
 {
-    binding.StartExistingTask(13, 100); // Cancelled
-    binding.SetComplete(40);
-    EXPECT_EQ(binding.StatusId(), 13);
-    EXPECT_EQ(binding.Complete(), 40);
+    binding.startExistingTask(13, 100); // Cancelled
+    binding.setComplete(40);
+    EXPECT_EQ(binding.statusId(), 13);
+    EXPECT_EQ(binding.complete(), 40);
 }
 
 TEST_F(StatusBindingTest, ChoosingAStatusClampsTheCompletionTiedOrNot)
 {
-    binding.StartExistingTask(12, 40);
-    binding.SetStatus(13); // Cancelled, not tied, 100/100
-    EXPECT_EQ(binding.Complete(), 100);
-    binding.SetStatus(12);
-    EXPECT_EQ(binding.Complete(), 99);
-    binding.SetStatus(11);
-    EXPECT_EQ(binding.Complete(), 0);
+    binding.startExistingTask(12, 40);
+    binding.setStatus(13); // Cancelled, not tied, 100/100
+    EXPECT_EQ(binding.complete(), 100);
+    binding.setStatus(12);
+    EXPECT_EQ(binding.complete(), 99);
+    binding.setStatus(11);
+    EXPECT_EQ(binding.complete(), 0);
 }
 
 TEST_F(StatusBindingTest, ATiedStatusFollowsTheCompletion)
 {
-    binding.StartExistingTask(11, 0);
-    binding.SetComplete(30);
-    EXPECT_EQ(binding.StatusId(), 12);
-    binding.SetComplete(100);
-    EXPECT_EQ(binding.StatusId(), 14);
-    binding.SetComplete(250);
-    EXPECT_EQ(binding.Complete(), 100);
-    binding.SetComplete(0);
-    EXPECT_EQ(binding.StatusId(), 11);
+    binding.startExistingTask(11, 0);
+    binding.setComplete(30);
+    EXPECT_EQ(binding.statusId(), 12);
+    binding.setComplete(100);
+    EXPECT_EQ(binding.statusId(), 14);
+    binding.setComplete(250);
+    EXPECT_EQ(binding.complete(), 100);
+    binding.setComplete(0);
+    EXPECT_EQ(binding.statusId(), 11);
 }
 
 TEST_F(StatusBindingTest, ChangingTheWorkflowTakesItsFirstActiveStatus)
 {
-    binding.StartExistingTask(12, 70);
-    manager.FindStatus(21)->IsActive = false;
-    binding.SetWorkflow(20);
-    EXPECT_EQ(ids(binding.Statuses()), QList<qint64>({22}));
-    EXPECT_EQ(binding.StatusId(), 22);
-    EXPECT_EQ(binding.Complete(), 70);
-    manager.FindStatus(22)->IsActive = false;
-    binding.SetWorkflow(20);
-    EXPECT_EQ(binding.StatusId(), -1);
+    binding.startExistingTask(12, 70);
+    manager.findStatus(21)->isActive = false;
+    binding.setWorkflow(20);
+    EXPECT_EQ(ids(binding.statuses()), QList<qint64>({22}));
+    EXPECT_EQ(binding.statusId(), 22);
+    EXPECT_EQ(binding.complete(), 70);
+    manager.findStatus(22)->isActive = false;
+    binding.setWorkflow(20);
+    EXPECT_EQ(binding.statusId(), -1);
 }
 
 TEST_F(StatusBindingTest, LoadingATaskChangesNeitherItsStatusNorItsCompletion)
 {
-    other->IsActive = false;
-    manager.FindStatus(22)->IsActive = false;
-    binding.StartExistingTask(22, 30); // inactive status (30 % is outside its range) in an inactive workflow
-    EXPECT_EQ(binding.WorkflowId(), 20);
-    EXPECT_EQ(ids(binding.Workflows()), QList<qint64>({4, 20}));
-    EXPECT_EQ(ids(binding.Statuses()), QList<qint64>({21, 22}));
-    EXPECT_EQ(binding.StatusId(), 22);
-    EXPECT_EQ(binding.Complete(), 30);
+    other->isActive = false;
+    manager.findStatus(22)->isActive = false;
+    binding.startExistingTask(22, 30); // inactive status (30 % is outside its range) in an inactive workflow
+    EXPECT_EQ(binding.workflowId(), 20);
+    EXPECT_EQ(ids(binding.workflows()), QList<qint64>({4, 20}));
+    EXPECT_EQ(ids(binding.statuses()), QList<qint64>({21, 22}));
+    EXPECT_EQ(binding.statusId(), 22);
+    EXPECT_EQ(binding.complete(), 30);
 }
 
 TEST_F(StatusBindingTest, AnUnknownStatusIsKept)
 {
-    binding.StartExistingTask(555, 20);
-    EXPECT_EQ(binding.StatusId(), 555);
-    EXPECT_EQ(binding.Complete(), 20);
-    EXPECT_EQ(binding.WorkflowId(), 4);
-    binding.SetComplete(50);
-    EXPECT_EQ(binding.StatusId(), 555);
+    binding.startExistingTask(555, 20);
+    EXPECT_EQ(binding.statusId(), 555);
+    EXPECT_EQ(binding.complete(), 20);
+    EXPECT_EQ(binding.workflowId(), 4);
+    binding.setComplete(50);
+    EXPECT_EQ(binding.statusId(), 555);
 }
 
 TEST(DefaultStatusImages, AreSixDistinctSmallBitmaps)
 {
-    const QList<QImage> images = OvDefaultStatusImages::Images();
-    const QList<QByteArray> bitmaps = OvDefaultStatusImages::Bitmaps();
+    const QList<QImage> images = OvDefaultStatusImages::images();
+    const QList<QByteArray> bitmaps = OvDefaultStatusImages::bitmaps();
     ASSERT_EQ(images.size(), 6);
     ASSERT_EQ(bitmaps.size(), 6);
     for (int i = 0; i < images.size(); ++i) {
         EXPECT_EQ(images.at(i).size(), QSize(16, 16));
         EXPECT_TRUE(bitmaps.at(i).startsWith("BM")) << i;
-        const QImage read = OvBitmap::FromBmp(bitmaps.at(i));
+        const QImage read = OvBitmap::fromBmp(bitmaps.at(i));
         EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
                   images.at(i).convertToFormat(QImage::Format_RGB32))
             << i;
@@ -367,20 +367,20 @@ TEST(SmallBitmaps, OversizedOrDamagedDataReadsAsNone)
 {
     QImage big(17, 3, QImage::Format_RGB32);
     big.fill(Qt::red);
-    const QByteArray bigBmp = OvBitmap::ToBmp(big);
-    EXPECT_TRUE(OvBitmap::FromBmp(bigBmp).isNull());
-    EXPECT_EQ(OvBitmap::FromBmp(bigBmp, 32).size(), QSize(17, 3));
-    QByteArray truncated = OvBitmap::ToBmp(OvDefaultStatusImages::Images().first());
+    const QByteArray bigBmp = OvBitmap::toBmp(big);
+    EXPECT_TRUE(OvBitmap::fromBmp(bigBmp).isNull());
+    EXPECT_EQ(OvBitmap::fromBmp(bigBmp, 32).size(), QSize(17, 3));
+    QByteArray truncated = OvBitmap::toBmp(OvDefaultStatusImages::images().first());
     truncated.truncate(40);
-    EXPECT_TRUE(OvBitmap::FromBmp(truncated).isNull());
+    EXPECT_TRUE(OvBitmap::fromBmp(truncated).isNull());
     // A header that claims 60000 x 60000 pixels.
-    QByteArray huge = OvBitmap::ToBmp(OvDefaultStatusImages::Images().first());
+    QByteArray huge = OvBitmap::toBmp(OvDefaultStatusImages::images().first());
     const qint32 side = 60000;
     std::memcpy(huge.data() + 18, &side, 4);
     std::memcpy(huge.data() + 22, &side, 4);
-    EXPECT_TRUE(OvBitmap::FromBmp(huge).isNull());
-    EXPECT_TRUE(OvBitmap::FromBmp(QByteArray("\x89PNG\r\n\x1a\n", 8)).isNull());
-    EXPECT_TRUE(OvBitmap::FromBmp(QByteArray()).isNull());
+    EXPECT_TRUE(OvBitmap::fromBmp(huge).isNull());
+    EXPECT_TRUE(OvBitmap::fromBmp(QByteArray("\x89PNG\r\n\x1a\n", 8)).isNull());
+    EXPECT_TRUE(OvBitmap::fromBmp(QByteArray()).isNull());
 }
 
 } // namespace

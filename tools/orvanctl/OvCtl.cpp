@@ -19,7 +19,7 @@ constexpr char DefaultUser[] = "SYSDBA";
 // The administrator's password in a new database: the client's default of that setting.
 QString defaultAdminPassword()
 {
-    return TOvAppPropertiesMng::Definition(TOvSetting::InitialAdminPassword).defaultValue.toString();
+    return TOvAppPropertiesMng::definition(TOvSetting::InitialAdminPassword).defaultValue.toString();
 }
 
 // Prints the progress of long work to the terminal.
