@@ -157,10 +157,10 @@ void BM_ImportChecklist(benchmark::State &state)
             TFbQuery query(write);
             QDomDocument doc;
             TImportOCXML importer;
-            importer.SetXMLDoc(&doc);
-            importer.SetSPWrite(&sp);
-            importer.SetQueryWrite(&query);
-            importer.SetCurrentUserID(2);
+            importer.setXMLDoc(&doc);
+            importer.setSPWrite(&sp);
+            importer.setQueryWrite(&query);
+            importer.setCurrentUserID(2);
             const qint64 root =
                 [&] {
                     TFbTransaction tr(fixture->db, TFbTransaction::readParams());
@@ -171,7 +171,7 @@ void BM_ImportChecklist(benchmark::State &state)
             resetPeakMemory();
             state.ResumeTiming();
 
-            const TImportOCXMLResult result = importer.Import(file, root);
+            const TImportOCXMLResult result = importer.import(file, root);
 
             state.PauseTiming();
             peak = std::max(peak, peakMemoryMb());

@@ -80,7 +80,7 @@ public:
             m_sp.prepare(CategorySql);
             writeCategories(content.categoryRoot, parentId);
         }
-        m_result.categories.skipped = content.CategoryCount() - m_result.categories.created;
+        m_result.categories.skipped = content.categoryCount() - m_result.categories.created;
 
         if (content.hasTasks && content.tasksHaveChildren) {
             m_busy.update(QStringLiteral("Importing tasks..."));
@@ -208,7 +208,7 @@ private:
     QList<qint64> m_newTasks;
 };
 
-TImportOCXMLResult TImportOCXML::Import(const QString &fileName, qint64 parentId)
+TImportOCXMLResult TImportOCXML::import(const QString &fileName, qint64 parentId)
 {
     TImportOCXMLResult result;
     auto refuse = [&](const QString &reason) {
@@ -235,8 +235,8 @@ TImportOCXMLResult TImportOCXML::Import(const QString &fileName, qint64 parentId
 
     TOvOcxmlContent content;
     try {
-        TOvOcxmlReader::Parse(bytes, *m_doc);
-        content = TOvOcxmlReader::Read(*m_doc);
+        TOvOcxmlReader::parse(bytes, *m_doc);
+        content = TOvOcxmlReader::read(*m_doc);
     } catch (const TOvError &error) {
         return refuse(error.message());
     }

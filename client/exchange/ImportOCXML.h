@@ -35,21 +35,21 @@ class TImportOCXML
 {
 public:
     // The document the file is parsed into.
-    void SetXMLDoc(QDomDocument *document) { m_doc = document; }
+    void setXMLDoc(QDomDocument *document) { m_doc = document; }
     // Statements on the write transaction (the same one for both): the procedures run on
     // SPWrite, counts and follow-up calls on QueryWrite. The transaction must not be active.
-    void SetSPWrite(TFbQuery *query) { m_spWrite = query; }
-    void SetQueryWrite(TFbQuery *query) { m_queryWrite = query; }
+    void setSPWrite(TFbQuery *query) { m_spWrite = query; }
+    void setQueryWrite(TFbQuery *query) { m_queryWrite = query; }
     // Told of the changes after the commit (optional).
-    void SetEventManager(TOvEventManager *manager) { m_events = manager; }
+    void setEventManager(TOvEventManager *manager) { m_events = manager; }
     // Shows the progress texts in the busy window (optional).
-    void SetDialogs(TOvDialogs *dialogs) { m_dialogs = dialogs; }
+    void setDialogs(TOvDialogs *dialogs) { m_dialogs = dialogs; }
     // The importing user, owner of the new folders and tasks; -1 until set.
-    void SetCurrentUserID(qint64 id) { m_currentUserId = id; }
-    qint64 CurrentUserID() const { return m_currentUserId; }
+    void setCurrentUserID(qint64 id) { m_currentUserId = id; }
+    qint64 currentUserID() const { return m_currentUserId; }
 
     // Imports the file with its top-level categories under parentId (the root folder).
-    TImportOCXMLResult Import(const QString &fileName, qint64 parentId);
+    TImportOCXMLResult import(const QString &fileName, qint64 parentId);
 
 private:
     class TRun;

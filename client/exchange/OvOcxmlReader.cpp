@@ -80,7 +80,7 @@ double timeOf(const QDomElement &element, const QString &name)
 QByteArray noteOf(const QDomElement &element, const QString &name, const QString &what)
 {
     QByteArray bytes;
-    if (!TOvOcxmlReader::DecodeBase64(childText(element, name), bytes))
+    if (!TOvOcxmlReader::decodeBase64(childText(element, name), bytes))
         fail(what, element, QStringLiteral("%1 is not valid Base64").arg(name));
     return bytes;
 }
@@ -114,14 +114,14 @@ TOvOcxmlTask readTask(const QDomElement &e)
     task.name = ovAbbreviateToBytes(childText(e, QStringLiteral("Name")), NameBytes);
 
     const int level = smallIntOf(e, QStringLiteral("Priority"), 2, what);
-    task.priority = TOvOcxmlReader::PriorityOfLevel(level);
+    task.priority = TOvOcxmlReader::priorityOfLevel(level);
     if (task.priority < 0)
         fail(what, e, QStringLiteral("the priority %1 is not a level from 0 to 5").arg(level));
 
     const QDomElement due = e.firstChildElement(QStringLiteral("DueDate"));
     const QString dueText = due.text().trimmed();
     if (!due.isNull() && !dueText.isEmpty()) {
-        task.dueDate = TOvOcxmlReader::NormalizeDateTime(dueText);
+        task.dueDate = TOvOcxmlReader::normalizeDateTime(dueText);
         if (task.dueDate.isEmpty())
             fail(what, e,
                  QStringLiteral("the due date '%1' is not a date and time of the form yyyy-mm-dd hh:mm:ss")
@@ -144,7 +144,7 @@ TOvOcxmlTask readTask(const QDomElement &e)
     // Both notes must decode; a rich text without a plain one is dropped.
     const QByteArray plain = noteOf(e, QStringLiteral("NotePlainText"), what);
     const QByteArray rtf = noteOf(e, QStringLiteral("NoteRTFText"), what);
-    task.notePlain = TOvOcxmlReader::DecodeNoteText(plain).trimmed();
+    task.notePlain = TOvOcxmlReader::decodeNoteText(plain).trimmed();
     if (!task.notePlain.isEmpty())
         task.noteRtf = rtf;
     return task;
@@ -191,21 +191,21 @@ void appendCp1252(const QByteArray &bytes, QString &out)
 }
 } // namespace
 
-int TOvOcxmlCategory::TreeSize() const
+int TOvOcxmlCategory::treeSize() const
 {
     int size = 1;
     for (const TOvOcxmlCategory &c : children)
-        size += c.TreeSize();
+        size += c.treeSize();
     return size;
 }
 
-int TOvOcxmlReader::PriorityOfLevel(int level)
+int TOvOcxmlReader::priorityOfLevel(int level)
 {
     static constexpr std::array<int, 6> priorities = {100, 300, 500, 700, 900, 1000};
     return level >= 0 && level < int(priorities.size()) ? priorities[size_t(level)] : -1;
 }
 
-QString TOvOcxmlReader::NormalizeDateTime(const QString &text)
+QString TOvOcxmlReader::normalizeDateTime(const QString &text)
 {
     const QString trimmed = text.trimmed();
     const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
@@ -226,7 +226,7 @@ QString TOvOcxmlReader::NormalizeDateTime(const QString &text)
            time.toString(QStringLiteral("HH:mm:ss"));
 }
 
-bool TOvOcxmlReader::DecodeBase64(const QString &text, QByteArray &out)
+bool TOvOcxmlReader::decodeBase64(const QString &text, QByteArray &out)
 {
     out.clear();
     QByteArray compact;
@@ -253,7 +253,7 @@ bool TOvOcxmlReader::DecodeBase64(const QString &text, QByteArray &out)
     return true;
 }
 
-QString TOvOcxmlReader::DecodeNoteText(const QByteArray &bytes)
+QString TOvOcxmlReader::decodeNoteText(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
@@ -270,7 +270,7 @@ QString TOvOcxmlReader::DecodeNoteText(const QByteArray &bytes)
     return text;
 }
 
-void TOvOcxmlReader::Parse(const QByteArray &bytes, QDomDocument &doc)
+void TOvOcxmlReader::parse(const QByteArray &bytes, QDomDocument &doc)
 {
     doc.clear();
     if (bytes.trimmed().isEmpty())
@@ -313,7 +313,7 @@ void TOvOcxmlReader::Parse(const QByteArray &bytes, QDomDocument &doc)
                            .arg(column));
 }
 
-TOvOcxmlContent TOvOcxmlReader::Read(const QDomDocument &doc)
+TOvOcxmlContent TOvOcxmlReader::read(const QDomDocument &doc)
 {
     const QDomElement root = doc.documentElement();
     if (root.isNull() || root.tagName() != RootName)

@@ -19,7 +19,7 @@ struct TOvOcxmlCategory
     std::vector<TOvOcxmlCategory> children;
 
     // This category and everything below it.
-    int TreeSize() const;
+    int treeSize() const;
 };
 
 struct TOvOcxmlTask
@@ -73,7 +73,7 @@ struct TOvOcxmlContent
     bool hasAssignments = false;
     std::vector<TOvOcxmlAssignment> assignments;
 
-    int CategoryCount() const { return hasCategoryRoot ? categoryRoot.TreeSize() - 1 : 0; }
+    int categoryCount() const { return hasCategoryRoot ? categoryRoot.treeSize() - 1 : 0; }
 };
 
 // Reads a checklist file. Files come from elsewhere: everything is checked before anything is
@@ -88,19 +88,19 @@ public:
     static constexpr int UrlBytes = 1024;
 
     // Parses the bytes into doc: well-formed XML, nesting within the limit, root OCXML.
-    static void Parse(const QByteArray &bytes, QDomDocument &doc);
+    static void parse(const QByteArray &bytes, QDomDocument &doc);
     // Converts a parsed document.
-    static TOvOcxmlContent Read(const QDomDocument &doc);
+    static TOvOcxmlContent read(const QDomDocument &doc);
 
     // The stored priority of a checklist level 0..5; -1 for any other level.
-    static int PriorityOfLevel(int level);
+    static int priorityOfLevel(int level);
     // "yyyy-mm-dd hh:mm:ss" (one-digit parts and a missing time or seconds allowed) as
     // "yyyy-MM-dd HH:mm:ss"; empty when the text is no such date.
-    static QString NormalizeDateTime(const QString &text);
+    static QString normalizeDateTime(const QString &text);
     // MIME Base64 (line breaks and blanks allowed, padding optional); false when it does not
     // decode.
-    static bool DecodeBase64(const QString &text, QByteArray &out);
+    static bool decodeBase64(const QString &text, QByteArray &out);
     // Decoded note bytes as text: UTF-8 or UTF-16 with a byte order mark, UTF-8, else
     // Windows-1252.
-    static QString DecodeNoteText(const QByteArray &bytes);
+    static QString decodeNoteText(const QByteArray &bytes);
 };

@@ -32,18 +32,18 @@ protected:
         dm.setErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
         dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
-        importer.SetXMLDoc(&doc);
-        importer.SetSPWrite(&dm.sp_w());
-        importer.SetQueryWrite(&dm.query_w());
-        importer.SetEventManager(&events);
-        importer.SetDialogs(&busy);
-        importer.SetCurrentUserID(2);
+        importer.setXMLDoc(&doc);
+        importer.setSPWrite(&dm.sp_w());
+        importer.setQueryWrite(&dm.query_w());
+        importer.setEventManager(&events);
+        importer.setDialogs(&busy);
+        importer.setCurrentUserID(2);
         listener.onBegin = [this](TOvEventListener &) { ++deliveries; };
         listener.onEvent = [this](TOvEventListener &, const TOvEvent &e) { received.append(e); };
         events.attach(listener);
     }
 
-    TImportOCXMLResult import(const QString &path) { return importer.Import(path, dm.rootTaskId()); }
+    TImportOCXMLResult import(const QString &path) { return importer.import(path, dm.rootTaskId()); }
     TImportOCXMLResult importFixture(const QString &name) { return import(OcxmlFixture(name)); }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -428,15 +428,15 @@ TEST_F(ImportOCXML, RefusesWhatItCannotDo)
     EXPECT_TRUE(import(files.filePath(QStringLiteral("none.ocxml")))
                     .reason.contains(QStringLiteral("does not exist")));
 
-    importer.SetCurrentUserID(-1);
+    importer.setCurrentUserID(-1);
     EXPECT_TRUE(
         importFixture(QStringLiteral("full.ocxml")).reason.contains(QStringLiteral("Nobody is signed in")));
-    importer.SetCurrentUserID(2);
+    importer.setCurrentUserID(2);
 
-    importer.SetQueryWrite(&dm.query()); // on the read transaction
+    importer.setQueryWrite(&dm.query()); // on the read transaction
     EXPECT_TRUE(importFixture(QStringLiteral("full.ocxml"))
                     .reason.contains(QStringLiteral("no database statements")));
-    importer.SetQueryWrite(&dm.query_w());
+    importer.setQueryWrite(&dm.query_w());
 
     dm.tr_w().start(); // somebody else's change in the making stays untouched
     const TImportOCXMLResult busyWrite = importFixture(QStringLiteral("full.ocxml"));

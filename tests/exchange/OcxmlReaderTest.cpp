@@ -20,8 +20,8 @@ QByteArray readFixture(const QString &name)
 TOvOcxmlContent readBytes(const QByteArray &bytes)
 {
     QDomDocument doc;
-    TOvOcxmlReader::Parse(bytes, doc);
-    return TOvOcxmlReader::Read(doc);
+    TOvOcxmlReader::parse(bytes, doc);
+    return TOvOcxmlReader::read(doc);
 }
 
 // The reason a file is refused with, or an empty text when it is read.
@@ -55,9 +55,9 @@ TEST(OcxmlReader, PrioritiesByLevel)
 {
     const int expected[] = {100, 300, 500, 700, 900, 1000};
     for (int level = 0; level < 6; ++level)
-        EXPECT_EQ(TOvOcxmlReader::PriorityOfLevel(level), expected[level]) << level;
-    EXPECT_EQ(TOvOcxmlReader::PriorityOfLevel(-1), -1);
-    EXPECT_EQ(TOvOcxmlReader::PriorityOfLevel(6), -1);
+        EXPECT_EQ(TOvOcxmlReader::priorityOfLevel(level), expected[level]) << level;
+    EXPECT_EQ(TOvOcxmlReader::priorityOfLevel(-1), -1);
+    EXPECT_EQ(TOvOcxmlReader::priorityOfLevel(6), -1);
 }
 
 TEST(OcxmlReader, DueDatesAreNormalisedOrRefused)
@@ -82,7 +82,7 @@ TEST(OcxmlReader, DueDatesAreNormalisedOrRefused)
         {"", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TOvOcxmlReader::NormalizeDateTime(QString::fromUtf8(c.text)),
+        EXPECT_EQ(TOvOcxmlReader::normalizeDateTime(QString::fromUtf8(c.text)),
                   QString::fromUtf8(c.normalised))
             << c.text;
 }
@@ -104,7 +104,7 @@ TEST(OcxmlReader, Base64DecodesMimeTextOrFails)
     };
     for (const Case &c : cases) {
         QByteArray out("stale");
-        EXPECT_EQ(TOvOcxmlReader::DecodeBase64(QString::fromUtf8(c.text), out), c.ok) << c.text;
+        EXPECT_EQ(TOvOcxmlReader::decodeBase64(QString::fromUtf8(c.text), out), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(out, c.decoded) << c.text;
         }
@@ -127,14 +127,14 @@ TEST(OcxmlReader, NoteTextEncodings)
         {QByteArray("\xff\xfeh\0i\0", 6), QStringLiteral("hi")}, // UTF-16 with mark
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TOvOcxmlReader::DecodeNoteText(c.bytes), c.text) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(TOvOcxmlReader::decodeNoteText(c.bytes), c.text) << c.bytes.toHex().toStdString();
 }
 
 TEST(OcxmlReader, ReadsEveryElementOfTheFullFixture)
 {
     const TOvOcxmlContent content = readBytes(readFixture(QStringLiteral("full.ocxml")));
     ASSERT_TRUE(content.hasCategoryRoot);
-    EXPECT_EQ(content.CategoryCount(), 3);
+    EXPECT_EQ(content.categoryCount(), 3);
     ASSERT_EQ(content.categoryRoot.children.size(), 2u);
     const TOvOcxmlCategory &office = content.categoryRoot.children[0];
     EXPECT_EQ(office.name, QStringLiteral("Office")); // trimmed
@@ -188,7 +188,7 @@ TEST(OcxmlReader, MissingSectionsAreEmpty)
     EXPECT_FALSE(content.hasTasks);
     EXPECT_FALSE(content.hasResources);
     EXPECT_FALSE(content.hasAssignments);
-    EXPECT_EQ(content.CategoryCount(), 0);
+    EXPECT_EQ(content.categoryCount(), 0);
 }
 
 TEST(OcxmlReader, TextsAreShortenedToTheirColumnsInBytes)

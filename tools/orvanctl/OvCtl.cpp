@@ -276,11 +276,11 @@ int TOvCtl::importFile(const QStringList &arguments)
     TFbQuery query(write);
     QDomDocument document;
     TImportOCXML importer;
-    importer.SetXMLDoc(&document);
-    importer.SetSPWrite(&sp);
-    importer.SetQueryWrite(&query);
-    importer.SetCurrentUserID(userId);
-    const TImportOCXMLResult result = importer.Import(fileName, rootId);
+    importer.setXMLDoc(&document);
+    importer.setSPWrite(&sp);
+    importer.setQueryWrite(&query);
+    importer.setCurrentUserID(userId);
+    const TImportOCXMLResult result = importer.import(fileName, rootId);
     if (!result.imported) {
         m_err << "orvanctl import: The file was not imported. " << result.reason << Qt::endl;
         return ExitFailure;
