@@ -16,14 +16,14 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), m_status(new QLabel(t
     resize(1024, 700);
 }
 
-QString TFrmMain::Caption(const QString &userName, const QString &database)
+QString TFrmMain::caption(const QString &userName, const QString &database)
 {
     return QStringLiteral("%1 [ User: %2 ] [DataBase: %3]").arg(ProductName, userName, database);
 }
 
-void TFrmMain::ShowSession(const QString &userName, const QString &database)
+void TFrmMain::showSession(const QString &userName, const QString &database)
 {
-    const QString caption = Caption(userName, database);
+    const QString caption = this->caption(userName, database);
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
     m_status->setText(database);

@@ -13,8 +13,8 @@ public:
     explicit TFrmMain(QWidget *parent = nullptr);
 
     // "Orvan Planner Professional [ User: %s ] [DataBase: %s]"
-    static QString Caption(const QString &userName, const QString &database);
-    void ShowSession(const QString &userName, const QString &database);
+    static QString caption(const QString &userName, const QString &database);
+    void showSession(const QString &userName, const QString &database);
 
 private:
     QLabel *m_status;

@@ -16,7 +16,7 @@
 
 namespace {
 // A new user's default database is a local file; it is made on the first start.
-bool EnsureDefaultDatabase(TOvAppPropertiesMng &settings, TOvDialogs &dialogs)
+bool ensureDefaultDatabase(TOvAppPropertiesMng &settings, TOvDialogs &dialogs)
 {
     const QString url = settings.url();
     if (url != settings.folders().defaultDatabaseFile() || QFileInfo::exists(url))
@@ -29,7 +29,7 @@ bool EnsureDefaultDatabase(TOvAppPropertiesMng &settings, TOvDialogs &dialogs)
 }
 } // namespace
 
-int OvRunClient(QApplication &app)
+int ovRunClient(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("orvanplan"));
     app.setApplicationDisplayName(QStringLiteral("Orvan Planner Professional"));
@@ -46,7 +46,7 @@ int OvRunClient(QApplication &app)
     dm.setMaxAttachmentMb(settings.maxFileSize());
 
     window.show();
-    if (EnsureDefaultDatabase(settings, dialogs) &&
+    if (ensureDefaultDatabase(settings, dialogs) &&
         dm.openStored(settings.url(), settings.user(), settings.password())) {
         // The client works only on a database of its own schema version: an older one is
         // upgraded when the user agrees, a newer one refused.
@@ -54,7 +54,7 @@ int OvRunClient(QApplication &app)
         TOvDbUpgrader upgrader(dm, dialogs, &progress);
         if (!upgrader.checkVersion([&] { settings.save(); }))
             return 1;
-        window.ShowSession(session.userName, settings.url());
+        window.showSession(session.userName, settings.url());
     }
     dm.setStartupComplete(true);
     dm.setConnectionLostHandler([&] {
