@@ -14,7 +14,7 @@ namespace Proto = OvDiscoveryProtocol;
 // anyone on the network can send them, and they must not flood the journal.
 Q_LOGGING_CATEGORY(lcRequests, "orvan.beacon.requests", QtInfoMsg)
 
-std::optional<QByteArray> TOvBeaconHandler::Handle(const QByteArray &request)
+std::optional<QByteArray> TOvBeaconHandler::handle(const QByteArray &request)
 {
     QBuffer buffer;
     buffer.setData(request);
@@ -25,7 +25,7 @@ std::optional<QByteArray> TOvBeaconHandler::Handle(const QByteArray &request)
         if (command.compare(QLatin1String(Proto::GetData), Qt::CaseInsensitive) == 0)
             return m_properties.toBytes();
         if (command.compare(QLatin1String(Proto::RegDb), Qt::CaseInsensitive) == 0)
-            return Register(arch);
+            return registerHotKey(arch);
         return Proto::noneAnswer();
     } catch (const TOvError &error) {
         qCDebug(lcRequests).noquote() << "Ignored a malformed request:" << error.message();
@@ -33,7 +33,7 @@ std::optional<QByteArray> TOvBeaconHandler::Handle(const QByteArray &request)
     }
 }
 
-std::optional<QByteArray> TOvBeaconHandler::Register(TArch &arch)
+std::optional<QByteArray> TOvBeaconHandler::registerHotKey(TArch &arch)
 {
     // All three fields are read before anything changes.
     const QString name = arch.readString();

@@ -15,10 +15,10 @@ class TOvBeaconHandler
 public:
     explicit TOvBeaconHandler(TSrvProperties &properties) : m_properties(properties) {}
 
-    std::optional<QByteArray> Handle(const QByteArray &request);
+    std::optional<QByteArray> handle(const QByteArray &request);
 
 private:
-    std::optional<QByteArray> Register(TArch &arch);
+    std::optional<QByteArray> registerHotKey(TArch &arch);
 
     TSrvProperties &m_properties;
 };

@@ -9,7 +9,7 @@
 namespace {
 
 // Answers go back to the sender; a sender that no host can have is a forged one.
-bool IsAnswerable(const QNetworkDatagram &datagram)
+bool isAnswerable(const QNetworkDatagram &datagram)
 {
     const QHostAddress sender = datagram.senderAddress();
     if (sender.isNull() || datagram.senderPort() <= 0 || sender.isMulticast() || sender.isBroadcast())
@@ -27,9 +27,9 @@ TOvBeaconServer::TOvBeaconServer(const QString &storePath, QObject *parent)
 
 TOvBeaconServer::~TOvBeaconServer() = default;
 
-void TOvBeaconServer::Start(const QHostAddress &address, quint16 port)
+void TOvBeaconServer::start(const QHostAddress &address, quint16 port)
 {
-    if (IsActive())
+    if (isActive())
         return;
     m_properties.load();
 
@@ -43,10 +43,10 @@ void TOvBeaconServer::Start(const QHostAddress &address, quint16 port)
                            .arg(socket->errorString()));
     m_socket = socket.release();
     m_socket->setParent(this);
-    connect(m_socket, &QUdpSocket::readyRead, this, &TOvBeaconServer::ReadPendingDatagrams);
+    connect(m_socket, &QUdpSocket::readyRead, this, &TOvBeaconServer::readPendingDatagrams);
 }
 
-void TOvBeaconServer::Stop()
+void TOvBeaconServer::stop()
 {
     if (!m_socket)
         return;
@@ -55,7 +55,7 @@ void TOvBeaconServer::Stop()
     m_socket = nullptr;
 }
 
-void TOvBeaconServer::Reload()
+void TOvBeaconServer::reload()
 {
     try {
         m_properties.load();
@@ -64,23 +64,23 @@ void TOvBeaconServer::Reload()
     }
 }
 
-bool TOvBeaconServer::IsActive() const
+bool TOvBeaconServer::isActive() const
 {
     return m_socket && m_socket->state() == QAbstractSocket::BoundState;
 }
 
-quint16 TOvBeaconServer::Port() const
+quint16 TOvBeaconServer::port() const
 {
     return m_socket ? m_socket->localPort() : 0;
 }
 
-void TOvBeaconServer::ReadPendingDatagrams()
+void TOvBeaconServer::readPendingDatagrams()
 {
     while (m_socket && m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
-        if (!datagram.isValid() || !IsAnswerable(datagram))
+        if (!datagram.isValid() || !isAnswerable(datagram))
             continue;
-        const std::optional<QByteArray> answer = m_handler.Handle(datagram.data());
+        const std::optional<QByteArray> answer = m_handler.handle(datagram.data());
         if (!answer)
             continue;
         if (m_socket->writeDatagram(*answer, datagram.senderAddress(),

@@ -22,20 +22,20 @@ public:
 
     // Re-reads the registration store and listens on the address and port (0: any free port).
     // Raises TOvError when the store cannot be read or the port cannot be bound.
-    void Start(const QHostAddress &address, quint16 port);
-    void Stop();
+    void start(const QHostAddress &address, quint16 port);
+    void stop();
     // Re-reads the registration store while listening; a store that cannot be read leaves the
     // values held.
-    void Reload();
+    void reload();
 
-    bool IsActive() const;
+    bool isActive() const;
     // The port listened on.
-    quint16 Port() const;
+    quint16 port() const;
 
-    TSrvProperties &Properties() { return m_properties; }
+    TSrvProperties &properties() { return m_properties; }
 
 private:
-    void ReadPendingDatagrams();
+    void readPendingDatagrams();
 
     TSrvProperties m_properties;
     TOvBeaconHandler m_handler;

@@ -15,19 +15,19 @@ TOvBeaconService::TOvBeaconService(const QString &storePath) : m_server(new TOvB
 
 TOvBeaconService::~TOvBeaconService()
 {
-    Stop();
+    stop();
     m_thread.quit();
     m_thread.wait();
 }
 
-void TOvBeaconService::Start(const QHostAddress &address, quint16 port)
+void TOvBeaconService::start(const QHostAddress &address, quint16 port)
 {
     std::optional<TOvError> failure;
     QMetaObject::invokeMethod(
         m_server,
         [&] {
             try {
-                m_server->Start(address, port);
+                m_server->start(address, port);
             } catch (const TOvError &error) {
                 failure = error;
             }
@@ -37,30 +37,30 @@ void TOvBeaconService::Start(const QHostAddress &address, quint16 port)
         throw *failure;
 }
 
-void TOvBeaconService::Stop()
+void TOvBeaconService::stop()
 {
     QMetaObject::invokeMethod(
-        m_server, [this] { m_server->Stop(); }, Qt::BlockingQueuedConnection);
+        m_server, [this] { m_server->stop(); }, Qt::BlockingQueuedConnection);
 }
 
-void TOvBeaconService::Reload()
+void TOvBeaconService::reload()
 {
     QMetaObject::invokeMethod(
-        m_server, [this] { m_server->Reload(); }, Qt::BlockingQueuedConnection);
+        m_server, [this] { m_server->reload(); }, Qt::BlockingQueuedConnection);
 }
 
-bool TOvBeaconService::IsActive() const
+bool TOvBeaconService::isActive() const
 {
     bool active = false;
     QMetaObject::invokeMethod(
-        m_server, [&] { active = m_server->IsActive(); }, Qt::BlockingQueuedConnection);
+        m_server, [&] { active = m_server->isActive(); }, Qt::BlockingQueuedConnection);
     return active;
 }
 
-quint16 TOvBeaconService::Port() const
+quint16 TOvBeaconService::port() const
 {
     quint16 port = 0;
     QMetaObject::invokeMethod(
-        m_server, [&] { port = m_server->Port(); }, Qt::BlockingQueuedConnection);
+        m_server, [&] { port = m_server->port(); }, Qt::BlockingQueuedConnection);
     return port;
 }

@@ -18,12 +18,12 @@ public:
     TOvBeaconService &operator=(const TOvBeaconService &) = delete;
 
     // Raises TOvError when the server could not start.
-    void Start(const QHostAddress &address, quint16 port);
-    void Stop();
-    void Reload();
+    void start(const QHostAddress &address, quint16 port);
+    void stop();
+    void reload();
 
-    bool IsActive() const;
-    quint16 Port() const;
+    bool isActive() const;
+    quint16 port() const;
 
 private:
     QThread m_thread;

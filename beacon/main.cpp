@@ -38,17 +38,17 @@ int main(int argc, char *argv[])
     try {
         TOvSignalNotifier signalNotifier;
         TOvBeaconService service;
-        service.Start(address, static_cast<quint16>(port));
-        std::printf("orvanbeacon: listening on %s:%u\n", qPrintable(address.toString()), service.Port());
+        service.start(address, static_cast<quint16>(port));
+        std::printf("orvanbeacon: listening on %s:%u\n", qPrintable(address.toString()), service.port());
         std::fflush(stdout);
 
         QObject::connect(&signalNotifier, &TOvSignalNotifier::hangup, &app, [&service] {
-            service.Reload();
+            service.reload();
             std::printf("orvanbeacon: registration store read again\n");
             std::fflush(stdout);
         });
         QObject::connect(&signalNotifier, &TOvSignalNotifier::terminate, &app, [&service] {
-            service.Stop();
+            service.stop();
             QCoreApplication::quit();
         });
         return app.exec();

@@ -140,8 +140,8 @@ void BM_Daemon_GetData100(benchmark::State &state)
     props.save();
 
     TOvBeaconService service(store);
-    service.Start(QHostAddress::LocalHost, 0);
-    Serve(state, service.Port(), GetDataRequest());
+    service.start(QHostAddress::LocalHost, 0);
+    Serve(state, service.port(), GetDataRequest());
 }
 
 void BM_Echo(benchmark::State &state)

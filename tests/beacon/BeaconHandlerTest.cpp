@@ -45,7 +45,7 @@ const QByteArray kEmptyRecord = Str("DATA") + Int(1) + Str("SYSDBA") + Str("pw")
 TEST_F(BeaconHandlerTest, GetDataInAnyCaseAnswersTheRecord)
 {
     for (const QByteArray &command : {QByteArray("GET_DATA"), QByteArray("get_data"), QByteArray("Get_Data")})
-        EXPECT_EQ(m_handler->Handle(Str(command)), kEmptyRecord) << command.constData();
+        EXPECT_EQ(m_handler->handle(Str(command)), kEmptyRecord) << command.constData();
     EXPECT_EQ(kEmptyRecord.size(), 28 + 6 + 2 + 4);
 }
 
@@ -53,14 +53,14 @@ TEST_F(BeaconHandlerTest, OtherCommandsAnswerNone)
 {
     for (const QByteArray &request :
          {Str(""), Str("GET_DATAX"), QByteArray(Str("PING") + QByteArray("trailing")), Str("DATA")})
-        EXPECT_EQ(m_handler->Handle(request), Str("NONE")) << request.toHex().constData();
+        EXPECT_EQ(m_handler->handle(request), Str("NONE")) << request.toHex().constData();
 }
 
 TEST_F(BeaconHandlerTest, RegisterAppendsSavesAndAnswersPlainText)
 {
     const QByteArray request = Str("reg_db") + Str("Sales") + Str("srv") + Str("/db/sales.gdb");
-    EXPECT_EQ(m_handler->Handle(request), QByteArray("REG_DB_OK"));
-    EXPECT_EQ(m_handler->Handle(request), QByteArray("REG_DB_OK"));
+    EXPECT_EQ(m_handler->handle(request), QByteArray("REG_DB_OK"));
+    EXPECT_EQ(m_handler->handle(request), QByteArray("REG_DB_OK"));
     ASSERT_EQ(m_props->count(), 2);
     EXPECT_NE(m_props->items(0).id, m_props->items(1).id);
     EXPECT_EQ(m_props->items(1).name, QStringLiteral("Sales"));
@@ -73,7 +73,7 @@ TEST_F(BeaconHandlerTest, EveryTruncatedRegistrationIsIgnored)
 {
     const QByteArray request = Str("REG_DB") + Str("Sales") + Str("srv") + Str("/db/sales.gdb");
     for (qsizetype size = 0; size < request.size(); ++size)
-        EXPECT_EQ(m_handler->Handle(request.left(size)), std::nullopt) << size;
+        EXPECT_EQ(m_handler->handle(request.left(size)), std::nullopt) << size;
     EXPECT_EQ(m_props->count(), 0);
     EXPECT_TRUE(StoredData().isEmpty());
 }
@@ -88,7 +88,7 @@ TEST_F(BeaconHandlerTest, BadLengthsAreIgnored)
         Str("REG_DB") + Str("n") + Int(1000) + QByteArray("srv") + Str("/p"),
     };
     for (const QByteArray &request : requests)
-        EXPECT_EQ(m_handler->Handle(request), std::nullopt) << request.toHex().constData();
+        EXPECT_EQ(m_handler->handle(request), std::nullopt) << request.toHex().constData();
     EXPECT_EQ(m_props->count(), 0);
 }
 
@@ -99,7 +99,7 @@ TEST_F(BeaconHandlerTest, RegistrationThatCannotBeStoredIsNotConfirmed)
     blocker.close();
     TSrvProperties props(m_dir.filePath(QStringLiteral("blocked/Orvan Beacon.ini")));
     TOvBeaconHandler handler(props);
-    EXPECT_EQ(handler.Handle(Str("REG_DB") + Str("n") + Str("h") + Str("/p")), std::nullopt);
+    EXPECT_EQ(handler.handle(Str("REG_DB") + Str("n") + Str("h") + Str("/p")), std::nullopt);
     EXPECT_EQ(props.count(), 0);
 }
 
@@ -107,12 +107,12 @@ TEST_F(BeaconHandlerTest, RegistrationThatWouldOverflowADatagramIsRefused)
 {
     const QByteArray longPath(20000, 'p');
     const QByteArray request = Str("REG_DB") + Str("big") + Str("h") + Str(longPath);
-    EXPECT_EQ(m_handler->Handle(request), QByteArray("REG_DB_OK"));
-    EXPECT_EQ(m_handler->Handle(request), QByteArray("REG_DB_OK"));
-    EXPECT_EQ(m_handler->Handle(request), QByteArray("REG_DB_OK"));
+    EXPECT_EQ(m_handler->handle(request), QByteArray("REG_DB_OK"));
+    EXPECT_EQ(m_handler->handle(request), QByteArray("REG_DB_OK"));
+    EXPECT_EQ(m_handler->handle(request), QByteArray("REG_DB_OK"));
     const QByteArray before = StoredData();
-    EXPECT_EQ(m_handler->Handle(request), std::nullopt);
+    EXPECT_EQ(m_handler->handle(request), std::nullopt);
     EXPECT_EQ(m_props->count(), 3);
     EXPECT_EQ(StoredData(), before);
-    EXPECT_LE(m_handler->Handle(Str("GET_DATA"))->size(), 65507);
+    EXPECT_LE(m_handler->handle(Str("GET_DATA"))->size(), 65507);
 }

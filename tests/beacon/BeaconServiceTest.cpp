@@ -39,9 +39,9 @@ protected:
     void StartService()
     {
         m_service = std::make_unique<TOvBeaconService>(StorePath());
-        m_service->Start(QHostAddress::LocalHost, 0);
-        ASSERT_TRUE(m_service->IsActive());
-        m_client = std::make_unique<TPlainUdpClient>(m_service->Port());
+        m_service->start(QHostAddress::LocalHost, 0);
+        ASSERT_TRUE(m_service->isActive());
+        m_client = std::make_unique<TPlainUdpClient>(m_service->port());
     }
 
     QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
@@ -131,10 +131,10 @@ TEST_F(BeaconServiceTest, StartRereadsTheStoreAndMergesTheDemoEntryInMemoryOnly)
         settings.setValue(QStringLiteral("SvcProp/Demo/Host"), QStringLiteral("localhost"));
         settings.setValue(QStringLiteral("SvcProp/Demo/Path"), QStringLiteral("/srv/db/demo.gdb"));
     }
-    m_service->Stop();
-    EXPECT_FALSE(m_service->IsActive());
-    m_service->Start(QHostAddress::LocalHost, 0);
-    TPlainUdpClient client(m_service->Port());
+    m_service->stop();
+    EXPECT_FALSE(m_service->isActive());
+    m_service->start(QHostAddress::LocalHost, 0);
+    TPlainUdpClient client(m_service->port());
     const std::optional<QByteArray> answer = client.Ask(Str("GET_DATA"));
     ASSERT_TRUE(answer);
     TSrvProperties seen(StorePath());
@@ -151,15 +151,15 @@ TEST_F(BeaconServiceTest, ReloadReadsChangesOfTheStore)
     editor.removeAt(0);
     editor.setPassword(QStringLiteral("changed"));
     editor.save();
-    m_service->Reload();
+    m_service->reload();
     EXPECT_EQ(m_client->Ask(Str("GET_DATA")), editor.toBytes());
 }
 
 TEST_F(BeaconServiceTest, SecondDaemonOnTheSamePortDoesNotStart)
 {
     TOvBeaconService second(StorePath());
-    EXPECT_THROW(second.Start(QHostAddress::LocalHost, m_service->Port()), TOvError);
-    EXPECT_FALSE(second.IsActive());
+    EXPECT_THROW(second.start(QHostAddress::LocalHost, m_service->port()), TOvError);
+    EXPECT_FALSE(second.isActive());
 }
 
 TEST_F(BeaconServiceTest, MalformedStoreKeepsTheDaemonFromStarting)
@@ -167,8 +167,8 @@ TEST_F(BeaconServiceTest, MalformedStoreKeepsTheDaemonFromStarting)
     QSettings(StorePath(), QSettings::IniFormat)
         .setValue(QStringLiteral("SvcProp/Data"), QByteArray(Str("DATA") + Int(1) + Int(99)));
     TOvBeaconService broken(StorePath());
-    EXPECT_THROW(broken.Start(QHostAddress::LocalHost, 0), TOvError);
-    EXPECT_FALSE(broken.IsActive());
+    EXPECT_THROW(broken.start(QHostAddress::LocalHost, 0), TOvError);
+    EXPECT_FALSE(broken.isActive());
 }
 
 // Random and mutated datagrams, a bounded number of each; afterwards the daemon must still
@@ -255,7 +255,7 @@ TEST_F(BeaconServiceTest, FuzzedDatagramsLeaveTheDaemonServingAndTheStoreUnchang
     m_client->Drain();
     EXPECT_GT(sent, 2900);
 
-    TPlainUdpClient fresh(m_service->Port());
+    TPlainUdpClient fresh(m_service->port());
     EXPECT_EQ(fresh.Ask(Str("GET_DATA")), m_record);
     EXPECT_EQ(StoreFile(), storeBefore);
 }

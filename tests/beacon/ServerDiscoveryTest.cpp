@@ -40,8 +40,8 @@ protected:
                           QStringLiteral("/srv/db/main.gdb"));
         props.save();
         m_service = std::make_unique<TOvBeaconService>(StorePath());
-        m_service->Start(QHostAddress::LocalHost, 0);
-        m_discovery.setPort(m_service->Port());
+        m_service->start(QHostAddress::LocalHost, 0);
+        m_discovery.setPort(m_service->port());
     }
 
     QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
