@@ -46,22 +46,22 @@ TFrmDBParams::TFrmDBParams(const QString &name, const QString &host, const QStri
     setMinimumWidth(420);
 
     for (QLineEdit *edit : {m_name, m_host, m_path})
-        connect(edit, &QLineEdit::textChanged, this, &TFrmDBParams::UpdateOk);
-    connect(m_browse, &QPushButton::clicked, this, &TFrmDBParams::Browse);
-    UpdateOk();
+        connect(edit, &QLineEdit::textChanged, this, &TFrmDBParams::updateOk);
+    connect(m_browse, &QPushButton::clicked, this, &TFrmDBParams::browse);
+    updateOk();
 }
 
-QString TFrmDBParams::Name() const
+QString TFrmDBParams::name() const
 {
     return m_name->text();
 }
 
-QString TFrmDBParams::Host() const
+QString TFrmDBParams::host() const
 {
     return m_host->text();
 }
 
-QString TFrmDBParams::Path() const
+QString TFrmDBParams::path() const
 {
     return m_path->text();
 }
@@ -77,15 +77,15 @@ void TFrmDBParams::accept()
     QDialog::accept();
 }
 
-void TFrmDBParams::Browse()
+void TFrmDBParams::browse()
 {
-    const QString file = TOvFileDialog::GetOpenFileName(
+    const QString file = TOvFileDialog::getOpenFileName(
         this, tr("Database path"), m_browseFolder, tr("Firebird databases (*.gdb *.fdb);;All files (*)"));
     if (!file.isEmpty())
         m_path->setText(file);
 }
 
-void TFrmDBParams::UpdateOk()
+void TFrmDBParams::updateOk()
 {
     m_ok->setEnabled(!m_name->text().isEmpty() && !m_host->text().isEmpty() && !m_path->text().isEmpty());
 }

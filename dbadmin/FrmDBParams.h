@@ -15,23 +15,23 @@ public:
     TFrmDBParams(const QString &name, const QString &host, const QString &path, const QString &browseFolder,
                  QWidget *parent = nullptr);
 
-    QString Name() const;
-    QString Host() const;
-    QString Path() const;
+    QString name() const;
+    QString host() const;
+    QString path() const;
 
-    QLineEdit *NameEdit() const { return m_name; }
-    QLineEdit *HostEdit() const { return m_host; }
-    QLineEdit *PathEdit() const { return m_path; }
-    QPushButton *OkButton() const { return m_ok; }
-    QPushButton *BrowseButton() const { return m_browse; }
+    QLineEdit *nameEdit() const { return m_name; }
+    QLineEdit *hostEdit() const { return m_host; }
+    QLineEdit *pathEdit() const { return m_path; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *browseButton() const { return m_browse; }
 
 public slots:
     // Closes with OK only when every field is filled; otherwise the first empty one gets the focus.
     void accept() override;
 
 private:
-    void Browse();
-    void UpdateOk();
+    void browse();
+    void updateOk();
 
     QLineEdit *m_name;
     QLineEdit *m_host;

@@ -15,7 +15,7 @@ TOvBusyMessage::TOvBusyMessage(const QString &text, QWidget *parent)
     layout->setContentsMargins(24, 16, 24, 16);
     layout->addWidget(m_label);
     setStyleSheet(QStringLiteral("TOvBusyMessage { border: 1px solid palette(mid); }"));
-    SetText(text);
+    setText(text);
     if (parent)
         move(parent->window()->geometry().center() - rect().center());
     show();
@@ -28,14 +28,14 @@ TOvBusyMessage::~TOvBusyMessage()
     QApplication::restoreOverrideCursor();
 }
 
-void TOvBusyMessage::SetText(const QString &text)
+void TOvBusyMessage::setText(const QString &text)
 {
     m_label->setText(text);
     adjustSize();
     QApplication::processEvents();
 }
 
-QString TOvBusyMessage::Text() const
+QString TOvBusyMessage::text() const
 {
     return m_label->text();
 }

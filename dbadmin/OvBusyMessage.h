@@ -15,8 +15,8 @@ public:
     explicit TOvBusyMessage(const QString &text, QWidget *parent = nullptr);
     ~TOvBusyMessage() override;
 
-    void SetText(const QString &text);
-    QString Text() const;
+    void setText(const QString &text);
+    QString text() const;
 
 private:
     QLabel *m_label;

@@ -67,13 +67,13 @@ QVariant TOvDbRegModel::headerData(int section, Qt::Orientation orientation, int
     }
 }
 
-void TOvDbRegModel::Reset()
+void TOvDbRegModel::reset()
 {
     beginResetModel();
     endResetModel();
 }
 
-int TOvDbRegModel::AddDatabase(const QString &name, const QString &host, const QString &path)
+int TOvDbRegModel::addDatabase(const QString &name, const QString &host, const QString &path)
 {
     const int row = m_properties.count();
     beginInsertRows({}, row, row);
@@ -82,7 +82,7 @@ int TOvDbRegModel::AddDatabase(const QString &name, const QString &host, const Q
     return row;
 }
 
-void TOvDbRegModel::SetEntry(int row, const QString &name, const QString &host, const QString &path)
+void TOvDbRegModel::setEntry(int row, const QString &name, const QString &host, const QString &path)
 {
     if (row < 0 || row >= m_properties.count())
         return;
@@ -93,7 +93,7 @@ void TOvDbRegModel::SetEntry(int row, const QString &name, const QString &host, 
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
-void TOvDbRegModel::RemoveEntry(int row)
+void TOvDbRegModel::removeEntry(int row)
 {
     if (row < 0 || row >= m_properties.count())
         return;

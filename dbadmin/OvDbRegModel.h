@@ -31,10 +31,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // Changes of the list, made through the model so that the grid follows them.
-    void Reset(); // the whole list was replaced
-    int AddDatabase(const QString &name, const QString &host, const QString &path); // new entry; its row
-    void SetEntry(int row, const QString &name, const QString &host, const QString &path);
-    void RemoveEntry(int row);
+    void reset(); // the whole list was replaced
+    int addDatabase(const QString &name, const QString &host, const QString &path); // new entry; its row
+    void setEntry(int row, const QString &name, const QString &host, const QString &path);
+    void removeEntry(int row);
 
 private:
     TSrvProperties &m_properties;

@@ -6,11 +6,11 @@ namespace {
 
 struct TQueue
 {
-    QStringList Names;
-    QString LastStartFolder;
+    QStringList names;
+    QString lastStartFolder;
 };
 
-TQueue &Queue()
+TQueue &queue()
 {
     static TQueue queue;
     return queue;
@@ -18,35 +18,35 @@ TQueue &Queue()
 
 } // namespace
 
-QString TOvFileDialog::GetOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
+QString TOvFileDialog::getOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
                                        const QString &filter)
 {
-    Queue().LastStartFolder = folder;
-    if (!Queue().Names.isEmpty())
-        return Queue().Names.takeFirst();
+    queue().lastStartFolder = folder;
+    if (!queue().names.isEmpty())
+        return queue().names.takeFirst();
     // QFileDialog::ExistingFile is what getOpenFileName asks for: the file and its folder exist.
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
-QString TOvFileDialog::GetExistingDirectory(QWidget *parent, const QString &caption, const QString &folder)
+QString TOvFileDialog::getExistingDirectory(QWidget *parent, const QString &caption, const QString &folder)
 {
-    Queue().LastStartFolder = folder;
-    if (!Queue().Names.isEmpty())
-        return Queue().Names.takeFirst();
+    queue().lastStartFolder = folder;
+    if (!queue().names.isEmpty())
+        return queue().names.takeFirst();
     return QFileDialog::getExistingDirectory(parent, caption, folder);
 }
 
-void TOvFileDialog::SetNextFileName(const QString &fileName)
+void TOvFileDialog::setNextFileName(const QString &fileName)
 {
-    Queue().Names.append(fileName);
+    queue().names.append(fileName);
 }
 
-QString TOvFileDialog::LastStartFolder()
+QString TOvFileDialog::lastStartFolder()
 {
-    return Queue().LastStartFolder;
+    return queue().lastStartFolder;
 }
 
-void TOvFileDialog::Reset()
+void TOvFileDialog::reset()
 {
-    Queue() = {};
+    queue() = {};
 }

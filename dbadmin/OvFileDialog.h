@@ -11,13 +11,13 @@ class TOvFileDialog
 {
 public:
     // An existing file; empty when cancelled.
-    static QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
                                    const QString &filter);
     // An existing folder; empty when cancelled.
-    static QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &folder);
+    static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &folder);
 
-    static void SetNextFileName(const QString &fileName);
+    static void setNextFileName(const QString &fileName);
     // The folder the last picker started in.
-    static QString LastStartFolder();
-    static void Reset();
+    static QString lastStartFolder();
+    static void reset();
 };

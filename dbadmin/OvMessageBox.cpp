@@ -6,12 +6,12 @@ namespace {
 
 struct THeadlessState
 {
-    bool Headless = false;
-    QList<QMessageBox::StandardButton> Answers;
-    QList<TOvMessageBox::TShown> History;
+    bool headless = false;
+    QList<QMessageBox::StandardButton> answers;
+    QList<TOvMessageBox::TShown> history;
 };
 
-THeadlessState &State()
+THeadlessState &state()
 {
     static THeadlessState state;
     return state;
@@ -19,53 +19,53 @@ THeadlessState &State()
 
 } // namespace
 
-void TOvMessageBox::Information(QWidget *parent, const QString &text)
+void TOvMessageBox::information(QWidget *parent, const QString &text)
 {
-    Show(parent, QMessageBox::Information, QCoreApplication::translate("TOvMessageBox", "Information"), text,
+    show(parent, QMessageBox::Information, QCoreApplication::translate("TOvMessageBox", "Information"), text,
          QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void TOvMessageBox::Error(QWidget *parent, const QString &text)
+void TOvMessageBox::error(QWidget *parent, const QString &text)
 {
-    Show(parent, QMessageBox::Critical, QCoreApplication::translate("TOvMessageBox", "Error"), text,
+    show(parent, QMessageBox::Critical, QCoreApplication::translate("TOvMessageBox", "Error"), text,
          QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool TOvMessageBox::Confirm(QWidget *parent, const QString &text)
+bool TOvMessageBox::confirm(QWidget *parent, const QString &text)
 {
-    return Show(parent, QMessageBox::Question, QCoreApplication::translate("TOvMessageBox", "Confirm"), text,
+    return show(parent, QMessageBox::Question, QCoreApplication::translate("TOvMessageBox", "Confirm"), text,
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-void TOvMessageBox::SetHeadless(bool headless)
+void TOvMessageBox::setHeadless(bool headless)
 {
-    State().Headless = headless;
-    State().Answers.clear();
+    state().headless = headless;
+    state().answers.clear();
 }
 
-void TOvMessageBox::SetNextAnswer(QMessageBox::StandardButton answer)
+void TOvMessageBox::setNextAnswer(QMessageBox::StandardButton answer)
 {
-    State().Answers.append(answer);
+    state().answers.append(answer);
 }
 
-const QList<TOvMessageBox::TShown> &TOvMessageBox::History()
+const QList<TOvMessageBox::TShown> &TOvMessageBox::history()
 {
-    return State().History;
+    return state().history;
 }
 
-void TOvMessageBox::ClearHistory()
+void TOvMessageBox::clearHistory()
 {
-    State().History.clear();
+    state().history.clear();
 }
 
-QMessageBox::StandardButton TOvMessageBox::Show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+QMessageBox::StandardButton TOvMessageBox::show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                                 const QString &text, QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton headlessDefault)
 {
-    THeadlessState &state = State();
-    if (state.Headless) {
-        state.History.append({icon, text});
-        return state.Answers.isEmpty() ? headlessDefault : state.Answers.takeFirst();
+    THeadlessState &current = state();
+    if (current.headless) {
+        current.history.append({icon, text});
+        return current.answers.isEmpty() ? headlessDefault : current.answers.takeFirst();
     }
     QMessageBox box(icon, title, text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -13,22 +13,22 @@ class TOvMessageBox
 public:
     struct TShown
     {
-        QMessageBox::Icon Icon;
-        QString Text;
+        QMessageBox::Icon icon;
+        QString text;
     };
 
-    static void Information(QWidget *parent, const QString &text);
-    static void Error(QWidget *parent, const QString &text);
+    static void information(QWidget *parent, const QString &text);
+    static void error(QWidget *parent, const QString &text);
     // Yes/No; true for Yes.
-    static bool Confirm(QWidget *parent, const QString &text);
+    static bool confirm(QWidget *parent, const QString &text);
 
-    static void SetHeadless(bool headless);
-    static void SetNextAnswer(QMessageBox::StandardButton answer);
-    static const QList<TShown> &History();
-    static void ClearHistory();
+    static void setHeadless(bool headless);
+    static void setNextAnswer(QMessageBox::StandardButton answer);
+    static const QList<TShown> &history();
+    static void clearHistory();
 
 private:
-    static QMessageBox::StandardButton Show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+    static QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                             const QString &text, QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton headlessDefault);
 };

@@ -7,5 +7,5 @@ public:
     virtual ~TOvServiceControl() = default;
     // Stops the daemon and starts it again, waiting for both; does nothing when it is not
     // installed. Raises TOvError when it fails.
-    virtual void Restart() = 0;
+    virtual void restart() = 0;
 };

@@ -11,14 +11,15 @@
 
 namespace {
 
-const char kService[] = "org.freedesktop.systemd1";
-const char kManagerPath[] = "/org/freedesktop/systemd1";
-const char kManager[] = "org.freedesktop.systemd1.Manager";
+const char Service[] = "org.freedesktop.systemd1";
+const char ManagerPath[] = "/org/freedesktop/systemd1";
+const char ManagerInterface[] = "org.freedesktop.systemd1.Manager";
 
-QDBusMessage ManagerCall(const char *method, const QVariantList &arguments)
+QDBusMessage managerCall(const char *method, const QVariantList &arguments)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QLatin1String(kService), QLatin1String(kManagerPath), QLatin1String(kManager), QLatin1String(method));
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QLatin1String(Service), QLatin1String(ManagerPath),
+                                       QLatin1String(ManagerInterface), QLatin1String(method));
     message.setArguments(arguments);
     // An administrator who is not root is asked by polkit.
     message.setInteractiveAuthorizationAllowed(true);
@@ -31,18 +32,18 @@ TOvSystemdServiceControl::TOvSystemdServiceControl(QObject *parent) : QObject(pa
 {
 }
 
-void TOvSystemdServiceControl::Restart()
+void TOvSystemdServiceControl::restart()
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return;
-    const QString unitName = QLatin1String(kUnitName);
+    const QString unitName = QLatin1String(UnitName);
 
     // LoadUnit gives a path for unknown units too; their load state tells them apart.
-    const QDBusReply<QDBusObjectPath> unit = bus.call(ManagerCall("LoadUnit", {unitName}));
+    const QDBusReply<QDBusObjectPath> unit = bus.call(managerCall("LoadUnit", {unitName}));
     if (!unit.isValid())
         return;
-    QDBusMessage getState = QDBusMessage::createMethodCall(QLatin1String(kService), unit.value().path(),
+    QDBusMessage getState = QDBusMessage::createMethodCall(QLatin1String(Service), unit.value().path(),
                                                            QStringLiteral("org.freedesktop.DBus.Properties"),
                                                            QStringLiteral("Get"));
     getState.setArguments({QStringLiteral("org.freedesktop.systemd1.Unit"), QStringLiteral("LoadState")});
@@ -51,17 +52,17 @@ void TOvSystemdServiceControl::Restart()
         return;
 
     m_removedJobs.clear();
-    bus.call(ManagerCall("Subscribe", {}));
-    bus.connect(QLatin1String(kService), QLatin1String(kManagerPath), QLatin1String(kManager),
+    bus.call(managerCall("Subscribe", {}));
+    bus.connect(QLatin1String(Service), QLatin1String(ManagerPath), QLatin1String(ManagerInterface),
                 QStringLiteral("JobRemoved"), this,
-                SLOT(OnJobRemoved(uint, QDBusObjectPath, QString, QString)));
+                SLOT(onJobRemoved(uint, QDBusObjectPath, QString, QString)));
 
-    const QDBusReply<QDBusObjectPath> job =
-        bus.call(ManagerCall("RestartUnit", {unitName, QStringLiteral("replace")}), QDBus::Block, kTimeoutMs);
+    const QDBusReply<QDBusObjectPath> job = bus.call(
+        managerCall("RestartUnit", {unitName, QStringLiteral("replace")}), QDBus::Block, JobTimeoutMs);
     if (!job.isValid()) {
-        bus.disconnect(QLatin1String(kService), QLatin1String(kManagerPath), QLatin1String(kManager),
+        bus.disconnect(QLatin1String(Service), QLatin1String(ManagerPath), QLatin1String(ManagerInterface),
                        QStringLiteral("JobRemoved"), this,
-                       SLOT(OnJobRemoved(uint, QDBusObjectPath, QString, QString)));
+                       SLOT(onJobRemoved(uint, QDBusObjectPath, QString, QString)));
         throw TOvError(QStringLiteral("The service '%1' could not be restarted: %2")
                            .arg(unitName, job.error().message()));
     }
@@ -73,14 +74,14 @@ void TOvSystemdServiceControl::Restart()
         if (m_removedJobs.contains(jobPath))
             loop.quit();
     });
-    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(JobTimeoutMs, &loop, &QEventLoop::quit);
     if (!m_removedJobs.contains(jobPath))
         loop.exec();
 
-    bus.disconnect(QLatin1String(kService), QLatin1String(kManagerPath), QLatin1String(kManager),
+    bus.disconnect(QLatin1String(Service), QLatin1String(ManagerPath), QLatin1String(ManagerInterface),
                    QStringLiteral("JobRemoved"), this,
-                   SLOT(OnJobRemoved(uint, QDBusObjectPath, QString, QString)));
-    bus.call(ManagerCall("Unsubscribe", {}));
+                   SLOT(onJobRemoved(uint, QDBusObjectPath, QString, QString)));
+    bus.call(managerCall("Unsubscribe", {}));
     if (!m_removedJobs.contains(jobPath))
         throw TOvError(QStringLiteral("The service '%1' did not restart in time.").arg(unitName));
     const QString result = m_removedJobs.value(jobPath);
@@ -88,7 +89,7 @@ void TOvSystemdServiceControl::Restart()
         throw TOvError(QStringLiteral("The service '%1' could not be restarted (%2).").arg(unitName, result));
 }
 
-void TOvSystemdServiceControl::OnJobRemoved(uint, const QDBusObjectPath &job, const QString &,
+void TOvSystemdServiceControl::onJobRemoved(uint, const QDBusObjectPath &job, const QString &,
                                             const QString &result)
 {
     m_removedJobs.insert(job.path(), result);

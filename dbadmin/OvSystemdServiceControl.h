@@ -14,15 +14,15 @@ class TOvSystemdServiceControl : public QObject, public TOvServiceControl
     Q_OBJECT
 
 public:
-    static constexpr char kUnitName[] = "orvanbeacon.service";
-    static constexpr int kTimeoutMs = 60000;
+    static constexpr char UnitName[] = "orvanbeacon.service";
+    static constexpr int JobTimeoutMs = 60000;
 
     explicit TOvSystemdServiceControl(QObject *parent = nullptr);
 
-    void Restart() override;
+    void restart() override;
 
 private slots:
-    void OnJobRemoved(uint id, const QDBusObjectPath &job, const QString &unit, const QString &result);
+    void onJobRemoved(uint id, const QDBusObjectPath &job, const QString &unit, const QString &result);
 
 signals:
     void jobRemoved();

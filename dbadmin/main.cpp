@@ -1,4 +1,4 @@
-#include "FrmMain.h"
+#include "FrmDatabaseConsole.h"
 
 #include <QApplication>
 
@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvandb"));
     QApplication::setApplicationDisplayName(QStringLiteral("Database Console"));
-    TFrmMain window;
+    TFrmDatabaseConsole window;
     window.exec();
     return 0;
 }

@@ -14,9 +14,9 @@ TEST(OvDbRegModelTest, RowsFollowTheListThroughEveryChange)
     TOvDbRegModel model(props);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
-    EXPECT_EQ(model.AddDatabase(QStringLiteral("B"), QStringLiteral("h"), QStringLiteral("/b.gdb")), 1);
-    model.SetEntry(0, QStringLiteral("A2"), QStringLiteral("h2"), QStringLiteral("/a2.gdb"));
-    model.RemoveEntry(5);
+    EXPECT_EQ(model.addDatabase(QStringLiteral("B"), QStringLiteral("h"), QStringLiteral("/b.gdb")), 1);
+    model.setEntry(0, QStringLiteral("A2"), QStringLiteral("h2"), QStringLiteral("/a2.gdb"));
+    model.removeEntry(5);
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.index(0, TOvDbRegModel::ColName).data().toString(), QStringLiteral("A2"));
     EXPECT_EQ(model.index(0, TOvDbRegModel::ColConnectionUrl).data().toString(),
@@ -27,10 +27,10 @@ TEST(OvDbRegModelTest, RowsFollowTheListThroughEveryChange)
     EXPECT_EQ(model.headerData(TOvDbRegModel::ColConnectionUrl, Qt::Horizontal).toString(),
               QStringLiteral("Connection Url"));
 
-    model.RemoveEntry(0);
+    model.removeEntry(0);
     ASSERT_EQ(props.count(), 1);
     EXPECT_EQ(props.items(0).name, QStringLiteral("B"));
     props.clear();
-    model.Reset();
+    model.reset();
     EXPECT_EQ(model.rowCount(), 0);
 }

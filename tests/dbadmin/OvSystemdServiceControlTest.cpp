@@ -8,5 +8,5 @@ TEST(OvSystemdServiceControlTest, NoSystemBusIsSkippedSilently)
 {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/orvan-test-bus");
     TOvSystemdServiceControl control;
-    EXPECT_NO_THROW(control.Restart());
+    EXPECT_NO_THROW(control.restart());
 }

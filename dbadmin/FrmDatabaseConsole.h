@@ -17,41 +17,41 @@ class TSrvProperties;
 // "Database Console": edits the database server's account, the folder for new databases and
 // the registered databases in the registration store, then restarts the discovery daemon so
 // that it reads them.
-class TFrmMain : public QDialog
+class TFrmDatabaseConsole : public QDialog
 {
     Q_OBJECT
 
 public:
     // storePath: the registration store (the machine-wide one when empty); serviceControl: what
     // restarts the daemon (systemd when null; not owned otherwise).
-    explicit TFrmMain(const QString &storePath = {}, TOvServiceControl *serviceControl = nullptr,
-                      QWidget *parent = nullptr);
-    ~TFrmMain() override;
+    explicit TFrmDatabaseConsole(const QString &storePath = {}, TOvServiceControl *serviceControl = nullptr,
+                                 QWidget *parent = nullptr);
+    ~TFrmDatabaseConsole() override;
 
     // Saves and restarts the daemon when something changed; false when a field is missing or the
     // store could not be written.
-    bool Apply();
-    bool IsModified() const { return m_modified; }
+    bool apply();
+    bool isModified() const { return m_modified; }
 
-    void Register();
-    void Edit();
-    void Remove();
+    void registerDatabase();
+    void edit();
+    void remove();
 
     // Where the window's placement is kept ("Main.dsk").
-    static QString PlacementFile();
+    static QString placementFile();
 
-    TSrvProperties &Properties() { return *m_properties; }
-    QTabWidget *Pages() const { return m_pages; }
-    QLineEdit *UserNameEdit() const { return m_userName; }
-    QLineEdit *PasswordEdit() const { return m_password; }
-    QLineEdit *DBPathEdit() const { return m_dbPath; }
-    QTreeView *Grid() const { return m_grid; }
-    QAction *RegisterAction() const { return m_register; }
-    QAction *EditAction() const { return m_edit; }
-    QAction *RemoveAction() const { return m_remove; }
-    QPushButton *OkButton() const { return m_ok; }
-    QPushButton *ApplyButton() const { return m_apply; }
-    QPushButton *CancelButton() const { return m_cancel; }
+    TSrvProperties &properties() { return *m_properties; }
+    QTabWidget *pages() const { return m_pages; }
+    QLineEdit *userNameEdit() const { return m_userName; }
+    QLineEdit *passwordEdit() const { return m_password; }
+    QLineEdit *dbPathEdit() const { return m_dbPath; }
+    QTreeView *grid() const { return m_grid; }
+    QAction *registerAction() const { return m_register; }
+    QAction *editAction() const { return m_edit; }
+    QAction *removeAction() const { return m_remove; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *applyButton() const { return m_apply; }
+    QPushButton *cancelButton() const { return m_cancel; }
 
 public slots:
     // Ok: applies, and closes only when that succeeded.
@@ -63,16 +63,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *CreateGeneralPage();
-    QWidget *CreateDatabasesPage();
-    void LoadProperties();
-    void FillFields();
-    void SetModified(bool modified);
-    void UpdateActions();
-    int FocusedRow() const;
-    void FocusRow(int row);
-    void PickDBPath();
-    void RestartService();
+    QWidget *createGeneralPage();
+    QWidget *createDatabasesPage();
+    void loadProperties();
+    void fillFields();
+    void setModified(bool modified);
+    void updateActions();
+    int focusedRow() const;
+    void focusRow(int row);
+    void pickDBPath();
+    void restartService();
 
     std::unique_ptr<TSrvProperties> m_properties;
     std::unique_ptr<TOvServiceControl> m_ownServiceControl;

@@ -1,4 +1,4 @@
-#include "FrmMain.h"
+#include "FrmDatabaseConsole.h"
 
 #include "FrmDBParams.h"
 #include "NetworkUtils.h"
@@ -31,6 +31,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The window's name as the placement file and the widget tree have always known it.
+constexpr char StoredName[] = "TFrmMain";
 
 enum TPage
 {
@@ -69,14 +72,15 @@ public:
     }
 };
 
-QString Text(const char *resource)
+QString text(const char *resource)
 {
     return ORPSrcConst::shownText(resource);
 }
 
 } // namespace
 
-TFrmMain::TFrmMain(const QString &storePath, TOvServiceControl *serviceControl, QWidget *parent)
+TFrmDatabaseConsole::TFrmDatabaseConsole(const QString &storePath, TOvServiceControl *serviceControl,
+                                         QWidget *parent)
     : QDialog(parent), m_properties(std::make_unique<TSrvProperties>(storePath)),
       m_serviceControl(serviceControl)
 {
@@ -84,13 +88,13 @@ TFrmMain::TFrmMain(const QString &storePath, TOvServiceControl *serviceControl, 
         m_ownServiceControl = std::make_unique<TOvSystemdServiceControl>();
         m_serviceControl = m_ownServiceControl.get();
     }
-    setObjectName(QStringLiteral("TFrmMain"));
+    setObjectName(QLatin1String(StoredName));
     setWindowTitle(tr("Database Console"));
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pcMain"));
-    m_pages->addTab(CreateGeneralPage(), tr("General"));
-    m_pages->addTab(CreateDatabasesPage(), tr("Databases"));
+    m_pages->addTab(createGeneralPage(), tr("General"));
+    m_pages->addTab(createDatabasesPage(), tr("Databases"));
 
     m_ok = new QPushButton(tr("Ok"), this);
     m_ok->setObjectName(QStringLiteral("btnOk"));
@@ -101,9 +105,9 @@ TFrmMain::TFrmMain(const QString &storePath, TOvServiceControl *serviceControl, 
     m_apply = new QPushButton(tr("Apply"), this);
     m_apply->setObjectName(QStringLiteral("btnApply"));
     m_apply->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, &TFrmMain::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &TFrmMain::reject);
-    connect(m_apply, &QPushButton::clicked, this, &TFrmMain::Apply);
+    connect(m_ok, &QPushButton::clicked, this, &TFrmDatabaseConsole::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &TFrmDatabaseConsole::reject);
+    connect(m_apply, &QPushButton::clicked, this, &TFrmDatabaseConsole::apply);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -116,21 +120,21 @@ TFrmMain::TFrmMain(const QString &storePath, TOvServiceControl *serviceControl, 
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_pages, &QTabWidget::currentChanged, this, &TFrmMain::UpdateActions);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TFrmDatabaseConsole::updateActions);
 
-    LoadProperties();
+    loadProperties();
     m_pages->setCurrentIndex(PageGeneral);
-    UpdateActions();
+    updateActions();
 }
 
-TFrmMain::~TFrmMain()
+TFrmDatabaseConsole::~TFrmDatabaseConsole()
 {
     // The widgets outlive the properties (they go with the QDialog base); the grid must not
     // read them then.
     m_grid->setModel(nullptr);
 }
 
-QWidget *TFrmMain::CreateGeneralPage()
+QWidget *TFrmDatabaseConsole::createGeneralPage()
 {
     auto *page = new QWidget;
     m_userName = new QLineEdit(page);
@@ -145,7 +149,7 @@ QWidget *TFrmMain::CreateGeneralPage()
     pick->setObjectName(QStringLiteral("btnDBPath"));
     pick->setText(QStringLiteral("..."));
     pick->setToolTip(m_dbPath->toolTip());
-    connect(pick, &QToolButton::clicked, this, &TFrmMain::PickDBPath);
+    connect(pick, &QToolButton::clicked, this, &TFrmDatabaseConsole::pickDBPath);
 
     auto *pathRow = new QHBoxLayout;
     pathRow->addWidget(m_dbPath, 1);
@@ -157,11 +161,11 @@ QWidget *TFrmMain::CreateGeneralPage()
     m_userName->setMinimumWidth(320);
 
     for (QLineEdit *edit : {m_userName, m_password, m_dbPath})
-        connect(edit, &QLineEdit::textEdited, this, [this] { SetModified(true); });
+        connect(edit, &QLineEdit::textEdited, this, [this] { setModified(true); });
     return page;
 }
 
-QWidget *TFrmMain::CreateDatabasesPage()
+QWidget *TFrmDatabaseConsole::createDatabasesPage()
 {
     auto *page = new QWidget;
     m_register = new QAction(tr("Register"), this);
@@ -176,9 +180,9 @@ QWidget *TFrmMain::CreateDatabasesPage()
     m_remove->setObjectName(QStringLiteral("actRemove"));
     m_remove->setShortcut(QKeySequence(Qt::Key_Delete));
     m_remove->setToolTip(tr("Remove registration info"));
-    connect(m_register, &QAction::triggered, this, &TFrmMain::Register);
-    connect(m_edit, &QAction::triggered, this, &TFrmMain::Edit);
-    connect(m_remove, &QAction::triggered, this, &TFrmMain::Remove);
+    connect(m_register, &QAction::triggered, this, &TFrmDatabaseConsole::registerDatabase);
+    connect(m_edit, &QAction::triggered, this, &TFrmDatabaseConsole::edit);
+    connect(m_remove, &QAction::triggered, this, &TFrmDatabaseConsole::remove);
 
     m_toolBar = new QToolBar(tr("Databases"), page);
     m_toolBar->setObjectName(QStringLiteral("tbDatabases"));
@@ -205,9 +209,10 @@ QWidget *TFrmMain::CreateDatabasesPage()
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     m_grid->setMinimumHeight(220);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmMain::UpdateActions);
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TFrmMain::UpdateActions);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TFrmMain::UpdateActions);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFrmDatabaseConsole::updateActions);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TFrmDatabaseConsole::updateActions);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TFrmDatabaseConsole::updateActions);
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(m_toolBar);
@@ -215,98 +220,98 @@ QWidget *TFrmMain::CreateDatabasesPage()
     return page;
 }
 
-void TFrmMain::LoadProperties()
+void TFrmDatabaseConsole::loadProperties()
 {
     m_properties->loadDefaults();
     try {
         m_properties->load();
     } catch (const TOvError &error) {
         // The record is unreadable: start from the defaults; Apply writes a sound one.
-        TOvMessageBox::Error(this, error.message());
+        TOvMessageBox::error(this, error.message());
     }
-    m_model->Reset();
-    FillFields();
+    m_model->reset();
+    fillFields();
     if (m_model->rowCount() > 0)
-        FocusRow(0);
-    SetModified(false);
+        focusRow(0);
+    setModified(false);
 }
 
-void TFrmMain::FillFields()
+void TFrmDatabaseConsole::fillFields()
 {
     m_userName->setText(m_properties->userName());
     m_password->setText(m_properties->password());
     m_dbPath->setText(m_properties->dbPath());
 }
 
-void TFrmMain::SetModified(bool modified)
+void TFrmDatabaseConsole::setModified(bool modified)
 {
     m_modified = modified;
     m_ok->setEnabled(modified);
     m_apply->setEnabled(modified);
 }
 
-void TFrmMain::UpdateActions()
+void TFrmDatabaseConsole::updateActions()
 {
     const bool onDatabases = m_pages->currentIndex() == PageDatabases;
     m_register->setEnabled(onDatabases);
-    m_edit->setEnabled(onDatabases && FocusedRow() >= 0);
+    m_edit->setEnabled(onDatabases && focusedRow() >= 0);
     m_remove->setEnabled(m_edit->isEnabled());
 }
 
-int TFrmMain::FocusedRow() const
+int TFrmDatabaseConsole::focusedRow() const
 {
     const QModelIndex current = m_grid->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
-void TFrmMain::FocusRow(int row)
+void TFrmDatabaseConsole::focusRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount()) {
         m_grid->setCurrentIndex({});
     } else {
         m_grid->setCurrentIndex(m_model->index(row, TOvDbRegModel::ColName));
     }
-    UpdateActions();
+    updateActions();
 }
 
-void TFrmMain::Register()
+void TFrmDatabaseConsole::registerDatabase()
 {
     if (!m_register->isEnabled())
         return;
     TFrmDBParams dialog(QString(), NetworkUtils::localIPv4Address(), QString(), m_dbPath->text(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    FocusRow(m_model->AddDatabase(dialog.Name(), dialog.Host(), dialog.Path()));
-    SetModified(true);
+    focusRow(m_model->addDatabase(dialog.name(), dialog.host(), dialog.path()));
+    setModified(true);
 }
 
-void TFrmMain::Edit()
+void TFrmDatabaseConsole::edit()
 {
-    const int row = FocusedRow();
+    const int row = focusedRow();
     if (!m_edit->isEnabled() || row < 0)
         return;
     const TDBRegInfo &entry = m_properties->items(row);
     TFrmDBParams dialog(entry.name, entry.host, entry.path, m_dbPath->text(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_model->SetEntry(row, dialog.Name(), dialog.Host(), dialog.Path());
-    FocusRow(row);
-    SetModified(true);
+    m_model->setEntry(row, dialog.name(), dialog.host(), dialog.path());
+    focusRow(row);
+    setModified(true);
 }
 
-void TFrmMain::Remove()
+void TFrmDatabaseConsole::remove()
 {
-    const int row = FocusedRow();
+    const int row = focusedRow();
     if (!m_remove->isEnabled() || row < 0)
         return;
-    if (!TOvMessageBox::Confirm(this, Text(ORPSrcConst::rsConfirmDelete)))
+    if (!TOvMessageBox::confirm(this, text(ORPSrcConst::rsConfirmDelete)))
         return;
-    m_model->RemoveEntry(row);
-    FocusRow(row > 0 ? row - 1 : 0);
-    SetModified(true);
+    m_model->removeEntry(row);
+    focusRow(row > 0 ? row - 1 : 0);
+    setModified(true);
 }
 
-bool TFrmMain::Apply()
+bool TFrmDatabaseConsole::apply()
 {
     if (!m_modified)
         return true;
@@ -320,8 +325,8 @@ bool TFrmMain::Apply()
         if (edit->text().isEmpty()) {
             m_pages->setCurrentIndex(PageGeneral);
             edit->setFocus();
-            TOvMessageBox::Error(this,
-                                 ORPSrcConst::formatText(ORPSrcConst::rsYouWantToFill, Text(fieldName)));
+            TOvMessageBox::error(this,
+                                 ORPSrcConst::formatText(ORPSrcConst::rsYouWantToFill, text(fieldName)));
             return false;
         }
     }
@@ -332,33 +337,33 @@ bool TFrmMain::Apply()
     try {
         m_properties->save();
     } catch (const TOvError &error) {
-        TOvMessageBox::Error(this, error.message());
+        TOvMessageBox::error(this, error.message());
         return false;
     }
-    FillFields();
-    SetModified(false);
-    RestartService();
+    fillFields();
+    setModified(false);
+    restartService();
     return true;
 }
 
-void TFrmMain::RestartService()
+void TFrmDatabaseConsole::restartService()
 {
     QString failure;
     {
-        TOvBusyMessage busy(Text(ORPSrcConst::rsRestartingService), this);
+        TOvBusyMessage busy(text(ORPSrcConst::rsRestartingService), this);
         try {
-            m_serviceControl->Restart();
+            m_serviceControl->restart();
         } catch (const TOvError &error) {
             failure = error.message();
         }
     }
     if (!failure.isEmpty())
-        TOvMessageBox::Error(this, failure);
+        TOvMessageBox::error(this, failure);
 }
 
-void TFrmMain::PickDBPath()
+void TFrmDatabaseConsole::pickDBPath()
 {
-    QString folder = TOvFileDialog::GetExistingDirectory(this, tr("Database Path"), m_dbPath->text());
+    QString folder = TOvFileDialog::getExistingDirectory(this, tr("Database Path"), m_dbPath->text());
     if (folder.isEmpty())
         return;
     // Clients append the file name to the folder as it is.
@@ -366,37 +371,37 @@ void TFrmMain::PickDBPath()
         folder += QLatin1Char('/');
     if (folder != m_dbPath->text()) {
         m_dbPath->setText(folder);
-        SetModified(true);
+        setModified(true);
     }
 }
 
-void TFrmMain::accept()
+void TFrmDatabaseConsole::accept()
 {
-    if (Apply())
+    if (apply())
         QDialog::accept();
 }
 
-void TFrmMain::done(int result)
+void TFrmDatabaseConsole::done(int result)
 {
-    QSettings placement(PlacementFile(), QSettings::IniFormat);
-    placement.setValue(QStringLiteral("TFrmMain/Position"), pos());
+    QSettings placement(placementFile(), QSettings::IniFormat);
+    placement.setValue(QLatin1String(StoredName) + QStringLiteral("/Position"), pos());
     QDialog::done(result);
 }
 
-QString TFrmMain::PlacementFile()
+QString TFrmDatabaseConsole::placementFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Orvan Planner Professional/Main.dsk");
 }
 
-void TFrmMain::showEvent(QShowEvent *event)
+void TFrmDatabaseConsole::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_placed)
         return;
     m_placed = true;
-    const QVariant saved =
-        QSettings(PlacementFile(), QSettings::IniFormat).value(QStringLiteral("TFrmMain/Position"));
+    const QVariant saved = QSettings(placementFile(), QSettings::IniFormat)
+                               .value(QLatin1String(StoredName) + QStringLiteral("/Position"));
     const QScreen *screen = this->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     QRect frame = frameGeometry();
@@ -407,20 +412,20 @@ void TFrmMain::showEvent(QShowEvent *event)
     move(frame.topLeft());
 }
 
-bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+bool TFrmDatabaseConsole::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        if (FocusedRow() >= 0)
-            Edit();
+        if (focusedRow() >= 0)
+            edit();
         else
-            Register();
+            registerDatabase();
         return true;
     }
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
-            Edit();
+            edit();
             return true;
         }
     }
