@@ -12,7 +12,7 @@
 
 #include <csignal>
 
-using beacontest::Str;
+using beacontest::str;
 using beacontest::TPlainUdpClient;
 
 namespace {
@@ -26,7 +26,7 @@ protected:
     {
         ASSERT_TRUE(QFileInfo::exists(QStringLiteral(OV_BEACON_BINARY))) << OV_BEACON_BINARY;
         QDir().mkpath(m_dir.filePath(QStringLiteral("Orvan Works")));
-        TSrvProperties props(StorePath());
+        TSrvProperties props(storePath());
         props.setUserName(QStringLiteral("SYSDBA"));
         props.setPassword(QStringLiteral("masterkey"));
         props.setDBPath(QStringLiteral("/var/lib/orvan/"));
@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(m_daemon.waitForStarted(10000));
         const QRegularExpressionMatch listening =
             QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"))
-                .match(WaitForLine("listening"));
+                .match(waitForLine("listening"));
         ASSERT_TRUE(listening.hasMatch()) << m_daemon.readAllStandardError().constData();
         m_port = static_cast<quint16>(listening.captured(1).toUInt());
     }
@@ -58,7 +58,7 @@ protected:
     }
 
     // The daemon's output up to the first line holding the text; empty when it never came.
-    QString WaitForLine(const QString &text)
+    QString waitForLine(const QString &text)
     {
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
@@ -74,11 +74,11 @@ protected:
         return {};
     }
 
-    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini")); }
+    QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini")); }
 
-    QByteArray StoredData() const
+    QByteArray storedData() const
     {
-        return QSettings(StorePath(), QSettings::IniFormat)
+        return QSettings(storePath(), QSettings::IniFormat)
             .value(QStringLiteral("SvcProp/Data"))
             .toByteArray();
     }
@@ -93,23 +93,23 @@ protected:
 TEST_F(BeaconDaemonTest, PlainClientGetsTheStoredRecordByteForByte)
 {
     TPlainUdpClient client(m_port);
-    const std::optional<QByteArray> answer = client.Ask(QByteArray("\x08\0\0\0GET_DATA", 12));
+    const std::optional<QByteArray> answer = client.ask(QByteArray("\x08\0\0\0GET_DATA", 12));
     ASSERT_TRUE(answer);
-    EXPECT_EQ(*answer, StoredData());
+    EXPECT_EQ(*answer, storedData());
     EXPECT_TRUE(answer->contains("Projekte 2024 \xe2\x80\x93 \xc3\x96"));
 }
 
 TEST_F(BeaconDaemonTest, HangupRereadsTheStoreAndTermStopsCleanly)
 {
-    TSrvProperties editor(StorePath());
+    TSrvProperties editor(storePath());
     editor.load();
     editor.addDatabase(QStringLiteral("Added by the administrator"), QString(), QStringLiteral("/x.gdb"));
     editor.save();
 
     ::kill(static_cast<pid_t>(m_daemon.processId()), SIGHUP);
-    ASSERT_FALSE(WaitForLine(QStringLiteral("read again")).isEmpty());
+    ASSERT_FALSE(waitForLine(QStringLiteral("read again")).isEmpty());
     TPlainUdpClient client(m_port);
-    EXPECT_EQ(client.Ask(Str("GET_DATA")), editor.toBytes());
+    EXPECT_EQ(client.ask(str("GET_DATA")), editor.toBytes());
 
     ::kill(static_cast<pid_t>(m_daemon.processId()), SIGTERM);
     ASSERT_TRUE(m_daemon.waitForFinished(10000));
@@ -120,11 +120,11 @@ TEST_F(BeaconDaemonTest, HangupRereadsTheStoreAndTermStopsCleanly)
 TEST_F(BeaconDaemonTest, RegistrationIsStoredForTheNextStart)
 {
     TPlainUdpClient client(m_port);
-    EXPECT_EQ(client.Ask(Str("REG_DB") + Str("New") + Str("127.0.0.1") + Str("/new.gdb")),
+    EXPECT_EQ(client.ask(str("REG_DB") + str("New") + str("127.0.0.1") + str("/new.gdb")),
               QByteArray("REG_DB_OK"));
-    TSrvProperties stored(StorePath());
+    TSrvProperties stored(storePath());
     stored.load();
     ASSERT_EQ(stored.count(), 2);
     EXPECT_EQ(stored.items(1).name, QStringLiteral("New"));
-    EXPECT_EQ(client.Ask(Str("GET_DATA")), stored.toBytes());
+    EXPECT_EQ(client.ask(str("GET_DATA")), stored.toBytes());
 }

@@ -11,8 +11,8 @@
 
 #include <random>
 
-using beacontest::Int;
-using beacontest::Str;
+using beacontest::int32Bytes;
+using beacontest::str;
 using beacontest::TPlainUdpClient;
 
 namespace {
@@ -24,7 +24,7 @@ class BeaconServiceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TSrvProperties props(StorePath());
+        TSrvProperties props(storePath());
         props.setUserName(QStringLiteral("SYSDBA"));
         props.setPassword(QStringLiteral("secret"));
         props.setDBPath(QStringLiteral("/srv/db/"));
@@ -33,28 +33,28 @@ protected:
         props.addDatabase(QStringLiteral("Ärger"), QString(), QStringLiteral("/srv/db/ärger.gdb"));
         props.save();
         m_record = props.toBytes();
-        StartService();
+        startService();
     }
 
-    void StartService()
+    void startService()
     {
-        m_service = std::make_unique<TOvBeaconService>(StorePath());
+        m_service = std::make_unique<TOvBeaconService>(storePath());
         m_service->start(QHostAddress::LocalHost, 0);
         ASSERT_TRUE(m_service->isActive());
         m_client = std::make_unique<TPlainUdpClient>(m_service->port());
     }
 
-    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
+    QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
 
-    QByteArray StoreFile() const
+    QByteArray storeFile() const
     {
-        QFile file(StorePath());
+        QFile file(storePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QByteArray StoredData() const
+    QByteArray storedData() const
     {
-        return QSettings(StorePath(), QSettings::IniFormat)
+        return QSettings(storePath(), QSettings::IniFormat)
             .value(QStringLiteral("SvcProp/Data"))
             .toByteArray();
     }
@@ -67,7 +67,7 @@ protected:
 
 // Where a request ends when it is a complete registration: the command REG_DB (in any case)
 // and three strings whose lengths fit; nothing otherwise.
-std::optional<qsizetype> CompleteRegistrationEnd(const QByteArray &datagram)
+std::optional<qsizetype> completeRegistrationEnd(const QByteArray &datagram)
 {
     qsizetype at = 0;
     for (int field = 0; field < 4; ++field) {
@@ -88,25 +88,25 @@ std::optional<qsizetype> CompleteRegistrationEnd(const QByteArray &datagram)
 
 TEST_F(BeaconServiceTest, AnswersLowerCaseGetDataWithTheStoredRecord)
 {
-    EXPECT_EQ(m_client->Ask(Str("get_data")), m_record);
-    EXPECT_EQ(m_client->Ask(Str("GET_DATA")), StoredData());
+    EXPECT_EQ(m_client->ask(str("get_data")), m_record);
+    EXPECT_EQ(m_client->ask(str("GET_DATA")), storedData());
 }
 
 TEST_F(BeaconServiceTest, AnswersUnknownCommandsWithNone)
 {
-    EXPECT_EQ(m_client->Ask(Str("HELLO")), Str("NONE"));
+    EXPECT_EQ(m_client->ask(str("HELLO")), str("NONE"));
 }
 
 TEST_F(BeaconServiceTest, RegisteringOneNameTwiceKeepsTwoEntries)
 {
-    const QByteArray request = Str("REG_DB") + Str("Sales") + Str("10.1.2.3") + Str("/srv/db/sales.gdb");
-    EXPECT_EQ(m_client->Ask(request), QByteArray("REG_DB_OK"));
-    EXPECT_EQ(m_client->Ask(request), QByteArray("REG_DB_OK"));
+    const QByteArray request = str("REG_DB") + str("Sales") + str("10.1.2.3") + str("/srv/db/sales.gdb");
+    EXPECT_EQ(m_client->ask(request), QByteArray("REG_DB_OK"));
+    EXPECT_EQ(m_client->ask(request), QByteArray("REG_DB_OK"));
 
-    const std::optional<QByteArray> answer = m_client->Ask(Str("GET_DATA"));
+    const std::optional<QByteArray> answer = m_client->ask(str("GET_DATA"));
     ASSERT_TRUE(answer);
-    EXPECT_EQ(*answer, StoredData());
-    TSrvProperties seen(StorePath());
+    EXPECT_EQ(*answer, storedData());
+    TSrvProperties seen(storePath());
     seen.loadFromBytes(*answer);
     ASSERT_EQ(seen.count(), 4);
     EXPECT_EQ(seen.items(2).name, QStringLiteral("Sales"));
@@ -117,16 +117,16 @@ TEST_F(BeaconServiceTest, RegisteringOneNameTwiceKeepsTwoEntries)
 TEST_F(BeaconServiceTest, MalformedDatagramGetsNoAnswerAndServingGoesOn)
 {
     // Datagrams are answered in order: the first answer is the one to the valid request.
-    ASSERT_TRUE(m_client->Send(Str("REG_DB") + Str("cut")));
-    ASSERT_TRUE(m_client->Send(Int(-7) + QByteArray("GET_DATA")));
-    EXPECT_EQ(m_client->Ask(Str("GET_DATA")), m_record);
-    EXPECT_EQ(StoredData(), m_record);
+    ASSERT_TRUE(m_client->send(str("REG_DB") + str("cut")));
+    ASSERT_TRUE(m_client->send(int32Bytes(-7) + QByteArray("GET_DATA")));
+    EXPECT_EQ(m_client->ask(str("GET_DATA")), m_record);
+    EXPECT_EQ(storedData(), m_record);
 }
 
 TEST_F(BeaconServiceTest, StartRereadsTheStoreAndMergesTheDemoEntryInMemoryOnly)
 {
     {
-        QSettings settings(StorePath(), QSettings::IniFormat);
+        QSettings settings(storePath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("SvcProp/Demo/Name"), QStringLiteral("Demo"));
         settings.setValue(QStringLiteral("SvcProp/Demo/Host"), QStringLiteral("localhost"));
         settings.setValue(QStringLiteral("SvcProp/Demo/Path"), QStringLiteral("/srv/db/demo.gdb"));
@@ -135,38 +135,38 @@ TEST_F(BeaconServiceTest, StartRereadsTheStoreAndMergesTheDemoEntryInMemoryOnly)
     EXPECT_FALSE(m_service->isActive());
     m_service->start(QHostAddress::LocalHost, 0);
     TPlainUdpClient client(m_service->port());
-    const std::optional<QByteArray> answer = client.Ask(Str("GET_DATA"));
+    const std::optional<QByteArray> answer = client.ask(str("GET_DATA"));
     ASSERT_TRUE(answer);
-    TSrvProperties seen(StorePath());
+    TSrvProperties seen(storePath());
     seen.loadFromBytes(*answer);
     ASSERT_EQ(seen.count(), 3);
     EXPECT_EQ(seen.items(2).name, QStringLiteral("Demo"));
-    EXPECT_EQ(StoredData(), m_record);
+    EXPECT_EQ(storedData(), m_record);
 }
 
 TEST_F(BeaconServiceTest, ReloadReadsChangesOfTheStore)
 {
-    TSrvProperties editor(StorePath());
+    TSrvProperties editor(storePath());
     editor.load();
     editor.removeAt(0);
     editor.setPassword(QStringLiteral("changed"));
     editor.save();
     m_service->reload();
-    EXPECT_EQ(m_client->Ask(Str("GET_DATA")), editor.toBytes());
+    EXPECT_EQ(m_client->ask(str("GET_DATA")), editor.toBytes());
 }
 
 TEST_F(BeaconServiceTest, SecondDaemonOnTheSamePortDoesNotStart)
 {
-    TOvBeaconService second(StorePath());
+    TOvBeaconService second(storePath());
     EXPECT_THROW(second.start(QHostAddress::LocalHost, m_service->port()), TOvError);
     EXPECT_FALSE(second.isActive());
 }
 
 TEST_F(BeaconServiceTest, MalformedStoreKeepsTheDaemonFromStarting)
 {
-    QSettings(StorePath(), QSettings::IniFormat)
-        .setValue(QStringLiteral("SvcProp/Data"), QByteArray(Str("DATA") + Int(1) + Int(99)));
-    TOvBeaconService broken(StorePath());
+    QSettings(storePath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("SvcProp/Data"), QByteArray(str("DATA") + int32Bytes(1) + int32Bytes(99)));
+    TOvBeaconService broken(storePath());
     EXPECT_THROW(broken.start(QHostAddress::LocalHost, 0), TOvError);
     EXPECT_FALSE(broken.isActive());
 }
@@ -175,7 +175,7 @@ TEST_F(BeaconServiceTest, MalformedStoreKeepsTheDaemonFromStarting)
 // answer with the same record, and the store must be byte for byte what it was.
 TEST_F(BeaconServiceTest, FuzzedDatagramsLeaveTheDaemonServingAndTheStoreUnchanged)
 {
-    const QByteArray storeBefore = StoreFile();
+    const QByteArray storeBefore = storeFile();
     std::mt19937 random(5089);
     auto byte = [&random] { return static_cast<char>(random() & 0xFF); };
     auto below = [&random](qsizetype n) {
@@ -183,10 +183,10 @@ TEST_F(BeaconServiceTest, FuzzedDatagramsLeaveTheDaemonServingAndTheStoreUnchang
     };
 
     const QByteArray seeds[] = {
-        Str("GET_DATA"),
-        Str("REG_DB") + Str("Fuzz") + Str("127.0.0.1") + Str("/tmp/fuzz.gdb"),
+        str("GET_DATA"),
+        str("REG_DB") + str("Fuzz") + str("127.0.0.1") + str("/tmp/fuzz.gdb"),
         m_record,
-        Str("NONE"),
+        str("NONE"),
     };
 
     auto mutate = [&](QByteArray datagram) {
@@ -201,7 +201,7 @@ TEST_F(BeaconServiceTest, FuzzedDatagramsLeaveTheDaemonServingAndTheStoreUnchang
         case 2: { // a length that is negative or runs past the end
             const qint32 lengths[] = {-1, std::numeric_limits<qint32>::min(), 0x7fffffff, 65536,
                                       static_cast<qint32>(datagram.size())};
-            const QByteArray length = Int(lengths[below(5)]);
+            const QByteArray length = int32Bytes(lengths[below(5)]);
             const qsizetype at = datagram.size() >= 4 ? below(datagram.size() - 3) : 0;
             datagram.replace(at, 4, length);
             break;
@@ -235,27 +235,27 @@ TEST_F(BeaconServiceTest, FuzzedDatagramsLeaveTheDaemonServingAndTheStoreUnchang
                 c = byte();
         // A mutation that is still a valid registration would rightly change the store: cut
         // it one byte before its last field ends.
-        if (const std::optional<qsizetype> end = CompleteRegistrationEnd(datagram))
+        if (const std::optional<qsizetype> end = completeRegistrationEnd(datagram))
             datagram.truncate(*end - 1);
-        if (m_client->Send(datagram))
+        if (m_client->send(datagram))
             ++sent;
         // Every few datagrams, wait until the daemon has caught up, so that most of them are
         // handled rather than dropped by a full socket buffer.
         if (round % 4 == 3) {
-            ASSERT_TRUE(m_client->Send(Str("GET_DATA")));
+            ASSERT_TRUE(m_client->send(str("GET_DATA")));
             bool answered = false;
             for (int i = 0; i < 16 && !answered; ++i) {
-                const std::optional<QByteArray> answer = m_client->Receive();
+                const std::optional<QByteArray> answer = m_client->receive();
                 ASSERT_TRUE(answer) << "no answer after round " << round;
                 answered = *answer == m_record;
             }
             ASSERT_TRUE(answered) << "round " << round;
         }
     }
-    m_client->Drain();
+    m_client->drain();
     EXPECT_GT(sent, 2900);
 
     TPlainUdpClient fresh(m_service->port());
-    EXPECT_EQ(fresh.Ask(Str("GET_DATA")), m_record);
-    EXPECT_EQ(StoreFile(), storeBefore);
+    EXPECT_EQ(fresh.ask(str("GET_DATA")), m_record);
+    EXPECT_EQ(storeFile(), storeBefore);
 }

@@ -20,19 +20,19 @@
 
 namespace beacontest {
 
-inline QByteArray Int(qint32 value)
+inline QByteArray int32Bytes(qint32 value)
 {
     char bytes[4];
     qToLittleEndian(value, bytes);
     return QByteArray(bytes, 4);
 }
 
-inline QByteArray Str(const QByteArray &bytes)
+inline QByteArray str(const QByteArray &bytes)
 {
-    return Int(static_cast<qint32>(bytes.size())) + bytes;
+    return int32Bytes(static_cast<qint32>(bytes.size())) + bytes;
 }
 
-inline sockaddr_in Loopback(quint16 port)
+inline sockaddr_in loopback(quint16 port)
 {
     sockaddr_in address = {};
     address.sin_family = AF_INET;
@@ -47,7 +47,7 @@ class TPlainUdpClient
 public:
     explicit TPlainUdpClient(quint16 port) : m_port(port), m_fd(::socket(AF_INET, SOCK_DGRAM, 0))
     {
-        const sockaddr_in local = Loopback(0);
+        const sockaddr_in local = loopback(0);
         ::bind(m_fd, reinterpret_cast<const sockaddr *>(&local), sizeof local);
         int size = 4 * 1024 * 1024;
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
@@ -56,15 +56,15 @@ public:
     TPlainUdpClient(const TPlainUdpClient &) = delete;
     TPlainUdpClient &operator=(const TPlainUdpClient &) = delete;
 
-    bool Send(const QByteArray &datagram) const
+    bool send(const QByteArray &datagram) const
     {
-        const sockaddr_in peer = Loopback(m_port);
+        const sockaddr_in peer = loopback(m_port);
         return ::sendto(m_fd, datagram.constData(), static_cast<size_t>(datagram.size()), 0,
                         reinterpret_cast<const sockaddr *>(&peer), sizeof peer) == datagram.size();
     }
 
     // The next datagram, or nothing within the wait.
-    std::optional<QByteArray> Receive(int waitMs = 5000) const
+    std::optional<QByteArray> receive(int waitMs = 5000) const
     {
         pollfd fd = {m_fd, POLLIN, 0};
         if (::poll(&fd, 1, waitMs) != 1)
@@ -77,17 +77,17 @@ public:
         return buffer;
     }
 
-    std::optional<QByteArray> Ask(const QByteArray &request, int waitMs = 5000) const
+    std::optional<QByteArray> ask(const QByteArray &request, int waitMs = 5000) const
     {
-        if (!Send(request))
+        if (!send(request))
             return std::nullopt;
-        return Receive(waitMs);
+        return receive(waitMs);
     }
 
     // Reads every datagram already waiting.
-    void Drain() const
+    void drain() const
     {
-        while (Receive(0)) {
+        while (receive(0)) {
         }
     }
 
@@ -103,12 +103,12 @@ public:
     explicit TScriptedResponder(std::optional<QByteArray> answer)
         : m_answer(std::move(answer)), m_fd(::socket(AF_INET, SOCK_DGRAM, 0))
     {
-        sockaddr_in local = Loopback(0);
+        sockaddr_in local = loopback(0);
         ::bind(m_fd, reinterpret_cast<const sockaddr *>(&local), sizeof local);
         socklen_t length = sizeof local;
         ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&local), &length);
         m_port = ntohs(local.sin_port);
-        m_thread = std::thread([this] { Run(); });
+        m_thread = std::thread([this] { run(); });
     }
     ~TScriptedResponder()
     {
@@ -119,16 +119,16 @@ public:
     TScriptedResponder(const TScriptedResponder &) = delete;
     TScriptedResponder &operator=(const TScriptedResponder &) = delete;
 
-    quint16 Port() const { return m_port; }
-    int Requests() const { return m_requests; }
-    QByteArray LastRequest() const
+    quint16 port() const { return m_port; }
+    int requests() const { return m_requests; }
+    QByteArray lastRequest() const
     {
         std::lock_guard lock(m_mutex);
         return m_lastRequest;
     }
 
 private:
-    void Run()
+    void run()
     {
         while (!m_stop) {
             pollfd fd = {m_fd, POLLIN, 0};

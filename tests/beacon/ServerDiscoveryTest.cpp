@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using beacontest::Int;
-using beacontest::Str;
+using beacontest::int32Bytes;
+using beacontest::str;
 using beacontest::TScriptedResponder;
 
 namespace {
@@ -32,19 +32,19 @@ class ServerDiscoveryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TSrvProperties props(StorePath());
+        TSrvProperties props(storePath());
         props.setUserName(QStringLiteral("SYSDBA"));
         props.setPassword(QStringLiteral("pw"));
         props.setDBPath(QStringLiteral("/srv/db/"));
         props.addDatabase(QStringLiteral("Main"), QStringLiteral("server"),
                           QStringLiteral("/srv/db/main.gdb"));
         props.save();
-        m_service = std::make_unique<TOvBeaconService>(StorePath());
+        m_service = std::make_unique<TOvBeaconService>(storePath());
         m_service->start(QHostAddress::LocalHost, 0);
         m_discovery.setPort(m_service->port());
     }
 
-    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
+    QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<TOvBeaconService> m_service;
@@ -75,7 +75,7 @@ TEST_F(ServerDiscoveryTest, RegisteringIsConfirmedAndStored)
     EXPECT_TRUE(m_discovery.registerDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("New db"),
                                              QStringLiteral("127.0.0.1"),
                                              QStringLiteral("/srv/db/New_db.gdb")));
-    TSrvProperties stored(StorePath());
+    TSrvProperties stored(storePath());
     stored.load();
     ASSERT_EQ(stored.count(), 2);
     EXPECT_EQ(stored.items(1).name, QStringLiteral("New db"));
@@ -93,29 +93,29 @@ class ServerDiscoveryReplyTest : public ::testing::TestWithParam<ReplyCase>
 {
 };
 
-const QByteArray kRecord = Str("DATA") + Int(1) + Str("u") + Str("p") + Str("/f/") + Int(0);
+const QByteArray StoredRecord =
+    str("DATA") + int32Bytes(1) + str("u") + str("p") + str("/f/") + int32Bytes(0);
 
 TEST_P(ServerDiscoveryReplyTest, OnlyAValidRecordCountsAsFound)
 {
     TScriptedResponder responder(GetParam().answer);
     TOvServerDiscovery discovery;
-    discovery.setPort(responder.Port());
+    discovery.setPort(responder.port());
     const TOvServerReply reply = discovery.askHost(QStringLiteral("127.0.0.1"));
     EXPECT_EQ(reply.isFound(), GetParam().found);
-    EXPECT_EQ(responder.LastRequest(), Str("GET_DATA"));
+    EXPECT_EQ(responder.lastRequest(), str("GET_DATA"));
     if (GetParam().found) {
         EXPECT_EQ(reply.data, *GetParam().answer);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerDiscoveryReplyTest,
-                         ::testing::Values(ReplyCase{"record", kRecord, true},
-                                           ReplyCase{"none", Str("NONE"), false},
-                                           ReplyCase{"truncated", kRecord.left(kRecord.size() - 1), false},
-                                           ReplyCase{"lengthPastEnd", Int(400) + QByteArray("DATA"), false},
-                                           ReplyCase{"empty", QByteArray(), false},
-                                           ReplyCase{"silent", std::nullopt, false}),
-                         [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerDiscoveryReplyTest,
+    ::testing::Values(ReplyCase{"record", StoredRecord, true}, ReplyCase{"none", str("NONE"), false},
+                      ReplyCase{"truncated", StoredRecord.left(StoredRecord.size() - 1), false},
+                      ReplyCase{"lengthPastEnd", int32Bytes(400) + QByteArray("DATA"), false},
+                      ReplyCase{"empty", QByteArray(), false}, ReplyCase{"silent", std::nullopt, false}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 struct RegisterCase
 {
@@ -132,18 +132,18 @@ TEST_P(ServerDiscoveryRegisterTest, OnlyRegDbOkInAnyCaseConfirms)
 {
     TScriptedResponder responder(GetParam().answer);
     TOvServerDiscovery discovery;
-    discovery.setPort(responder.Port());
+    discovery.setPort(responder.port());
     EXPECT_EQ(discovery.registerDatabase(QStringLiteral("127.0.0.1"), QStringLiteral("n"),
                                          QStringLiteral("h"), QStringLiteral("/p.gdb")),
               GetParam().confirmed);
-    EXPECT_EQ(responder.LastRequest(), Str("REG_DB") + Str("n") + Str("h") + Str("/p.gdb"));
+    EXPECT_EQ(responder.lastRequest(), str("REG_DB") + str("n") + str("h") + str("/p.gdb"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServerDiscoveryRegisterTest,
                          ::testing::Values(RegisterCase{"upper", QByteArray("REG_DB_OK"), true},
                                            RegisterCase{"lower", QByteArray("reg_db_ok"), true},
-                                           RegisterCase{"lengthPrefixed", Str("REG_DB_OK"), false},
-                                           RegisterCase{"none", Str("NONE"), false},
+                                           RegisterCase{"lengthPrefixed", str("REG_DB_OK"), false},
+                                           RegisterCase{"none", str("NONE"), false},
                                            RegisterCase{"silent", std::nullopt, false}),
                          [](const auto &info) { return std::string(info.param.label); });
 

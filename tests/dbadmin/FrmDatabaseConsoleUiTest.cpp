@@ -48,7 +48,7 @@ public:
 };
 
 // Runs the action on the registration dialog once it is shown modally.
-void WhenParamsDialogShows(std::function<void(TFrmDBParams &)> action)
+void whenParamsDialogShows(std::function<void(TFrmDBParams &)> action)
 {
     auto attempts = std::make_shared<int>(0);
     auto poll = std::make_shared<std::function<void()>>();
@@ -63,7 +63,7 @@ void WhenParamsDialogShows(std::function<void(TFrmDBParams &)> action)
     QTimer::singleShot(0, *poll);
 }
 
-void PressKey(QWidget *widget, int key, const QString &text = {},
+void pressKey(QWidget *widget, int key, const QString &text = {},
               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -83,12 +83,12 @@ protected:
 
     void TearDown() override { TOvMessageBox::setHeadless(false); }
 
-    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
+    QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
 
     // A store with the account, the folder and databases of the given names.
-    void WriteStore(const QStringList &names)
+    void writeStore(const QStringList &names)
     {
-        TSrvProperties props(StorePath());
+        TSrvProperties props(storePath());
         props.setUserName(QStringLiteral("SYSDBA"));
         props.setPassword(QStringLiteral("masterkey"));
         props.setDBPath(QStringLiteral("/srv/db/"));
@@ -98,29 +98,29 @@ protected:
         props.save();
     }
 
-    void WriteDemo()
+    void writeDemo()
     {
-        QSettings settings(StorePath(), QSettings::IniFormat);
+        QSettings settings(storePath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("SvcProp/Demo/Name"), QStringLiteral("Demo"));
         settings.setValue(QStringLiteral("SvcProp/Demo/Host"), QStringLiteral("localhost"));
         settings.setValue(QStringLiteral("SvcProp/Demo/Path"), QStringLiteral("/srv/db/demo.gdb"));
     }
 
-    QByteArray StoredData() const
+    QByteArray storedData() const
     {
-        return QSettings(StorePath(), QSettings::IniFormat)
+        return QSettings(storePath(), QSettings::IniFormat)
             .value(QStringLiteral("SvcProp/Data"))
             .toByteArray();
     }
 
-    std::unique_ptr<TFrmDatabaseConsole> Open()
+    std::unique_ptr<TFrmDatabaseConsole> open()
     {
-        auto frm = std::make_unique<TFrmDatabaseConsole>(StorePath(), &m_service);
+        auto frm = std::make_unique<TFrmDatabaseConsole>(storePath(), &m_service);
         frm->show();
         return frm;
     }
 
-    static QString Row(TFrmDatabaseConsole &frm, int row)
+    static QString row(TFrmDatabaseConsole &frm, int row)
     {
         return frm.grid()->model()->index(row, 2).data().toString();
     }
@@ -133,8 +133,8 @@ protected:
 
 TEST_F(FrmDatabaseConsoleUiTest, StartFillsTheFieldsAndShowsTheGeneralPage)
 {
-    WriteStore({QStringLiteral("Main")});
-    auto frm = Open();
+    writeStore({QStringLiteral("Main")});
+    auto frm = open();
     EXPECT_EQ(frm->windowTitle(), QStringLiteral("Database Console"));
     EXPECT_EQ(frm->pages()->currentIndex(), 0);
     EXPECT_EQ(frm->pages()->tabText(0), QStringLiteral("General"));
@@ -153,8 +153,8 @@ TEST_F(FrmDatabaseConsoleUiTest, StartFillsTheFieldsAndShowsTheGeneralPage)
 
 TEST_F(FrmDatabaseConsoleUiTest, CommandsAreEnabledOnTheDatabasesPageOnly)
 {
-    WriteStore({});
-    auto frm = Open();
+    writeStore({});
+    auto frm = open();
     EXPECT_FALSE(frm->registerAction()->isEnabled());
     EXPECT_FALSE(frm->editAction()->isEnabled());
 
@@ -170,10 +170,10 @@ TEST_F(FrmDatabaseConsoleUiTest, CommandsAreEnabledOnTheDatabasesPageOnly)
 
 TEST_F(FrmDatabaseConsoleUiTest, ChangingAFieldSetsTheModifiedFlag)
 {
-    WriteStore({});
-    auto frm = Open();
+    writeStore({});
+    auto frm = open();
     frm->userNameEdit()->setFocus();
-    PressKey(frm->userNameEdit(), Qt::Key_X, QStringLiteral("x"));
+    pressKey(frm->userNameEdit(), Qt::Key_X, QStringLiteral("x"));
     EXPECT_TRUE(frm->isModified());
     EXPECT_TRUE(frm->okButton()->isEnabled());
     EXPECT_TRUE(frm->applyButton()->isEnabled());
@@ -193,9 +193,9 @@ class FrmDatabaseConsoleMissingFieldTest : public FrmDatabaseConsoleUiTest,
 
 TEST_P(FrmDatabaseConsoleMissingFieldTest, ApplyIsRefusedAndNothingIsSaved)
 {
-    WriteStore({QStringLiteral("Main")});
-    const QByteArray before = StoredData();
-    auto frm = Open();
+    writeStore({QStringLiteral("Main")});
+    const QByteArray before = storedData();
+    auto frm = open();
     QLineEdit *edits[] = {frm->userNameEdit(), frm->passwordEdit(), frm->dbPathEdit()};
     frm->pages()->setCurrentIndex(1);
     edits[GetParam().field]->clear();
@@ -210,7 +210,7 @@ TEST_P(FrmDatabaseConsoleMissingFieldTest, ApplyIsRefusedAndNothingIsSaved)
     EXPECT_EQ(frm->pages()->currentIndex(), 0);
     EXPECT_EQ(frm->focusWidget(), edits[GetParam().field]);
     EXPECT_TRUE(frm->isModified());
-    EXPECT_EQ(StoredData(), before);
+    EXPECT_EQ(storedData(), before);
     EXPECT_EQ(m_service.restarts, 0);
 }
 
@@ -222,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrmDatabaseConsoleMissingFieldTest,
 
 TEST_F(FrmDatabaseConsoleUiTest, ApplySavesRestartsTheDaemonAndClearsTheFlag)
 {
-    WriteStore({QStringLiteral("Main")});
-    auto frm = Open();
+    writeStore({QStringLiteral("Main")});
+    auto frm = open();
     frm->dbPathEdit()->setText(QStringLiteral("/data/orvan/"));
     frm->dbPathEdit()->textEdited(QString());
     EXPECT_TRUE(frm->apply());
@@ -233,11 +233,11 @@ TEST_F(FrmDatabaseConsoleUiTest, ApplySavesRestartsTheDaemonAndClearsTheFlag)
     EXPECT_EQ(m_service.busyText, QStringLiteral("Restarting service..."));
     EXPECT_TRUE(TOvMessageBox::history().isEmpty());
 
-    TSrvProperties stored(StorePath());
+    TSrvProperties stored(storePath());
     stored.load();
     EXPECT_EQ(stored.dbPath(), QStringLiteral("/data/orvan/"));
     EXPECT_EQ(stored.count(), 1);
-    EXPECT_EQ(StoredData(), frm->properties().toBytes());
+    EXPECT_EQ(storedData(), frm->properties().toBytes());
 
     EXPECT_TRUE(frm->apply()); // nothing changed: nothing happens
     EXPECT_EQ(m_service.restarts, 1);
@@ -245,15 +245,15 @@ TEST_F(FrmDatabaseConsoleUiTest, ApplySavesRestartsTheDaemonAndClearsTheFlag)
 
 TEST_F(FrmDatabaseConsoleUiTest, FailedRestartIsReportedAfterSaving)
 {
-    WriteStore({});
+    writeStore({});
     m_service.failure = QStringLiteral("The service could not be restarted.");
-    auto frm = Open();
+    auto frm = open();
     frm->userNameEdit()->setText(QStringLiteral("ADMIN"));
     frm->userNameEdit()->textEdited(QString());
     EXPECT_TRUE(frm->apply());
     ASSERT_EQ(TOvMessageBox::history().size(), 1);
     EXPECT_EQ(TOvMessageBox::history().first().text, m_service.failure);
-    TSrvProperties stored(StorePath());
+    TSrvProperties stored(storePath());
     stored.load();
     EXPECT_EQ(stored.userName(), QStringLiteral("ADMIN"));
 }
@@ -277,31 +277,31 @@ TEST_F(FrmDatabaseConsoleUiTest, StoreThatCannotBeWrittenKeepsTheChanges)
 
 TEST_F(FrmDatabaseConsoleUiTest, OkClosesAfterApplyingAndCancelClosesWithoutSaving)
 {
-    WriteStore({});
-    const QByteArray before = StoredData();
+    writeStore({});
+    const QByteArray before = storedData();
     {
-        auto frm = Open();
+        auto frm = open();
         frm->userNameEdit()->setText(QStringLiteral("OTHER"));
         frm->userNameEdit()->textEdited(QString());
         frm->cancelButton()->click();
         EXPECT_EQ(frm->result(), QDialog::Rejected);
-        EXPECT_EQ(StoredData(), before);
+        EXPECT_EQ(storedData(), before);
     }
-    auto frm = Open();
+    auto frm = open();
     frm->userNameEdit()->setText(QStringLiteral("OTHER"));
     frm->userNameEdit()->textEdited(QString());
     frm->okButton()->click();
     EXPECT_EQ(frm->result(), QDialog::Accepted);
     EXPECT_FALSE(frm->isVisible());
-    TSrvProperties stored(StorePath());
+    TSrvProperties stored(storePath());
     stored.load();
     EXPECT_EQ(stored.userName(), QStringLiteral("OTHER"));
 }
 
 TEST_F(FrmDatabaseConsoleUiTest, RemovingARowFocusesTheRowAbove)
 {
-    WriteStore({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-    auto frm = Open();
+    writeStore({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    auto frm = open();
     frm->pages()->setCurrentIndex(1);
     frm->grid()->setCurrentIndex(frm->grid()->model()->index(2, 2));
 
@@ -317,46 +317,46 @@ TEST_F(FrmDatabaseConsoleUiTest, RemovingARowFocusesTheRowAbove)
     EXPECT_EQ(TOvMessageBox::history().last().icon, QMessageBox::Question);
     ASSERT_EQ(frm->properties().count(), 2);
     EXPECT_EQ(frm->grid()->currentIndex().row(), 1);
-    EXPECT_EQ(Row(*frm, 1), QStringLiteral("B"));
+    EXPECT_EQ(row(*frm, 1), QStringLiteral("B"));
     EXPECT_TRUE(frm->isModified());
 
     frm->grid()->setCurrentIndex(frm->grid()->model()->index(0, 2));
     TOvMessageBox::setNextAnswer(QMessageBox::Yes);
     frm->removeAction()->trigger();
     EXPECT_EQ(frm->grid()->currentIndex().row(), 0);
-    EXPECT_EQ(Row(*frm, 0), QStringLiteral("B"));
+    EXPECT_EQ(row(*frm, 0), QStringLiteral("B"));
 }
 
 TEST_F(FrmDatabaseConsoleUiTest, DemoEntryReturnsOnTheNextStart)
 {
-    WriteStore({});
-    WriteDemo();
+    writeStore({});
+    writeDemo();
     {
-        auto frm = Open();
+        auto frm = open();
         ASSERT_EQ(frm->properties().count(), 1);
         frm->pages()->setCurrentIndex(1);
         frm->grid()->setCurrentIndex(frm->grid()->model()->index(0, 2));
         TOvMessageBox::setNextAnswer(QMessageBox::Yes);
         frm->removeAction()->trigger();
         ASSERT_TRUE(frm->apply());
-        TSrvProperties saved(StorePath());
-        saved.loadFromBytes(StoredData());
+        TSrvProperties saved(storePath());
+        saved.loadFromBytes(storedData());
         EXPECT_EQ(saved.count(), 0);
     }
-    auto frm = Open();
+    auto frm = open();
     ASSERT_EQ(frm->properties().count(), 1);
-    EXPECT_EQ(Row(*frm, 0), QStringLiteral("Demo"));
+    EXPECT_EQ(row(*frm, 0), QStringLiteral("Demo"));
 }
 
 TEST_F(FrmDatabaseConsoleUiTest, RegisterAddsARowWithTheLocalAddressAsDefaultHost)
 {
-    WriteStore({QStringLiteral("Main")});
-    auto frm = Open();
+    writeStore({QStringLiteral("Main")});
+    auto frm = open();
     frm->pages()->setCurrentIndex(1);
     QString offeredHost;
     bool okWhileEmpty = true;
     TOvFileDialog::setNextFileName(QStringLiteral("/srv/db/sales.gdb"));
-    WhenParamsDialogShows([&](TFrmDBParams &dialog) {
+    whenParamsDialogShows([&](TFrmDBParams &dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Input Database Params"));
         offeredHost = dialog.host();
         dialog.hostEdit()->setText(QStringLiteral("10.0.0.5"));
@@ -384,21 +384,21 @@ TEST_F(FrmDatabaseConsoleUiTest, RegisterAddsARowWithTheLocalAddressAsDefaultHos
 
 TEST_F(FrmDatabaseConsoleUiTest, EnterInTheGridEditsTheFocusedRow)
 {
-    WriteStore({QStringLiteral("A"), QStringLiteral("B")});
-    auto frm = Open();
+    writeStore({QStringLiteral("A"), QStringLiteral("B")});
+    auto frm = open();
     frm->pages()->setCurrentIndex(1);
     frm->grid()->setCurrentIndex(frm->grid()->model()->index(1, 2));
     const QString id = frm->properties().items(1).id;
-    WhenParamsDialogShows([](TFrmDBParams &dialog) {
+    whenParamsDialogShows([](TFrmDBParams &dialog) {
         EXPECT_EQ(dialog.name(), QStringLiteral("B"));
         EXPECT_EQ(dialog.host(), QStringLiteral("server"));
         dialog.nameEdit()->setText(QStringLiteral("B renamed"));
         dialog.hostEdit()->setText(QStringLiteral("other"));
         dialog.okButton()->click();
     });
-    PressKey(frm->grid(), Qt::Key_Return);
+    pressKey(frm->grid(), Qt::Key_Return);
 
-    EXPECT_EQ(Row(*frm, 1), QStringLiteral("B renamed"));
+    EXPECT_EQ(row(*frm, 1), QStringLiteral("B renamed"));
     EXPECT_EQ(frm->grid()->model()->index(1, 5).data().toString(), QStringLiteral("other:/srv/db/B.gdb"));
     EXPECT_EQ(frm->properties().items(1).id, id);
     EXPECT_EQ(frm->grid()->currentIndex().row(), 1);
@@ -407,23 +407,23 @@ TEST_F(FrmDatabaseConsoleUiTest, EnterInTheGridEditsTheFocusedRow)
 
 TEST_F(FrmDatabaseConsoleUiTest, CancelledEditChangesNothing)
 {
-    WriteStore({QStringLiteral("A")});
-    auto frm = Open();
+    writeStore({QStringLiteral("A")});
+    auto frm = open();
     frm->pages()->setCurrentIndex(1);
     frm->grid()->setCurrentIndex(frm->grid()->model()->index(0, 2));
-    WhenParamsDialogShows([](TFrmDBParams &dialog) {
+    whenParamsDialogShows([](TFrmDBParams &dialog) {
         dialog.nameEdit()->setText(QStringLiteral("changed"));
         dialog.reject();
     });
     frm->editAction()->trigger();
-    EXPECT_EQ(Row(*frm, 0), QStringLiteral("A"));
+    EXPECT_EQ(row(*frm, 0), QStringLiteral("A"));
     EXPECT_FALSE(frm->isModified());
 }
 
 TEST_F(FrmDatabaseConsoleUiTest, DoubleClickEditsTheFocusedRowOrRegisters)
 {
-    WriteStore({QStringLiteral("A")});
-    auto frm = Open();
+    writeStore({QStringLiteral("A")});
+    auto frm = open();
     frm->pages()->setCurrentIndex(1);
     auto doubleClick = [&] {
         QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
@@ -437,12 +437,12 @@ TEST_F(FrmDatabaseConsoleUiTest, DoubleClickEditsTheFocusedRowOrRegisters)
     };
 
     frm->grid()->setCurrentIndex({});
-    WhenParamsDialogShows(capture);
+    whenParamsDialogShows(capture);
     doubleClick();
     EXPECT_EQ(offeredName, QString()); // a new registration
 
     frm->grid()->setCurrentIndex(frm->grid()->model()->index(0, 2));
-    WhenParamsDialogShows(capture);
+    whenParamsDialogShows(capture);
     doubleClick();
     EXPECT_EQ(offeredName, QStringLiteral("A"));
     EXPECT_FALSE(frm->isModified());

@@ -11,16 +11,16 @@ namespace {
 class ApplicationPropertiesManagerTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<TOvAppPropertiesMng> Create()
+    std::unique_ptr<TOvAppPropertiesMng> create()
     {
-        return std::make_unique<TOvAppPropertiesMng>(env.Folders(),
+        return std::make_unique<TOvAppPropertiesMng>(env.folders(),
                                                      std::make_unique<TFakeSecretStore>(&keyring));
     }
-    std::unique_ptr<TOvAppPropertiesMng> CreateWithoutKeyring()
+    std::unique_ptr<TOvAppPropertiesMng> createWithoutKeyring()
     {
-        return std::make_unique<TOvAppPropertiesMng>(env.Folders(), std::make_unique<TOvNoSecretStore>());
+        return std::make_unique<TOvAppPropertiesMng>(env.folders(), std::make_unique<TOvNoSecretStore>());
     }
-    TSettings SettingsFile() const { return TSettings(env.SettingsFile()); }
+    TSettings settingsFile() const { return TSettings(env.settingsFile()); }
 
     TSettingsTestEnv env;
     TFakeSecretStore::TState keyring;
@@ -32,10 +32,10 @@ struct TDefaultCase
     QVariant expected;
 };
 
-void ExpectDefaults(const TOvAppPropertiesMng &props, const TSettingsTestEnv &env, const char *context)
+void expectDefaults(const TOvAppPropertiesMng &props, const TSettingsTestEnv &env, const char *context)
 {
     const TDefaultCase cases[] = {
-        {TOvSetting::URL, QString(env.SettingsFolder() + QStringLiteral("DataBase/db.gdb"))},
+        {TOvSetting::URL, QString(env.settingsFolder() + QStringLiteral("DataBase/db.gdb"))},
         {TOvSetting::User, QStringLiteral("sysdba")},
         {TOvSetting::Password, QStringLiteral("plovdaxen")},
         {TOvSetting::Remember, false},
@@ -48,10 +48,10 @@ void ExpectDefaults(const TOvAppPropertiesMng &props, const TSettingsTestEnv &en
         {TOvSetting::RowHeight, 22},
         {TOvSetting::DTRoundType, 1},
         {TOvSetting::ReminderSoundEnable, true},
-        {TOvSetting::ReminderSoundFile, env.Path(QStringLiteral("opt/share/orvanplan/Sound/reminder.wav"))},
+        {TOvSetting::ReminderSoundFile, env.path(QStringLiteral("opt/share/orvanplan/Sound/reminder.wav"))},
         {TOvSetting::NotificationSoundEnable, true},
         {TOvSetting::NotificationSoundFile,
-         env.Path(QStringLiteral("opt/share/orvanplan/Sound/notification.wav"))},
+         env.path(QStringLiteral("opt/share/orvanplan/Sound/notification.wav"))},
         {TOvSetting::CheckNotificationPeriod, 60000},
         {TOvSetting::CheckReminderPeriod, 60000},
         {TOvSetting::HighlightOverdueTask, true},
@@ -68,8 +68,8 @@ void ExpectDefaults(const TOvAppPropertiesMng &props, const TSettingsTestEnv &en
 
 TEST_F(ApplicationPropertiesManagerTest, EverySettingHasItsDefaultWithoutAFile)
 {
-    const auto props = Create();
-    ExpectDefaults(*props, env, "missing file");
+    const auto props = create();
+    expectDefaults(*props, env, "missing file");
     // Colour 4629503 is red 255, green 163, blue 70 in blue-green-red order.
     EXPECT_EQ(props->overdueTaskColor() & 0xFF, 255);
     EXPECT_EQ((props->overdueTaskColor() >> 8) & 0xFF, 163);
@@ -91,25 +91,25 @@ TEST_F(ApplicationPropertiesManagerTest, BrokenSettingsFilesGiveTheDefaults)
              "[Database]\nLastUserID=abc\n[General]\nRowHeight=1e3\nDTRoundType=\nMinimizeToTray=y\n")},
     };
     for (const auto &c : cases) {
-        TSettingsTestEnv::WriteFile(env.SettingsFile(), c.content);
-        const auto props = Create();
-        ExpectDefaults(*props, env, c.name);
+        TSettingsTestEnv::writeFile(env.settingsFile(), c.content);
+        const auto props = create();
+        expectDefaults(*props, env, c.name);
     }
 }
 
 TEST_F(ApplicationPropertiesManagerTest, TruncatedFileKeepsTheKeysBeforeTheCut)
 {
     {
-        const auto props = CreateWithoutKeyring();
+        const auto props = createWithoutKeyring();
         props->setUser(QStringLiteral("alice"));
         props->setRowHeight(30);
         props->setViewNoteAsPlainText(true);
         props->save();
     }
-    const QByteArray whole = TSettingsTestEnv::ReadFile(env.SettingsFile());
+    const QByteArray whole = TSettingsTestEnv::readFile(env.settingsFile());
     const qsizetype cut = whole.indexOf("RowHeight=30") + int(strlen("RowHeight=3"));
-    TSettingsTestEnv::WriteFile(env.SettingsFile(), whole.left(cut));
-    const auto props = CreateWithoutKeyring();
+    TSettingsTestEnv::writeFile(env.settingsFile(), whole.left(cut));
+    const auto props = createWithoutKeyring();
     EXPECT_EQ(props->user(), QStringLiteral("alice"));
     EXPECT_EQ(props->rowHeight(), 3);           // the cut line reads as what is left of it
     EXPECT_FALSE(props->viewNoteAsPlainText()); // after the cut: default
@@ -118,10 +118,10 @@ TEST_F(ApplicationPropertiesManagerTest, TruncatedFileKeepsTheKeysBeforeTheCut)
 
 TEST_F(ApplicationPropertiesManagerTest, FileWithoutDatabaseSectionGivesDatabaseDefaults)
 {
-    TSettingsTestEnv::WriteFile(env.SettingsFile(),
+    TSettingsTestEnv::writeFile(env.settingsFile(),
                                 "[General]\nRowHeight=18\n[TaskList]\nHighlightOverdueTask=N\n");
-    const auto props = Create();
-    EXPECT_EQ(props->url(), env.SettingsFolder() + QStringLiteral("DataBase/db.gdb"));
+    const auto props = create();
+    EXPECT_EQ(props->url(), env.settingsFolder() + QStringLiteral("DataBase/db.gdb"));
     EXPECT_EQ(props->user(), QStringLiteral("sysdba"));
     EXPECT_EQ(props->lastUserID(), -1);
     EXPECT_EQ(props->rowHeight(), 18);
@@ -130,17 +130,17 @@ TEST_F(ApplicationPropertiesManagerTest, FileWithoutDatabaseSectionGivesDatabase
 
 TEST_F(ApplicationPropertiesManagerTest, LowerCaseYReadsAsFalse)
 {
-    TSettingsTestEnv::WriteFile(env.SettingsFile(), "[Database]\nremember=y\n[General]\nAutoStart=Y\n");
-    const auto props = Create();
+    TSettingsTestEnv::writeFile(env.settingsFile(), "[Database]\nremember=y\n[General]\nAutoStart=Y\n");
+    const auto props = create();
     EXPECT_FALSE(props->remember());
     EXPECT_TRUE(props->autoStart());
 }
 
 TEST_F(ApplicationPropertiesManagerTest, SavedSettingsLoadAgainAndForeignSectionsSurvive)
 {
-    TSettingsTestEnv::WriteFile(env.SettingsFile(), "[123456]\nExpanded=1,2,3\n");
+    TSettingsTestEnv::writeFile(env.settingsFile(), "[123456]\nExpanded=1,2,3\n");
     {
-        const auto props = CreateWithoutKeyring();
+        const auto props = createWithoutKeyring();
         props->setURL(QStringLiteral("server/3051:/srv/db/tasks.gdb"));
         props->setUser(QStringLiteral("planner"));
         props->setPassword(QStringLiteral("s3cret with blanks "));
@@ -162,7 +162,7 @@ TEST_F(ApplicationPropertiesManagerTest, SavedSettingsLoadAgainAndForeignSection
         props->setViewNoteAsPlainText(true);
         props->save();
     }
-    const auto props = CreateWithoutKeyring();
+    const auto props = createWithoutKeyring();
     EXPECT_EQ(props->url(), QStringLiteral("server/3051:/srv/db/tasks.gdb"));
     EXPECT_EQ(props->user(), QStringLiteral("planner"));
     EXPECT_EQ(props->password(), QStringLiteral("s3cret with blanks "));
@@ -183,15 +183,15 @@ TEST_F(ApplicationPropertiesManagerTest, SavedSettingsLoadAgainAndForeignSection
     EXPECT_EQ(props->overdueTaskColor(), 255);
     EXPECT_TRUE(props->viewNoteAsPlainText());
 
-    const TSettings file = SettingsFile();
+    const TSettings file = settingsFile();
     EXPECT_EQ(file.readString(QStringLiteral("123456"), QStringLiteral("Expanded")), QStringLiteral("1,2,3"));
     EXPECT_EQ(file.readString(QStringLiteral("Database"), QStringLiteral("remember")), QStringLiteral("Y"));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, NewFileListsTheKeysInTableOrderWithStartupMinimizeLast)
 {
-    CreateWithoutKeyring()->save();
-    const TSettings file = SettingsFile();
+    createWithoutKeyring()->save();
+    const TSettings file = settingsFile();
     EXPECT_EQ(file.sections(), (QStringList{QStringLiteral("Database"), QStringLiteral("Attachment"),
                                             QStringLiteral("General"), QStringLiteral("TaskList")}));
     EXPECT_EQ(file.keys(QStringLiteral("Database")),
@@ -208,7 +208,7 @@ TEST_F(ApplicationPropertiesManagerTest, NewFileListsTheKeysInTableOrderWithStar
 
 TEST_F(ApplicationPropertiesManagerTest, SignallingSettersCallTheHandlerOnlyWhenTheValueDiffers)
 {
-    const auto props = Create();
+    const auto props = create();
     int calls = 0;
     props->setOnChange([&] { ++calls; });
 
@@ -243,7 +243,7 @@ TEST_F(ApplicationPropertiesManagerTest, SignallingSettersCallTheHandlerOnlyWhen
 
 TEST_F(ApplicationPropertiesManagerTest, UpdateBracketAnnouncesOnceAtTheOutermostEnd)
 {
-    const auto props = Create();
+    const auto props = create();
     int calls = 0;
     props->setOnChange([&] { ++calls; });
     props->beginUpdate();
@@ -266,7 +266,7 @@ TEST_F(ApplicationPropertiesManagerTest, UpdateBracketAnnouncesOnceAtTheOutermos
 
 TEST_F(ApplicationPropertiesManagerTest, LoadSignalsAChange)
 {
-    const auto props = Create();
+    const auto props = create();
     int calls = 0;
     props->setOnChange([&] { ++calls; });
     props->load();
@@ -277,30 +277,30 @@ TEST_F(ApplicationPropertiesManagerTest, WithoutKeyringThePasswordStaysInAPrivat
 {
     keyring.available = false;
     {
-        const auto props = Create();
+        const auto props = create();
         props->setPassword(QStringLiteral("hunter2"));
         props->save();
     }
-    const TSettings file = SettingsFile();
+    const TSettings file = settingsFile();
     EXPECT_EQ(file.readString(QStringLiteral("Database"), QStringLiteral("password")),
               QStringLiteral("hunter2"));
-    EXPECT_EQ(QFileInfo(env.SettingsFile()).permissions() & TSettingsTestEnv::AccessBits,
+    EXPECT_EQ(QFileInfo(env.settingsFile()).permissions() & TSettingsTestEnv::AccessBits,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(Create()->password(), QStringLiteral("hunter2"));
+    EXPECT_EQ(create()->password(), QStringLiteral("hunter2"));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, WithKeyringThePasswordStaysOutOfTheFile)
 {
     {
-        const auto props = Create();
+        const auto props = create();
         props->setPassword(QStringLiteral("hunter2"));
         props->save();
         EXPECT_EQ(keyring.secrets.value(props->passwordSecretKey()), QStringLiteral("hunter2"));
     }
-    EXPECT_FALSE(TSettingsTestEnv::ReadFile(env.SettingsFile()).contains("hunter2"));
-    EXPECT_FALSE(SettingsFile().hasKey(QStringLiteral("Database"), QStringLiteral("password")));
+    EXPECT_FALSE(TSettingsTestEnv::readFile(env.settingsFile()).contains("hunter2"));
+    EXPECT_FALSE(settingsFile().hasKey(QStringLiteral("Database"), QStringLiteral("password")));
 
-    const auto props = Create();
+    const auto props = create();
     EXPECT_EQ(props->password(), QStringLiteral("hunter2"));
     const int writes = keyring.writes;
     props->save();
@@ -309,75 +309,75 @@ TEST_F(ApplicationPropertiesManagerTest, WithKeyringThePasswordStaysOutOfTheFile
 
 TEST_F(ApplicationPropertiesManagerTest, PasswordKeptInTheFileMovesToTheKeyringWhenOneAnswers)
 {
-    TSettingsTestEnv::WriteFile(env.SettingsFile(), "[Database]\npassword=fromfile\n");
-    const auto props = Create();
+    TSettingsTestEnv::writeFile(env.settingsFile(), "[Database]\npassword=fromfile\n");
+    const auto props = create();
     EXPECT_EQ(props->password(), QStringLiteral("fromfile"));
     props->save();
     EXPECT_EQ(keyring.secrets.value(props->passwordSecretKey()), QStringLiteral("fromfile"));
-    EXPECT_FALSE(TSettingsTestEnv::ReadFile(env.SettingsFile()).contains("fromfile"));
+    EXPECT_FALSE(TSettingsTestEnv::readFile(env.settingsFile()).contains("fromfile"));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, KeyringThatFailsToStoreLeavesThePasswordInTheFile)
 {
     keyring.failWrites = true;
-    const auto props = Create();
+    const auto props = create();
     props->setPassword(QStringLiteral("hunter2"));
     props->save();
-    EXPECT_EQ(SettingsFile().readString(QStringLiteral("Database"), QStringLiteral("password")),
+    EXPECT_EQ(settingsFile().readString(QStringLiteral("Database"), QStringLiteral("password")),
               QStringLiteral("hunter2"));
-    EXPECT_EQ(Create()->password(), QStringLiteral("hunter2"));
+    EXPECT_EQ(create()->password(), QStringLiteral("hunter2"));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, UnreachableKeyringNeverGetsItsPasswordOverwrittenByTheDefault)
 {
     {
-        const auto props = Create();
+        const auto props = create();
         props->setPassword(QStringLiteral("hunter2"));
         props->save();
     }
     keyring.available = false; // e.g. a session without the keyring service
     {
-        const auto props = Create();
+        const auto props = create();
         EXPECT_EQ(props->password(), QStringLiteral("plovdaxen")); // stand-in
         props->setRowHeight(40);
         props->save();
     }
-    EXPECT_FALSE(SettingsFile().hasKey(QStringLiteral("Database"), QStringLiteral("password")));
+    EXPECT_FALSE(settingsFile().hasKey(QStringLiteral("Database"), QStringLiteral("password")));
     keyring.available = true;
-    EXPECT_EQ(Create()->password(), QStringLiteral("hunter2"));
+    EXPECT_EQ(create()->password(), QStringLiteral("hunter2"));
 
     // A password typed in while the keyring is away is the new one: it goes to the file.
     keyring.available = false;
     {
-        const auto props = Create();
+        const auto props = create();
         props->setPassword(QStringLiteral("typed"));
         props->save();
     }
     keyring.available = true;
-    EXPECT_EQ(Create()->password(), QStringLiteral("typed"));
+    EXPECT_EQ(create()->password(), QStringLiteral("typed"));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, SaveIntoAnUnwritableFolderThrowsButStillAppliesTheRest)
 {
     // The settings file's name is taken by a folder, so it cannot be replaced.
-    QDir().mkpath(env.SettingsFile());
-    const auto props = Create();
+    QDir().mkpath(env.settingsFile());
+    const auto props = create();
     props->setAutoStart(true);
     EXPECT_THROW(props->save(), TOvError);
-    EXPECT_TRUE(QFileInfo::exists(env.Path(QStringLiteral("config/autostart/orvanplan.desktop"))));
-    EXPECT_TRUE(QFileInfo::exists(env.Folders().hotKeyFile()));
+    EXPECT_TRUE(QFileInfo::exists(env.path(QStringLiteral("config/autostart/orvanplan.desktop"))));
+    EXPECT_TRUE(QFileInfo::exists(env.folders().hotKeyFile()));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, SaveAppliesAutoStart)
 {
-    const QString entry = env.Path(QStringLiteral("config/autostart/orvanplan.desktop"));
-    const auto props = Create();
+    const QString entry = env.path(QStringLiteral("config/autostart/orvanplan.desktop"));
+    const auto props = create();
     props->setAutoStart(true);
     props->save();
-    const QByteArray text = TSettingsTestEnv::ReadFile(entry);
+    const QByteArray text = TSettingsTestEnv::readFile(entry);
     EXPECT_TRUE(text.contains("Name=Orvan Planner Professional\n"));
     EXPECT_TRUE(text.contains(
-        QByteArray("Exec=\"" + env.Path(QStringLiteral("opt/bin/orvanplan")).toUtf8() + "\"\n")));
+        QByteArray("Exec=\"" + env.path(QStringLiteral("opt/bin/orvanplan")).toUtf8() + "\"\n")));
     props->setAutoStart(false);
     props->save();
     EXPECT_FALSE(QFileInfo::exists(entry));
@@ -386,32 +386,32 @@ TEST_F(ApplicationPropertiesManagerTest, SaveAppliesAutoStart)
 
 TEST_F(ApplicationPropertiesManagerTest, OwnSoundFileIsTheDefaultWhenPresent)
 {
-    TSettingsTestEnv::WriteFile(env.SettingsFolder() + QStringLiteral("Sound/reminder.wav"), "RIFF");
-    const auto props = Create();
-    EXPECT_EQ(props->reminderSoundFile(), env.SettingsFolder() + QStringLiteral("Sound/reminder.wav"));
+    TSettingsTestEnv::writeFile(env.settingsFolder() + QStringLiteral("Sound/reminder.wav"), "RIFF");
+    const auto props = create();
+    EXPECT_EQ(props->reminderSoundFile(), env.settingsFolder() + QStringLiteral("Sound/reminder.wav"));
     EXPECT_EQ(props->notificationSoundFile(),
-              env.Path(QStringLiteral("opt/share/orvanplan/Sound/notification.wav")));
+              env.path(QStringLiteral("opt/share/orvanplan/Sound/notification.wav")));
 }
 
 TEST_F(ApplicationPropertiesManagerTest, LayoutVersion)
 {
-    const auto props = Create();
+    const auto props = create();
     EXPECT_EQ(props->layoutVersion(), -1);
     props->storeLayoutVersion();
     EXPECT_EQ(props->layoutVersion(), 29);
-    EXPECT_EQ(TSettings(env.Folders().layoutVersionFile())
+    EXPECT_EQ(TSettings(env.folders().layoutVersionFile())
                   .readString(QStringLiteral("General"), QStringLiteral("Version")),
               QStringLiteral("29"));
-    TSettingsTestEnv::WriteFile(env.Folders().layoutVersionFile(), "[General]\nVersion=garbage\n");
+    TSettingsTestEnv::writeFile(env.folders().layoutVersionFile(), "[General]\nVersion=garbage\n");
     EXPECT_EQ(props->layoutVersion(), -1);
 }
 
 TEST_F(ApplicationPropertiesManagerTest, CreatesTheFoldersItNeeds)
 {
-    const auto props = Create();
+    const auto props = create();
     for (const char *folder : {"", "Dsk/", "Backup/", "Sound/"})
-        EXPECT_TRUE(QFileInfo(env.SettingsFolder() + QLatin1String(folder)).isDir()) << folder;
-    EXPECT_EQ(QFileInfo(env.SettingsFolder()).permissions() & TSettingsTestEnv::AccessBits,
+        EXPECT_TRUE(QFileInfo(env.settingsFolder() + QLatin1String(folder)).isDir()) << folder;
+    EXPECT_EQ(QFileInfo(env.settingsFolder()).permissions() & TSettingsTestEnv::AccessBits,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
@@ -467,7 +467,7 @@ TEST(DurationTextTest, NonFiniteDurationsGiveAnEmptyText)
 
 TEST_F(ApplicationPropertiesManagerTest, DurationTextUsesTheStoredStyle)
 {
-    const auto props = Create();
+    const auto props = create();
     props->setDTRoundType(2);
     EXPECT_EQ(props->durationText(1 + 2 * Hour + 40 * Minute), QStringLiteral("1d 3h"));
 }

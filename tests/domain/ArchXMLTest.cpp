@@ -22,7 +22,7 @@ protected:
     }
 
     // Reads from a parsed document, the way stored definitions come back.
-    TArchXML Parsed(const QByteArray &children)
+    TArchXML parsed(const QByteArray &children)
     {
         EXPECT_TRUE(m_doc.setContent("<Values>" + children + "</Values>"));
         m_root = m_doc.documentElement();
@@ -90,7 +90,7 @@ TEST_F(ArchXMLTest, TextWithCharactersXmlCannotHoldStaysReadable)
 
 TEST_F(ArchXMLTest, LenientReadsOfFlagsIntegersAndTexts)
 {
-    const TArchXML values = Parsed("<Two>2</Two><True>true</True><Word>abc</Word><Big>12x</Big>"
+    const TArchXML values = parsed("<Two>2</Two><True>true</True><Word>abc</Word><Big>12x</Big>"
                                    "<Spaced> 17 </Spaced><Plain>text</Plain>");
     EXPECT_FALSE(values.readBool(QStringLiteral("Two")));
     EXPECT_FALSE(values.readBool(QStringLiteral("True")));
@@ -107,7 +107,7 @@ TEST_F(ArchXMLTest, LenientReadsOfFlagsIntegersAndTexts)
 
 TEST_F(ArchXMLTest, FirstElementOfTheNameWins)
 {
-    const TArchXML values = Parsed("<N>1</N><N>2</N>");
+    const TArchXML values = parsed("<N>1</N><N>2</N>");
     EXPECT_EQ(values.readInteger(QStringLiteral("N")), 1);
 }
 
@@ -130,7 +130,7 @@ class ArchXMLBadValue : public ArchXMLTest, public ::testing::WithParamInterface
 TEST_P(ArchXMLBadValue, RaisesTheConversionError)
 {
     const TBadValueCase &c = GetParam();
-    const TArchXML values = Parsed(c.xml);
+    const TArchXML values = parsed(c.xml);
     try {
         if (QByteArray(c.name).startsWith("Date"))
             values.readDate(QStringLiteral("V"));

@@ -12,7 +12,7 @@
 namespace {
 
 // "Integer_0", "DateTime_4" ...: the type's name as a test name.
-inline std::string KindTestName(quint8 kind, size_t index)
+inline std::string kindTestName(quint8 kind, size_t index)
 {
     return CFTypes::kindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
 }
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLiteralCase{cfkList, QVariant(10), "10"},
                       TLiteralCase{cfkCurrency, QVariant(-1234.25), "-1234.25"},
                       TLiteralCase{cfkCurrency, QVariant(0.1), "0.1"}),
-    [](const auto &info) { return KindTestName(info.param.kind, info.index); });
+    [](const auto &info) { return kindTestName(info.param.kind, info.index); });
 
 TEST(CustomFieldLiteral, RefusesNullAndKeepsStringsWithinTheColumn)
 {

@@ -12,7 +12,7 @@
 namespace {
 
 // "Integer_0", "DateTime_4" ...: the type's name as a test name.
-inline std::string KindTestName(quint8 kind, size_t index)
+inline std::string kindTestName(quint8 kind, size_t index)
 {
     return CFTypes::kindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
 }
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TValueCase{cfkTime, QVariant(QTime(23, 59, 58))},
                       TValueCase{cfkDateTime, QVariant(QDateTime(QDate(2024, 3, 5), QTime(17, 45, 10)))},
                       TValueCase{cfkList, QVariant(3)}, TValueCase{cfkCurrency, QVariant(-1234.25)}),
-    [](const auto &info) { return KindTestName(info.param.kind, info.index); });
+    [](const auto &info) { return kindTestName(info.param.kind, info.index); });
 
 TEST_F(CustomFieldsDb, EachRowReadsItsOwnFieldAndTask)
 {

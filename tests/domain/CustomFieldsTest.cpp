@@ -15,7 +15,7 @@
 namespace {
 
 // "Integer_0", "DateTime_4" ...: the type's name as a test name.
-inline std::string KindTestName(quint8 kind, size_t index)
+inline std::string kindTestName(quint8 kind, size_t index)
 {
     return CFTypes::kindName(kind).remove(QLatin1Char('&')).toStdString() + "_" + std::to_string(index);
 }
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "2024-02-29 23:59:58"},
                       TDefaultCase{cfkList, QVariant(3), "3"},
                       TDefaultCase{cfkCurrency, QVariant(1234.5), "1234.5"}),
-    [](const auto &info) { return KindTestName(info.param.kind, info.index); });
+    [](const auto &info) { return kindTestName(info.param.kind, info.index); });
 
 TEST(CustomFieldDocument, RoundTripKeepsEveryValueAndPicture)
 {
@@ -474,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "3/5/24 9:30 AM"},
                       TDisplayCase{cfkList, QVariant(3), "'Three'"}, TDisplayCase{cfkList, QVariant(0), ""},
                       TDisplayCase{cfkCurrency, QVariant(1234.5), "$1,234.50"}),
-    [](const auto &info) { return KindTestName(info.param.kind, info.index); });
+    [](const auto &info) { return kindTestName(info.param.kind, info.index); });
 
 TEST(CustomFieldFilterSource, OffersTheFieldsThatCanHoldValues)
 {

@@ -48,7 +48,7 @@ TEST_F(FilterArrayTest, TextOfEveryCombination)
     };
     for (const ArrayCase &c : cases) {
         TOvFilterItem item(&manager);
-        auto *list = Add<TOvFilterCondition_Array>(item, QStringLiteral("List"));
+        auto *list = add<TOvFilterCondition_Array>(item, QStringLiteral("List"));
         list->setShowNull(c.showNull);
         list->setQuoteValues(c.quote);
         list->setReplaseSQLChar(c.replace);
@@ -66,10 +66,10 @@ TEST_F(FilterArrayTest, AnUnquotedValueThatIsNoNumberDropsTheWholeCondition)
     const char *bad[] = {"1) or (1=1", "abc", "", "1e5", "0x10", "1.", ".5", "١"};
     for (const char *value : bad) {
         TOvFilterItem item(&manager);
-        auto *list = Add<TOvFilterCondition_Array>(item, QStringLiteral("Status"));
+        auto *list = add<TOvFilterCondition_Array>(item, QStringLiteral("Status"));
         list->addValue(QStringLiteral("10"));
         list->addValue(QString::fromUtf8(value));
-        auto *number = Add<TOvFilterCondition_Integer>(item, QStringLiteral("TaskNumber"),
+        auto *number = add<TOvFilterCondition_Integer>(item, QStringLiteral("TaskNumber"),
                                                        QStringLiteral("task_number"));
         number->setIntValue(4);
         number->setIsNull(false);
@@ -80,7 +80,7 @@ TEST_F(FilterArrayTest, AnUnquotedValueThatIsNoNumberDropsTheWholeCondition)
 
 TEST_F(FilterArrayTest, ValuesAreUniqueAndClearKeepsTheTextFlags)
 {
-    auto *list = Add<TOvFilterCondition_Array>(QStringLiteral("List"));
+    auto *list = add<TOvFilterCondition_Array>(QStringLiteral("List"));
     EXPECT_TRUE(list->addValue(QStringLiteral("1"), QStringLiteral("one")));
     EXPECT_FALSE(list->addValue(QStringLiteral("1"), QStringLiteral("again")));
     list->setShowNull(false);
@@ -99,14 +99,14 @@ TEST_F(FilterArrayTest, ValuesAreUniqueAndClearKeepsTheTextFlags)
 
 TEST_F(TFilterFixture, ScalarKinds)
 {
-    auto *number = Add<TOvFilterCondition_Integer>(QStringLiteral("N"));
+    auto *number = add<TOvFilterCondition_Integer>(QStringLiteral("N"));
     EXPECT_TRUE(number->isEmpty());
     number->setIntValue(-12);
     EXPECT_EQ(number->getSQL(), QString()); // still null
     number->setIsNull(false);
     EXPECT_EQ(number->getSQL(), QStringLiteral("F=-12"));
 
-    auto *text = Add<TOvFilterCondition_String>(QStringLiteral("S"), QStringLiteral("name"));
+    auto *text = add<TOvFilterCondition_String>(QStringLiteral("S"), QStringLiteral("name"));
     text->setStrValue(QStringLiteral("o'neil"));
     EXPECT_EQ(text->getSQL(), QStringLiteral("Upper(name) like '%O''NEIL%'"));
     // The database's Upper() changes only ASCII letters of the stored UTF-8 bytes, so the
@@ -114,14 +114,14 @@ TEST_F(TFilterFixture, ScalarKinds)
     text->setStrValue(QStringLiteral("müller straße"));
     EXPECT_EQ(text->getSQL(), QStringLiteral("Upper(name) like '%MüLLER STRAßE%'"));
 
-    auto *time = Add<TOvFilterCondition_Time>(QStringLiteral("T"));
+    auto *time = add<TOvFilterCondition_Time>(QStringLiteral("T"));
     time->setTimeValue(QTime(8, 30, 15, 900));
     EXPECT_EQ(time->getSQL(), QString());
     time->setIsNull(false);
     EXPECT_EQ(time->getSQL(), QStringLiteral("F='08:30:15'"));
 
     QLocale::setDefault(QLocale(QLocale::German));
-    auto *real = Add<TOvFilterCondition_Float>(QStringLiteral("R"));
+    auto *real = add<TOvFilterCondition_Float>(QStringLiteral("R"));
     real->setFloatValue(2.5);
     real->setIsNull(false);
     EXPECT_EQ(real->getSQL(), QStringLiteral("F=2.5"));
@@ -130,11 +130,11 @@ TEST_F(TFilterFixture, ScalarKinds)
 
 TEST_F(TFilterFixture, NoMainColumnNoText)
 {
-    auto *number = Add<TOvFilterCondition_Integer>(QStringLiteral("N"), QString());
+    auto *number = add<TOvFilterCondition_Integer>(QStringLiteral("N"), QString());
     number->setIsNull(false);
-    auto *date = Add<TOvFilterCondition_Date>(QStringLiteral("D"), QString());
+    auto *date = add<TOvFilterCondition_Date>(QStringLiteral("D"), QString());
     date->setDateRangeKind(TKind::Today);
-    auto *list = Add<TOvFilterCondition_Array>(QStringLiteral("L"), QString());
+    auto *list = add<TOvFilterCondition_Array>(QStringLiteral("L"), QString());
     list->setShowNull(false);
     EXPECT_EQ(number->getSQL(), QString());
     EXPECT_EQ(date->getSQL(), QString());
@@ -143,7 +143,7 @@ TEST_F(TFilterFixture, NoMainColumnNoText)
 
 TEST_F(TFilterFixture, InactiveConditionGivesNothingEvenWithValues)
 {
-    auto *list = Add<TOvFilterCondition_Array>(QStringLiteral("L"));
+    auto *list = add<TOvFilterCondition_Array>(QStringLiteral("L"));
     list->addValue(QStringLiteral("3"));
     list->setActive(false);
     EXPECT_FALSE(list->isEmpty());
@@ -192,7 +192,7 @@ TEST_F(TFilterFixture, RelativeRangesFollowTheCurrentDate)
         {sunday, TKind::NextWeek, "2024-03-11 00:00:00", "2024-03-17 23:59:59"},
         {QDate(2024, 3, 31), TKind::LastMonth, "2024-02-01 00:00:00", "2024-02-29 23:59:59"},
     };
-    auto *date = Add<TOvFilterCondition_Date>(QStringLiteral("D"));
+    auto *date = add<TOvFilterCondition_Date>(QStringLiteral("D"));
     date->setShowTasksWithoutDates(false);
     for (const RangeCase &c : cases) {
         clock.set(QDateTime(c.today, QTime(23, 59, 58)));
@@ -204,7 +204,7 @@ TEST_F(TFilterFixture, RelativeRangesFollowTheCurrentDate)
 
 TEST_F(TFilterFixture, CustomRangeEndsAtTheLastSecondOfItsEndDay)
 {
-    auto *date = Add<TOvFilterCondition_Date>(QStringLiteral("D"));
+    auto *date = add<TOvFilterCondition_Date>(QStringLiteral("D"));
     date->setCustomDateBegin(QDateTime(QDate(2024, 2, 10), QTime(0, 0)));
     date->setCustomDateEnd(QDateTime(QDate(2024, 2, 20), QTime(0, 0)));
     date->setDateRangeKind(TKind::CustomRange);
@@ -228,7 +228,7 @@ TEST_F(TFilterFixture, ComparisonsWithOneDayUseItsDatePart)
         {TKind::Greater, "F>='2024-03-06 00:00:00'"},
         {TKind::GreaterOrEqual, "F>='2024-03-05 00:00:00'"},
     };
-    auto *date = Add<TOvFilterCondition_Date>(QStringLiteral("D"));
+    auto *date = add<TOvFilterCondition_Date>(QStringLiteral("D"));
     date->setShowTasksWithoutDates(false);
     date->setCustomDateOne(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
     for (const CompareCase &c : cases) {
@@ -242,7 +242,7 @@ TEST_F(TFilterFixture, ComparisonsWithOneDayUseItsDatePart)
 
 TEST_F(TFilterFixture, DateOnlyLiteralsHaveNoTime)
 {
-    auto *date = Add<TOvFilterCondition_DateOnly>(QStringLiteral("D"));
+    auto *date = add<TOvFilterCondition_DateOnly>(QStringLiteral("D"));
     date->setShowTasksWithoutDates(false);
     date->setDateRangeKind(TKind::Today);
     EXPECT_EQ(date->getSQL(), QStringLiteral("F between '2024-03-05' and '2024-03-05'"));
@@ -252,7 +252,7 @@ TEST_F(TFilterFixture, DateOnlyLiteralsHaveNoTime)
 
 TEST_F(TFilterFixture, KindOutsideTheTableIsRefused)
 {
-    auto *date = Add<TOvFilterCondition_Date>(QStringLiteral("D"));
+    auto *date = add<TOvFilterCondition_Date>(QStringLiteral("D"));
     date->setDateRangeKind(TKind::Today);
     date->setDateRangeKind(20);
     date->setDateRangeKind(-1);
@@ -306,7 +306,7 @@ TEST_F(TFilterFixture, Date3CombinesDueDateAndSpanByScope)
         {TKind::GreaterOrEqual, 2, false,
          "(begin_date>='2024-03-05 00:00:00' and end_date>='2024-03-05 00:00:00')"},
     };
-    auto *range = Add<TOvFilterCondition_Date3>(QStringLiteral("DateRange"), QStringLiteral("due_date"));
+    auto *range = add<TOvFilterCondition_Date3>(QStringLiteral("DateRange"), QStringLiteral("due_date"));
     range->setFieldName(1, QStringLiteral("begin_date"));
     range->setFieldName(2, QStringLiteral("end_date"));
     range->setCustomDateOne(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
@@ -320,7 +320,7 @@ TEST_F(TFilterFixture, Date3CombinesDueDateAndSpanByScope)
 
 TEST_F(TFilterFixture, Date3WithoutSpanColumnsFallsBackToTheDueDate)
 {
-    auto *range = Add<TOvFilterCondition_Date3>(QStringLiteral("DateRange"), QStringLiteral("due_date"));
+    auto *range = add<TOvFilterCondition_Date3>(QStringLiteral("DateRange"), QStringLiteral("due_date"));
     range->setShowTasksWithoutDates(false);
     range->setDateRangeKind(TKind::Tomorrow);
     EXPECT_EQ(range->getSQL(),
@@ -337,8 +337,8 @@ TEST_F(TFilterFixture, SameDataComparesWhatIdentifiesAPreset)
     TOvFilterItem a(&manager);
     TOvFilterItem b(&manager);
 
-    auto *ia = Add<TOvFilterCondition_Integer>(a, QStringLiteral("I"));
-    auto *ib = Add<TOvFilterCondition_Integer>(b, QStringLiteral("I"));
+    auto *ia = add<TOvFilterCondition_Integer>(a, QStringLiteral("I"));
+    auto *ib = add<TOvFilterCondition_Integer>(b, QStringLiteral("I"));
     ia->setIntValue(3);
     EXPECT_TRUE(ia->sameData(*ib)); // both null, values ignored
     ia->setIsNull(false);
@@ -347,14 +347,14 @@ TEST_F(TFilterFixture, SameDataComparesWhatIdentifiesAPreset)
     ib->setIntValue(3);
     EXPECT_TRUE(ia->sameData(*ib));
 
-    auto *sa = Add<TOvFilterCondition_String>(a, QStringLiteral("S"));
-    auto *sb = Add<TOvFilterCondition_String>(b, QStringLiteral("S"));
+    auto *sa = add<TOvFilterCondition_String>(a, QStringLiteral("S"));
+    auto *sb = add<TOvFilterCondition_String>(b, QStringLiteral("S"));
     sa->setStrValue(QStringLiteral("Abc"));
     sb->setStrValue(QStringLiteral("aBC"));
     EXPECT_TRUE(sa->sameData(*sb));
 
-    auto *la = Add<TOvFilterCondition_Array>(a, QStringLiteral("L"));
-    auto *lb = Add<TOvFilterCondition_Array>(b, QStringLiteral("L"));
+    auto *la = add<TOvFilterCondition_Array>(a, QStringLiteral("L"));
+    auto *lb = add<TOvFilterCondition_Array>(b, QStringLiteral("L"));
     la->setValues({QStringLiteral("1"), QStringLiteral("2")}, {QStringLiteral("one")});
     lb->setValues({QStringLiteral("2"), QStringLiteral("1")});
     lb->setQuoteValues(true);
@@ -365,8 +365,8 @@ TEST_F(TFilterFixture, SameDataComparesWhatIdentifiesAPreset)
     lb->setValues({QStringLiteral("1"), QStringLiteral("3")});
     EXPECT_FALSE(la->sameData(*lb));
 
-    auto *da = Add<TOvFilterCondition_Date3>(a, QStringLiteral("D"));
-    auto *db = Add<TOvFilterCondition_Date3>(b, QStringLiteral("D"));
+    auto *da = add<TOvFilterCondition_Date3>(a, QStringLiteral("D"));
+    auto *db = add<TOvFilterCondition_Date3>(b, QStringLiteral("D"));
     da->setShowTasksWithoutDates(false);
     da->setCustomDateOne(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
     EXPECT_TRUE(da->sameData(*db)); // both empty
@@ -383,8 +383,8 @@ TEST_F(TFilterFixture, SameDataComparesWhatIdentifiesAPreset)
     db->setFilterDateApplyScope(TOvFilterCondition_Date3::DueDateOnly);
     EXPECT_FALSE(da->sameData(*db));
 
-    auto *ca = Add<TOvFilterCondition_Date>(a, QStringLiteral("C"));
-    auto *cb = Add<TOvFilterCondition_Date>(b, QStringLiteral("C"));
+    auto *ca = add<TOvFilterCondition_Date>(a, QStringLiteral("C"));
+    auto *cb = add<TOvFilterCondition_Date>(b, QStringLiteral("C"));
     ca->setDateRangeKind(TKind::CustomRange);
     cb->setDateRangeKind(TKind::CustomRange);
     cb->setCustomDateEnd(QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
@@ -394,7 +394,7 @@ TEST_F(TFilterFixture, SameDataComparesWhatIdentifiesAPreset)
 
 TEST_F(TFilterFixture, ClearEmptiesTheValueOnly)
 {
-    auto *range = Add<TOvFilterCondition_Date3>(QStringLiteral("D"));
+    auto *range = add<TOvFilterCondition_Date3>(QStringLiteral("D"));
     range->setDateRangeKind(TKind::Equal);
     range->setFilterDateApplyScope(TOvFilterCondition_Date3::TaskRangeOnly);
     range->setShowTasksWithoutDates(false);
@@ -405,7 +405,7 @@ TEST_F(TFilterFixture, ClearEmptiesTheValueOnly)
     EXPECT_FALSE(range->showTasksWithoutDates());
     EXPECT_EQ(range->customDateOne().date(), QDate(2020, 1, 1));
 
-    auto *number = Add<TOvFilterCondition_Integer>(QStringLiteral("I"));
+    auto *number = add<TOvFilterCondition_Integer>(QStringLiteral("I"));
     number->setIntValue(9);
     number->setIsNull(false);
     number->reset();

@@ -9,7 +9,7 @@ namespace {
 
 using TKind = TOvFilterCondition_Date;
 
-TOvFilterCondition_Array *StatusWith(TOvFilterCondition_Array *list,
+TOvFilterCondition_Array *statusWith(TOvFilterCondition_Array *list,
                                      std::initializer_list<const char *> values)
 {
     for (const char *value : values)
@@ -35,9 +35,9 @@ TEST_F(FilterManagerTest, StartsWithTheWorkFilterOnly)
 TEST_F(FilterManagerTest, ConditionsCombineInListOrder)
 {
     EXPECT_EQ(manager.getWhere(), QString());
-    auto *a = Add<TOvFilterCondition_Integer>(QStringLiteral("A"), QStringLiteral("a"));
-    auto *b = Add<TOvFilterCondition_Integer>(QStringLiteral("B"), QStringLiteral("b"));
-    auto *c = Add<TOvFilterCondition_Integer>(QStringLiteral("C"), QStringLiteral("c"));
+    auto *a = add<TOvFilterCondition_Integer>(QStringLiteral("A"), QStringLiteral("a"));
+    auto *b = add<TOvFilterCondition_Integer>(QStringLiteral("B"), QStringLiteral("b"));
+    auto *c = add<TOvFilterCondition_Integer>(QStringLiteral("C"), QStringLiteral("c"));
     int rewrites = 0;
     manager.onWhereBuilt = [&](QString &) { ++rewrites; };
     EXPECT_EQ(manager.getWhere(), QString()); // all empty: the rewrite hook is not called
@@ -55,8 +55,8 @@ TEST_F(FilterManagerTest, ConditionsCombineInListOrder)
 
 TEST_F(FilterManagerTest, ABracketAnnouncesItsChangesOnceWhenTheOutermostEnds)
 {
-    auto *number = Add<TOvFilterCondition_Integer>(QStringLiteral("N"));
-    ResetCounters();
+    auto *number = add<TOvFilterCondition_Integer>(QStringLiteral("N"));
+    resetCounters();
     manager.beginUpdate();
     manager.beginUpdate();
     number->setIntValue(5);
@@ -77,8 +77,8 @@ TEST_F(FilterManagerTest, ABracketAnnouncesItsChangesOnceWhenTheOutermostEnds)
 
 TEST_F(FilterManagerTest, ApplyRunsOnlyWhileModified)
 {
-    auto *number = Add<TOvFilterCondition_Integer>(QStringLiteral("N"));
-    ResetCounters();
+    auto *number = add<TOvFilterCondition_Integer>(QStringLiteral("N"));
+    resetCounters();
     number->setIsNull(false);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(applied, 0); // not in real time
@@ -106,10 +106,10 @@ TEST_F(FilterManagerTest, ApplyRunsOnlyWhileModified)
 TEST_F(FilterManagerTest, AHookChangeWhileApplyingKeepsThePendingPresetsChange)
 {
     manager.setRealTimeUpdateQuery(true);
-    auto *number = Add<TOvFilterCondition_Integer>(QStringLiteral("N"));
-    auto *other = Add<TOvFilterCondition_Integer>(QStringLiteral("O"));
+    auto *number = add<TOvFilterCondition_Integer>(QStringLiteral("N"));
+    auto *other = add<TOvFilterCondition_Integer>(QStringLiteral("O"));
     manager.onBeforeBuildWhere = [&](TOvFilterItem &) { other->setActive(false); };
-    ResetCounters();
+    resetCounters();
     manager.beginUpdate();
     number->setIsNull(false);
     ASSERT_EQ(manager.addPreset(QStringLiteral("P")), 0);
@@ -123,7 +123,7 @@ TEST_F(FilterManagerTest, AHookChangeWhileApplyingKeepsThePendingPresetsChange)
 TEST_F(FilterManagerTest, ChangesMadeWhileBuildingDoNotReenterApply)
 {
     manager.setRealTimeUpdateQuery(true);
-    auto *number = Add<TOvFilterCondition_Integer>(QStringLiteral("N"));
+    auto *number = add<TOvFilterCondition_Integer>(QStringLiteral("N"));
     number->setIsNull(false);
     int calls = 0;
     manager.onBeforeBuildWhere = [&](TOvFilterItem &item) {
@@ -131,7 +131,7 @@ TEST_F(FilterManagerTest, ChangesMadeWhileBuildingDoNotReenterApply)
         auto *n = dynamic_cast<TOvFilterCondition_Integer *>(item.findCondition(QStringLiteral("N")));
         n->setIntValue(n->intValue() + 1);
     };
-    ResetCounters();
+    resetCounters();
     EXPECT_EQ(manager.getWhere(), QStringLiteral("(F=1)"));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(changed, 0);
@@ -146,11 +146,11 @@ TEST_F(FilterManagerTest, ChangesMadeWhileBuildingDoNotReenterApply)
 
 TEST_F(FilterManagerTest, ConditionsAreNamedUniquelyIgnoringCase)
 {
-    ASSERT_TRUE(Add<TOvFilterCondition_String>(QStringLiteral("TaskName")));
+    ASSERT_TRUE(add<TOvFilterCondition_String>(QStringLiteral("TaskName")));
     EXPECT_FALSE(manager.workItem().addCondition(QStringLiteral("taskname"),
                                                  QStringLiteral("TOvFilterCondition_Integer")));
     EXPECT_FALSE(manager.workItem().addCondition(QStringLiteral("Other"), QStringLiteral("NoSuchKind")));
-    auto *other = Add<TOvFilterCondition_Integer>(QStringLiteral("Other"));
+    auto *other = add<TOvFilterCondition_Integer>(QStringLiteral("Other"));
     EXPECT_FALSE(other->setName(QStringLiteral("TASKNAME")));
     EXPECT_EQ(other->name(), QStringLiteral("Other"));
     EXPECT_TRUE(other->setName(QStringLiteral("Renamed")));
@@ -194,12 +194,12 @@ TEST_F(FilterManagerTest, RegistryRefusesSecondNameAndFindsByCode)
 
 TEST_F(FilterManagerTest, PresetsCopyTheWorkFilterWithoutHardConditions)
 {
-    auto *hard = Add<TOvFilterCondition_Integer>(QStringLiteral("id_parent"));
+    auto *hard = add<TOvFilterCondition_Integer>(QStringLiteral("id_parent"));
     hard->setHard(true);
     hard->setIsNull(false);
     hard->setIntValue(77);
-    auto *status = StatusWith(Add<TOvFilterCondition_Array>(QStringLiteral("Status")), {"10", "12"});
-    ResetCounters();
+    auto *status = statusWith(add<TOvFilterCondition_Array>(QStringLiteral("Status")), {"10", "12"});
+    resetCounters();
 
     EXPECT_EQ(manager.addPreset(QStringLiteral("Open")), 0);
     EXPECT_EQ(itemsChanged, 1);
@@ -225,7 +225,7 @@ TEST_F(FilterManagerTest, PresetsCopyTheWorkFilterWithoutHardConditions)
     EXPECT_TRUE(preset->sameAs(manager.workItem(), false));
 
     // A change inside a preset marks the items, not the work filter.
-    ResetCounters();
+    resetCounters();
     dynamic_cast<TOvFilterCondition_Array *>(preset->conditionAt(0))->addValue(QStringLiteral("99"));
     EXPECT_EQ(itemsChanged, 1);
     EXPECT_EQ(changed, 0);
@@ -240,24 +240,24 @@ TEST_F(FilterManagerTest, PresetsCopyTheWorkFilterWithoutHardConditions)
 
 TEST_F(FilterManagerTest, ApplyingAPresetKeepsTheHardConditionsOfTheWorkFilter)
 {
-    auto *hard = Add<TOvFilterCondition_Integer>(QStringLiteral("Parent"), QStringLiteral("id_parent"));
+    auto *hard = add<TOvFilterCondition_Integer>(QStringLiteral("Parent"), QStringLiteral("id_parent"));
     hard->setIsNull(false);
     hard->setIntValue(77);
     hard->setHard(true);
-    StatusWith(Add<TOvFilterCondition_Array>(QStringLiteral("Status"), QStringLiteral("id_status")), {"10"});
+    statusWith(add<TOvFilterCondition_Array>(QStringLiteral("Status"), QStringLiteral("id_status")), {"10"});
     ASSERT_EQ(manager.addPreset(QStringLiteral("Ten")), 0);
 
     // The work filter moves on; the preset also holds a condition whose name is hard here.
     manager.workItem().deleteCondition(1);
-    auto *name = Add<TOvFilterCondition_String>(QStringLiteral("TaskName"), QStringLiteral("name"));
+    auto *name = add<TOvFilterCondition_String>(QStringLiteral("TaskName"), QStringLiteral("name"));
     name->setStrValue(QStringLiteral("x"));
     auto *clash =
-        Add<TOvFilterCondition_Integer>(*manager.presetAt(0), QStringLiteral("parent"), QStringLiteral("p"));
+        add<TOvFilterCondition_Integer>(*manager.presetAt(0), QStringLiteral("parent"), QStringLiteral("p"));
     clash->setIsNull(false);
 
     std::vector<QString> seen;
     manager.onBeforeApplyPreset = [&](TOvFilterItem &preset) { seen.push_back(preset.name()); };
-    ResetCounters();
+    resetCounters();
     manager.applyPreset(0);
     EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("Ten")});
     EXPECT_EQ(changed, 1);
@@ -275,10 +275,10 @@ TEST_F(FilterManagerTest, ApplyingAPresetKeepsTheHardConditionsOfTheWorkFilter)
 
 TEST_F(FilterManagerTest, ClearAndResetRespectTheHardFlag)
 {
-    auto *hard = Add<TOvFilterCondition_Integer>(QStringLiteral("H"));
+    auto *hard = add<TOvFilterCondition_Integer>(QStringLiteral("H"));
     hard->setIsNull(false);
     hard->setHard(true);
-    auto *soft = Add<TOvFilterCondition_Integer>(QStringLiteral("S"));
+    auto *soft = add<TOvFilterCondition_Integer>(QStringLiteral("S"));
     soft->setIsNull(false);
     TOvFilterItem &work = manager.workItem();
     EXPECT_EQ(work.hardCount(), 1);
@@ -297,7 +297,7 @@ TEST_F(FilterManagerTest, ClearAndResetRespectTheHardFlag)
 TEST_F(FilterManagerTest, AssignCopiesEverythingAndIsRefusedForATakenName)
 {
     TOvFilterItem other(&manager);
-    auto *source = Add<TOvFilterCondition_Date3>(other, QStringLiteral("Range"), QStringLiteral("due"));
+    auto *source = add<TOvFilterCondition_Date3>(other, QStringLiteral("Range"), QStringLiteral("due"));
     source->setFieldName(2, QStringLiteral("end"));
     source->setActive(false);
     source->setHard(true);
@@ -305,7 +305,7 @@ TEST_F(FilterManagerTest, AssignCopiesEverythingAndIsRefusedForATakenName)
     source->setFilterDateApplyScope(2);
     source->setShowTasksWithoutDates(false);
 
-    auto *target = Add<TOvFilterCondition_Date3>(QStringLiteral("Target"), QString());
+    auto *target = add<TOvFilterCondition_Date3>(QStringLiteral("Target"), QString());
     ASSERT_TRUE(target->assign(*source));
     EXPECT_EQ(target->name(), QStringLiteral("Range"));
     EXPECT_TRUE(target->hard());
@@ -314,7 +314,7 @@ TEST_F(FilterManagerTest, AssignCopiesEverythingAndIsRefusedForATakenName)
     EXPECT_TRUE(target->sameAs(*source));
     EXPECT_EQ(target->filterDateApplyScope(), 2);
 
-    auto *second = Add<TOvFilterCondition_Date3>(QStringLiteral("Second"));
+    auto *second = add<TOvFilterCondition_Date3>(QStringLiteral("Second"));
     EXPECT_FALSE(second->assign(*source));
     EXPECT_EQ(second->name(), QStringLiteral("Second"));
 }

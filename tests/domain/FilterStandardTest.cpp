@@ -24,7 +24,7 @@ protected:
         config.setCurrentUserId(5);
     }
 
-    template <typename T> T *Create(const QString &name)
+    template <typename T> T *create(const QString &name)
     {
         auto *condition = dynamic_cast<T *>(manager.workItem().createCondition(name));
         EXPECT_TRUE(condition) << name.toStdString();
@@ -87,7 +87,7 @@ TEST_F(FilterStandardTest, RegistersTheStandardAndTheFilterableCustomKinds)
 
 TEST_F(FilterStandardTest, StatusWithEmptyOnesAsTheOnlyCondition)
 {
-    auto *status = Create<TOvFilterCondition_Array>(QStringLiteral("Status"));
+    auto *status = create<TOvFilterCondition_Array>(QStringLiteral("Status"));
     status->addValue(QStringLiteral("10"));
     status->addValue(QStringLiteral("12"));
     EXPECT_EQ(status->getSQL(), QStringLiteral("(id_status in (10,12)) or (id_status is null)"));
@@ -97,16 +97,16 @@ TEST_F(FilterStandardTest, StatusWithEmptyOnesAsTheOnlyCondition)
 
 TEST_F(FilterStandardTest, EmptyWorkFilterGivesNoWhereAtAll)
 {
-    Create<TOvFilterCondition_Array>(QStringLiteral("Status"));
-    Create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
+    create<TOvFilterCondition_Array>(QStringLiteral("Status"));
+    create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
     EXPECT_EQ(manager.getWhere(), QString());
 }
 
 TEST_F(FilterStandardTest, TwoConditionsCombineBeforeTheTaskGroupPass)
 {
-    auto *name = Create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
+    auto *name = create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
     name->setStrValue(QStringLiteral("plan"));
-    auto *number = Create<TOvFilterCondition_Integer>(QStringLiteral("TaskNumber"));
+    auto *number = create<TOvFilterCondition_Integer>(QStringLiteral("TaskNumber"));
     number->setIntValue(7);
     number->setIsNull(false);
     EXPECT_EQ(manager.getWhere(),
@@ -155,7 +155,7 @@ TEST_F(FilterStandardTest, AssignmentAndDepartmentBecomeSubQueries)
     for (const SubQueryCase &c : cases) {
         manager.workItem().clearConditions(true);
         config.setConnectedView(QString::fromLatin1(c.view));
-        auto *list = Create<TOvFilterCondition_Array>(QString::fromLatin1(c.name));
+        auto *list = create<TOvFilterCondition_Array>(QString::fromLatin1(c.name));
         for (const QString &value : c.values)
             list->addValue(value);
         EXPECT_EQ(list->getSQL(), QString::fromLatin1(c.expected)) << c.name << " " << c.view;
@@ -164,23 +164,23 @@ TEST_F(FilterStandardTest, AssignmentAndDepartmentBecomeSubQueries)
 
 TEST_F(FilterStandardTest, DateKindsOnTheirColumns)
 {
-    auto *created = Create<TOvFilterCondition_Date>(QStringLiteral("DateCreated"));
+    auto *created = create<TOvFilterCondition_Date>(QStringLiteral("DateCreated"));
     EXPECT_FALSE(created->showTasksWithoutDates());
     created->setDateRangeKind(TKind::Today);
     EXPECT_EQ(created->getSQL(),
               QStringLiteral("CREATED_DATE between '2024-03-05 00:00:00' and '2024-03-05 23:59:59'"));
 
-    auto *custom = Create<TOvFilterCondition_DateOnly>(QStringLiteral("Condition_CFID_12"));
+    auto *custom = create<TOvFilterCondition_DateOnly>(QStringLiteral("Condition_CFID_12"));
     custom->setShowTasksWithoutDates(false);
     custom->setDateRangeKind(TKind::Today);
     EXPECT_EQ(custom->getSQL(), QStringLiteral("CFT_12.val between '2024-03-05' and '2024-03-05'"));
 
-    auto *modified = Create<TOvFilterCondition_Date>(QStringLiteral("DateModified"));
+    auto *modified = create<TOvFilterCondition_Date>(QStringLiteral("DateModified"));
     modified->setCustomDateOne(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
     modified->setDateRangeKind(TKind::LessOrEqual);
     EXPECT_EQ(modified->getSQL(), QStringLiteral("LAST_MODIFIED_DATE<'2024-03-06 00:00:00'"));
 
-    auto *range = Create<TOvFilterCondition_Date3>(QStringLiteral("DateRange"));
+    auto *range = create<TOvFilterCondition_Date3>(QStringLiteral("DateRange"));
     EXPECT_EQ(range->fieldName(1), QStringLiteral("begin_date"));
     EXPECT_EQ(range->fieldName(2), QStringLiteral("end_date"));
     EXPECT_TRUE(range->showTasksWithoutDates());
@@ -188,10 +188,10 @@ TEST_F(FilterStandardTest, DateKindsOnTheirColumns)
 
 TEST_F(FilterStandardTest, TimeAndNumberCustomFieldsCanBeFiltered)
 {
-    auto *time = Create<TOvFilterCondition_Time>(QStringLiteral("Condition_CFID_13"));
+    auto *time = create<TOvFilterCondition_Time>(QStringLiteral("Condition_CFID_13"));
     time->setTimeValue(QTime(8, 30));
     time->setIsNull(false);
-    auto *real = Create<TOvFilterCondition_Float>(QStringLiteral("Condition_CFID_14"));
+    auto *real = create<TOvFilterCondition_Float>(QStringLiteral("Condition_CFID_14"));
     real->setFloatValue(12.75);
     real->setIsNull(false);
     EXPECT_EQ(manager.getWhere(),
@@ -200,11 +200,11 @@ TEST_F(FilterStandardTest, TimeAndNumberCustomFieldsCanBeFiltered)
 
 TEST_F(FilterStandardTest, CustomFieldConditionsFollowTheirFields)
 {
-    auto *integer = Create<TOvFilterCondition_Integer>(QStringLiteral("Condition_CFID_11"));
+    auto *integer = create<TOvFilterCondition_Integer>(QStringLiteral("Condition_CFID_11"));
     integer->setIsNull(false);
-    auto *text = Create<TOvFilterCondition_String>(QStringLiteral("Condition_CFID_16"));
+    auto *text = create<TOvFilterCondition_String>(QStringLiteral("Condition_CFID_16"));
     text->setStrValue(QStringLiteral("x"));
-    auto *list = Create<TOvFilterCondition_Array>(QStringLiteral("Status"));
+    auto *list = create<TOvFilterCondition_Array>(QStringLiteral("Status"));
     list->addValue(QStringLiteral("1"));
     // A condition of a field that is gone, and one of a field no longer filterable.
     ASSERT_TRUE(manager.workItem().addCondition(QStringLiteral("Condition_CFID_99"),
@@ -230,7 +230,7 @@ TEST_F(FilterStandardTest, CustomFieldConditionsFollowTheirFields)
 
 TEST_F(FilterStandardTest, ApplyingAPresetDropsItsConditionsOfUnfilterableFields)
 {
-    auto *integer = Create<TOvFilterCondition_Integer>(QStringLiteral("Condition_CFID_11"));
+    auto *integer = create<TOvFilterCondition_Integer>(QStringLiteral("Condition_CFID_11"));
     integer->setIsNull(false);
     ASSERT_TRUE(manager.workItem().addCondition(QStringLiteral("Condition_CFID_15"),
                                                 QStringLiteral("TOvFilterCondition_Array")));
@@ -252,16 +252,16 @@ struct TamperCase
 
 TEST_F(FilterStandardTest, TamperedDocumentsCannotInjectSql)
 {
-    auto *status = Create<TOvFilterCondition_Array>(QStringLiteral("Status"));
+    auto *status = create<TOvFilterCondition_Array>(QStringLiteral("Status"));
     status->addValue(QStringLiteral("10"));
-    auto *owner = Create<TOvFilterCondition_Array>(QStringLiteral("Owner"));
+    auto *owner = create<TOvFilterCondition_Array>(QStringLiteral("Owner"));
     owner->addValue(QStringLiteral("2"));
     owner->setShowNull(false);
-    auto *range = Create<TOvFilterCondition_Date3>(QStringLiteral("DateRange"));
+    auto *range = create<TOvFilterCondition_Date3>(QStringLiteral("DateRange"));
     range->setDateRangeKind(TKind::Today);
     range->setShowTasksWithoutDates(false);
     range->setFilterDateApplyScope(TOvFilterCondition_Date3::DueDateOnly);
-    auto *number = Create<TOvFilterCondition_Integer>(QStringLiteral("Condition_CFID_11"));
+    auto *number = create<TOvFilterCondition_Integer>(QStringLiteral("Condition_CFID_11"));
     number->setIntValue(3);
     number->setIsNull(false);
     manager.saveToXml();
@@ -301,7 +301,7 @@ TEST_F(FilterStandardTest, TamperedDocumentsCannotInjectSql)
 
 TEST_F(FilterStandardTest, StorageIsPerLoggedInUser)
 {
-    auto *name = Create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
+    auto *name = create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
     name->setStrValue(QStringLiteral("x"));
     manager.saveToXml();
     EXPECT_EQ(storage.saves, 1);
@@ -330,12 +330,12 @@ TEST_F(FilterStandardTest, LoadingAnnouncesThePresetsWhenACustomFieldConditionIs
 {
     customFields.list[5].active = true;
     manager.setRealTimeUpdateQuery(true);
-    auto *text = Create<TOvFilterCondition_String>(QStringLiteral("Condition_CFID_16"));
+    auto *text = create<TOvFilterCondition_String>(QStringLiteral("Condition_CFID_16"));
     text->setStrValue(QStringLiteral("x"));
     ASSERT_EQ(manager.addPreset(QStringLiteral("P")), 0);
     manager.saveToXml();
     customFields.list[5].active = false; // switched off before the next start
-    ResetCounters();
+    resetCounters();
     manager.loadFromXml();
     EXPECT_EQ(manager.presetCount(), 1);
     EXPECT_FALSE(manager.workItem().findCondition(QStringLiteral("Condition_CFID_16"))->active());
@@ -345,7 +345,7 @@ TEST_F(FilterStandardTest, LoadingAnnouncesThePresetsWhenACustomFieldConditionIs
 
 TEST_F(FilterStandardTest, AStorageErrorReachesTheCallerAndKeepsTheFilter)
 {
-    auto *name = Create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
+    auto *name = create<TOvFilterCondition_String>(QStringLiteral("TaskName"));
     name->setStrValue(QStringLiteral("kept"));
     storage.failSaving = true;
     EXPECT_THROW(manager.saveToXml(), TOvError);

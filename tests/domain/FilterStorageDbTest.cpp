@@ -14,7 +14,7 @@ namespace {
 class FilterStorageDbTest : public ::testing::Test
 {
 protected:
-    int RowsOf(qint64 userId)
+    int rowsOf(qint64 userId)
     {
         TFbTransaction check(database.db(), TFbTransaction::readParams());
         check.start();
@@ -22,7 +22,7 @@ protected:
                                 {{QStringLiteral("r"), userId}})
             .toInt();
     }
-    QVariant Column(qint64 userId, const char *column)
+    QVariant column(qint64 userId, const char *column)
     {
         TFbTransaction check(database.db(), TFbTransaction::readParams());
         check.start();
@@ -45,11 +45,11 @@ TEST_F(FilterStorageDbTest, OneDocumentPerUserKeepsItsFirstName)
     storage.save(7, QStringLiteral("Filters_7"), QByteArrayLiteral("<seven/>"));
     EXPECT_EQ(storage.load(2), QByteArrayLiteral("<second/>"));
     EXPECT_EQ(storage.load(7), QByteArrayLiteral("<seven/>"));
-    EXPECT_EQ(RowsOf(2), 1);
-    EXPECT_EQ(Column(2, "name").toString(), QStringLiteral("Filters_2"));
+    EXPECT_EQ(rowsOf(2), 1);
+    EXPECT_EQ(column(2, "name").toString(), QStringLiteral("Filters_2"));
 
     storage.save(2, QStringLiteral("Filters_2"), QByteArray());
-    EXPECT_FALSE(Column(2, "data").isValid()); // null, not an empty blob
+    EXPECT_FALSE(column(2, "data").isValid()); // null, not an empty blob
     EXPECT_TRUE(storage.load(2).isEmpty());
 }
 
@@ -58,7 +58,7 @@ TEST_F(FilterStorageDbTest, AFailingWriteRollsBackAndRaises)
     storage.save(2, QStringLiteral("Filters_2"), QByteArrayLiteral("<kept/>"));
     // A name longer than the column makes the procedure fail.
     EXPECT_THROW(storage.save(9, QString(300, QLatin1Char('x')), QByteArrayLiteral("<lost/>")), TOvError);
-    EXPECT_EQ(RowsOf(9), 0);
+    EXPECT_EQ(rowsOf(9), 0);
     EXPECT_EQ(storage.load(2), QByteArrayLiteral("<kept/>"));
 }
 

@@ -26,10 +26,10 @@ protected:
         manager.onItemsChanged = [this] { ++itemsChanged; };
     }
 
-    void ResetCounters() { changed = applied = itemsChanged = 0; }
+    void resetCounters() { changed = applied = itemsChanged = 0; }
 
     template <typename T>
-    T *Add(TOvFilterItem &item, const QString &name, const QString &column = QStringLiteral("F"))
+    T *add(TOvFilterItem &item, const QString &name, const QString &column = QStringLiteral("F"))
     {
         T probe;
         auto *condition = dynamic_cast<T *>(item.addCondition(name, probe.classKey()));
@@ -37,9 +37,9 @@ protected:
             condition->setFieldName(0, column);
         return condition;
     }
-    template <typename T> T *Add(const QString &name, const QString &column = QStringLiteral("F"))
+    template <typename T> T *add(const QString &name, const QString &column = QStringLiteral("F"))
     {
-        return Add<T>(manager.workItem(), name, column);
+        return add<T>(manager.workItem(), name, column);
     }
 
     TOvFixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(10, 15))};

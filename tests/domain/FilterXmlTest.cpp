@@ -30,16 +30,16 @@ protected:
     }
 
     // A filter with every kind, a hard and an inactive condition and two presets.
-    void BuildFullFilter()
+    void buildFullFilter()
     {
         auto *number =
-            Add<TOvFilterCondition_Integer>(QStringLiteral("TaskNumber"), QStringLiteral("task_number"));
+            add<TOvFilterCondition_Integer>(QStringLiteral("TaskNumber"), QStringLiteral("task_number"));
         number->setIntValue(-42);
         number->setIsNull(false);
         number->setHard(true);
-        auto *text = Add<TOvFilterCondition_String>(QStringLiteral("TaskName"), QStringLiteral("name"));
+        auto *text = add<TOvFilterCondition_String>(QStringLiteral("TaskName"), QStringLiteral("name"));
         text->setStrValue(QStringLiteral("a]]>b <&> \"'\" Grüße"));
-        auto *list = Add<TOvFilterCondition_Array>(QStringLiteral("Department"), QStringLiteral("%s"));
+        auto *list = add<TOvFilterCondition_Array>(QStringLiteral("Department"), QStringLiteral("%s"));
         list->setShowNull(false);
         list->setQuoteValues(true);
         list->setReplaseSQLChar(true);
@@ -47,26 +47,26 @@ protected:
         list->addValue(QStringLiteral("R&D"), QString());
         list->setActive(false);
         auto *created =
-            Add<TOvFilterCondition_Date>(QStringLiteral("DateCreated"), QStringLiteral("CREATED_DATE"));
+            add<TOvFilterCondition_Date>(QStringLiteral("DateCreated"), QStringLiteral("CREATED_DATE"));
         created->setDateRangeKind(TKind::CustomRange);
         created->setCustomDateBegin(QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
         created->setCustomDateEnd(QDateTime(QDate(2024, 2, 3), QTime(0, 0)));
         created->setShowTasksWithoutDates(false);
-        auto *dateOnly = Add<TOvFilterCondition_DateOnly>(QStringLiteral("Condition_CFID_12"),
+        auto *dateOnly = add<TOvFilterCondition_DateOnly>(QStringLiteral("Condition_CFID_12"),
                                                           QStringLiteral("CFT_12.val"));
         dateOnly->setDateRangeKind(TKind::Greater);
         dateOnly->setCustomDateOne(QDateTime(QDate(2023, 7, 8), QTime(0, 0)));
-        auto *range = Add<TOvFilterCondition_Date3>(QStringLiteral("DateRange"), QStringLiteral("due_date"));
+        auto *range = add<TOvFilterCondition_Date3>(QStringLiteral("DateRange"), QStringLiteral("due_date"));
         range->setFieldName(1, QStringLiteral("begin_date"));
         range->setFieldName(2, QStringLiteral("end_date"));
         range->setDateRangeKind(TKind::ThisWeek);
         range->setFilterDateApplyScope(TOvFilterCondition_Date3::TaskRangeOnly);
         auto *time =
-            Add<TOvFilterCondition_Time>(QStringLiteral("Condition_CFID_13"), QStringLiteral("CFT_13.val"));
+            add<TOvFilterCondition_Time>(QStringLiteral("Condition_CFID_13"), QStringLiteral("CFT_13.val"));
         time->setTimeValue(QTime(8, 30));
         time->setIsNull(false);
         auto *real =
-            Add<TOvFilterCondition_Float>(QStringLiteral("Condition_CFID_14"), QStringLiteral("CFT_14.val"));
+            add<TOvFilterCondition_Float>(QStringLiteral("Condition_CFID_14"), QStringLiteral("CFT_14.val"));
         real->setFloatValue(0.1);
         real->setIsNull(false);
         ASSERT_EQ(manager.addPreset(QStringLiteral("First ]]> preset")), 0);
@@ -76,7 +76,7 @@ protected:
     }
 
     // Loads the stored document into a new manager.
-    std::unique_ptr<TOvFilterManager> LoadCopy() const
+    std::unique_ptr<TOvFilterManager> loadCopy() const
     {
         auto copy = std::make_unique<TOvFilterManager>();
         copy->setFactory(const_cast<TOvFilterConditionFactory_Concrete *>(&factory));
@@ -85,7 +85,7 @@ protected:
         return copy;
     }
 
-    static void ExpectSameItems(const TOvFilterItem &a, const TOvFilterItem &b)
+    static void expectSameItems(const TOvFilterItem &a, const TOvFilterItem &b)
     {
         EXPECT_EQ(a.name(), b.name());
         ASSERT_EQ(a.conditionCount(), b.conditionCount()) << a.name().toStdString();
@@ -120,17 +120,17 @@ protected:
 
 TEST_F(FilterXmlTest, SavedDocumentReadsBackAsTheSameFilter)
 {
-    BuildFullFilter();
+    buildFullFilter();
     manager.saveToXml();
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(stored, manager.stream());
 
-    const auto copy = LoadCopy();
+    const auto copy = loadCopy();
     EXPECT_FALSE(copy->realTimeUpdateQuery());
     ASSERT_EQ(copy->presetCount(), 2);
-    ExpectSameItems(manager.workItem(), copy->workItem());
-    ExpectSameItems(*manager.presetAt(0), *copy->presetAt(0));
-    ExpectSameItems(*manager.presetAt(1), *copy->presetAt(1));
+    expectSameItems(manager.workItem(), copy->workItem());
+    expectSameItems(*manager.presetAt(0), *copy->presetAt(0));
+    expectSameItems(*manager.presetAt(1), *copy->presetAt(1));
     EXPECT_EQ(copy->getWhere(), manager.getWhere());
     EXPECT_EQ(dynamic_cast<TOvFilterCondition_String *>(
                   copy->presetAt(0)->findCondition(QStringLiteral("TaskName")))
@@ -140,7 +140,7 @@ TEST_F(FilterXmlTest, SavedDocumentReadsBackAsTheSameFilter)
 
 TEST_F(FilterXmlTest, DocumentLayout)
 {
-    BuildFullFilter();
+    buildFullFilter();
     manager.setRealTimeUpdateQuery(true);
     manager.saveToXml();
     EXPECT_TRUE(stored.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<OVFILTER>"))
@@ -205,23 +205,23 @@ TEST_F(FilterXmlTest, DocumentLayout)
 
 TEST_F(FilterXmlTest, TextsThatXmlCannotHoldAreDroppedNotFatal)
 {
-    auto *text = Add<TOvFilterCondition_String>(QStringLiteral("TaskName"), QStringLiteral("name"));
+    auto *text = add<TOvFilterCondition_String>(QStringLiteral("TaskName"), QStringLiteral("name"));
     text->setStrValue(QStringLiteral("bell\x07 and ]]]]>> end"));
     manager.saveToXml();
-    const auto copy = LoadCopy();
+    const auto copy = loadCopy();
     EXPECT_EQ(dynamic_cast<TOvFilterCondition_String *>(copy->workItem().conditionAt(0))->strValue(),
               QStringLiteral("bell and ]]]]>> end"));
 }
 
 TEST_F(FilterXmlTest, ADocumentThatDoesNotParseRaisesAndChangesNothing)
 {
-    BuildFullFilter();
+    buildFullFilter();
     const QString whereBefore = manager.getWhere();
     const char *broken[] = {"<OVFILTER><Body>", "not xml at all", "<OVFILTER></Body></OVFILTER>",
                             "\xff\xfe<"};
     for (const char *text : broken) {
         stored = QByteArray(text);
-        ResetCounters();
+        resetCounters();
         try {
             manager.loadFromXml();
             ADD_FAILURE() << "no error for " << text;
@@ -238,7 +238,7 @@ TEST_F(FilterXmlTest, ADocumentThatDoesNotParseRaisesAndChangesNothing)
 
 TEST_F(FilterXmlTest, AColumnIndexThatIsNoNumberRaisesAConversionError)
 {
-    BuildFullFilter();
+    buildFullFilter();
     manager.saveToXml();
     const QByteArray good = stored;
     stored.replace("<id>0</id>", "<id>zero</id>");
@@ -270,7 +270,7 @@ TEST_F(FilterXmlTest, DocumentsWithoutTheExpectedTreeLeaveAnEmptyFilter)
         manager.workItem().clearConditions(true);
         while (manager.presetCount() > 0)
             manager.deletePreset(0);
-        BuildFullFilter();
+        buildFullFilter();
         stored = QByteArray(text);
         manager.loadFromXml();
         EXPECT_EQ(manager.presetCount(), 0) << text;
@@ -283,9 +283,9 @@ TEST_F(FilterXmlTest, DocumentsWithoutTheExpectedTreeLeaveAnEmptyFilter)
 
 TEST_F(FilterXmlTest, LoadingAnnouncesOnceAndAppliesInRealTime)
 {
-    BuildFullFilter();
+    buildFullFilter();
     manager.saveToXml();
-    ResetCounters();
+    resetCounters();
     manager.loadFromXml();
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(itemsChanged, 1);
@@ -293,7 +293,7 @@ TEST_F(FilterXmlTest, LoadingAnnouncesOnceAndAppliesInRealTime)
 
     manager.setRealTimeUpdateQuery(true);
     manager.saveToXml();
-    ResetCounters();
+    resetCounters();
     manager.loadFromXml();
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(itemsChanged, 1);

@@ -9,9 +9,9 @@ namespace {
 TEST(OvAppFoldersTest, FilesLieInThePerUserFolder)
 {
     TSettingsTestEnv env;
-    const TOvAppFolders folders = env.Folders();
-    const QString s = env.SettingsFolder();
-    EXPECT_EQ(folders.programFolder(), env.Path(QStringLiteral("opt/bin/")));
+    const TOvAppFolders folders = env.folders();
+    const QString s = env.settingsFolder();
+    EXPECT_EQ(folders.programFolder(), env.path(QStringLiteral("opt/bin/")));
     EXPECT_EQ(folders.programName(), QStringLiteral("orvanplan"));
     EXPECT_EQ(folders.settingsFolder(), s);
     EXPECT_EQ(folders.settingsFile(), s + QStringLiteral("orvanplan.ini"));
@@ -29,18 +29,18 @@ TEST(OvAppFoldersTest, FilesLieInThePerUserFolder)
     EXPECT_EQ(folders.sqlErrorLogFile(), s + QStringLiteral("sql_error.log"));
     EXPECT_EQ(folders.sqlLogFile(), s + QStringLiteral("sql.log"));
     EXPECT_EQ(folders.defaultDatabaseFile(), s + QStringLiteral("DataBase/db.gdb"));
-    EXPECT_EQ(folders.helpFile(), env.Path(QStringLiteral("opt/share/orvanplan/Help/orvanplan.html")));
-    EXPECT_EQ(folders.autoStartFile(), env.Path(QStringLiteral("config/autostart/orvanplan.desktop")));
+    EXPECT_EQ(folders.helpFile(), env.path(QStringLiteral("opt/share/orvanplan/Help/orvanplan.html")));
+    EXPECT_EQ(folders.autoStartFile(), env.path(QStringLiteral("config/autostart/orvanplan.desktop")));
 }
 
 TEST(OvAppFoldersTest, ProgramWithAnExtensionHasItReplaced)
 {
     TSettingsTestEnv env;
-    TOvAppFolders::TEnvironment e = env.Environment();
-    e.programFile = env.Path(QStringLiteral("opt/bin/orvanplan.bin"));
+    TOvAppFolders::TEnvironment e = env.environment();
+    e.programFile = env.path(QStringLiteral("opt/bin/orvanplan.bin"));
     const TOvAppFolders folders(e);
-    EXPECT_EQ(folders.settingsFile(), env.SettingsFolder() + QStringLiteral("orvanplan.ini"));
-    EXPECT_EQ(folders.hotKeyFile(), env.SettingsFolder() + QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
+    EXPECT_EQ(folders.settingsFile(), env.settingsFolder() + QStringLiteral("orvanplan.ini"));
+    EXPECT_EQ(folders.hotKeyFile(), env.settingsFolder() + QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
 }
 
 TEST(OvAppFoldersTest, PathIniOrADebuggerSwitchesToTheProgramFolder)
@@ -64,10 +64,10 @@ TEST(OvAppFoldersTest, PathIniOrADebuggerSwitchesToTheProgramFolder)
     for (const auto &c : cases) {
         TSettingsTestEnv env;
         if (c.pathIni)
-            TSettingsTestEnv::WriteFile(env.Path(QStringLiteral("opt/bin/ov_path.ini")), c.pathIni);
-        const TOvAppFolders folders = env.Folders(c.debugger);
+            TSettingsTestEnv::writeFile(env.path(QStringLiteral("opt/bin/ov_path.ini")), c.pathIni);
+        const TOvAppFolders folders = env.folders(c.debugger);
         EXPECT_EQ(folders.settingsFolder(),
-                  c.programFolder ? env.Path(QStringLiteral("opt/bin/")) : env.SettingsFolder())
+                  c.programFolder ? env.path(QStringLiteral("opt/bin/")) : env.settingsFolder())
             << c.name;
         EXPECT_EQ(folders.settingsFile(), folders.settingsFolder() + QStringLiteral("orvanplan.ini"))
             << c.name;
@@ -79,29 +79,29 @@ TEST(OvAppFoldersTest, ProcessFoldersFollowTheXdgVariables)
     TSettingsTestEnv env;
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_DATA_HOME", env.Path(QStringLiteral("xdgdata")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", env.Path(QStringLiteral("xdgconfig")).toUtf8());
+    qputenv("XDG_DATA_HOME", env.path(QStringLiteral("xdgdata")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", env.path(QStringLiteral("xdgconfig")).toUtf8());
     const TOvAppFolders::TEnvironment e = TOvAppFolders::processEnvironment();
     oldData.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", oldData);
     oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
 
-    EXPECT_EQ(e.dataHome, env.Path(QStringLiteral("xdgdata")));
-    EXPECT_EQ(e.configHome, env.Path(QStringLiteral("xdgconfig")));
+    EXPECT_EQ(e.dataHome, env.path(QStringLiteral("xdgdata")));
+    EXPECT_EQ(e.configHome, env.path(QStringLiteral("xdgconfig")));
     EXPECT_TRUE(e.shareFolder.endsWith(QStringLiteral("/share/orvanplan")));
     TOvAppFolders::TEnvironment noDebugger = e;
     noDebugger.debuggerAttached = false;
     const TOvAppFolders folders(noDebugger);
-    EXPECT_EQ(folders.settingsFolder(), env.Path(QStringLiteral("xdgdata/Orvan Planner Professional/")));
-    EXPECT_EQ(folders.autoStartFile(), env.Path(QStringLiteral("xdgconfig/autostart/orvanplan.desktop")));
+    EXPECT_EQ(folders.settingsFolder(), env.path(QStringLiteral("xdgdata/Orvan Planner Professional/")));
+    EXPECT_EQ(folders.autoStartFile(), env.path(QStringLiteral("xdgconfig/autostart/orvanplan.desktop")));
 }
 
 TEST(OvAppFoldersTest, OwnSoundCopyWinsOverTheInstalledOne)
 {
     TSettingsTestEnv env;
-    const TOvAppFolders folders = env.Folders();
+    const TOvAppFolders folders = env.folders();
     EXPECT_EQ(folders.soundFile(QStringLiteral("reminder.wav")),
-              env.Path(QStringLiteral("opt/share/orvanplan/Sound/reminder.wav")));
-    TSettingsTestEnv::WriteFile(folders.soundFolder() + QStringLiteral("reminder.wav"), "RIFF");
+              env.path(QStringLiteral("opt/share/orvanplan/Sound/reminder.wav")));
+    TSettingsTestEnv::writeFile(folders.soundFolder() + QStringLiteral("reminder.wav"), "RIFF");
     EXPECT_EQ(folders.soundFile(QStringLiteral("reminder.wav")),
               folders.soundFolder() + QStringLiteral("reminder.wav"));
 }

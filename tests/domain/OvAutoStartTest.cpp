@@ -29,11 +29,11 @@ TEST(OvAutoStartTest, ProgramPathIsQuotedAndEscapedForTheExecKey)
 TEST(OvAutoStartTest, EntryIsWrittenWhenOnAndRemovedWhenOff)
 {
     TSettingsTestEnv env;
-    const QString entry = env.Path(QStringLiteral("config/autostart/orvanplan.desktop"));
+    const QString entry = env.path(QStringLiteral("config/autostart/orvanplan.desktop"));
     const TOvAutoStart autoStart(entry, QStringLiteral("/opt/orvan/bin/orvanplan"));
     EXPECT_FALSE(autoStart.isRegistered());
     autoStart.apply(true);
-    EXPECT_EQ(TSettingsTestEnv::ReadFile(entry), QByteArray("[Desktop Entry]\n"
+    EXPECT_EQ(TSettingsTestEnv::readFile(entry), QByteArray("[Desktop Entry]\n"
                                                             "Type=Application\n"
                                                             "Name=Orvan Planner Professional\n"
                                                             "Exec=\"/opt/orvan/bin/orvanplan\"\n"
@@ -45,7 +45,7 @@ TEST(OvAutoStartTest, EntryIsWrittenWhenOnAndRemovedWhenOff)
     // An entry of an older install with another path is brought up to date.
     const TOvAutoStart moved(entry, QStringLiteral("/usr/bin/orvanplan"));
     moved.apply(true);
-    EXPECT_TRUE(TSettingsTestEnv::ReadFile(entry).contains("Exec=\"/usr/bin/orvanplan\"\n"));
+    EXPECT_TRUE(TSettingsTestEnv::readFile(entry).contains("Exec=\"/usr/bin/orvanplan\"\n"));
 
     autoStart.apply(false);
     EXPECT_FALSE(QFileInfo::exists(entry));
@@ -55,8 +55,8 @@ TEST(OvAutoStartTest, EntryIsWrittenWhenOnAndRemovedWhenOff)
 TEST(OvAutoStartTest, UnwritableEntryThrows)
 {
     TSettingsTestEnv env;
-    TSettingsTestEnv::WriteFile(env.Path(QStringLiteral("config/autostart")), "a file, not a folder");
-    const TOvAutoStart autoStart(env.Path(QStringLiteral("config/autostart/orvanplan.desktop")),
+    TSettingsTestEnv::writeFile(env.path(QStringLiteral("config/autostart")), "a file, not a folder");
+    const TOvAutoStart autoStart(env.path(QStringLiteral("config/autostart/orvanplan.desktop")),
                                  QStringLiteral("/usr/bin/orvanplan"));
     EXPECT_THROW(autoStart.apply(true), TOvError);
 }

@@ -16,7 +16,7 @@ namespace {
 const QLocale English(QLocale::English, QLocale::UnitedStates);
 const QDate Today(2024, 3, 5);
 
-int DayOf(QDate date)
+int dayOf(QDate date)
 {
     return TOvDateTime::dayNumber(date);
 }
@@ -33,7 +33,7 @@ void PrintTo(const TRecordCase &c, std::ostream *os)
     *os << c.name;
 }
 
-TOvCalendarRecurrence Record(int kind, int dayType, int dayNumber, int periodicity, int occurDays = 0,
+TOvCalendarRecurrence record(int kind, int dayType, int dayNumber, int periodicity, int occurDays = 0,
                              int count = -1, int finish = -1)
 {
     TOvCalendarRecurrence r;
@@ -61,7 +61,7 @@ TEST_P(CalendarRecurrenceRecord, MapsTheActiveRule)
     EXPECT_EQ(TOvCalendarRecurrence::fromText(record.toText()), record);
 }
 
-void Monthly2(TRecurrenceManager &m, TROrderPrefixKind prefix, TRSufixKind sufix)
+void monthly2(TRecurrenceManager &m, TROrderPrefixKind prefix, TRSufixKind sufix)
 {
     m.setActiveRuleKind(trkMonthly2);
     m.ruleMonthly2().setEveryNMonth(2);
@@ -70,13 +70,13 @@ void Monthly2(TRecurrenceManager &m, TROrderPrefixKind prefix, TRSufixKind sufix
 }
 
 const TRecordCase RecordCases[] = {
-    {"EveryNDays", [](TRecurrenceManager &m) { m.ruleDayly1().setEveryNDay(3); }, Record(0, 1, 1, 3)},
+    {"EveryNDays", [](TRecurrenceManager &m) { m.ruleDayly1().setEveryNDay(3); }, record(0, 1, 1, 3)},
     {"EveryWorkingDay",
      [](TRecurrenceManager &m) {
          m.ruleDayly1().setEveryNDay(3);
          m.setActiveRuleKind(trkDayly2);
      },
-     Record(0, 2, 1, 1)},
+     record(0, 2, 1, 1)},
     // Monday is bit 1 .. Saturday bit 6, Sunday bit 0.
     {"WeeklyDays",
      [](TRecurrenceManager &m) {
@@ -84,30 +84,30 @@ const TRecordCase RecordCases[] = {
          m.ruleWeekly().setEveryNWeek(2);
          m.ruleWeekly().setWeekDays({1, 6, 7});
      },
-     Record(1, 1, 1, 2, 0b1000011)},
+     record(1, 1, 1, 2, 0b1000011)},
     {"MonthlyDay",
      [](TRecurrenceManager &m) {
          m.setActiveRuleKind(trkMonthly1);
          m.ruleMonthly1().setEveryNMonth(4);
          m.ruleMonthly1().setAtDay(31);
      },
-     Record(2, 0, 31, 4)},
-    {"MonthlyFirstDay", [](TRecurrenceManager &m) { Monthly2(m, troFirst, trsDay); }, Record(2, 1, 1, 2)},
-    {"MonthlyLastWorkingDay", [](TRecurrenceManager &m) { Monthly2(m, troLast, trsWeekDay); },
-     Record(2, 2, 5, 2)},
-    {"MonthlyThirdWeekendDay", [](TRecurrenceManager &m) { Monthly2(m, troThird, trsWeekendDay); },
-     Record(2, 3, 3, 2)},
-    {"MonthlySecondSunday", [](TRecurrenceManager &m) { Monthly2(m, troSecond, trsW7); }, Record(2, 4, 2, 2)},
-    {"MonthlyFirstMonday", [](TRecurrenceManager &m) { Monthly2(m, troFirst, trsW1); }, Record(2, 5, 1, 2)},
-    {"MonthlyFourthSaturday", [](TRecurrenceManager &m) { Monthly2(m, troFourth, trsW6); },
-     Record(2, 10, 4, 2)},
+     record(2, 0, 31, 4)},
+    {"MonthlyFirstDay", [](TRecurrenceManager &m) { monthly2(m, troFirst, trsDay); }, record(2, 1, 1, 2)},
+    {"MonthlyLastWorkingDay", [](TRecurrenceManager &m) { monthly2(m, troLast, trsWeekDay); },
+     record(2, 2, 5, 2)},
+    {"MonthlyThirdWeekendDay", [](TRecurrenceManager &m) { monthly2(m, troThird, trsWeekendDay); },
+     record(2, 3, 3, 2)},
+    {"MonthlySecondSunday", [](TRecurrenceManager &m) { monthly2(m, troSecond, trsW7); }, record(2, 4, 2, 2)},
+    {"MonthlyFirstMonday", [](TRecurrenceManager &m) { monthly2(m, troFirst, trsW1); }, record(2, 5, 1, 2)},
+    {"MonthlyFourthSaturday", [](TRecurrenceManager &m) { monthly2(m, troFourth, trsW6); },
+     record(2, 10, 4, 2)},
     {"YearlyDay",
      [](TRecurrenceManager &m) {
          m.setActiveRuleKind(trkYearly1);
          m.ruleYearly1().setDay(29);
          m.ruleYearly1().setMonth(2);
      },
-     Record(3, 0, 29, 2)},
+     record(3, 0, 29, 2)},
     {"YearlyLastFriday",
      [](TRecurrenceManager &m) {
          m.setActiveRuleKind(trkYearly2);
@@ -115,19 +115,19 @@ const TRecordCase RecordCases[] = {
          m.ruleYearly2().setPrefix(troLast);
          m.ruleYearly2().setSufix(trsW5);
      },
-     Record(3, 9, 5, 11)},
+     record(3, 9, 5, 11)},
     {"EndAfterCount",
      [](TRecurrenceManager &m) {
          m.range().setKind(trrEndAfterNOccurrences);
          m.range().setCount(10);
      },
-     Record(0, 1, 1, 1, 0, 10)},
+     record(0, 1, 1, 1, 0, 10)},
     {"EndByDate",
      [](TRecurrenceManager &m) {
          m.range().setKind(trrEndByDate);
          m.range().setEndDate(QDate(2024, 12, 31));
      },
-     Record(0, 1, 1, 1, 0, 0, 45657)},
+     record(0, 1, 1, 1, 0, 0, 45657)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CalendarRecurrenceRecord, ::testing::ValuesIn(RecordCases),
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalendarRecurrenceRecord, ::testing::ValuesIn(Re
 
 TEST(CalendarRecurrenceText, HasTheDocumentedForm)
 {
-    EXPECT_EQ(Record(2, 0, 31, 1).toText(),
+    EXPECT_EQ(record(2, 0, 31, 1).toText(),
               QByteArray("OvRecurrenceInfo 1;Recurrence=2;DayType=0;DayNumber=31;Periodicity=1;OccurDays=0;"
                          "YearPeriodicity=1;Count=-1;Finish=-1;Start=0"));
 }
@@ -172,13 +172,13 @@ TEST(CalendarEventRecurrence, ColumnsOfAnEvent)
     manager.ruleWeekly().setWeekDays({4}); // Thursdays from Tuesday 2024-03-05
     const TOvCalendarEventRecurrence open = TOvCalendarEventRecurrence::fromManager(&manager);
     EXPECT_EQ(open.eType, 1);
-    EXPECT_EQ(open.actualStart, DayOf(QDate(2024, 3, 7)));
+    EXPECT_EQ(open.actualStart, dayOf(QDate(2024, 3, 7)));
     EXPECT_EQ(open.actualFinish, TOvCalendarEventRecurrence::OpenEnd);
     EXPECT_EQ(open.recurrenceInfo, TOvCalendarRecurrence::fromManager(manager).toText());
 
     manager.range().setKind(trrEndAfterNOccurrences);
     manager.range().setCount(3);
-    EXPECT_EQ(TOvCalendarEventRecurrence::fromManager(&manager).actualFinish, DayOf(QDate(2024, 3, 21)));
+    EXPECT_EQ(TOvCalendarEventRecurrence::fromManager(&manager).actualFinish, dayOf(QDate(2024, 3, 21)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,7 +199,7 @@ TEST_F(NextOccurrenceTest, LastOfTheCountEndsTheSeries)
     const TOvNextOccurrence next = TOvNextOccurrence::compute(m_manager, 0.5, 0.25);
     EXPECT_FALSE(next.isRecurrence);
     EXPECT_TRUE(next.recurrenceData.isEmpty());
-    EXPECT_EQ(m_manager.range().start(), DayOf(Today)) << "the pattern is left as it was";
+    EXPECT_EQ(m_manager.range().start(), dayOf(Today)) << "the pattern is left as it was";
 }
 
 TEST_F(NextOccurrenceTest, CountOfTwoMovesToTheSecondOccurrence)
@@ -210,7 +210,7 @@ TEST_F(NextOccurrenceTest, CountOfTwoMovesToTheSecondOccurrence)
     m_manager.range().setCount(2);
     const TOvNextOccurrence next = TOvNextOccurrence::compute(m_manager, 1.5, 0.375);
     ASSERT_TRUE(next.isRecurrence);
-    const int second = DayOf(QDate(2024, 3, 11));
+    const int second = dayOf(QDate(2024, 3, 11));
     EXPECT_DOUBLE_EQ(next.beginDate.value(), second + 0.375);
     EXPECT_DOUBLE_EQ(next.endDate.value(), second + 0.375 + 1.5);
     EXPECT_EQ(next.beginDate.toDateTime(), QDateTime(QDate(2024, 3, 11), QTime(9, 0)));
@@ -234,12 +234,12 @@ TEST_F(NextOccurrenceTest, OpenSeriesMovesOnFromTheStoredStart)
     m_manager.range().setStart(QDate(2024, 2, 28));
     const TOvNextOccurrence next = TOvNextOccurrence::compute(m_manager, 0, 0);
     ASSERT_TRUE(next.isRecurrence);
-    EXPECT_EQ(next.actualStart, DayOf(QDate(2024, 3, 2)));
+    EXPECT_EQ(next.actualStart, dayOf(QDate(2024, 3, 2)));
     EXPECT_EQ(next.actualFinish, TOvCalendarEventRecurrence::OpenEnd);
-    EXPECT_EQ(m_manager.range().start(), DayOf(QDate(2024, 3, 2)));
+    EXPECT_EQ(m_manager.range().start(), dayOf(QDate(2024, 3, 2)));
     EXPECT_EQ(m_manager.range().kind(), trrNoEndDate);
     const TOvNextOccurrence after = TOvNextOccurrence::compute(m_manager, 0, 0);
-    EXPECT_EQ(after.actualStart, DayOf(QDate(2024, 3, 5)));
+    EXPECT_EQ(after.actualStart, dayOf(QDate(2024, 3, 5)));
 }
 
 TEST_F(NextOccurrenceTest, EndDateLimitsTheSuccessor)
@@ -251,8 +251,8 @@ TEST_F(NextOccurrenceTest, EndDateLimitsTheSuccessor)
     m_manager.range().setEndDate(QDate(2024, 3, 30));
     const TOvNextOccurrence next = TOvNextOccurrence::compute(m_manager, 0, 0);
     ASSERT_TRUE(next.isRecurrence);
-    EXPECT_EQ(next.actualStart, DayOf(QDate(2024, 2, 29)));
-    EXPECT_EQ(next.actualFinish, DayOf(QDate(2024, 2, 29)));
+    EXPECT_EQ(next.actualStart, dayOf(QDate(2024, 2, 29)));
+    EXPECT_EQ(next.actualFinish, dayOf(QDate(2024, 2, 29)));
     EXPECT_FALSE(TOvNextOccurrence::compute(m_manager, 0, 0).isRecurrence) << "31 March is past the end";
 }
 

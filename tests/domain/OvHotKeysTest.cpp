@@ -97,9 +97,9 @@ TEST(OvHotKeysTest, FileWithoutThreeGoodEntriesIsReplacedByTheDefaults)
     };
     for (const auto &c : cases) {
         TSettingsTestEnv env;
-        const QString fileName = env.Path(QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
+        const QString fileName = env.path(QStringLiteral("Dsk/orvanplan_hotkey_pro.dsk"));
         if (c.content)
-            TSettingsTestEnv::WriteFile(fileName, c.content);
+            TSettingsTestEnv::writeFile(fileName, c.content);
         TOvHotKeyList list;
         EXPECT_TRUE(list.load(fileName)) << c.name;
         EXPECT_EQ(list.all(), TOvHotKeyList::defaults()) << c.name;
@@ -114,7 +114,7 @@ TEST(OvHotKeysTest, FileWithoutThreeGoodEntriesIsReplacedByTheDefaults)
 TEST(OvHotKeysTest, SavedEntriesLoadAsTheyWere)
 {
     TSettingsTestEnv env;
-    const QString fileName = env.Path(QStringLiteral("hk.dsk"));
+    const QString fileName = env.path(QStringLiteral("hk.dsk"));
     TOvHotKeyList list;
     list.set(TOvHotKeyList::Restore, TOvHotKey{76, TOvHotKey::Shift, true});
     list.set(TOvHotKeyList::Minimize, TOvHotKey{0, 0, false});
@@ -135,7 +135,7 @@ public:
         return true;
     }
     void unregister(int slot) override { registered.remove(slot); }
-    void Press(int slot) { registered.value(slot).second(); }
+    void press(int slot) { registered.value(slot).second(); }
 
     QMap<int, std::pair<TOvHotKey, std::function<void()>>> registered;
 };
@@ -143,7 +143,7 @@ public:
 TEST(OvHotKeysTest, ActiveEntriesAreRegisteredWithTheirCommands)
 {
     TSettingsTestEnv env;
-    TOvAppPropertiesMng props(env.Folders(), std::make_unique<TOvNoSecretStore>());
+    TOvAppPropertiesMng props(env.folders(), std::make_unique<TOvNoSecretStore>());
     TRecordingHotKeys component;
     QStringList ran;
     props.setAMHotKeys(&component);
@@ -156,9 +156,9 @@ TEST(OvHotKeysTest, ActiveEntriesAreRegisteredWithTheirCommands)
 
     props.setHotKeyOnNewTask([&] { ran << QStringLiteral("new task"); });
     props.registerHotKeys();
-    component.Press(TOvHotKeyList::Minimize);
-    component.Press(TOvHotKeyList::NewTask);
-    component.Press(TOvHotKeyList::Restore);
+    component.press(TOvHotKeyList::Minimize);
+    component.press(TOvHotKeyList::NewTask);
+    component.press(TOvHotKeyList::Restore);
     EXPECT_EQ(ran,
               (QStringList{QStringLiteral("hide"), QStringLiteral("new task"), QStringLiteral("restore")}));
 
@@ -170,14 +170,14 @@ TEST(OvHotKeysTest, ActiveEntriesAreRegisteredWithTheirCommands)
 
     // Save writes the changed entries; a new settings object reads them.
     props.save();
-    TOvAppPropertiesMng reread(env.Folders(), std::make_unique<TOvNoSecretStore>());
+    TOvAppPropertiesMng reread(env.folders(), std::make_unique<TOvNoSecretStore>());
     EXPECT_EQ(reread.hotKeys().all(), props.hotKeys().all());
 }
 
 TEST(OvHotKeysTest, SettingEntriesBeforeRegistrationGrabsNothing)
 {
     TSettingsTestEnv env;
-    TOvAppPropertiesMng props(env.Folders(), std::make_unique<TOvNoSecretStore>());
+    TOvAppPropertiesMng props(env.folders(), std::make_unique<TOvNoSecretStore>());
     TRecordingHotKeys component;
     props.setAMHotKeys(&component);
     props.setHotKeyOnRestore([] {});

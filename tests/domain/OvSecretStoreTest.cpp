@@ -16,18 +16,18 @@ namespace {
 const QString TestService = QStringLiteral("Orvan Planner Professional test");
 
 // The settings object with the real keyring store falls back to the private file.
-void ExpectPasswordFallsBackToTheFile(TOvKeychainSecretStore *store)
+void expectPasswordFallsBackToTheFile(TOvKeychainSecretStore *store)
 {
     TSettingsTestEnv env;
     {
-        TOvAppPropertiesMng props(env.Folders(), std::unique_ptr<TOvSecretStore>(store));
+        TOvAppPropertiesMng props(env.folders(), std::unique_ptr<TOvSecretStore>(store));
         props.setPassword(QStringLiteral("hunter2"));
         props.save();
     }
     EXPECT_EQ(
-        TSettings(env.SettingsFile()).readString(QStringLiteral("Database"), QStringLiteral("password")),
+        TSettings(env.settingsFile()).readString(QStringLiteral("Database"), QStringLiteral("password")),
         QStringLiteral("hunter2"));
-    EXPECT_EQ(QFileInfo(env.SettingsFile()).permissions() & TSettingsTestEnv::AccessBits,
+    EXPECT_EQ(QFileInfo(env.settingsFile()).permissions() & TSettingsTestEnv::AccessBits,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -61,7 +61,7 @@ TEST(OvSecretStoreTest, SessionBusWithoutKeyringServiceFallsBackToTheFile)
     EXPECT_TRUE(store.isAvailable());
     EXPECT_FALSE(store.write(QStringLiteral("k"), QStringLiteral("v")));
     EXPECT_FALSE(store.isAvailable()) << "a keyring that failed is not asked again";
-    ExpectPasswordFallsBackToTheFile(new TOvKeychainSecretStore(TestService, 10000));
+    expectPasswordFallsBackToTheFile(new TOvKeychainSecretStore(TestService, 10000));
 
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     bus.kill();
@@ -77,7 +77,7 @@ TEST(OvSecretStoreTest, WithoutSessionBusTheKeyringIsUnavailableAtOnce)
     EXPECT_FALSE(store.write(QStringLiteral("k"), QStringLiteral("v")));
     EXPECT_EQ(store.read(QStringLiteral("k")), std::nullopt);
     EXPECT_FALSE(store.remove(QStringLiteral("k")));
-    ExpectPasswordFallsBackToTheFile(new TOvKeychainSecretStore(TestService));
+    expectPasswordFallsBackToTheFile(new TOvKeychainSecretStore(TestService));
 }
 
 } // namespace

@@ -19,7 +19,7 @@ const QLocale English(QLocale::English, QLocale::UnitedStates);
 const QDate Today(2024, 3, 5);
 
 // zlib's own one-call functions, independent of the code under test.
-QByteArray Deflate(const QByteArray &data)
+QByteArray deflate(const QByteArray &data)
 {
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), '\0');
@@ -30,7 +30,7 @@ QByteArray Deflate(const QByteArray &data)
     return out;
 }
 
-QByteArray Inflate(const QByteArray &data)
+QByteArray inflate(const QByteArray &data)
 {
     QByteArray out(1 << 20, '\0');
     uLongf size = uLongf(out.size());
@@ -46,7 +46,7 @@ class RecurrenceStoreTest : public ::testing::Test
 protected:
     std::shared_ptr<QDomDocument> m_doc = std::make_shared<QDomDocument>();
 
-    std::unique_ptr<TRecurrenceManager> NewManager()
+    std::unique_ptr<TRecurrenceManager> newManager()
     {
         auto manager = std::make_unique<TRecurrenceManager>(Today, English);
         manager->setXMLDoc(m_doc);
@@ -54,7 +54,7 @@ protected:
     }
 
     // A stored document of the default pattern with one part replaced.
-    static QByteArray Document(const QByteArray &managerChildren)
+    static QByteArray document(const QByteArray &managerChildren)
     {
         return "<?xml version=\"1.0\" encoding=\"utf-8\"?><Recurrence><Header><Version>1</Version></Header>"
                "<Body><RecurrenceManager>" +
@@ -120,7 +120,7 @@ const char *const GoldenXml = R"(<?xml version="1.0" encoding="utf-8"?>
 
 TEST_F(RecurrenceStoreTest, StoredFormIsTheCompressedDocument)
 {
-    auto manager = NewManager();
+    auto manager = newManager();
     manager->setActiveRuleKind(trkWeekly);
     manager->setWeekendDays({5, 6, 7});
     manager->ruleWeekly().setEveryNWeek(2);
@@ -137,12 +137,12 @@ TEST_F(RecurrenceStoreTest, StoredFormIsTheCompressedDocument)
     ASSERT_GE(data.size(), 2);
     EXPECT_EQ(quint8(data[0]), 0x78);
     EXPECT_EQ(quint8(data[1]), 0x9C);
-    EXPECT_EQ(QString::fromUtf8(Inflate(data)), QString::fromUtf8(GoldenXml));
+    EXPECT_EQ(QString::fromUtf8(inflate(data)), QString::fromUtf8(GoldenXml));
 }
 
 TEST_F(RecurrenceStoreTest, RoundTripKeepsEveryRule)
 {
-    auto source = NewManager();
+    auto source = newManager();
     source->setActiveRuleKind(trkMonthly2);
     source->setWeekendDays({7});
     source->ruleDayly1().setEveryNDay(9);
@@ -164,7 +164,7 @@ TEST_F(RecurrenceStoreTest, RoundTripKeepsEveryRule)
     source->range().setEndDate(QDate(2040, 1, 1));
     const QByteArray data = source->saveToBytes();
 
-    auto target = NewManager();
+    auto target = newManager();
     target->loadFromBytes(data);
     EXPECT_EQ(target->activeRuleKind(), trkMonthly2);
     EXPECT_EQ(target->weekendDays(), TRWeekDaysSet({7}));
@@ -190,7 +190,7 @@ TEST_F(RecurrenceStoreTest, RoundTripKeepsEveryRule)
 
 TEST_F(RecurrenceStoreTest, NothingHappensWithoutStreamDocumentOrData)
 {
-    auto manager = NewManager();
+    auto manager = newManager();
     manager->ruleDayly1().setEveryNDay(5);
     EXPECT_FALSE(manager->saveToStream(nullptr));
     manager->loadFromStream(nullptr);
@@ -213,7 +213,7 @@ TEST_F(RecurrenceStoreTest, NothingHappensWithoutStreamDocumentOrData)
 
 TEST_F(RecurrenceStoreTest, TheSharedDocumentHoldsTheLastPattern)
 {
-    auto manager = NewManager();
+    auto manager = newManager();
     manager->saveToBytes();
     EXPECT_EQ(m_doc->documentElement().tagName(), QStringLiteral("Recurrence"));
 }
@@ -238,7 +238,7 @@ class RecurrenceBadData : public RecurrenceStoreTest, public ::testing::WithPara
 TEST_P(RecurrenceBadData, RaisesAndKeepsThePattern)
 {
     const TBadDataCase &c = GetParam();
-    auto manager = NewManager();
+    auto manager = newManager();
     manager->ruleDayly1().setEveryNDay(4);
     try {
         manager->loadFromBytes(c.data);
@@ -249,18 +249,18 @@ TEST_P(RecurrenceBadData, RaisesAndKeepsThePattern)
     EXPECT_EQ(manager->ruleDayly1().everyNDay(), 4);
 }
 
-QByteArray Truncated()
+QByteArray truncated()
 {
-    const QByteArray full = Deflate(QByteArray(2000, 'x'));
+    const QByteArray full = deflate(QByteArray(2000, 'x'));
     return full.left(full.size() / 2);
 }
 
 const TBadDataCase BadDataCases[] = {
     {"NotCompressed", QByteArray("<Recurrence/>"), "incorrect header check"},
     {"PlainGarbage", QByteArray("\x78\x9c\xff\xff\xff\xff\xff\xff", 8), "cannot be decompressed"},
-    {"TruncatedStream", Truncated(), "unexpected end"},
-    {"NotXml", Deflate("this is no xml <"), "not valid XML"},
-    {"UnclosedElement", Deflate("<Recurrence><Body>"), "not valid XML"},
+    {"TruncatedStream", truncated(), "unexpected end"},
+    {"NotXml", deflate("this is no xml <"), "not valid XML"},
+    {"UnclosedElement", deflate("<Recurrence><Body>"), "not valid XML"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceBadData, ::testing::ValuesIn(BadDataCases),
@@ -268,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceBadData, ::testing::ValuesIn(BadDataCa
 
 TEST_F(RecurrenceStoreTest, OversizedDataIsRefused)
 {
-    auto manager = NewManager();
-    EXPECT_THROW(manager->loadFromBytes(Deflate(QByteArray(32 * 1024 * 1024, ' '))), TOvError);
+    auto manager = newManager();
+    EXPECT_THROW(manager->loadFromBytes(deflate(QByteArray(32 * 1024 * 1024, ' '))), TOvError);
 }
 
 TEST_F(RecurrenceStoreTest, DocumentsOfAnotherShapeChangeNothing)
@@ -283,18 +283,18 @@ TEST_F(RecurrenceStoreTest, DocumentsOfAnotherShapeChangeNothing)
         "",
     };
     for (const QByteArray &xml : documents) {
-        auto manager = NewManager();
-        manager->loadFromBytes(Deflate(xml));
+        auto manager = newManager();
+        manager->loadFromBytes(deflate(xml));
         EXPECT_EQ(manager->activeRuleKind(), trkDayly1) << xml.constData();
     }
 }
 
 TEST_F(RecurrenceStoreTest, WithoutRulesOnlyTheManagerValuesChange)
 {
-    auto manager = NewManager();
+    auto manager = newManager();
     manager->ruleWeekly().setEveryNWeek(3);
     manager->loadFromBytes(
-        Deflate(Document("<ActiveRuleKind>2</ActiveRuleKind>"
+        deflate(document("<ActiveRuleKind>2</ActiveRuleKind>"
                          "<WeekendDays><![CDATA[1111111]]></WeekendDays>"
                          "<Range><Kind>2</Kind><EndDate>2025-01-31</EndDate><Count>0</Count>"
                          "<Start>2024-02-29</Start></Range>")));
@@ -308,10 +308,10 @@ TEST_F(RecurrenceStoreTest, WithoutRulesOnlyTheManagerValuesChange)
 
 TEST_F(RecurrenceStoreTest, RulesMissingFromTheDocumentKeepTheirSettings)
 {
-    auto manager = NewManager();
+    auto manager = newManager();
     manager->ruleYearly1().setDay(15);
     manager->ruleDayly1().setEveryNDay(8);
-    manager->loadFromBytes(Deflate(Document("<ActiveRuleKind>0</ActiveRuleKind>"
+    manager->loadFromBytes(deflate(document("<ActiveRuleKind>0</ActiveRuleKind>"
                                             "<WeekendDays><![CDATA[0000011]]></WeekendDays>"
                                             "<Rules><Rule><Kind>0</Kind><EveryNDay>0</EveryNDay></Rule>"
                                             "<Rule><EveryNDay>7</EveryNDay></Rule>"
@@ -344,9 +344,9 @@ class RecurrenceBadValue : public RecurrenceStoreTest, public ::testing::WithPar
 TEST_P(RecurrenceBadValue, RaisesItsError)
 {
     const TBadValueCase &c = GetParam();
-    auto manager = NewManager();
+    auto manager = newManager();
     try {
-        manager->loadFromBytes(Deflate(Document(c.children)));
+        manager->loadFromBytes(deflate(document(c.children)));
         FAIL() << "no error";
     } catch (const TOvError &error) {
         EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.message))) << error.what();
@@ -372,8 +372,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceBadValue, ::testing::ValuesIn(BadValue
 
 TEST_F(RecurrenceStoreTest, UnknownStoredKindsDoNotBreakTheEngine)
 {
-    auto manager = NewManager();
-    manager->loadFromBytes(Deflate(Document("<ActiveRuleKind>42</ActiveRuleKind>"
+    auto manager = newManager();
+    manager->loadFromBytes(deflate(document("<ActiveRuleKind>42</ActiveRuleKind>"
                                             "<WeekendDays><![CDATA[0000011]]></WeekendDays>"
                                             "<Rules><Rule><Kind>4</Kind><EveryNMonth>-2</EveryNMonth>"
                                             "<Prefix>17</Prefix><Sufix>-1</Sufix></Rule>"
@@ -392,13 +392,13 @@ TEST_F(RecurrenceStoreTest, UnknownStoredKindsDoNotBreakTheEngine)
 // Damaged patterns either load or raise TOvError; the engine then still answers every question.
 TEST_F(RecurrenceStoreTest, MutatedPatternsNeverBreakTheEngine)
 {
-    auto source = NewManager();
+    auto source = newManager();
     source->setActiveRuleKind(trkWeekly);
     source->ruleWeekly().setWeekDays({2, 4});
     source->range().setKind(trrEndAfterNOccurrences);
     source->range().setCount(20);
     const QByteArray data = source->saveToBytes();
-    const QByteArray xml = Inflate(data);
+    const QByteArray xml = inflate(data);
     // Values are mostly digits: changing them reaches the readers rather than the parser.
     std::vector<qsizetype> digits;
     for (qsizetype i = 0; i < xml.size(); ++i) {
@@ -419,9 +419,9 @@ TEST_F(RecurrenceStoreTest, MutatedPatternsNeverBreakTheEngine)
             QByteArray text = xml;
             for (int n = 0; n < 1 + round % 3; ++n)
                 text[digits[random() % digits.size()]] = replacements[random() % (sizeof replacements - 1)];
-            mutated = Deflate(text);
+            mutated = deflate(text);
         }
-        auto manager = NewManager();
+        auto manager = newManager();
         try {
             manager->loadFromBytes(mutated);
             if (manager->saveToBytes() != data)

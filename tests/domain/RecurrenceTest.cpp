@@ -16,26 +16,26 @@ namespace {
 const QLocale English(QLocale::English, QLocale::UnitedStates);
 const QDate Today(2024, 3, 5); // a Tuesday
 
-int DayOf(QDate date)
+int dayOf(QDate date)
 {
     return TOvDateTime::dayNumber(date);
 }
 
-QString Iso(int day)
+QString iso(int day)
 {
     return day == 0 ? QStringLiteral("none") : TOvDateTime::dateOfDay(day).toString(Qt::ISODate);
 }
 
-std::vector<QString> IsoList(const std::vector<int> &days)
+std::vector<QString> isoList(const std::vector<int> &days)
 {
     std::vector<QString> list;
     for (const int day : days)
-        list.push_back(Iso(day));
+        list.push_back(iso(day));
     return list;
 }
 
 // Walks the engine's sequence; at most `limit` days for a series without end.
-std::vector<int> EngineSequence(const TRecurrenceManager &manager, size_t limit)
+std::vector<int> engineSequence(const TRecurrenceManager &manager, size_t limit)
 {
     std::vector<int> days;
     const TRecurrenceBaseRule &rule = manager.activeRule();
@@ -68,20 +68,20 @@ struct TRefPattern
     QDate end = Today;
 };
 
-QList<int> EffectiveWeekend(QList<int> weekend)
+QList<int> effectiveWeekend(QList<int> weekend)
 {
     if (weekend.size() == 7)
         weekend.removeAll(1);
     return weekend;
 }
 
-int MonthDistance(QDate a, QDate b)
+int monthDistance(QDate a, QDate b)
 {
     return (a.year() * 12 + a.month()) - (b.year() * 12 + b.month());
 }
 
 // The day of the month the prefix and day kind pick, or a null date.
-QDate RefNth(int prefix, int sufix, const QList<int> &weekend, QDate inMonth)
+QDate refNth(int prefix, int sufix, const QList<int> &weekend, QDate inMonth)
 {
     const QDate first(inMonth.year(), inMonth.month(), 1);
     const QDate last(inMonth.year(), inMonth.month(), inMonth.daysInMonth());
@@ -108,9 +108,9 @@ QDate RefNth(int prefix, int sufix, const QList<int> &weekend, QDate inMonth)
     return QDate();
 }
 
-bool RefValid(const TRefPattern &p)
+bool refValid(const TRefPattern &p)
 {
-    const QList<int> weekend = EffectiveWeekend(p.weekend);
+    const QList<int> weekend = effectiveWeekend(p.weekend);
     switch (p.kind) {
     case 1:
         return weekend.size() < 7;
@@ -126,9 +126,9 @@ bool RefValid(const TRefPattern &p)
     }
 }
 
-bool RefIsOccurrence(const TRefPattern &p, QDate day, QDate first)
+bool refIsOccurrence(const TRefPattern &p, QDate day, QDate first)
 {
-    const QList<int> weekend = EffectiveWeekend(p.weekend);
+    const QList<int> weekend = effectiveWeekend(p.weekend);
     const bool dayOrLast =
         day.day() == p.atDay || (day.daysInMonth() < p.atDay && day.day() == day.daysInMonth());
     switch (p.kind) {
@@ -142,13 +142,13 @@ bool RefIsOccurrence(const TRefPattern &p, QDate day, QDate first)
         return p.weekDays.contains(day.dayOfWeek()) && (mondayFirst.daysTo(mondayDay) / 7) % p.interval == 0;
     }
     case 3:
-        return dayOrLast && MonthDistance(day, first) % p.interval == 0;
+        return dayOrLast && monthDistance(day, first) % p.interval == 0;
     case 4:
-        return MonthDistance(day, first) % p.interval == 0 && day == RefNth(p.prefix, p.sufix, weekend, day);
+        return monthDistance(day, first) % p.interval == 0 && day == refNth(p.prefix, p.sufix, weekend, day);
     case 5:
         return day.month() == p.month && dayOrLast;
     case 6:
-        return day.month() == p.month && day == RefNth(p.prefix, p.sufix, weekend, day);
+        return day.month() == p.month && day == refNth(p.prefix, p.sufix, weekend, day);
     }
     return false;
 }
@@ -156,26 +156,26 @@ bool RefIsOccurrence(const TRefPattern &p, QDate day, QDate first)
 // The series as the rules describe it: the first fitting day on or after the start, then one
 // day at a time up to the count, the end date, `limit` occurrences or `stopAfter` days past the
 // first occurrence.
-std::vector<QDate> RefSequence(const TRefPattern &p, size_t limit, int stopAfter = 1 << 30)
+std::vector<QDate> refSequence(const TRefPattern &p, size_t limit, int stopAfter = 1 << 30)
 {
     std::vector<QDate> days;
-    if (!RefValid(p))
+    if (!refValid(p))
         return days;
     QDate first = p.start;
-    while (!RefIsOccurrence(p, first, first))
+    while (!refIsOccurrence(p, first, first))
         first = first.addDays(1);
     for (QDate day = first; days.size() < limit && first.daysTo(day) <= stopAfter; day = day.addDays(1)) {
         if (p.rangeKind == 1 && int(days.size()) >= p.count)
             break;
         if (p.rangeKind == 2 && day > p.end)
             break;
-        if (RefIsOccurrence(p, day, first))
+        if (refIsOccurrence(p, day, first))
             days.push_back(day);
     }
     return days;
 }
 
-int RefScanPeriod(const TRefPattern &p)
+int refScanPeriod(const TRefPattern &p)
 {
     switch (p.kind) {
     case 0:
@@ -193,12 +193,12 @@ int RefScanPeriod(const TRefPattern &p)
     }
 }
 
-int RefMinInterval(const TRefPattern &p)
+int refMinInterval(const TRefPattern &p)
 {
-    const std::vector<QDate> days = RefSequence(p, 100000, RefScanPeriod(p));
+    const std::vector<QDate> days = refSequence(p, 100000, refScanPeriod(p));
     if (days.empty())
         return 0;
-    const QDate limit = days.front().addDays(RefScanPeriod(p));
+    const QDate limit = days.front().addDays(refScanPeriod(p));
     int result = 0;
     for (size_t i = 1; i < days.size() && days[i] <= limit; ++i) {
         const int distance = int(days[i - 1].daysTo(days[i]));
@@ -208,7 +208,7 @@ int RefMinInterval(const TRefPattern &p)
     return result;
 }
 
-TRWeekDaysSet SetOf(const QList<int> &days)
+TRWeekDaysSet setOf(const QList<int> &days)
 {
     TRWeekDaysSet set;
     for (const int day : days)
@@ -216,13 +216,13 @@ TRWeekDaysSet SetOf(const QList<int> &days)
     return set;
 }
 
-void Configure(TRecurrenceManager &m, const TRefPattern &p)
+void configure(TRecurrenceManager &m, const TRefPattern &p)
 {
-    m.setWeekendDays(SetOf(p.weekend));
+    m.setWeekendDays(setOf(p.weekend));
     m.setActiveRuleKind(TRecurrenceRuleKind(p.kind));
     m.ruleDayly1().setEveryNDay(p.interval);
     m.ruleWeekly().setEveryNWeek(p.interval);
-    m.ruleWeekly().setWeekDays(SetOf(p.weekDays));
+    m.ruleWeekly().setWeekDays(setOf(p.weekDays));
     m.ruleMonthly1().setEveryNMonth(p.interval);
     m.ruleMonthly1().setAtDay(p.atDay);
     m.ruleMonthly2().setEveryNMonth(p.interval);
@@ -239,7 +239,7 @@ void Configure(TRecurrenceManager &m, const TRefPattern &p)
     m.range().setEndDate(p.end);
 }
 
-QString Describe(const TRefPattern &p)
+QString describe(const TRefPattern &p)
 {
     QStringList weekDays, weekend;
     for (int d : p.weekDays)
@@ -261,7 +261,7 @@ QString Describe(const TRefPattern &p)
         .arg(p.start.toString(Qt::ISODate), p.end.toString(Qt::ISODate));
 }
 
-QList<int> RandomDays(std::mt19937 &random, int minCount)
+QList<int> randomDays(std::mt19937 &random, int minCount)
 {
     QList<int> days;
     std::uniform_int_distribution<int> bit(0, 1);
@@ -274,7 +274,7 @@ QList<int> RandomDays(std::mt19937 &random, int minCount)
     return days;
 }
 
-TRefPattern RandomPattern(std::mt19937 &random, int kind)
+TRefPattern randomPattern(std::mt19937 &random, int kind)
 {
     auto pick = [&random](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
@@ -282,7 +282,7 @@ TRefPattern RandomPattern(std::mt19937 &random, int kind)
     TRefPattern p;
     p.kind = kind;
     p.interval = pick(0, 4) == 0 ? pick(6, 30) : pick(1, 5);
-    p.weekDays = RandomDays(random, pick(0, 20) == 0 ? 0 : 1);
+    p.weekDays = randomDays(random, pick(0, 20) == 0 ? 0 : 1);
     // Month ends matter most: favour the days 28 to 31.
     p.atDay = pick(0, 1) ? pick(28, 31) : pick(1, 31);
     p.prefix = pick(0, 4);
@@ -299,7 +299,7 @@ TRefPattern RandomPattern(std::mt19937 &random, int kind)
         p.weekend = {1, 2, 3, 4, 5, 6, 7};
         break;
     case 3:
-        p.weekend = RandomDays(random, 0);
+        p.weekend = randomDays(random, 0);
         break;
     default:
         p.weekend = {6, 7};
@@ -325,33 +325,33 @@ TEST_P(RecurrenceRuleAgainstReference, YieldsTheDaysOfTheDayByDayWalk)
     const int kind = GetParam();
     std::mt19937 random(20240305u + unsigned(kind));
     for (int round = 0; round < 300; ++round) {
-        const TRefPattern p = RandomPattern(random, kind);
-        SCOPED_TRACE(Describe(p).toStdString());
+        const TRefPattern p = randomPattern(random, kind);
+        SCOPED_TRACE(describe(p).toStdString());
         TRecurrenceManager manager(Today, English);
-        Configure(manager, p);
+        configure(manager, p);
         const TRecurrenceBaseRule &rule = manager.activeRule();
 
-        const std::vector<QDate> expected = RefSequence(p, 60);
+        const std::vector<QDate> expected = refSequence(p, 60);
         std::vector<int> expectedDays;
         for (const QDate &d : expected)
-            expectedDays.push_back(DayOf(d));
-        ASSERT_EQ(IsoList(EngineSequence(manager, 60)), IsoList(expectedDays));
+            expectedDays.push_back(dayOf(d));
+        ASSERT_EQ(isoList(engineSequence(manager, 60)), isoList(expectedDays));
 
-        EXPECT_EQ(Iso(rule.firstOccurrence()), Iso(expected.empty() ? 0 : expectedDays.front()));
+        EXPECT_EQ(iso(rule.firstOccurrence()), iso(expected.empty() ? 0 : expectedDays.front()));
         if (p.rangeKind == 0) {
             EXPECT_EQ(rule.lastOccurrence(), 0);
         } else {
-            const std::vector<QDate> all = RefSequence(p, 100000);
-            EXPECT_EQ(Iso(rule.lastOccurrence()), Iso(all.empty() ? 0 : DayOf(all.back())));
+            const std::vector<QDate> all = refSequence(p, 100000);
+            EXPECT_EQ(iso(rule.lastOccurrence()), iso(all.empty() ? 0 : dayOf(all.back())));
         }
-        EXPECT_EQ(rule.minInterval(), RefMinInterval(p));
+        EXPECT_EQ(rule.minInterval(), refMinInterval(p));
 
         // The occurrence test itself, on days around the start.
         if (!expected.empty()) {
             for (int offset = -40; offset < 400; offset += 7) {
                 const QDate day = expected.front().addDays(offset + round % 7);
-                ASSERT_EQ(rule.isOccurrence(DayOf(day), expectedDays.front()),
-                          RefIsOccurrence(p, day, expected.front()))
+                ASSERT_EQ(rule.isOccurrence(dayOf(day), expectedDays.front()),
+                          refIsOccurrence(p, day, expected.front()))
                     << day.toString(Qt::ISODate).toStdString();
             }
         }
@@ -385,14 +385,14 @@ TEST_P(RecurrenceSequence, StartsWithTheseDays)
 {
     const TSequenceCase &c = GetParam();
     TRecurrenceManager manager(Today, English);
-    Configure(manager, c.pattern);
+    configure(manager, c.pattern);
     std::vector<int> expected;
     for (const QDate &d : c.expected)
-        expected.push_back(DayOf(d));
-    EXPECT_EQ(IsoList(EngineSequence(manager, c.expected.size())), IsoList(expected));
+        expected.push_back(dayOf(d));
+    EXPECT_EQ(isoList(engineSequence(manager, c.expected.size())), isoList(expected));
 }
 
-TRefPattern Pattern(int kind, QDate start)
+TRefPattern pattern(int kind, QDate start)
 {
     TRefPattern p;
     p.kind = kind;
@@ -400,68 +400,68 @@ TRefPattern Pattern(int kind, QDate start)
     return p;
 }
 
-TRefPattern Monthly1(int atDay, QDate start)
+TRefPattern monthly1(int atDay, QDate start)
 {
-    TRefPattern p = Pattern(3, start);
+    TRefPattern p = pattern(3, start);
     p.atDay = atDay;
     return p;
 }
 
-TRefPattern Yearly1(int day, int month, QDate start)
+TRefPattern yearly1(int day, int month, QDate start)
 {
-    TRefPattern p = Pattern(5, start);
+    TRefPattern p = pattern(5, start);
     p.atDay = day;
     p.month = month;
     return p;
 }
 
-TRefPattern Weekly(int every, QList<int> days, QDate start)
+TRefPattern weekly(int every, QList<int> days, QDate start)
 {
-    TRefPattern p = Pattern(2, start);
+    TRefPattern p = pattern(2, start);
     p.interval = every;
     p.weekDays = std::move(days);
     return p;
 }
 
-TRefPattern LastWorkingDay(QList<int> weekend, QDate start)
+TRefPattern lastWorkingDay(QList<int> weekend, QDate start)
 {
-    TRefPattern p = Pattern(4, start);
+    TRefPattern p = pattern(4, start);
     p.prefix = 4;
     p.sufix = 1;
     p.weekend = std::move(weekend);
     return p;
 }
 
-TRefPattern Dayly2(QList<int> weekend, QDate start)
+TRefPattern dayly2(QList<int> weekend, QDate start)
 {
-    TRefPattern p = Pattern(1, start);
+    TRefPattern p = pattern(1, start);
     p.weekend = std::move(weekend);
     return p;
 }
 
 const TSequenceCase SequenceCases[] = {
     {"MonthDay31FallsOnMonthEnds",
-     Monthly1(31, QDate(2024, 1, 1)),
+     monthly1(31, QDate(2024, 1, 1)),
      {QDate(2024, 1, 31), QDate(2024, 2, 29), QDate(2024, 3, 31), QDate(2024, 4, 30), QDate(2024, 5, 31)}},
-    {"MonthDay31InACommonYear", Monthly1(31, QDate(2023, 1, 15)), {QDate(2023, 1, 31), QDate(2023, 2, 28)}},
+    {"MonthDay31InACommonYear", monthly1(31, QDate(2023, 1, 15)), {QDate(2023, 1, 31), QDate(2023, 2, 28)}},
     {"February29FallsOn28thInCommonYears",
-     Yearly1(29, 2, QDate(2023, 6, 1)),
+     yearly1(29, 2, QDate(2023, 6, 1)),
      {QDate(2024, 2, 29), QDate(2025, 2, 28), QDate(2026, 2, 28), QDate(2027, 2, 28), QDate(2028, 2, 29)}},
-    {"Year2100IsNoLeapYear", Yearly1(29, 2, QDate(2099, 3, 1)), {QDate(2100, 2, 28), QDate(2101, 2, 28)}},
+    {"Year2100IsNoLeapYear", yearly1(29, 2, QDate(2099, 3, 1)), {QDate(2100, 2, 28), QDate(2101, 2, 28)}},
     {"Every7WeeksOnMonday49DaysApart",
-     Weekly(7, {1}, QDate(2024, 3, 5)),
+     weekly(7, {1}, QDate(2024, 3, 5)),
      {QDate(2024, 3, 11), QDate(2024, 4, 29), QDate(2024, 6, 17)}},
     {"Every2WeeksCountsFromTheFirstWeeksMonday",
-     Weekly(2, {1, 3, 5}, QDate(2024, 3, 6)),
+     weekly(2, {1, 3, 5}, QDate(2024, 3, 6)),
      {QDate(2024, 3, 6), QDate(2024, 3, 8), QDate(2024, 3, 18), QDate(2024, 3, 20), QDate(2024, 3, 22)}},
     // Friday to Sunday off: the last working day is the last Monday to Thursday.
     {"LastWorkingDayWithAThreeDayWeekend",
-     LastWorkingDay({5, 6, 7}, QDate(2024, 1, 1)),
+     lastWorkingDay({5, 6, 7}, QDate(2024, 1, 1)),
      {QDate(2024, 1, 31), QDate(2024, 2, 29), QDate(2024, 3, 28), QDate(2024, 4, 30), QDate(2024, 5, 30),
       QDate(2024, 6, 27)}},
     // Seven weekend days keep Monday a working day.
     {"AllDaysWeekendLeavesMondays",
-     Dayly2({1, 2, 3, 4, 5, 6, 7}, QDate(2024, 3, 5)),
+     dayly2({1, 2, 3, 4, 5, 6, 7}, QDate(2024, 3, 5)),
      {QDate(2024, 3, 11), QDate(2024, 3, 18), QDate(2024, 3, 25)}},
 };
 
@@ -475,7 +475,7 @@ TEST(RecurrenceManagerTest, NewPatternIsEveryDayFromToday)
     TRecurrenceManager manager(Today, English);
     EXPECT_EQ(manager.activeRuleKind(), trkDayly1);
     EXPECT_EQ(manager.weekendDays().toByte(), 192);
-    EXPECT_EQ(manager.range().start(), DayOf(Today));
+    EXPECT_EQ(manager.range().start(), dayOf(Today));
     EXPECT_EQ(manager.text(),
               QStringLiteral("Occurs every day effective ") + English.toString(Today, QLocale::ShortFormat));
 }
@@ -487,9 +487,9 @@ TEST(RecurrenceManagerTest, Every2DaysFromWednesdayThreeTimesEndsOnSunday)
     manager.range().setStart(QDate(2024, 3, 6));
     manager.range().setKind(trrEndAfterNOccurrences);
     manager.range().setCount(3);
-    EXPECT_EQ(IsoList(EngineSequence(manager, 10)),
+    EXPECT_EQ(isoList(engineSequence(manager, 10)),
               (std::vector<QString>{"2024-03-06", "2024-03-08", "2024-03-10"}));
-    EXPECT_EQ(Iso(manager.activeRule().lastOccurrence()), QStringLiteral("2024-03-10"));
+    EXPECT_EQ(iso(manager.activeRule().lastOccurrence()), QStringLiteral("2024-03-10"));
     EXPECT_EQ(manager.text(), QStringLiteral("Occurs every 2 days effective %1 until %2")
                                   .arg(English.toString(QDate(2024, 3, 6), QLocale::ShortFormat),
                                        English.toString(QDate(2024, 3, 10), QLocale::ShortFormat)));
@@ -506,7 +506,7 @@ TEST(RecurrenceManagerTest, EndDateBeforeTheFirstOccurrenceGivesAnEmptySeries)
     EXPECT_EQ(rule.firstOccurrence(), 0);
     EXPECT_EQ(rule.lastOccurrence(), 0);
     EXPECT_EQ(rule.minInterval(), 0);
-    EXPECT_TRUE(EngineSequence(manager, 5).empty());
+    EXPECT_TRUE(engineSequence(manager, 5).empty());
     const QString start = English.toString(Today, QLocale::ShortFormat);
     EXPECT_TRUE(manager.text().startsWith(QStringLiteral("Occurs every Friday effective ") + start))
         << manager.text().toStdString();
@@ -584,30 +584,30 @@ TEST_P(RecurrenceValidity, MatchesTheRule)
 {
     const TValidityCase &c = GetParam();
     TRecurrenceManager manager(Today, English);
-    Configure(manager, c.pattern);
+    configure(manager, c.pattern);
     EXPECT_EQ(manager.activeRule().isValid(), c.valid);
     EXPECT_EQ(manager.checkPattern(0) == TRecurrenceCheck::InvalidPattern, !c.valid);
 }
 
-TRefPattern NthDay(int kind, int sufix, QList<int> weekend)
+TRefPattern nthDay(int kind, int sufix, QList<int> weekend)
 {
-    TRefPattern p = Pattern(kind, Today);
+    TRefPattern p = pattern(kind, Today);
     p.sufix = sufix;
     p.weekend = std::move(weekend);
     return p;
 }
 
 const TValidityCase ValidityCases[] = {
-    {"February29", Yearly1(29, 2, Today), true},
-    {"February30", Yearly1(30, 2, Today), false},
-    {"April31", Yearly1(31, 4, Today), false},
-    {"WeeklyWithoutDays", Weekly(1, {}, Today), false},
-    {"WeeklyOnSunday", Weekly(3, {7}, Today), true},
-    {"MonthlyWeekendDayWithoutWeekend", NthDay(4, 2, {}), false},
-    {"YearlyWeekendDayWithoutWeekend", NthDay(6, 2, {}), false},
-    {"MonthlyWorkingDayWithoutWeekend", NthDay(4, 1, {}), true},
-    {"YearlyWorkingDayWithSevenWeekendDays", NthDay(6, 1, {1, 2, 3, 4, 5, 6, 7}), true},
-    {"EveryWorkingDayWithSevenWeekendDays", Dayly2({1, 2, 3, 4, 5, 6, 7}, Today), true},
+    {"February29", yearly1(29, 2, Today), true},
+    {"February30", yearly1(30, 2, Today), false},
+    {"April31", yearly1(31, 4, Today), false},
+    {"WeeklyWithoutDays", weekly(1, {}, Today), false},
+    {"WeeklyOnSunday", weekly(3, {7}, Today), true},
+    {"MonthlyWeekendDayWithoutWeekend", nthDay(4, 2, {}), false},
+    {"YearlyWeekendDayWithoutWeekend", nthDay(6, 2, {}), false},
+    {"MonthlyWorkingDayWithoutWeekend", nthDay(4, 1, {}), true},
+    {"YearlyWorkingDayWithSevenWeekendDays", nthDay(6, 1, {1, 2, 3, 4, 5, 6, 7}), true},
+    {"EveryWorkingDayWithSevenWeekendDays", dayly2({1, 2, 3, 4, 5, 6, 7}, Today), true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceValidity, ::testing::ValuesIn(ValidityCases),
@@ -651,17 +651,17 @@ TEST_P(RecurrenceMinInterval, IsTheShortestGapInTheScanWindow)
 {
     const TMinIntervalCase &c = GetParam();
     TRecurrenceManager manager(Today, English);
-    Configure(manager, c.pattern);
+    configure(manager, c.pattern);
     EXPECT_EQ(manager.activeRule().minInterval(), c.expected);
 }
 
 const TMinIntervalCase MinIntervalCases[] = {
-    {"EveryWorkingDayAcrossAWeekend", Dayly2({6, 7}, QDate(2024, 3, 8)), 1},
-    {"MondayAndFriday", Weekly(1, {1, 5}, Today), 3},
+    {"EveryWorkingDayAcrossAWeekend", dayly2({6, 7}, QDate(2024, 3, 8)), 1},
+    {"MondayAndFriday", weekly(1, {1, 5}, Today), 3},
     // Within four years a common February gives the shortest gap, 31 January to 28 February.
-    {"FebruaryEndsAreClosest", Monthly1(31, QDate(2024, 1, 1)), 28},
-    {"Yearly", Yearly1(1, 1, Today), 365},
-    {"Every7WeeksOnMonday", Weekly(7, {1}, Today), 49},
+    {"FebruaryEndsAreClosest", monthly1(31, QDate(2024, 1, 1)), 28},
+    {"Yearly", yearly1(1, 1, Today), 365},
+    {"Every7WeeksOnMonday", weekly(7, {1}, Today), 49},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceMinInterval, ::testing::ValuesIn(MinIntervalCases),
@@ -691,19 +691,19 @@ TEST_P(RecurrenceDescription, ReadsAsEnglish)
 {
     const TDescribeCase &c = GetParam();
     TRecurrenceManager manager(Today, English);
-    Configure(manager, c.pattern);
+    configure(manager, c.pattern);
     EXPECT_EQ(manager.activeRule().describe(), QString::fromUtf8(c.expected));
 }
 
-TRefPattern WithInterval(TRefPattern p, int interval)
+TRefPattern withInterval(TRefPattern p, int interval)
 {
     p.interval = interval;
     return p;
 }
 
-TRefPattern Ordered(int kind, int prefix, int sufix, int interval = 1, int month = 1)
+TRefPattern ordered(int kind, int prefix, int sufix, int interval = 1, int month = 1)
 {
-    TRefPattern p = Pattern(kind, Today);
+    TRefPattern p = pattern(kind, Today);
     p.prefix = prefix;
     p.sufix = sufix;
     p.interval = interval;
@@ -712,22 +712,22 @@ TRefPattern Ordered(int kind, int prefix, int sufix, int interval = 1, int month
 }
 
 const TDescribeCase DescribeCases[] = {
-    {"EveryDay", Pattern(0, Today), "Occurs every day"},
-    {"Every3Days", WithInterval(Pattern(0, Today), 3), "Occurs every 3 days"},
-    {"EveryWeekday", Pattern(1, Today), "Occurs every weekday"},
-    {"WeeklyOneDay", Weekly(1, {2}, Today), "Occurs every Tuesday"},
-    {"WeeklyTwoDays", Weekly(1, {1, 7}, Today), "Occurs every Monday and Sunday"},
-    {"Every2WeeksThreeDays", Weekly(2, {5, 1, 3}, Today),
+    {"EveryDay", pattern(0, Today), "Occurs every day"},
+    {"Every3Days", withInterval(pattern(0, Today), 3), "Occurs every 3 days"},
+    {"EveryWeekday", pattern(1, Today), "Occurs every weekday"},
+    {"WeeklyOneDay", weekly(1, {2}, Today), "Occurs every Tuesday"},
+    {"WeeklyTwoDays", weekly(1, {1, 7}, Today), "Occurs every Monday and Sunday"},
+    {"Every2WeeksThreeDays", weekly(2, {5, 1, 3}, Today),
      "Occurs every 2 weeks on Monday,Wednesday and Friday"},
-    {"WeeklyNoDays", Weekly(4, {}, Today), "Occurs every 4 weeks on "},
-    {"MonthlyDay", Monthly1(15, Today), "Occurs day 15 of every month"},
-    {"MonthlyDayEvery3", WithInterval(Monthly1(31, Today), 3), "Occurs day 31 of every 3 months"},
-    {"MonthlyLastWeekday", Ordered(4, 4, 1), "Occurs the last weekday of every month"},
-    {"MonthlySecondSunday", Ordered(4, 1, 9, 2), "Occurs the second Sunday of every 2 months"},
-    {"MonthlyFourthWeekendDay", Ordered(4, 3, 2), "Occurs the fourth weekend day of every month"},
-    {"YearlyDay", Yearly1(29, 2, Today), "Occurs every February 29"},
-    {"YearlyThirdMonday", Ordered(6, 2, 3, 1, 11), "Occurs the third Monday of every November"},
-    {"YearlyFirstDay", Ordered(6, 0, 0, 1, 7), "Occurs the first day of every July"},
+    {"WeeklyNoDays", weekly(4, {}, Today), "Occurs every 4 weeks on "},
+    {"MonthlyDay", monthly1(15, Today), "Occurs day 15 of every month"},
+    {"MonthlyDayEvery3", withInterval(monthly1(31, Today), 3), "Occurs day 31 of every 3 months"},
+    {"MonthlyLastWeekday", ordered(4, 4, 1), "Occurs the last weekday of every month"},
+    {"MonthlySecondSunday", ordered(4, 1, 9, 2), "Occurs the second Sunday of every 2 months"},
+    {"MonthlyFourthWeekendDay", ordered(4, 3, 2), "Occurs the fourth weekend day of every month"},
+    {"YearlyDay", yearly1(29, 2, Today), "Occurs every February 29"},
+    {"YearlyThirdMonday", ordered(6, 2, 3, 1, 11), "Occurs the third Monday of every November"},
+    {"YearlyFirstDay", ordered(6, 0, 0, 1, 7), "Occurs the first day of every July"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecurrenceDescription, ::testing::ValuesIn(DescribeCases),
@@ -748,14 +748,14 @@ TEST(RecurrenceManagerTest, DescriptionUsesTheLocaleNames)
 TEST(RecurrenceManagerTest, NthDayOfMonthPicksTheDay)
 {
     const TRWeekDaysSet weekend = {6, 7};
-    const int march2024 = DayOf(QDate(2024, 3, 15)); // March 2024 starts on a Friday
-    EXPECT_EQ(Iso(nthDayOfMonth(troFirst, trsDay, weekend, march2024)), QStringLiteral("2024-03-01"));
-    EXPECT_EQ(Iso(nthDayOfMonth(troLast, trsDay, weekend, march2024)), QStringLiteral("2024-03-31"));
-    EXPECT_EQ(Iso(nthDayOfMonth(troFirst, trsWeekendDay, weekend, march2024)), QStringLiteral("2024-03-02"));
-    EXPECT_EQ(Iso(nthDayOfMonth(troSecond, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-04"));
-    EXPECT_EQ(Iso(nthDayOfMonth(troLast, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-29"));
-    EXPECT_EQ(Iso(nthDayOfMonth(troFourth, trsW5, weekend, march2024)), QStringLiteral("2024-03-22"));
-    EXPECT_EQ(Iso(nthDayOfMonth(troLast, trsW7, weekend, march2024)), QStringLiteral("2024-03-31"));
+    const int march2024 = dayOf(QDate(2024, 3, 15)); // March 2024 starts on a Friday
+    EXPECT_EQ(iso(nthDayOfMonth(troFirst, trsDay, weekend, march2024)), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(iso(nthDayOfMonth(troLast, trsDay, weekend, march2024)), QStringLiteral("2024-03-31"));
+    EXPECT_EQ(iso(nthDayOfMonth(troFirst, trsWeekendDay, weekend, march2024)), QStringLiteral("2024-03-02"));
+    EXPECT_EQ(iso(nthDayOfMonth(troSecond, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-04"));
+    EXPECT_EQ(iso(nthDayOfMonth(troLast, trsWeekDay, weekend, march2024)), QStringLiteral("2024-03-29"));
+    EXPECT_EQ(iso(nthDayOfMonth(troFourth, trsW5, weekend, march2024)), QStringLiteral("2024-03-22"));
+    EXPECT_EQ(iso(nthDayOfMonth(troLast, trsW7, weekend, march2024)), QStringLiteral("2024-03-31"));
     EXPECT_EQ(nthDayOfMonth(troFirst, trsWeekendDay, TRWeekDaysSet(), march2024), 0);
     EXPECT_EQ(nthDayOfMonth(troFirst, TRSufixKind(10), weekend, march2024), 0);
 }
@@ -763,7 +763,7 @@ TEST(RecurrenceManagerTest, NthDayOfMonthPicksTheDay)
 TEST(RecurrenceManagerTest, AssignCopiesThePatternWithEveryRule)
 {
     TRecurrenceManager source(Today, English);
-    TRefPattern p = Ordered(6, 4, 9, 3, 10);
+    TRefPattern p = ordered(6, 4, 9, 3, 10);
     p.weekDays = {2, 4};
     p.atDay = 30;
     p.weekend = {5, 6, 7};
@@ -771,7 +771,7 @@ TEST(RecurrenceManagerTest, AssignCopiesThePatternWithEveryRule)
     p.count = 7;
     p.start = QDate(2025, 1, 2);
     p.end = QDate(2030, 6, 30);
-    Configure(source, p);
+    configure(source, p);
 
     TRecurrenceManager copy(QDate(2000, 1, 1), English);
     copy.assign(source);
@@ -779,8 +779,8 @@ TEST(RecurrenceManagerTest, AssignCopiesThePatternWithEveryRule)
     EXPECT_EQ(copy.weekendDays(), source.weekendDays());
     EXPECT_EQ(copy.range().kind(), trrEndByDate);
     EXPECT_EQ(copy.range().count(), 7);
-    EXPECT_EQ(copy.range().start(), DayOf(p.start));
-    EXPECT_EQ(copy.range().endDate(), DayOf(p.end));
+    EXPECT_EQ(copy.range().start(), dayOf(p.start));
+    EXPECT_EQ(copy.range().endDate(), dayOf(p.end));
     EXPECT_EQ(copy.ruleDayly1().everyNDay(), 3);
     EXPECT_EQ(copy.ruleWeekly().everyNWeek(), 3);
     EXPECT_EQ(copy.ruleWeekly().weekDays(), TRWeekDaysSet({2, 4}));
@@ -812,7 +812,7 @@ TEST(RecurrenceManagerTest, LongSeriesEndOnTheRightDay)
     TRecurrenceManager manager(Today, English);
     manager.range().setKind(trrEndAfterNOccurrences);
     manager.range().setCount(9999);
-    EXPECT_EQ(manager.activeRule().lastOccurrence(), DayOf(Today) + 9998);
+    EXPECT_EQ(manager.activeRule().lastOccurrence(), dayOf(Today) + 9998);
 
     manager.setActiveRuleKind(trkMonthly2);
     manager.ruleMonthly2().setPrefix(troLast);
@@ -820,7 +820,7 @@ TEST(RecurrenceManagerTest, LongSeriesEndOnTheRightDay)
     manager.range().setKind(trrEndByDate);
     manager.range().setEndDate(QDate(2074, 3, 5));
     // 2074-02-28 is a Wednesday: the last working day of the last whole month before the end.
-    EXPECT_EQ(Iso(manager.activeRule().lastOccurrence()), QStringLiteral("2074-02-28"));
+    EXPECT_EQ(iso(manager.activeRule().lastOccurrence()), QStringLiteral("2074-02-28"));
 }
 
 TEST(RecurrenceManagerTest, SeriesStopAtTheLastStorableDay)
@@ -831,11 +831,11 @@ TEST(RecurrenceManagerTest, SeriesStopAtTheLastStorableDay)
     manager.ruleYearly1().setDay(31);
     manager.range().setKind(trrEndAfterNOccurrences);
     manager.range().setCount(9999);
-    EXPECT_EQ(Iso(manager.activeRule().lastOccurrence()), QStringLiteral("9999-12-31"));
+    EXPECT_EQ(iso(manager.activeRule().lastOccurrence()), QStringLiteral("9999-12-31"));
 
     manager.setActiveRuleKind(trkMonthly1);
     manager.ruleMonthly1().setEveryNMonth(9999);
-    EXPECT_EQ(Iso(manager.activeRule().lastOccurrence()), QStringLiteral("9523-07-01"))
+    EXPECT_EQ(iso(manager.activeRule().lastOccurrence()), QStringLiteral("9523-07-01"))
         << "every 9999 months from April 2024";
 }
 

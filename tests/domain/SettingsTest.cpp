@@ -40,7 +40,7 @@ TEST(SettingsTest, ValuesAreWrittenInTheirTextFormAndReadBack)
         {"unicode", QVariant(QStringLiteral("Ünïcødé ✓")), QStringLiteral("Ünïcødé ✓")},
     };
     TSettingsTestEnv env;
-    const QString fileName = env.Path(QStringLiteral("values.ini"));
+    const QString fileName = env.path(QStringLiteral("values.ini"));
     {
         TSettings settings(fileName);
         for (const TRoundTripCase &c : cases) {
@@ -103,14 +103,14 @@ TEST(SettingsTest, StoredTextIsReadByTheTypeOfTheDefault)
 TEST(SettingsTest, MissingKeysSectionsAndFilesGiveTheDefault)
 {
     TSettingsTestEnv env;
-    const TSettings missingFile(env.Path(QStringLiteral("none.ini")));
+    const TSettings missingFile(env.path(QStringLiteral("none.ini")));
     EXPECT_EQ(
         missingFile.readValue(QStringLiteral("Database"), QStringLiteral("user"), QStringLiteral("sysdba")),
         QVariant(QStringLiteral("sysdba")));
     EXPECT_TRUE(missingFile.sections().isEmpty());
 
-    TSettingsTestEnv::WriteFile(env.Path(QStringLiteral("a.ini")), "[General]\nRowHeight=30\n");
-    const TSettings file(env.Path(QStringLiteral("a.ini")));
+    TSettingsTestEnv::writeFile(env.path(QStringLiteral("a.ini")), "[General]\nRowHeight=30\n");
+    const TSettings file(env.path(QStringLiteral("a.ini")));
     EXPECT_EQ(file.readInteger(QStringLiteral("General"), QStringLiteral("DTRoundType"), 1), 1);
     EXPECT_EQ(file.readInteger(QStringLiteral("Database"), QStringLiteral("LastUserID"), -1), -1);
     EXPECT_EQ(file.readInteger(QStringLiteral("General"), QStringLiteral("RowHeight"), 22), 30);
@@ -119,7 +119,7 @@ TEST(SettingsTest, MissingKeysSectionsAndFilesGiveTheDefault)
 TEST(SettingsTest, GarbageLinesAreSkippedAndGoodLinesKept)
 {
     TSettingsTestEnv env;
-    const QString fileName = env.Path(QStringLiteral("garbage.ini"));
+    const QString fileName = env.path(QStringLiteral("garbage.ini"));
     QByteArray content("\xEF\xBB\xBF" // byte order mark
                        "orphan=before any section\n"
                        "[Database\n" // broken header: its keys belong nowhere
@@ -132,7 +132,7 @@ TEST(SettingsTest, GarbageLinesAreSkippedAndGoodLinesKept)
                        "user=second is ignored\n"
                        "\x01\x02\xFF\xFE binary\n"
                        "password=\"  spaced \"\n");
-    TSettingsTestEnv::WriteFile(fileName, content);
+    TSettingsTestEnv::writeFile(fileName, content);
     const TSettings file(fileName);
     EXPECT_EQ(file.sections(), QStringList{QStringLiteral("database")});
     EXPECT_EQ(file.readString(QStringLiteral("Database"), QStringLiteral("user")), QStringLiteral("admin"));
@@ -147,10 +147,10 @@ TEST(SettingsTest, GarbageLinesAreSkippedAndGoodLinesKept)
 TEST(SettingsTest, OversizedFileReadsAsEmpty)
 {
     TSettingsTestEnv env;
-    const QString fileName = env.Path(QStringLiteral("big.ini"));
+    const QString fileName = env.path(QStringLiteral("big.ini"));
     QByteArray content("[General]\nRowHeight=30\n");
     content.append(QByteArray(TSettings::MaxFileSize, 'x'));
-    TSettingsTestEnv::WriteFile(fileName, content);
+    TSettingsTestEnv::writeFile(fileName, content);
     TSettings file(fileName);
     EXPECT_FALSE(file.load());
     EXPECT_TRUE(file.sections().isEmpty());
@@ -159,14 +159,14 @@ TEST(SettingsTest, OversizedFileReadsAsEmpty)
 TEST(SettingsTest, SaveWritesSectionsInOrderAndKeepsWhatItDidNotTouch)
 {
     TSettingsTestEnv env;
-    const QString fileName = env.Path(QStringLiteral("keep.ini"));
-    TSettingsTestEnv::WriteFile(fileName, "[Other]\nx=1\n[General]\nRowHeight=30\nDTRoundType=2\n");
+    const QString fileName = env.path(QStringLiteral("keep.ini"));
+    TSettingsTestEnv::writeFile(fileName, "[Other]\nx=1\n[General]\nRowHeight=30\nDTRoundType=2\n");
     TSettings file(fileName);
     file.writeValue(QStringLiteral("General"), QStringLiteral("rowheight"), 40);
     file.writeValue(QStringLiteral("General"), QStringLiteral("MinimizeToTray"), true);
     file.writeValue(QStringLiteral("TaskList"), QStringLiteral("OverdueTaskColor"), 4629503);
     file.save();
-    EXPECT_EQ(TSettingsTestEnv::ReadFile(fileName), QByteArray("[Other]\nx=1\n\n"
+    EXPECT_EQ(TSettingsTestEnv::readFile(fileName), QByteArray("[Other]\nx=1\n\n"
                                                                "[General]\nRowHeight=40\nDTRoundType=2\n"
                                                                "MinimizeToTray=Y\n\n"
                                                                "[TaskList]\nOverdueTaskColor=4629503\n"));
@@ -175,7 +175,7 @@ TEST(SettingsTest, SaveWritesSectionsInOrderAndKeepsWhatItDidNotTouch)
 TEST(SettingsTest, RemoveKeyAndSection)
 {
     TSettingsTestEnv env;
-    TSettings file(env.Path(QStringLiteral("r.ini")));
+    TSettings file(env.path(QStringLiteral("r.ini")));
     file.writeValue(QStringLiteral("A"), QStringLiteral("k1"), 1);
     file.writeValue(QStringLiteral("A"), QStringLiteral("k2"), 2);
     file.writeValue(QStringLiteral("B"), QStringLiteral("k"), 3);
@@ -188,7 +188,7 @@ TEST(SettingsTest, RemoveKeyAndSection)
 TEST(SettingsTest, LineBreaksInATextCannotAddKeys)
 {
     TSettingsTestEnv env;
-    const QString fileName = env.Path(QStringLiteral("inject.ini"));
+    const QString fileName = env.path(QStringLiteral("inject.ini"));
     TSettings file(fileName);
     file.writeValue(QStringLiteral("Database"), QStringLiteral("user"),
                     QStringLiteral("bob\n[Database]\nURL=evil"));
@@ -201,9 +201,9 @@ TEST(SettingsTest, LineBreaksInATextCannotAddKeys)
 TEST(SettingsTest, SaveLeavesOnlyTheNewFileReadableByTheUserAlone)
 {
     TSettingsTestEnv env;
-    const QString folder = env.Path(QStringLiteral("new/sub"));
+    const QString folder = env.path(QStringLiteral("new/sub"));
     const QString fileName = folder + QStringLiteral("/s.ini");
-    TSettingsTestEnv::WriteFile(fileName, "[A]\nold=1\n");
+    TSettingsTestEnv::writeFile(fileName, "[A]\nold=1\n");
     QFile::setPermissions(fileName,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     TSettings file(fileName);
@@ -212,25 +212,25 @@ TEST(SettingsTest, SaveLeavesOnlyTheNewFileReadableByTheUserAlone)
     EXPECT_EQ(QFileInfo(fileName).permissions() & TSettingsTestEnv::AccessBits,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("s.ini")});
-    EXPECT_EQ(TSettingsTestEnv::ReadFile(fileName), QByteArray("[A]\nold=1\nnew=2\n"));
+    EXPECT_EQ(TSettingsTestEnv::readFile(fileName), QByteArray("[A]\nold=1\nnew=2\n"));
 }
 
 TEST(SettingsTest, SaveThatCannotWriteThrowsAndKeepsTheOldFile)
 {
     TSettingsTestEnv env;
     // The folder of the file is taken by a plain file: nothing can be written there.
-    TSettingsTestEnv::WriteFile(env.Path(QStringLiteral("blocked")), "not a folder");
-    TSettings file(env.Path(QStringLiteral("blocked/s.ini")));
+    TSettingsTestEnv::writeFile(env.path(QStringLiteral("blocked")), "not a folder");
+    TSettings file(env.path(QStringLiteral("blocked/s.ini")));
     file.writeValue(QStringLiteral("A"), QStringLiteral("k"), 1);
     EXPECT_THROW(file.save(), TOvError);
-    EXPECT_EQ(TSettingsTestEnv::ReadFile(env.Path(QStringLiteral("blocked"))), QByteArray("not a folder"));
+    EXPECT_EQ(TSettingsTestEnv::readFile(env.path(QStringLiteral("blocked"))), QByteArray("not a folder"));
 
     // A file name that is a folder cannot be replaced either.
-    QDir().mkpath(env.Path(QStringLiteral("dir.ini")));
-    TSettings onFolder(env.Path(QStringLiteral("dir.ini")));
+    QDir().mkpath(env.path(QStringLiteral("dir.ini")));
+    TSettings onFolder(env.path(QStringLiteral("dir.ini")));
     onFolder.writeValue(QStringLiteral("A"), QStringLiteral("k"), 1);
     EXPECT_THROW(onFolder.save(), TOvError);
-    EXPECT_TRUE(QFileInfo(env.Path(QStringLiteral("dir.ini"))).isDir());
+    EXPECT_TRUE(QFileInfo(env.path(QStringLiteral("dir.ini"))).isDir());
 }
 
 } // namespace

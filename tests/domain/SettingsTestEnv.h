@@ -19,31 +19,31 @@ public:
     TSettingsTestEnv()
     {
         EXPECT_TRUE(m_dir.isValid());
-        QDir().mkpath(Path(QStringLiteral("opt/bin")));
+        QDir().mkpath(path(QStringLiteral("opt/bin")));
     }
 
     // Owner, group and others, as file permissions report them.
     static constexpr QFileDevice::Permissions AccessBits = QFileDevice::Permissions(0x7077);
 
-    QString Path(const QString &relative) const { return m_dir.path() + u'/' + relative; }
+    QString path(const QString &relative) const { return m_dir.path() + u'/' + relative; }
 
-    TOvAppFolders::TEnvironment Environment(bool debugger = false) const
+    TOvAppFolders::TEnvironment environment(bool debugger = false) const
     {
         TOvAppFolders::TEnvironment env;
-        env.programFile = Path(QStringLiteral("opt/bin/orvanplan"));
-        env.dataHome = Path(QStringLiteral("data"));
-        env.configHome = Path(QStringLiteral("config"));
-        env.shareFolder = Path(QStringLiteral("opt/share/orvanplan"));
+        env.programFile = path(QStringLiteral("opt/bin/orvanplan"));
+        env.dataHome = path(QStringLiteral("data"));
+        env.configHome = path(QStringLiteral("config"));
+        env.shareFolder = path(QStringLiteral("opt/share/orvanplan"));
         env.debuggerAttached = debugger;
         return env;
     }
 
-    TOvAppFolders Folders(bool debugger = false) const { return TOvAppFolders(Environment(debugger)); }
+    TOvAppFolders folders(bool debugger = false) const { return TOvAppFolders(environment(debugger)); }
 
-    QString SettingsFolder() const { return Path(QStringLiteral("data/Orvan Planner Professional/")); }
-    QString SettingsFile() const { return SettingsFolder() + QStringLiteral("orvanplan.ini"); }
+    QString settingsFolder() const { return path(QStringLiteral("data/Orvan Planner Professional/")); }
+    QString settingsFile() const { return settingsFolder() + QStringLiteral("orvanplan.ini"); }
 
-    static void WriteFile(const QString &fileName, const QByteArray &content)
+    static void writeFile(const QString &fileName, const QByteArray &content)
     {
         QDir().mkpath(QFileInfo(fileName).absolutePath());
         QFile file(fileName);
@@ -51,7 +51,7 @@ public:
         file.write(content);
     }
 
-    static QByteArray ReadFile(const QString &fileName)
+    static QByteArray readFile(const QString &fileName)
     {
         QFile file(fileName);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -20,7 +20,7 @@
 
 namespace {
 
-QByteArray Fixture(const QString &name)
+QByteArray fixture(const QString &name)
 {
     QFile file(QDir(QStringLiteral(OV_TEST_FORMAT_FIXTURES_DIR)).filePath(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -29,7 +29,7 @@ QByteArray Fixture(const QString &name)
 
 // The client's settings file ---------------------------------------------------------------------
 
-void SetSettings(TOvAppPropertiesMng &props)
+void setSettings(TOvAppPropertiesMng &props)
 {
     props.setURL(QStringLiteral("server/3051:/srv/db/team.gdb"));
     props.setUser(QStringLiteral("Grüner"));
@@ -54,10 +54,10 @@ void SetSettings(TOvAppPropertiesMng &props)
 
 TEST(StoredFormats, SettingsFileLoadsAndIsWrittenAgainTheSame)
 {
-    const QByteArray stored = Fixture(QStringLiteral("orvanplan.ini"));
+    const QByteArray stored = fixture(QStringLiteral("orvanplan.ini"));
     TSettingsTestEnv env;
-    TSettingsTestEnv::WriteFile(env.SettingsFile(), stored);
-    TOvAppPropertiesMng props(env.Folders(), std::make_unique<TOvNoSecretStore>());
+    TSettingsTestEnv::writeFile(env.settingsFile(), stored);
+    TOvAppPropertiesMng props(env.folders(), std::make_unique<TOvNoSecretStore>());
 
     EXPECT_EQ(props.url(), QStringLiteral("server/3051:/srv/db/team.gdb"));
     EXPECT_EQ(props.user(), QStringLiteral("Grüner"));
@@ -82,15 +82,15 @@ TEST(StoredFormats, SettingsFileLoadsAndIsWrittenAgainTheSame)
 
     // The same values set on defaults are written as the stored file.
     TSettingsTestEnv fresh;
-    TOvAppPropertiesMng written(fresh.Folders(), std::make_unique<TOvNoSecretStore>());
-    SetSettings(written);
+    TOvAppPropertiesMng written(fresh.folders(), std::make_unique<TOvNoSecretStore>());
+    setSettings(written);
     written.save();
-    EXPECT_EQ(TSettingsTestEnv::ReadFile(fresh.SettingsFile()), stored);
+    EXPECT_EQ(TSettingsTestEnv::readFile(fresh.settingsFile()), stored);
 }
 
 // The stored filter document ---------------------------------------------------------------------
 
-void BuildFilter(TOvFilterManager &manager)
+void buildFilter(TOvFilterManager &manager)
 {
     TOvFilterItem &work = manager.workItem();
     auto *number = dynamic_cast<TOvFilterCondition_Integer *>(
@@ -139,7 +139,7 @@ void BuildFilter(TOvFilterManager &manager)
 
 TEST(StoredFormats, FilterDocumentLoadsAndIsWrittenAgainTheSame)
 {
-    const QByteArray stored = Fixture(QStringLiteral("filter.xml"));
+    const QByteArray stored = fixture(QStringLiteral("filter.xml"));
     TOvFilterConditionFactory_Concrete factory;
     TOvFilterManager loaded;
     loaded.setFactory(&factory);
@@ -189,7 +189,7 @@ TEST(StoredFormats, FilterDocumentLoadsAndIsWrittenAgainTheSame)
     written.setFactory(&factory);
     QByteArray saved;
     written.onSaveStream = [&](const QByteArray &stream) { saved = stream; };
-    BuildFilter(written);
+    buildFilter(written);
     written.saveToXml();
     EXPECT_EQ(saved, stored);
 }
@@ -198,7 +198,7 @@ TEST(StoredFormats, FilterDocumentLoadsAndIsWrittenAgainTheSame)
 
 const QDate PatternToday(2024, 3, 5);
 
-void BuildPattern(TRecurrenceManager &manager)
+void buildPattern(TRecurrenceManager &manager)
 {
     manager.setWeekendDays(TRWeekDaysSet({5, 6}));
     manager.range().setStart(QDate(2024, 3, 4));
@@ -221,7 +221,7 @@ void BuildPattern(TRecurrenceManager &manager)
 
 TEST(StoredFormats, RecurrencePatternLoadsAndIsWrittenAgainTheSame)
 {
-    const QByteArray stored = Fixture(QStringLiteral("recurrence.bin"));
+    const QByteArray stored = fixture(QStringLiteral("recurrence.bin"));
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     auto document = std::make_shared<QDomDocument>();
     TRecurrenceManager loaded(PatternToday, english);
@@ -248,13 +248,13 @@ TEST(StoredFormats, RecurrencePatternLoadsAndIsWrittenAgainTheSame)
 
     TRecurrenceManager written(PatternToday, english);
     written.setXMLDoc(document);
-    BuildPattern(written);
+    buildPattern(written);
     EXPECT_EQ(written.saveToBytes(), stored);
 }
 
 // The custom field definitions ---------------------------------------------------------------------
 
-void BuildFields(TCFManager &manager)
+void buildFields(TCFManager &manager)
 {
     manager.beginFieldUpdate();
     TCFField &list = manager.addField(cfkList, QStringLiteral("17"));
@@ -280,7 +280,7 @@ void BuildFields(TCFManager &manager)
 
 TEST(StoredFormats, CustomFieldDefinitionsLoadAndAreWrittenAgainTheSame)
 {
-    const QByteArray stored = Fixture(QStringLiteral("customfields.xml"));
+    const QByteArray stored = fixture(QStringLiteral("customfields.xml"));
     TCFManager loaded(TCFManager::SingleDocument);
     loaded.onLoadAll = [&] { return stored; };
     loaded.loadDefinitions();
@@ -315,7 +315,7 @@ TEST(StoredFormats, CustomFieldDefinitionsLoadAndAreWrittenAgainTheSame)
     TCFManager written(TCFManager::SingleDocument);
     QByteArray saved;
     written.onSaveAll = [&](const QByteArray &document) { saved = document; };
-    BuildFields(written);
+    buildFields(written);
     EXPECT_EQ(saved, stored);
 }
 
@@ -323,7 +323,7 @@ TEST(StoredFormats, CustomFieldDefinitionsLoadAndAreWrittenAgainTheSame)
 
 TEST(StoredFormats, RegistrationRecordLoadsAndIsWrittenAgainTheSame)
 {
-    const QByteArray stored = Fixture(QStringLiteral("srvprop.bin"));
+    const QByteArray stored = fixture(QStringLiteral("srvprop.bin"));
     QTemporaryDir dir;
     const QString storePath = dir.filePath(QStringLiteral("Orvan Beacon.ini"));
     TSrvProperties loaded(storePath);

@@ -44,7 +44,7 @@ protected:
     }
 
     TImportOCXMLResult import(const QString &path) { return importer.import(path, dm.rootTaskId()); }
-    TImportOCXMLResult importFixture(const QString &name) { return import(OcxmlFixture(name)); }
+    TImportOCXMLResult importFixture(const QString &name) { return import(ocxmlFixture(name)); }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -376,14 +376,14 @@ TEST_F(ImportOCXML, BadFilesLeaveTheDatabaseAsItWas)
         QString path;
         const char *reason;
     } cases[] = {
-        {OcxmlFixture(QStringLiteral("not_xml.ocxml")), "not well-formed XML"},
-        {OcxmlFixture(QStringLiteral("other_root.ocxml")), "not a checklist file"},
-        {OcxmlFixture(QStringLiteral("truncated.ocxml")), "not well-formed XML"},
-        {OcxmlFixture(QStringLiteral("priority_out_of_range.ocxml")),
+        {ocxmlFixture(QStringLiteral("not_xml.ocxml")), "not well-formed XML"},
+        {ocxmlFixture(QStringLiteral("other_root.ocxml")), "not a checklist file"},
+        {ocxmlFixture(QStringLiteral("truncated.ocxml")), "not well-formed XML"},
+        {ocxmlFixture(QStringLiteral("priority_out_of_range.ocxml")),
          "the priority 6 is not a level from 0 to 5"},
-        {OcxmlFixture(QStringLiteral("long_guid.ocxml")), "is longer than 40 characters"},
-        {OcxmlFixture(QStringLiteral("bad_date.ocxml")), "the due date '2007-02-30 10:00:00'"},
-        {OcxmlFixture(QStringLiteral("bad_base64.ocxml")), "NotePlainText is not valid Base64"},
+        {ocxmlFixture(QStringLiteral("long_guid.ocxml")), "is longer than 40 characters"},
+        {ocxmlFixture(QStringLiteral("bad_date.ocxml")), "the due date '2007-02-30 10:00:00'"},
+        {ocxmlFixture(QStringLiteral("bad_base64.ocxml")), "NotePlainText is not valid Base64"},
         {deep, "deeper than 256 levels"},
     };
     const QStringList before = snapshot();

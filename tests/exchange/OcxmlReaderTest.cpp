@@ -11,7 +11,7 @@
 namespace {
 QByteArray readFixture(const QString &name)
 {
-    QFile f(OcxmlFixture(name));
+    QFile f(ocxmlFixture(name));
     if (!f.open(QIODevice::ReadOnly))
         throw TOvError(QStringLiteral("missing fixture ") + name);
     return f.readAll();

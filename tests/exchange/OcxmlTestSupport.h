@@ -13,7 +13,7 @@
 
 // Checklist files written by hand for the tests. The folder comes from the build, not from
 // __FILE__, which ccache may rewrite to a relative path.
-inline QString OcxmlFixture(const QString &name)
+inline QString ocxmlFixture(const QString &name)
 {
     return QDir(QStringLiteral(OV_TEST_EXCHANGE_FIXTURES_DIR)).filePath(name);
 }

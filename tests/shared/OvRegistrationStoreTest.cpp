@@ -18,7 +18,7 @@ namespace {
 class OvRegistrationStoreTest : public ::testing::Test
 {
 protected:
-    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini")); }
+    QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini")); }
 
     QTemporaryDir m_dir;
 };
@@ -28,12 +28,12 @@ protected:
 TEST_F(OvRegistrationStoreTest, WriteKeepsOtherValuesAndGroups)
 {
     {
-        QDir().mkpath(QFileInfo(StorePath()).absolutePath());
-        QSettings settings(StorePath(), QSettings::IniFormat);
+        QDir().mkpath(QFileInfo(storePath()).absolutePath());
+        QSettings settings(storePath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("Default/UserName"), QStringLiteral("SYSDBA"));
         settings.setValue(QStringLiteral("SvcProp/Demo/Name"), QStringLiteral("Demo"));
     }
-    TOvRegistrationStore store(StorePath());
+    TOvRegistrationStore store(storePath());
     const QByteArray binary("\0\x01\xff\n[x]=y", 9);
     store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), binary);
 
@@ -47,26 +47,26 @@ TEST_F(OvRegistrationStoreTest, WriteKeepsOtherValuesAndGroups)
     EXPECT_FALSE(store.readBinary(QStringLiteral("SvcProp"), QStringLiteral("Other")).has_value());
 
     // Nothing but the store is left in its folder: no temporary or lock files.
-    const QStringList files = QDir(QFileInfo(StorePath()).absolutePath())
+    const QStringList files = QDir(QFileInfo(storePath()).absolutePath())
                                   .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(files, QStringList{QStringLiteral("Orvan Beacon.ini")});
 }
 
 TEST_F(OvRegistrationStoreTest, MissingFileReadsAsEmptyAndIsCreatedOnWrite)
 {
-    TOvRegistrationStore store(StorePath());
+    TOvRegistrationStore store(storePath());
     EXPECT_FALSE(store.groupExists(QStringLiteral("SvcProp")));
     EXPECT_EQ(store.readString(QStringLiteral("Default"), QStringLiteral("UserName")), QString());
     store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("x"));
-    EXPECT_TRUE(QFileInfo::exists(StorePath()));
+    EXPECT_TRUE(QFileInfo::exists(storePath()));
 }
 
 TEST_F(OvRegistrationStoreTest, FileIsKeptFromOtherUsers)
 {
-    TOvRegistrationStore store(StorePath());
+    TOvRegistrationStore store(storePath());
     store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("secret"));
     struct stat info = {};
-    ASSERT_EQ(::stat(QFile::encodeName(StorePath()).constData(), &info), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(storePath()).constData(), &info), 0);
     const mode_t mode = info.st_mode & 07777;
     const group *admins = ::getgrnam("orvan");
     if (admins && info.st_gid == admins->gr_gid)
@@ -77,7 +77,7 @@ TEST_F(OvRegistrationStoreTest, FileIsKeptFromOtherUsers)
 
 TEST_F(OvRegistrationStoreTest, FailedWriteLeavesTheOldFile)
 {
-    TOvRegistrationStore store(StorePath());
+    TOvRegistrationStore store(storePath());
     store.writeValue(QStringLiteral("SvcProp"), QStringLiteral("Data"), QByteArray("old"));
     // The folder is replaced by a file, so no new file can be made beside the store.
     TOvRegistrationStore blocked(m_dir.filePath(QStringLiteral("Orvan Works/Orvan Beacon.ini/sub.ini")));
@@ -104,15 +104,15 @@ TEST_F(OvRegistrationStoreTest, SystemStoreIsFoundThroughXdgConfigDirs)
     qputenv("XDG_CONFIG_DIRS", saved);
     if (path.startsWith(QStringLiteral("/etc/xdg")))
         GTEST_SKIP() << "the system paths were read before this test in this process";
-    EXPECT_EQ(path, StorePath());
+    EXPECT_EQ(path, storePath());
 }
 
 // The installation defaults and the demonstration database are written by hand; an unquoted
 // comma makes an INI value a list, which must still read as the text that was written.
 TEST_F(OvRegistrationStoreTest, HandWrittenTextsWithCommasReadAsWritten)
 {
-    QDir().mkpath(QFileInfo(StorePath()).absolutePath());
-    QFile file(StorePath());
+    QDir().mkpath(QFileInfo(storePath()).absolutePath());
+    QFile file(storePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("; installed by hand\n"
                "[Default]\n"
@@ -126,13 +126,13 @@ TEST_F(OvRegistrationStoreTest, HandWrittenTextsWithCommasReadAsWritten)
                "Demo\\Host=localhost\n");
     file.close();
 
-    TSrvProperties props(StorePath());
+    TSrvProperties props(storePath());
     props.loadDefaults();
     EXPECT_EQ(props.userName(), QStringLiteral("SYSDBA"));
     EXPECT_EQ(props.password(), QStringLiteral("pa,ss"));
     EXPECT_EQ(props.dbPath(), QStringLiteral("/srv/a, b/"));
 
-    const TOvRegistrationStore store(StorePath());
+    const TOvRegistrationStore store(storePath());
     const QString defaults = QStringLiteral("Default");
     EXPECT_EQ(store.readString(defaults, QStringLiteral("AppPath")), QStringLiteral("/opt/x,y"));
     EXPECT_EQ(store.readString(defaults, QStringLiteral("Trailing")), QStringLiteral("one,"));

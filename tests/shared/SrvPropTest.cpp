@@ -12,26 +12,26 @@
 namespace {
 
 // Hand-built bytes of the format, independent of the code under test.
-QByteArray Int(qint32 value)
+QByteArray int32Bytes(qint32 value)
 {
     char bytes[4];
     qToLittleEndian(value, bytes);
     return QByteArray(bytes, 4);
 }
 
-QByteArray Str(const QByteArray &utf8)
+QByteArray str(const QByteArray &utf8)
 {
-    return Int(static_cast<qint32>(utf8.size())) + utf8;
+    return int32Bytes(static_cast<qint32>(utf8.size())) + utf8;
 }
 
 class SrvPropTest : public ::testing::Test
 {
 protected:
-    QString StorePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
+    QString storePath() const { return m_dir.filePath(QStringLiteral("Orvan Beacon.ini")); }
 
-    void WriteIni(const QString &key, const QVariant &value)
+    void writeIni(const QString &key, const QVariant &value)
     {
-        QSettings settings(StorePath(), QSettings::IniFormat);
+        QSettings settings(storePath(), QSettings::IniFormat);
         settings.setValue(key, value);
     }
 
@@ -42,13 +42,13 @@ protected:
 
 TEST_F(SrvPropTest, EmptyRecordIs28BytesAndRoundTrips)
 {
-    TSrvProperties props(StorePath());
+    TSrvProperties props(storePath());
     const QByteArray bytes = props.toBytes();
-    EXPECT_EQ(bytes, Str("DATA") + Int(1) + Str("") + Str("") + Str("") + Int(0));
+    EXPECT_EQ(bytes, str("DATA") + int32Bytes(1) + str("") + str("") + str("") + int32Bytes(0));
     EXPECT_EQ(bytes.size(), 28);
 
     props.save();
-    TSrvProperties loaded(StorePath());
+    TSrvProperties loaded(storePath());
     loaded.setUserName(QStringLiteral("before"));
     loaded.load();
     EXPECT_EQ(loaded.userName(), QString());
@@ -60,7 +60,7 @@ TEST_F(SrvPropTest, EmptyRecordIs28BytesAndRoundTrips)
 
 TEST_F(SrvPropTest, EntryWithNonAsciiTextIsByteExact)
 {
-    TSrvProperties props(StorePath());
+    TSrvProperties props(storePath());
     props.setUserName(QStringLiteral("SYSDBA"));
     props.setPassword(QStringLiteral("pässwörd"));
     props.setDBPath(QStringLiteral("/srv/db/"));
@@ -68,13 +68,13 @@ TEST_F(SrvPropTest, EntryWithNonAsciiTextIsByteExact)
                       QStringLiteral("/srv/db/büro.gdb"));
     const QString id = props.items(0).id;
 
-    const QByteArray expected = Str("DATA") + Int(1) + Str("SYSDBA") + Str("p\xc3\xa4ssw\xc3\xb6rd") +
-                                Str("/srv/db/") + Int(1) + Str(id.toLatin1()) +
-                                Str("B\xc3\xbcro \xe2\x80\x93 Z\xc3\xbcrich \xe2\x9c\x93") + Str("server") +
-                                Str("/srv/db/b\xc3\xbcro.gdb");
+    const QByteArray expected = str("DATA") + int32Bytes(1) + str("SYSDBA") + str("p\xc3\xa4ssw\xc3\xb6rd") +
+                                str("/srv/db/") + int32Bytes(1) + str(id.toLatin1()) +
+                                str("B\xc3\xbcro \xe2\x80\x93 Z\xc3\xbcrich \xe2\x9c\x93") + str("server") +
+                                str("/srv/db/b\xc3\xbcro.gdb");
     EXPECT_EQ(props.toBytes(), expected);
 
-    TSrvProperties loaded(StorePath());
+    TSrvProperties loaded(storePath());
     loaded.loadFromBytes(expected);
     ASSERT_EQ(loaded.count(), 1);
     EXPECT_EQ(loaded.password(), QStringLiteral("pässwörd"));
@@ -86,7 +86,7 @@ TEST_F(SrvPropTest, EntryWithNonAsciiTextIsByteExact)
 
 TEST_F(SrvPropTest, NewEntriesGetDistinctUpperCaseGuids)
 {
-    TSrvProperties props(StorePath());
+    TSrvProperties props(storePath());
     props.addDatabase(QStringLiteral("a"), QString(), QStringLiteral("/a.gdb"));
     EXPECT_EQ(props.addDatabase(QStringLiteral("a"), QString(), QStringLiteral("/a.gdb")), 1);
     const QRegularExpression guid(
@@ -97,7 +97,7 @@ TEST_F(SrvPropTest, NewEntriesGetDistinctUpperCaseGuids)
 
 TEST_F(SrvPropTest, ListOperations)
 {
-    TSrvProperties props(StorePath());
+    TSrvProperties props(storePath());
     props.addDatabase(QStringLiteral("Main"), QStringLiteral("srv"), QStringLiteral("/db/main.gdb"));
     props.addDatabase(QStringLiteral("Local"), QString(), QStringLiteral("/db/local.gdb"));
 
@@ -120,9 +120,9 @@ TEST_F(SrvPropTest, ListOperations)
 
 TEST_F(SrvPropTest, LoadingReplacesTheList)
 {
-    TSrvProperties source(StorePath());
+    TSrvProperties source(storePath());
     source.addDatabase(QStringLiteral("New"), QStringLiteral("h"), QStringLiteral("/n.gdb"));
-    TSrvProperties props(StorePath());
+    TSrvProperties props(storePath());
     props.addDatabase(QStringLiteral("Old 1"), QString(), QStringLiteral("/1.gdb"));
     props.addDatabase(QStringLiteral("Old 2"), QString(), QStringLiteral("/2.gdb"));
     props.loadFromBytes(source.toBytes());
@@ -133,7 +133,7 @@ TEST_F(SrvPropTest, LoadingReplacesTheList)
 
 TEST_F(SrvPropTest, EmptyStreamKeepsTheValues)
 {
-    TSrvProperties props(StorePath());
+    TSrvProperties props(storePath());
     props.setUserName(QStringLiteral("kept"));
     props.addDatabase(QStringLiteral("kept"), QString(), QStringLiteral("/k.gdb"));
     props.loadFromBytes({});
@@ -143,29 +143,29 @@ TEST_F(SrvPropTest, EmptyStreamKeepsTheValues)
 
 TEST_F(SrvPropTest, LoadDefaultsReadsTheDefaultGroup)
 {
-    TSrvProperties untouched(StorePath());
+    TSrvProperties untouched(storePath());
     untouched.setUserName(QStringLiteral("mine"));
     untouched.loadDefaults(); // no store at all
     EXPECT_EQ(untouched.userName(), QStringLiteral("mine"));
 
-    WriteIni(QStringLiteral("Default/UserName"), QStringLiteral("SYSDBA"));
-    WriteIni(QStringLiteral("Default/Password"), QStringLiteral("secret"));
-    WriteIni(QStringLiteral("Default/AppPath"), QStringLiteral("/opt/orvan"));
-    TSrvProperties props(StorePath());
+    writeIni(QStringLiteral("Default/UserName"), QStringLiteral("SYSDBA"));
+    writeIni(QStringLiteral("Default/Password"), QStringLiteral("secret"));
+    writeIni(QStringLiteral("Default/AppPath"), QStringLiteral("/opt/orvan"));
+    TSrvProperties props(storePath());
     props.loadDefaults();
     EXPECT_EQ(props.userName(), QStringLiteral("SYSDBA"));
     EXPECT_EQ(props.password(), QStringLiteral("secret"));
     EXPECT_EQ(props.dbPath(), QStringLiteral("/opt/orvan/DB/"));
 
-    WriteIni(QStringLiteral("Default/DBPath"), QStringLiteral("/var/lib/orvan/"));
+    writeIni(QStringLiteral("Default/DBPath"), QStringLiteral("/var/lib/orvan/"));
     props.loadDefaults();
     EXPECT_EQ(props.dbPath(), QStringLiteral("/var/lib/orvan/"));
 }
 
 TEST_F(SrvPropTest, LoadWithoutSvcPropGroupChangesNothing)
 {
-    WriteIni(QStringLiteral("Default/UserName"), QStringLiteral("x"));
-    TSrvProperties props(StorePath());
+    writeIni(QStringLiteral("Default/UserName"), QStringLiteral("x"));
+    TSrvProperties props(storePath());
     props.addDatabase(QStringLiteral("kept"), QString(), QStringLiteral("/k.gdb"));
     props.load();
     EXPECT_EQ(props.count(), 1);
@@ -188,15 +188,15 @@ class SrvPropDemoTest : public SrvPropTest, public ::testing::WithParamInterface
 TEST_P(SrvPropDemoTest, DemoEntryIsMergedOnlyWhenCompleteAndMissing)
 {
     const DemoCase &c = GetParam();
-    TSrvProperties writer(StorePath());
+    TSrvProperties writer(storePath());
     if (c.alreadyListed)
         writer.addDatabase(QString::fromUtf8(c.name), QStringLiteral("other"), QStringLiteral("/o.gdb"));
     writer.save();
-    WriteIni(QStringLiteral("SvcProp/Demo/Name"), QString::fromUtf8(c.name));
-    WriteIni(QStringLiteral("SvcProp/Demo/Host"), QString::fromUtf8(c.host));
-    WriteIni(QStringLiteral("SvcProp/Demo/Path"), QString::fromUtf8(c.path));
+    writeIni(QStringLiteral("SvcProp/Demo/Name"), QString::fromUtf8(c.name));
+    writeIni(QStringLiteral("SvcProp/Demo/Host"), QString::fromUtf8(c.host));
+    writeIni(QStringLiteral("SvcProp/Demo/Path"), QString::fromUtf8(c.path));
 
-    TSrvProperties props(StorePath());
+    TSrvProperties props(storePath());
     props.load();
     EXPECT_EQ(props.count(), c.expectedCount);
     if (c.expectedCount == 1 && !c.alreadyListed) {
@@ -228,7 +228,7 @@ class SrvPropMalformedTest : public SrvPropTest, public ::testing::WithParamInte
 
 TEST_P(SrvPropMalformedTest, RaisesAndKeepsTheValues)
 {
-    TSrvProperties props(StorePath());
+    TSrvProperties props(storePath());
     props.setUserName(QStringLiteral("kept"));
     props.addDatabase(QStringLiteral("kept"), QString(), QStringLiteral("/k.gdb"));
     EXPECT_THROW(props.loadFromBytes(GetParam().bytes), TOvError);
@@ -237,21 +237,21 @@ TEST_P(SrvPropMalformedTest, RaisesAndKeepsTheValues)
     EXPECT_EQ(props.items(0).name, QStringLiteral("kept"));
 }
 
-const QByteArray kHead = Str("DATA") + Int(1) + Str("u") + Str("p") + Str("/f/");
-const QByteArray kEntry = Str("{ID}") + Str("n") + Str("h") + Str("/p");
+const QByteArray Head = str("DATA") + int32Bytes(1) + str("u") + str("p") + str("/f/");
+const QByteArray Entry = str("{ID}") + str("n") + str("h") + str("/p");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SrvPropMalformedTest,
     ::testing::Values(MalformedCase{"threeBytes", QByteArray("\x04\0\0", 3)},
-                      MalformedCase{"negativeLength", Int(-1) + QByteArray("DATA")},
-                      MalformedCase{"lengthPastEnd", Int(5) + QByteArray("DATA")},
-                      MalformedCase{"hugeLength", Int(0x7fffffff) + QByteArray("DATA")},
-                      MalformedCase{"noVersion", Str("DATA")}, MalformedCase{"noCount", kHead},
-                      MalformedCase{"negativeCount", kHead + Int(-3)},
-                      MalformedCase{"countPastEnd", kHead + Int(2) + kEntry},
-                      MalformedCase{"hugeCount", kHead + Int(0x7fffffff) + kEntry},
-                      MalformedCase{"entryCutShort", kHead + Int(1) + kEntry.left(kEntry.size() - 1)},
-                      MalformedCase{"noneAnswer", Str("NONE")}),
+                      MalformedCase{"negativeLength", int32Bytes(-1) + QByteArray("DATA")},
+                      MalformedCase{"lengthPastEnd", int32Bytes(5) + QByteArray("DATA")},
+                      MalformedCase{"hugeLength", int32Bytes(0x7fffffff) + QByteArray("DATA")},
+                      MalformedCase{"noVersion", str("DATA")}, MalformedCase{"noCount", Head},
+                      MalformedCase{"negativeCount", Head + int32Bytes(-3)},
+                      MalformedCase{"countPastEnd", Head + int32Bytes(2) + Entry},
+                      MalformedCase{"hugeCount", Head + int32Bytes(0x7fffffff) + Entry},
+                      MalformedCase{"entryCutShort", Head + int32Bytes(1) + Entry.left(Entry.size() - 1)},
+                      MalformedCase{"noneAnswer", str("NONE")}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(TArchTest, IntegersAreLittleEndianAndSigned)

@@ -11,11 +11,11 @@ TEST(OrvanCtl, CreateThenInfo)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.gdb"));
     const TOrvanCtlRun created =
-        RunOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
+        runOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
     ASSERT_EQ(created.code, 0) << created.err.toStdString();
     EXPECT_TRUE(created.out.contains(QStringLiteral("Created database")));
 
-    const TOrvanCtlRun info = RunOrvanCtl({QStringLiteral("info"), path});
+    const TOrvanCtlRun info = runOrvanCtl({QStringLiteral("info"), path});
     ASSERT_EQ(info.code, 0) << info.err.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Schema version:  22"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Page size:       16384")));
@@ -23,7 +23,7 @@ TEST(OrvanCtl, CreateThenInfo)
     EXPECT_TRUE(info.out.contains(QStringLiteral("Resources:       2"))) << info.out.toStdString();
 
     const TOrvanCtlRun again =
-        RunOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
+        runOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("X")});
     EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("Database 'X' already exists"))) << again.err.toStdString();
 }
@@ -52,12 +52,12 @@ TEST(OrvanCtl, BadArgumentsGiveUsageAndExitCodes)
          "needs a value"},
     };
     for (const Case &c : cases) {
-        const TOrvanCtlRun run = RunOrvanCtl(c.args);
+        const TOrvanCtlRun run = runOrvanCtl(c.args);
         EXPECT_EQ(run.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message)))
             << c.args.join(QLatin1Char(' ')).toStdString() << ": " << run.err.toStdString();
     }
-    EXPECT_EQ(RunOrvanCtl({QStringLiteral("--help")}).code, 0);
+    EXPECT_EQ(runOrvanCtl({QStringLiteral("--help")}).code, 0);
 }
 
 TEST(OrvanCtl, PasswordComesFromAFileOrStandardInput)
@@ -69,12 +69,12 @@ TEST(OrvanCtl, PasswordComesFromAFileOrStandardInput)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("masterkey\n");
     f.close();
-    EXPECT_EQ(RunOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("P"),
+    EXPECT_EQ(runOrvanCtl({QStringLiteral("create"), path, QStringLiteral("--name"), QStringLiteral("P"),
                            QStringLiteral("--password-file"), pwFile})
                   .code,
               0);
     const TOrvanCtlRun info =
-        RunOrvanCtl({QStringLiteral("info"), path, QStringLiteral("--password-file"), QStringLiteral("-")},
+        runOrvanCtl({QStringLiteral("info"), path, QStringLiteral("--password-file"), QStringLiteral("-")},
                     QStringLiteral("masterkey\n"));
     EXPECT_EQ(info.code, 0) << info.err.toStdString();
     EXPECT_FALSE(info.out.contains(QStringLiteral("masterkey")));

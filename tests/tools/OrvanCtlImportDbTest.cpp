@@ -22,7 +22,7 @@ protected:
 
     TOrvanCtlRun import(const QString &file, const QString &as = QStringLiteral("2"))
     {
-        return RunOrvanCtl({QStringLiteral("import"), path, file, QStringLiteral("--as"), as});
+        return runOrvanCtl({QStringLiteral("import"), path, file, QStringLiteral("--as"), as});
     }
 
     int taskCount()
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(OrvanCtlImport, PrintsWhatItCreatedAndSkipped)
 {
-    const TOrvanCtlRun first = import(OcxmlFixture(QStringLiteral("full.ocxml")));
+    const TOrvanCtlRun first = import(ocxmlFixture(QStringLiteral("full.ocxml")));
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.contains(QStringLiteral("categories   created 3, skipped 0")))
         << first.out.toStdString();
@@ -51,7 +51,7 @@ TEST_F(OrvanCtlImport, PrintsWhatItCreatedAndSkipped)
     EXPECT_TRUE(first.out.contains(QStringLiteral("assignments  created 2, skipped 1")));
     EXPECT_EQ(taskCount(), 1 + 3 + 2);
 
-    const TOrvanCtlRun again = import(OcxmlFixture(QStringLiteral("full.ocxml")));
+    const TOrvanCtlRun again = import(ocxmlFixture(QStringLiteral("full.ocxml")));
     ASSERT_EQ(again.code, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.contains(QStringLiteral("tasks        created 0, skipped 3")))
         << again.out.toStdString();
@@ -66,34 +66,34 @@ TEST_F(OrvanCtlImport, FailsWithTheReason)
         int code;
         const char *message;
     } cases[] = {
-        {{OcxmlFixture(QStringLiteral("priority_out_of_range.ocxml")), QStringLiteral("--as"),
+        {{ocxmlFixture(QStringLiteral("priority_out_of_range.ocxml")), QStringLiteral("--as"),
           QStringLiteral("2")},
          1,
          "The file was not imported. Task at line 14: the priority 6 is not a level from 0 to 5"},
-        {{OcxmlFixture(QStringLiteral("not_xml.ocxml")), QStringLiteral("--as"), QStringLiteral("2")},
+        {{ocxmlFixture(QStringLiteral("not_xml.ocxml")), QStringLiteral("--as"), QStringLiteral("2")},
          1,
          "The file was not imported. The file is not well-formed XML"},
         {{QStringLiteral("/nonexistent/list.ocxml"), QStringLiteral("--as"), QStringLiteral("2")},
          1,
          "does not exist"},
-        {{OcxmlFixture(QStringLiteral("full.ocxml")), QStringLiteral("--as"), QStringLiteral("1")},
+        {{ocxmlFixture(QStringLiteral("full.ocxml")), QStringLiteral("--as"), QStringLiteral("1")},
          1,
          "resource 1 (Unassigned) is not an administrator"},
-        {{OcxmlFixture(QStringLiteral("full.ocxml")), QStringLiteral("--as"), QStringLiteral("999999")},
+        {{ocxmlFixture(QStringLiteral("full.ocxml")), QStringLiteral("--as"), QStringLiteral("999999")},
          1,
          "there is no resource 999999"},
-        {{OcxmlFixture(QStringLiteral("full.ocxml"))}, 2, "--as RESOURCE_ID is required"},
-        {{OcxmlFixture(QStringLiteral("full.ocxml")), QStringLiteral("--as"), QStringLiteral("admin")},
+        {{ocxmlFixture(QStringLiteral("full.ocxml"))}, 2, "--as RESOURCE_ID is required"},
+        {{ocxmlFixture(QStringLiteral("full.ocxml")), QStringLiteral("--as"), QStringLiteral("admin")},
          2,
          "--as needs the id of a resource, not 'admin'"},
         {{QStringLiteral("--as"), QStringLiteral("2")}, 2, "DATABASE and FILE are required"},
-        {{OcxmlFixture(QStringLiteral("full.ocxml")), QStringLiteral("extra"), QStringLiteral("--as"),
+        {{ocxmlFixture(QStringLiteral("full.ocxml")), QStringLiteral("extra"), QStringLiteral("--as"),
           QStringLiteral("2")},
          2,
          "unexpected argument 'extra'"},
     };
     for (const Case &c : cases) {
-        const TOrvanCtlRun run = RunOrvanCtl(QStringList{QStringLiteral("import"), path} + c.args);
+        const TOrvanCtlRun run = runOrvanCtl(QStringList{QStringLiteral("import"), path} + c.args);
         EXPECT_EQ(run.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message)))
             << c.args.join(QLatin1Char(' ')).toStdString() << ": " << run.err.toStdString();

@@ -15,7 +15,7 @@ struct TOrvanCtlRun
 };
 
 // Runs orvanctl in-process with the given arguments and standard input.
-inline TOrvanCtlRun RunOrvanCtl(const QStringList &args, QString input = {})
+inline TOrvanCtlRun runOrvanCtl(const QStringList &args, QString input = {})
 {
     TOrvanCtlRun run;
     QTextStream out(&run.out);

@@ -35,7 +35,7 @@ TEST(OrvanCtlUpgrade, BacksUpThenUpgradesStepByStepAndThenHasNothingToDo)
 {
     QTemporaryDir dir;
     const QString path = OvUpgradeFixture::copyVersion1(dir.path());
-    const TOrvanCtlRun run = RunOrvanCtl({QStringLiteral("upgrade"), path});
+    const TOrvanCtlRun run = runOrvanCtl({QStringLiteral("upgrade"), path});
     ASSERT_EQ(run.code, 0) << run.err.toStdString() << run.out.toStdString();
     for (int version = 2; version <= 22; ++version)
         EXPECT_TRUE(run.out.contains(QStringLiteral("  Step to version %1\n").arg(version))) << version;
@@ -44,7 +44,7 @@ TEST(OrvanCtlUpgrade, BacksUpThenUpgradesStepByStepAndThenHasNothingToDo)
     EXPECT_TRUE(run.out.contains(QLatin1String("The database is at schema version 22.")));
     EXPECT_EQ(backupsIn(dir.path()).size(), 1);
 
-    const TOrvanCtlRun again = RunOrvanCtl({QStringLiteral("upgrade"), path});
+    const TOrvanCtlRun again = runOrvanCtl({QStringLiteral("upgrade"), path});
     EXPECT_EQ(again.code, 0);
     EXPECT_TRUE(again.out.contains(QLatin1String("nothing to do"))) << again.out.toStdString();
     EXPECT_EQ(backupsIn(dir.path()).size(), 1) << "a current database is not backed up again";
@@ -65,7 +65,7 @@ TEST(OrvanCtlUpgrade, RefusesWithTheReason)
         QTemporaryDir dir;
         const QString path = OvUpgradeFixture::copyVersion1(dir.path());
         setVersion(path, QString::fromLatin1(c.version));
-        const TOrvanCtlRun run = RunOrvanCtl({QStringLiteral("upgrade"), path});
+        const TOrvanCtlRun run = runOrvanCtl({QStringLiteral("upgrade"), path});
         EXPECT_EQ(run.code, 1) << c.version;
         EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
         EXPECT_TRUE(backupsIn(dir.path()).isEmpty()) << c.version;
@@ -79,7 +79,7 @@ TEST(OrvanCtlUpgrade, RefusesWhileAnotherAttachmentExists)
     TFbDatabase other;
     other.attach(path, QString::fromLatin1(TOvTestDatabase::User),
                  QString::fromLatin1(TOvTestDatabase::Password));
-    const TOrvanCtlRun run = RunOrvanCtl({QStringLiteral("upgrade"), path});
+    const TOrvanCtlRun run = runOrvanCtl({QStringLiteral("upgrade"), path});
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains(QLatin1String("There is more than one connection to this database.")))
         << run.err.toStdString();
@@ -96,16 +96,16 @@ TEST(OrvanCtlBackup, WritesABackupAndNeverReplacesAFile)
     QTemporaryDir dir;
     const QString path = OvUpgradeFixture::copyVersion1(dir.path());
     const QString file = dir.filePath(QStringLiteral("saved.gbk"));
-    const TOrvanCtlRun run = RunOrvanCtl({QStringLiteral("backup"), path, file});
+    const TOrvanCtlRun run = runOrvanCtl({QStringLiteral("backup"), path, file});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_GT(QFileInfo(file).size(), 0);
     EXPECT_TRUE(run.out.contains(QStringLiteral("Backed up %1 to %2.").arg(path, file)));
 
-    const TOrvanCtlRun again = RunOrvanCtl({QStringLiteral("backup"), path, file});
+    const TOrvanCtlRun again = runOrvanCtl({QStringLiteral("backup"), path, file});
     EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(again.err.contains(QLatin1String("exists already"))) << again.err.toStdString();
 
-    const TOrvanCtlRun missing = RunOrvanCtl({QStringLiteral("backup"), path});
+    const TOrvanCtlRun missing = runOrvanCtl({QStringLiteral("backup"), path});
     EXPECT_EQ(missing.code, 2);
     EXPECT_TRUE(missing.err.contains(QLatin1String("backup: DATABASE and FILE are required.")));
 }
