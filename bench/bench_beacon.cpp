@@ -32,7 +32,7 @@ namespace {
 class TEchoServer : public QObject
 {
 public:
-    quint16 Start()
+    quint16 start()
     {
         m_socket = new QUdpSocket(this);
         m_socket->bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
@@ -59,14 +59,14 @@ public:
         QObject::connect(&m_thread, &QThread::finished, m_server, &QObject::deleteLater);
         m_thread.start();
         QMetaObject::invokeMethod(
-            m_server, [this] { m_port = m_server->Start(); }, Qt::BlockingQueuedConnection);
+            m_server, [this] { m_port = m_server->start(); }, Qt::BlockingQueuedConnection);
     }
     ~TEchoThread()
     {
         m_thread.quit();
         m_thread.wait();
     }
-    quint16 Port() const { return m_port; }
+    quint16 port() const { return m_port; }
 
 private:
     QThread m_thread;
@@ -88,7 +88,7 @@ public:
     ~TClient() { ::close(m_fd); }
 
     // The size of the answer; -1 when none came within a second.
-    ssize_t Ask(const QByteArray &request)
+    ssize_t ask(const QByteArray &request)
     {
         if (::send(m_fd, request.constData(), static_cast<size_t>(request.size()), 0) != request.size())
             return -1;
@@ -104,19 +104,19 @@ private:
     char m_buffer[70000];
 };
 
-QByteArray GetDataRequest()
+QByteArray getDataRequest()
 {
     char length[4];
     qToLittleEndian<qint32>(8, length);
     return QByteArray(length, 4) + QByteArray("GET_DATA");
 }
 
-void Serve(benchmark::State &state, quint16 port, const QByteArray &request)
+void serve(benchmark::State &state, quint16 port, const QByteArray &request)
 {
     TClient client(port);
     ssize_t answerSize = 0;
     for (auto _ : state) {
-        answerSize = client.Ask(request);
+        answerSize = client.ask(request);
         if (answerSize < 0) {
             state.SkipWithError("no answer");
             break;
@@ -141,13 +141,13 @@ void BM_Daemon_GetData100(benchmark::State &state)
 
     TOvBeaconService service(store);
     service.start(QHostAddress::LocalHost, 0);
-    Serve(state, service.port(), GetDataRequest());
+    serve(state, service.port(), getDataRequest());
 }
 
 void BM_Echo(benchmark::State &state)
 {
     TEchoThread echo;
-    Serve(state, echo.Port(), GetDataRequest());
+    serve(state, echo.port(), getDataRequest());
 }
 
 BENCHMARK(BM_Daemon_GetData100)->UseRealTime()->MinTime(1.0);
