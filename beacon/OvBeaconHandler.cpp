@@ -1,8 +1,8 @@
-#include "OvBeaconHandler.h"
+#include "beacon/OvBeaconHandler.h"
 
-#include "OvDiscoveryProtocol.h"
-#include "OvError.h"
-#include "SrvProp.h"
+#include "shared/OvDiscoveryProtocol.h"
+#include "shared/OvError.h"
+#include "shared/SrvProp.h"
 
 #include <QBuffer>
 #include <QDebug>

@@ -1,6 +1,6 @@
-#include "OvBeaconServer.h"
+#include "beacon/OvBeaconServer.h"
 
-#include "OvError.h"
+#include "shared/OvError.h"
 
 #include <QDebug>
 #include <QNetworkDatagram>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OvBeaconHandler.h"
-#include "SrvProp.h"
+#include "beacon/OvBeaconHandler.h"
+#include "shared/SrvProp.h"
 
 #include <QHostAddress>
 #include <QObject>

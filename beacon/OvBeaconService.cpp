@@ -1,7 +1,7 @@
-#include "OvBeaconService.h"
+#include "beacon/OvBeaconService.h"
 
-#include "OvBeaconServer.h"
-#include "OvError.h"
+#include "beacon/OvBeaconServer.h"
+#include "shared/OvError.h"
 
 #include <optional>
 

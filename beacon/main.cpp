@@ -1,7 +1,7 @@
-#include "OvBeaconService.h"
-#include "OvDiscoveryProtocol.h"
-#include "OvError.h"
-#include "OvSignalNotifier.h"
+#include "beacon/OvBeaconService.h"
+#include "shared/OvDiscoveryProtocol.h"
+#include "shared/OvError.h"
+#include "shared/OvSignalNotifier.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 // databases, beside a UDP echo server on the same socket setup (a QUdpSocket bound to
 // 127.0.0.1 on a listener thread), both asked one request at a time over loopback by a plain
 // socket client.
-#include "OvBeaconService.h"
-#include "OvBenchRatio.h"
-#include "SrvProp.h"
+#include "beacon/OvBeaconService.h"
+#include "bench/OvBenchRatio.h"
+#include "shared/SrvProp.h"
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>

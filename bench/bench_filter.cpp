@@ -1,11 +1,11 @@
 // The filter model: buildWhere of a work filter with every condition kind, beside the same SQL
 // text put together by plain string concatenation; saving and loading a filter document with
 // 50 presets, beside serialising and parsing a document of the same size with QDomDocument.
-#include "OvBenchRatio.h"
-#include "OvClock.h"
-#include "OvFilter.h"
-#include "OvFilterConditions.h"
-#include "OvFilterStandard.h"
+#include "bench/OvBenchRatio.h"
+#include "domain/filter/OvFilter.h"
+#include "domain/filter/OvFilterConditions.h"
+#include "domain/filter/OvFilterStandard.h"
+#include "shared/OvClock.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

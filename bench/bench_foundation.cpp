@@ -1,13 +1,13 @@
 // Creating a database from the schema script beside a bare CREATE DATABASE, and one nextId
 // round trip beside the cheapest query there is.
-#include "DbCreator.h"
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvBenchRatio.h"
-#include "OvDialogs.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "bench/OvBenchRatio.h"
+#include "data/OvDbCreator.h"
+#include "data/OvDialogs.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,11 +2,11 @@
 // assignments) beside inserting the same rows with plain prepared INSERT statements in one
 // transaction. Each figure is time and the peak memory of the process during the run.
 #include "../tests/exchange/OcxmlTestSupport.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "ImportOCXML.h"
-#include "OvBenchRatio.h"
-#include "OvTestDatabase.h"
+#include "bench/OvBenchRatio.h"
+#include "exchange/ImportOCXML.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QApplication>
 #include <QDomDocument>

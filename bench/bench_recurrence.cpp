@@ -1,8 +1,8 @@
 // lastOccurrence and minInterval of every rule kind, for a series of 9,999 occurrences and for one
 // that ends 50 years ahead, beside the plain walk that steps one day at a time and asks the rule
 // whether each day is an occurrence.
-#include "OvBenchRatio.h"
-#include "RecurrenceManager.h"
+#include "bench/OvBenchRatio.h"
+#include "domain/recurrence/RecurrenceManager.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -5,10 +5,10 @@
 // for a group of 50 members over 10,000 items beside writing the 500,000 rows it stores; and
 // reading 10,000 rows of MV_TASKS with the visibility condition of a list query beside the same
 // rows read from TASKS alone.
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvBenchRatio.h"
-#include "OvTestDatabase.h"
+#include "bench/OvBenchRatio.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QCoreApplication>
 

@@ -1,17 +1,17 @@
 // The upgrade of a version-1 database with 10,000 tasks with notes to version 22, beside a
 // backup and restore of the same database (what an administrator would otherwise do to move
 // the data).
-#include "DbUpgrade.h"
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbService.h"
-#include "FbTransaction.h"
-#include "OvBenchRatio.h"
-#include "OvDialogs.h"
-#include "OvRtf.h"
-#include "OvTestDatabase.h"
-#include "OvUpgradeFixture.h"
-#include "dm_dm_u.h"
+#include "bench/OvBenchRatio.h"
+#include "data/OvDbUpgrader.h"
+#include "data/OvDialogs.h"
+#include "data/OvRtf.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbService.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvTestDatabase.h"
+#include "tests/support/OvUpgradeFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>

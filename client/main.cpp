@@ -1,4 +1,4 @@
-#include "OvClientStartup.h"
+#include "ui/OvClientStartup.h"
 
 #include <QApplication>
 

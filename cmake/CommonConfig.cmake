@@ -23,6 +23,10 @@ target_compile_definitions(ov_common INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_USE_QSTRINGBUILDER)
 
+# Project headers are included by their folder: "shared/OvError.h", "fb/FbQuery.h",
+# "domain/filter/OvFilter.h", "tests/support/OvTestDatabase.h".
+set(OV_INCLUDE_ROOTS ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/client)
+
 # Adds a static library for one source folder: ov_add_library(name SOURCES ... LINKS ...)
 function(ov_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
@@ -31,12 +35,12 @@ function(ov_add_library name)
   list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
   if(cpp_sources)
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${OV_INCLUDE_ROOTS})
     target_link_libraries(${name} PUBLIC ov_common ${ARG_LINKS})
   else()
     # A folder without code yet still takes part in the layering.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${OV_INCLUDE_ROOTS})
     target_link_libraries(${name} INTERFACE ov_common ${ARG_LINKS})
   endif()
 endfunction()

@@ -1,6 +1,6 @@
-#include "FrmDBParams.h"
+#include "dbadmin/FrmDBParams.h"
 
-#include "OvFileDialog.h"
+#include "dbadmin/OvFileDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,15 +1,15 @@
-#include "FrmDatabaseConsole.h"
+#include "dbadmin/FrmDatabaseConsole.h"
 
-#include "FrmDBParams.h"
-#include "NetworkUtils.h"
-#include "ORPSrcConst.h"
-#include "OvBusyMessage.h"
-#include "OvDbRegModel.h"
-#include "OvError.h"
-#include "OvFileDialog.h"
-#include "OvMessageBox.h"
-#include "OvSystemdServiceControl.h"
-#include "SrvProp.h"
+#include "dbadmin/FrmDBParams.h"
+#include "dbadmin/OvBusyMessage.h"
+#include "dbadmin/OvDbRegModel.h"
+#include "dbadmin/OvFileDialog.h"
+#include "dbadmin/OvMessageBox.h"
+#include "dbadmin/OvSystemdServiceControl.h"
+#include "shared/NetworkUtils.h"
+#include "shared/ORPSrcConst.h"
+#include "shared/OvError.h"
+#include "shared/SrvProp.h"
 
 #include <QAction>
 #include <QApplication>

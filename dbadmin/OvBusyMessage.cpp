@@ -1,4 +1,4 @@
-#include "OvBusyMessage.h"
+#include "dbadmin/OvBusyMessage.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

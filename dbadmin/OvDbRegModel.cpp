@@ -1,6 +1,6 @@
-#include "OvDbRegModel.h"
+#include "dbadmin/OvDbRegModel.h"
 
-#include "SrvProp.h"
+#include "shared/SrvProp.h"
 
 TOvDbRegModel::TOvDbRegModel(TSrvProperties &properties, QObject *parent)
     : QAbstractTableModel(parent), m_properties(properties)

@@ -1,4 +1,4 @@
-#include "OvFileDialog.h"
+#include "dbadmin/OvFileDialog.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "OvMessageBox.h"
+#include "dbadmin/OvMessageBox.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "OvSystemdServiceControl.h"
+#include "dbadmin/OvSystemdServiceControl.h"
 
-#include "OvError.h"
+#include "shared/OvError.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OvServiceControl.h"
+#include "dbadmin/OvServiceControl.h"
 
 #include <QDBusObjectPath>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "FrmDatabaseConsole.h"
+#include "dbadmin/FrmDatabaseConsole.h"
 
 #include <QApplication>
 

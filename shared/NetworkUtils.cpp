@@ -1,4 +1,4 @@
-#include "NetworkUtils.h"
+#include "shared/NetworkUtils.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>

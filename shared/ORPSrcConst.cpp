@@ -1,4 +1,4 @@
-#include "ORPSrcConst.h"
+#include "shared/ORPSrcConst.h"
 
 namespace ORPSrcConst {
 

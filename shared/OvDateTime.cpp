@@ -1,4 +1,4 @@
-#include "OvDateTime.h"
+#include "shared/OvDateTime.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "OvDiscoveryProtocol.h"
+#include "shared/OvDiscoveryProtocol.h"
 
-#include "SrvProp.h"
+#include "shared/SrvProp.h"
 
 #include <QBuffer>
 

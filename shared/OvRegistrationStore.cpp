@@ -1,6 +1,6 @@
-#include "OvRegistrationStore.h"
+#include "shared/OvRegistrationStore.h"
 
-#include "OvError.h"
+#include "shared/OvError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "OvSignalNotifier.h"
+#include "shared/OvSignalNotifier.h"
 
-#include "OvError.h"
+#include "shared/OvError.h"
 
 #include <QSocketNotifier>
 

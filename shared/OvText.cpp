@@ -1,4 +1,4 @@
-#include "OvText.h"
+#include "shared/OvText.h"
 
 #include <algorithm>
 

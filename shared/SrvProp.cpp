@@ -1,6 +1,6 @@
-#include "SrvProp.h"
+#include "shared/SrvProp.h"
 
-#include "OvError.h"
+#include "shared/OvError.h"
 
 #include <QUuid>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OvRegistrationStore.h"
+#include "shared/OvRegistrationStore.h"
 
 #include <QBuffer>
 #include <QByteArray>

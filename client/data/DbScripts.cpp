@@ -1,4 +1,4 @@
-#include "DbScripts.h"
+#include "data/DbScripts.h"
 
 #include <QFile>
 

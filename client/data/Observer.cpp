@@ -1,4 +1,4 @@
-#include "Observer.h"
+#include "data/Observer.h"
 
 void TBroadcastParams::setValue(const QString &name, const QString &value)
 {

@@ -1,4 +1,4 @@
-#include "OvEvents.h"
+#include "data/OvEvents.h"
 
 TOvEventListener::~TOvEventListener()
 {

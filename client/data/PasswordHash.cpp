@@ -1,4 +1,4 @@
-#include "PasswordHash.h"
+#include "data/PasswordHash.h"
 
 #include <limits>
 

@@ -1,9 +1,9 @@
-#include "dm_dm_u.h"
+#include "data/dm_dm_u.h"
 
-#include "FbCommon.h"
-#include "FbConnectionString.h"
-#include "FbScriptRunner.h"
-#include "OvDialogs.h"
+#include "data/OvDialogs.h"
+#include "fb/FbCommon.h"
+#include "fb/FbConnectionString.h"
+#include "fb/FbScriptRunner.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvError.h"
-#include "OvSession.h"
-#include "SqlErrorLog.h"
+#include "data/OvSession.h"
+#include "data/OvSqlErrorLog.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "shared/OvError.h"
 
 #include <QMap>
 #include <QString>

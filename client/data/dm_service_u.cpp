@@ -1,4 +1,4 @@
-#include "dm_service_u.h"
+#include "data/dm_service_u.h"
 
 const TOvValueList &Tdm_service::priorityList()
 {

@@ -1,12 +1,12 @@
-#include "ImportOCXML.h"
+#include "exchange/ImportOCXML.h"
 
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "OvEvents.h"
-#include "OvOcxmlReader.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/dm_dm_u.h"
+#include "exchange/OvOcxmlReader.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "shared/OvError.h"
 
 #include <QDomDocument>
 #include <QFile>

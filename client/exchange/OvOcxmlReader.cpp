@@ -1,7 +1,7 @@
-#include "OvOcxmlReader.h"
+#include "exchange/OvOcxmlReader.h"
 
-#include "OvError.h"
-#include "OvText.h"
+#include "shared/OvError.h"
+#include "shared/OvText.h"
 
 #include <QDate>
 #include <QDomDocument>

@@ -1,8 +1,8 @@
-#include "FbBlob.h"
+#include "fb/FbBlob.h"
 
-#include "FbCommon.h"
-#include "FbDatabase.h"
-#include "FbTransaction.h"
+#include "fb/FbCommon.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbTransaction.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "FbCommon.h"
+#include "fb/FbCommon.h"
 
 #include <QStringList>
 

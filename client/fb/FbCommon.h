@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OvError.h"
+#include "shared/OvError.h"
 
 #include <ibase.h>
 

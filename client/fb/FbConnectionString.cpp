@@ -1,4 +1,4 @@
-#include "FbConnectionString.h"
+#include "fb/FbConnectionString.h"
 
 TFbConnectionString::TFbConnectionString(const QString &text) : m_text(text.trimmed())
 {

@@ -1,8 +1,8 @@
-#include "FbDatabase.h"
+#include "fb/FbDatabase.h"
 
-#include "FbCommon.h"
-#include "FbParameterBlock.h"
-#include "FbSqlText.h"
+#include "fb/FbCommon.h"
+#include "fb/FbParameterBlock.h"
+#include "fb/FbSqlText.h"
 
 namespace {
 constexpr char CreateTemplate[] = "CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 16384 "

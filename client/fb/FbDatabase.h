@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FbConnectionString.h"
+#include "fb/FbConnectionString.h"
 
 #include <ibase.h>
 

@@ -1,4 +1,4 @@
-#include "FbNamedParams.h"
+#include "fb/FbNamedParams.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,10 @@
-#include "FbQuery.h"
+#include "fb/FbQuery.h"
 
-#include "FbBlob.h"
-#include "FbCommon.h"
-#include "FbDatabase.h"
-#include "FbNamedParams.h"
-#include "FbTransaction.h"
+#include "fb/FbBlob.h"
+#include "fb/FbCommon.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbNamedParams.h"
+#include "fb/FbTransaction.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,10 +1,10 @@
-#include "FbScriptRunner.h"
+#include "fb/FbScriptRunner.h"
 
-#include "FbCommon.h"
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbSqlText.h"
-#include "FbTransaction.h"
+#include "fb/FbCommon.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbSqlText.h"
+#include "fb/FbTransaction.h"
 
 #include <QRegularExpression>
 

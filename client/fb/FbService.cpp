@@ -1,7 +1,7 @@
-#include "FbService.h"
+#include "fb/FbService.h"
 
-#include "FbCommon.h"
-#include "FbParameterBlock.h"
+#include "fb/FbCommon.h"
+#include "fb/FbParameterBlock.h"
 
 #include <ibase.h>
 

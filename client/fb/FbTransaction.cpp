@@ -1,7 +1,7 @@
-#include "FbTransaction.h"
+#include "fb/FbTransaction.h"
 
-#include "FbCommon.h"
-#include "FbDatabase.h"
+#include "fb/FbCommon.h"
+#include "fb/FbDatabase.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FbParameterBlock.h"
+#include "fb/FbParameterBlock.h"
 
 #include <ibase.h>
 

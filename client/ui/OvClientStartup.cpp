@@ -1,14 +1,14 @@
-#include "OvClientStartup.h"
+#include "ui/OvClientStartup.h"
 
-#include "ApplicationPropertiesManager.h"
-#include "DbCreator.h"
-#include "DbUpgrade.h"
-#include "Main.h"
-#include "OvProgressWindow.h"
-#include "OvSignalNotifier.h"
-#include "OvUiDialogs.h"
-#include "PasswordHash.h"
-#include "dm_dm_u.h"
+#include "data/OvDbCreator.h"
+#include "data/OvDbUpgrader.h"
+#include "data/PasswordHash.h"
+#include "data/dm_dm_u.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "shared/OvSignalNotifier.h"
+#include "ui/Main.h"
+#include "ui/OvProgressWindow.h"
+#include "ui/OvUiDialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "OvProgressWindow.h"
+#include "ui/OvProgressWindow.h"
 
 #include <QApplication>
 #include <QProgressDialog>

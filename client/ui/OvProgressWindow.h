@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DbUpgrade.h"
+#include "data/OvDbUpgrader.h"
 
 #include <memory>
 

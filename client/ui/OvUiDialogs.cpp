@@ -1,4 +1,4 @@
-#include "OvUiDialogs.h"
+#include "ui/OvUiDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OvDialogs.h"
+#include "data/OvDialogs.h"
 
 #include <QPointer>
 #include <QStringList>

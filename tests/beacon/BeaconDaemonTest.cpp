@@ -1,6 +1,6 @@
-#include "BeaconTestSupport.h"
-#include "OvGTest.h"
-#include "SrvProp.h"
+#include "shared/SrvProp.h"
+#include "tests/beacon/BeaconTestSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "BeaconTestSupport.h"
-#include "OvBeaconHandler.h"
-#include "OvGTest.h"
-#include "SrvProp.h"
+#include "beacon/OvBeaconHandler.h"
+#include "shared/SrvProp.h"
+#include "tests/beacon/BeaconTestSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

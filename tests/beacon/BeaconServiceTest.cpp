@@ -1,8 +1,8 @@
-#include "BeaconTestSupport.h"
-#include "OvBeaconService.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "SrvProp.h"
+#include "beacon/OvBeaconService.h"
+#include "shared/OvError.h"
+#include "shared/SrvProp.h"
+#include "tests/beacon/BeaconTestSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QFile>
 #include <QSettings>

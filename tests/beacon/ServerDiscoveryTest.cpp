@@ -1,9 +1,9 @@
-#include "ServerDiscovery.h"
-#include "BeaconTestSupport.h"
-#include "OvBeaconService.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "SrvProp.h"
+#include "beacon/OvBeaconService.h"
+#include "data/OvServerDiscovery.h"
+#include "shared/OvError.h"
+#include "shared/SrvProp.h"
+#include "tests/beacon/BeaconTestSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

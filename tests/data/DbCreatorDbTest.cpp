@@ -1,11 +1,11 @@
-#include "DbCreator.h"
-#include "DbScripts.h"
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvDialogs.h"
-#include "OvGTest.h"
-#include "OvTestDatabase.h"
+#include "data/DbScripts.h"
+#include "data/OvDbCreator.h"
+#include "data/OvDialogs.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "DbCreator.h"
-#include "OvGTest.h"
+#include "data/OvDbCreator.h"
+#include "tests/support/OvGTest.h"
 
 #include <gtest/gtest.h>
 

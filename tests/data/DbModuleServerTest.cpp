@@ -1,9 +1,9 @@
-#include "FbCommon.h"
-#include "FbQuery.h"
-#include "OvDialogs.h"
-#include "OvGTest.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbCommon.h"
+#include "fb/FbQuery.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "OvEvents.h"
-#include "Observer.h"
+#include "data/OvEvents.h"
+#include "data/Observer.h"
 
 #include <QStringList>
 

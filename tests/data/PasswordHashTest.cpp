@@ -1,5 +1,5 @@
-#include "PasswordHash.h"
-#include "OvGTest.h"
+#include "data/PasswordHash.h"
+#include "tests/support/OvGTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Access groups, settings and the effective rights the triggers keep, with the check procedures.
-#include "OvGTest.h"
-#include "SchemaDbSupport.h"
+#include "tests/db/SchemaDbSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Notifications, their delivery by subscription and visibility, recipients, custom-field kinds
 // and the Firebird events the database posts.
-#include "FbDatabase.h"
-#include "OvGTest.h"
-#include "SchemaDbSupport.h"
+#include "fb/FbDatabase.h"
+#include "tests/db/SchemaDbSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvError.h"
-#include "OvTestDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "shared/OvError.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QString>
 #include <QStringList>

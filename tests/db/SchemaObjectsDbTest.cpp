@@ -1,7 +1,7 @@
 // A new database holds exactly the objects of the schema and its initial rows, read back from
 // the system tables; the domain checks, identities and delete rules behave as declared.
-#include "OvGTest.h"
-#include "SchemaDbSupport.h"
+#include "tests/db/SchemaDbSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDateTime>
 #include <QStringList>

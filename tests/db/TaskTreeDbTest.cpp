@@ -1,7 +1,7 @@
 // The task tree inside the database: closure, cycles, first-level owners, marks and deletes,
 // assignments, status changes, comments, lists, personal folders and recurring copies.
-#include "OvGTest.h"
-#include "SchemaDbSupport.h"
+#include "tests/db/SchemaDbSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDateTime>
 

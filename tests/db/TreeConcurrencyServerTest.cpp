@@ -1,8 +1,8 @@
 // Two clients moving parts of the same tree at once through the server: the second writer gets
 // the update conflict at once, and nothing of its statement stays behind.
-#include "FbCommon.h"
-#include "OvGTest.h"
-#include "SchemaDbSupport.h"
+#include "fb/FbCommon.h"
+#include "tests/db/SchemaDbSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // memberships: afterwards the closure equals the one recomputed from ID_PARENT, the granted
 // effective rights equal those recomputed from settings and memberships, and every item
 // carries the owner of its top-level folder as first-level owner.
-#include "OvGTest.h"
-#include "SchemaDbSupport.h"
+#include "tests/db/SchemaDbSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <gtest/gtest.h>
 

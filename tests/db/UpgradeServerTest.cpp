@@ -1,13 +1,13 @@
-#include "UpgradeTestSupport.h"
+#include "tests/db/UpgradeTestSupport.h"
 
-#include "DbCreator.h"
-#include "DbUpgrade.h"
-#include "FbDatabase.h"
-#include "OvGTest.h"
-#include "OvSchemaSnapshot.h"
-#include "OvTestDatabase.h"
-#include "OvUpgradeFixture.h"
-#include "dm_dm_u.h"
+#include "data/OvDbCreator.h"
+#include "data/OvDbUpgrader.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbDatabase.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvSchemaSnapshot.h"
+#include "tests/support/OvTestDatabase.h"
+#include "tests/support/OvUpgradeFixture.h"
 
 #include <QDir>
 #include <QFile>

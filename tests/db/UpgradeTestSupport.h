@@ -3,13 +3,13 @@
 // What the upgrade tests share: dialogs that answer as told, a version-1 database with data of
 // every kind, and the check that an upgraded schema differs from a new one only where it may.
 
-#include "DbUpgrade.h"
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvDialogs.h"
-#include "OvRtf.h"
-#include "OvSchemaSnapshot.h"
+#include "data/OvDbUpgrader.h"
+#include "data/OvDialogs.h"
+#include "data/OvRtf.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvSchemaSnapshot.h"
 
 #include <QDateTime>
 #include <QList>

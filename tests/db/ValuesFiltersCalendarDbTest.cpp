@@ -1,6 +1,6 @@
 // Upserts of custom values, filters and calendar entries, the calendar resource order and ERROR.
-#include "OvGTest.h"
-#include "SchemaDbSupport.h"
+#include "tests/db/SchemaDbSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDate>
 #include <QDateTime>

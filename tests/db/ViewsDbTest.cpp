@@ -1,6 +1,6 @@
 // The read-side views and their derived values.
-#include "OvGTest.h"
-#include "SchemaDbSupport.h"
+#include "tests/db/SchemaDbSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "FrmDBParams.h"
-#include "FrmDatabaseConsole.h"
-#include "NetworkUtils.h"
-#include "OvBusyMessage.h"
-#include "OvError.h"
-#include "OvFileDialog.h"
-#include "OvGTest.h"
-#include "OvMessageBox.h"
-#include "OvServiceControl.h"
-#include "SrvProp.h"
+#include "dbadmin/FrmDBParams.h"
+#include "dbadmin/FrmDatabaseConsole.h"
+#include "dbadmin/OvBusyMessage.h"
+#include "dbadmin/OvFileDialog.h"
+#include "dbadmin/OvMessageBox.h"
+#include "dbadmin/OvServiceControl.h"
+#include "shared/NetworkUtils.h"
+#include "shared/OvError.h"
+#include "shared/SrvProp.h"
+#include "tests/support/OvGTest.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "OvDbRegModel.h"
-#include "OvGTest.h"
-#include "SrvProp.h"
+#include "dbadmin/OvDbRegModel.h"
+#include "shared/SrvProp.h"
+#include "tests/support/OvGTest.h"
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>

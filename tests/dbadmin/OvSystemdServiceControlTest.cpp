@@ -1,4 +1,4 @@
-#include "OvSystemdServiceControl.h"
+#include "dbadmin/OvSystemdServiceControl.h"
 
 #include <gtest/gtest.h>
 

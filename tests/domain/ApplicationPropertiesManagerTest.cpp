@@ -1,8 +1,8 @@
-#include "ApplicationPropertiesManager.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
 
-#include "OvError.h"
-#include "Settings.h"
-#include "SettingsTestEnv.h"
+#include "domain/settings/Settings.h"
+#include "shared/OvError.h"
+#include "tests/domain/SettingsTestEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ArchXML.h"
-#include "OvError.h"
-#include "OvGTest.h"
+#include "domain/common/ArchXML.h"
+#include "shared/OvError.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDomDocument>
 #include <gtest/gtest.h>

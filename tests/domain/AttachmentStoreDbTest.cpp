@@ -1,9 +1,9 @@
-#include "Attachment.h"
-#include "OvAttachmentStore.h"
-#include "OvDialogs.h"
-#include "OvGTest.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/dm_dm_u.h"
+#include "domain/attachments/Attachment.h"
+#include "domain/attachments/OvAttachmentStore.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Attachment.h"
-#include "AttachmentListDataSource.h"
-#include "OvFileIcon.h"
-#include "OvGTest.h"
+#include "domain/attachments/Attachment.h"
+#include "domain/attachments/AttachmentListDataSource.h"
+#include "domain/attachments/OvFileIcon.h"
+#include "tests/support/OvGTest.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

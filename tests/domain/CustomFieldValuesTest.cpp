@@ -1,7 +1,7 @@
-#include "CustomFields.h"
-#include "OvCustomFieldValues.h"
-#include "OvError.h"
-#include "OvGTest.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/customfields/OvCustomFieldValues.h"
+#include "shared/OvError.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDateTime>
 

@@ -1,9 +1,9 @@
-#include "CustomFieldsDataObject.h"
-#include "CustomFields.h"
-#include "OvClock.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "OvSession.h"
+#include "domain/customfields/CustomFieldsDataObject.h"
+#include "data/OvSession.h"
+#include "domain/customfields/CustomFields.h"
+#include "shared/OvClock.h"
+#include "shared/OvError.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDateTime>
 

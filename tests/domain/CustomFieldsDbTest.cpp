@@ -1,9 +1,9 @@
-#include "CustomFields.h"
-#include "NotifyDbTestSupport.h"
-#include "OvCustomFieldValues.h"
-#include "OvCustomFiledsCtrl.h"
-#include "OvEvents.h"
-#include "OvGTest.h"
+#include "data/OvEvents.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/customfields/OvCustomFieldValues.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
+#include "tests/domain/NotifyDbTestSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDateTime>
 

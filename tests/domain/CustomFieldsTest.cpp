@@ -1,8 +1,8 @@
-#include "CustomFields.h"
-#include "CFFilterFieldSource.h"
-#include "OvBitmap.h"
-#include "OvError.h"
-#include "OvGTest.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/common/OvBitmap.h"
+#include "domain/customfields/CFFilterFieldSource.h"
+#include "shared/OvError.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDateTime>
 #include <QDomDocument>

@@ -1,6 +1,6 @@
-#include "FilterTestSupport.h"
+#include "tests/domain/FilterTestSupport.h"
 
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
 
 #include <QLocale>
 

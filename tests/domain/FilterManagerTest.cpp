@@ -1,7 +1,7 @@
-#include "FilterTestSupport.h"
+#include "tests/domain/FilterTestSupport.h"
 
-#include "OvEvents.h"
-#include "OvGTest.h"
+#include "data/OvEvents.h"
+#include "tests/support/OvGTest.h"
 
 #include <vector>
 

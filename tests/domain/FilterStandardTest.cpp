@@ -1,7 +1,7 @@
-#include "FilterTestSupport.h"
+#include "tests/domain/FilterTestSupport.h"
 
-#include "OvError.h"
-#include "OvGTest.h"
+#include "shared/OvError.h"
+#include "tests/support/OvGTest.h"
 
 namespace {
 

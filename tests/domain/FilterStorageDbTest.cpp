@@ -1,11 +1,11 @@
-#include "OvFilterDbStorage.h"
+#include "domain/filter/OvFilterDbStorage.h"
 
-#include "FbQuery.h"
-#include "FilterTestSupport.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "OvTestDatabase.h"
-#include "SQLQueryData.h"
+#include "domain/sql/SQLQueryData.h"
+#include "fb/FbQuery.h"
+#include "shared/OvError.h"
+#include "tests/domain/FilterTestSupport.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "OvClock.h"
-#include "OvError.h"
-#include "OvFilter.h"
-#include "OvFilterConditions.h"
-#include "OvFilterStandard.h"
+#include "domain/filter/OvFilter.h"
+#include "domain/filter/OvFilterConditions.h"
+#include "domain/filter/OvFilterStandard.h"
+#include "shared/OvClock.h"
+#include "shared/OvError.h"
 
 #include <QDateTime>
 #include <QMap>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FbQuery.h"
-#include "OvDialogs.h"
-#include "OvSession.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvSession.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbQuery.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "NotifyDbTestSupport.h"
-#include "NotifyLogCtrl.h"
-#include "OvEvents.h"
-#include "OvNotifyCheck.h"
-#include "OvNotifyEventsRows.h"
+#include "data/OvEvents.h"
+#include "domain/notify/NotifyLogCtrl.h"
+#include "domain/notify/OvNotifyCheck.h"
+#include "domain/notify/OvNotifyEventsRows.h"
+#include "tests/domain/NotifyDbTestSupport.h"
 
 #include <QList>
 

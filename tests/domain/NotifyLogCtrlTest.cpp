@@ -1,5 +1,5 @@
-#include "NotifyLogCtrl.h"
-#include "OvError.h"
+#include "domain/notify/NotifyLogCtrl.h"
+#include "shared/OvError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "OvAppFolders.h"
+#include "domain/settings/OvAppFolders.h"
 
-#include "SettingsTestEnv.h"
+#include "tests/domain/SettingsTestEnv.h"
 
 #include <gtest/gtest.h>
 

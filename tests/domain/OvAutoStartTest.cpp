@@ -1,7 +1,7 @@
-#include "OvAutoStart.h"
+#include "domain/settings/OvAutoStart.h"
 
-#include "OvError.h"
-#include "SettingsTestEnv.h"
+#include "shared/OvError.h"
+#include "tests/domain/SettingsTestEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "OvCalendarRecurrence.h"
-#include "OvDateTime.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "OvNextOccurrence.h"
-#include "RecurrenceManager.h"
+#include "domain/calendar/OvCalendarRecurrence.h"
+#include "domain/recurrence/OvNextOccurrence.h"
+#include "domain/recurrence/RecurrenceManager.h"
+#include "shared/OvDateTime.h"
+#include "shared/OvError.h"
+#include "tests/support/OvGTest.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "OvNotifyEventsRows.h"
-#include "OvCalendarResourceIds.h"
-#include "OvError.h"
-#include "OvEvents.h"
+#include "domain/notify/OvNotifyEventsRows.h"
+#include "data/OvEvents.h"
+#include "domain/calendar/OvCalendarResourceIds.h"
+#include "shared/OvError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "OvSecretStore.h"
+#include "domain/settings/OvSecretStore.h"
 
-#include "ApplicationPropertiesManager.h"
-#include "Settings.h"
-#include "SettingsTestEnv.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "domain/settings/Settings.h"
+#include "tests/domain/SettingsTestEnv.h"
 
 #include <QDBusConnection>
 #include <QProcess>

@@ -1,8 +1,8 @@
-#include "NotifyDbTestSupport.h"
-#include "OvCalendarRecurrence.h"
-#include "OvDateTime.h"
-#include "OvTaskRecurrenceWriter.h"
-#include "RecurrenceManager.h"
+#include "domain/calendar/OvCalendarRecurrence.h"
+#include "domain/recurrence/OvTaskRecurrenceWriter.h"
+#include "domain/recurrence/RecurrenceManager.h"
+#include "shared/OvDateTime.h"
+#include "tests/domain/NotifyDbTestSupport.h"
 
 #include <QDomDocument>
 

@@ -1,7 +1,7 @@
-#include "OvDateTime.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "RecurrenceManager.h"
+#include "domain/recurrence/RecurrenceManager.h"
+#include "shared/OvDateTime.h"
+#include "shared/OvError.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDate>
 #include <QLocale>

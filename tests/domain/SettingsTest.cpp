@@ -1,7 +1,7 @@
-#include "Settings.h"
+#include "domain/settings/Settings.h"
 
-#include "OvError.h"
-#include "SettingsTestEnv.h"
+#include "shared/OvError.h"
+#include "tests/domain/SettingsTestEnv.h"
 
 #include <QDate>
 #include <QDateTime>

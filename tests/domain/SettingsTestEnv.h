@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OvAppFolders.h"
-#include "OvSecretStore.h"
+#include "domain/settings/OvAppFolders.h"
+#include "domain/settings/OvSecretStore.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "SQLQueryData.h"
+#include "domain/sql/SQLQueryData.h"
 
-#include "OvDateTime.h"
-#include "OvError.h"
-#include "OvGTest.h"
+#include "shared/OvDateTime.h"
+#include "shared/OvError.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDateTime>
 #include <QLocale>

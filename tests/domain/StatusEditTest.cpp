@@ -1,7 +1,7 @@
-#include "OvGTest.h"
-#include "OvStatusEdit.h"
-#include "OvWorkflow.h"
-#include "SQLQueryData.h"
+#include "domain/sql/SQLQueryData.h"
+#include "domain/workflow/OvStatusEditData.h"
+#include "domain/workflow/OvWorkflow.h"
+#include "tests/support/OvGTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Files written by an earlier build of the program: loading each must give the values it was
 // written with, and writing those values again must give the same bytes. A change of a class,
 // method or file name must never show here.
-#include "ApplicationPropertiesManager.h"
-#include "CustomFields.h"
-#include "OvFilter.h"
-#include "OvFilterConditions.h"
-#include "OvFilterStandard.h"
-#include "RecurrenceManager.h"
-#include "SettingsTestEnv.h"
-#include "SrvProp.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/filter/OvFilter.h"
+#include "domain/filter/OvFilterConditions.h"
+#include "domain/filter/OvFilterStandard.h"
+#include "domain/recurrence/RecurrenceManager.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "shared/SrvProp.h"
+#include "tests/domain/SettingsTestEnv.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "OvBitmap.h"
-#include "OvDefaultStatusImages.h"
-#include "OvGTest.h"
-#include "OvStatusBinding.h"
-#include "OvWorkflow.h"
+#include "domain/common/OvBitmap.h"
+#include "domain/workflow/OvDefaultStatusImages.h"
+#include "domain/workflow/OvStatusBinding.h"
+#include "domain/workflow/OvWorkflow.h"
+#include "tests/support/OvGTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ImportOCXML.h"
-#include "OcxmlTestSupport.h"
-#include "OvDialogs.h"
-#include "OvEvents.h"
-#include "OvGTest.h"
-#include "OvTestDatabase.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvEvents.h"
+#include "data/dm_dm_u.h"
+#include "exchange/ImportOCXML.h"
+#include "tests/exchange/OcxmlTestSupport.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QDomDocument>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "OcxmlTestSupport.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "OvOcxmlReader.h"
-#include "OvText.h"
+#include "exchange/OvOcxmlReader.h"
+#include "shared/OvError.h"
+#include "shared/OvText.h"
+#include "tests/exchange/OcxmlTestSupport.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDomDocument>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbScriptRunner.h"
-#include "FbTransaction.h"
-#include "OvError.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbScriptRunner.h"
+#include "fb/FbTransaction.h"
+#include "shared/OvError.h"
 
 #include <QDir>
 #include <QFile>

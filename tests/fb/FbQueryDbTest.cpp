@@ -1,16 +1,16 @@
-#include "FbBlob.h"
-#include "FbCommon.h"
-#include "FbQuery.h"
-#include "FbScriptRunner.h"
-#include "FbService.h"
-#include "FbTestSupport.h"
-#include "FbTransaction.h"
+#include "fb/FbBlob.h"
+#include "fb/FbCommon.h"
+#include "fb/FbQuery.h"
+#include "fb/FbScriptRunner.h"
+#include "fb/FbService.h"
+#include "fb/FbTransaction.h"
+#include "tests/fb/FbTestSupport.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
 
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
 
 #include <gtest/gtest.h>
 

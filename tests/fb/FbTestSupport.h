@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FbDatabase.h"
+#include "fb/FbDatabase.h"
 
 #include <QTemporaryDir>
 

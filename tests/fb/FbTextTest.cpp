@@ -1,9 +1,9 @@
-#include "FbConnectionString.h"
-#include "FbNamedParams.h"
-#include "FbScriptRunner.h"
-#include "OvError.h"
+#include "fb/FbConnectionString.h"
+#include "fb/FbNamedParams.h"
+#include "fb/FbScriptRunner.h"
+#include "shared/OvError.h"
 
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "NetworkUtils.h"
-#include "OvGTest.h"
+#include "shared/NetworkUtils.h"
+#include "tests/support/OvGTest.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "OvDateTime.h"
-#include "OvGTest.h"
+#include "shared/OvDateTime.h"
+#include "tests/support/OvGTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "OvRegistrationStore.h"
-#include "OvError.h"
-#include "OvGTest.h"
-#include "SrvProp.h"
+#include "shared/OvRegistrationStore.h"
+#include "shared/OvError.h"
+#include "shared/SrvProp.h"
+#include "tests/support/OvGTest.h"
 
 #include <QDir>
 #include <QFile>

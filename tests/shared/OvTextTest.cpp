@@ -1,5 +1,5 @@
-#include "OvText.h"
-#include "OvGTest.h"
+#include "shared/OvText.h"
+#include "tests/support/OvGTest.h"
 
 #include <gtest/gtest.h>
 

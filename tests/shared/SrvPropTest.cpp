@@ -1,6 +1,6 @@
-#include "SrvProp.h"
-#include "OvError.h"
-#include "OvGTest.h"
+#include "shared/SrvProp.h"
+#include "shared/OvError.h"
+#include "tests/support/OvGTest.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

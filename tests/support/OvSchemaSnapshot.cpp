@@ -1,8 +1,8 @@
-#include "OvSchemaSnapshot.h"
+#include "tests/support/OvSchemaSnapshot.h"
 
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,10 +1,10 @@
-#include "OvTestDatabase.h"
+#include "tests/support/OvTestDatabase.h"
 
-#include "DbCreator.h"
-#include "DbScripts.h"
-#include "FbQuery.h"
-#include "OvDialogs.h"
-#include "OvError.h"
+#include "data/DbScripts.h"
+#include "data/OvDbCreator.h"
+#include "data/OvDialogs.h"
+#include "fb/FbQuery.h"
+#include "shared/OvError.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FbDatabase.h"
-#include "FbTransaction.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbTransaction.h"
 
 #include <QString>
 #include <QTemporaryDir>

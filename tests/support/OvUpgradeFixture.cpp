@@ -1,9 +1,9 @@
-#include "OvUpgradeFixture.h"
+#include "tests/support/OvUpgradeFixture.h"
 
-#include "DbCreator.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "OvTestDatabase.h"
+#include "data/OvDbCreator.h"
+#include "data/OvDialogs.h"
+#include "shared/OvError.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "OrvanCtlTestSupport.h"
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
+#include "tests/tools/OrvanCtlTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "../exchange/OcxmlTestSupport.h"
-#include "OrvanCtlTestSupport.h"
-#include "OvGTest.h"
-#include "OvTestDatabase.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
+#include "tests/tools/OrvanCtlTestSupport.h"
 
 #include <QTemporaryDir>
 

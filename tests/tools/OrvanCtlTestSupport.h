@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OvCtl.h"
+#include "tools/orvanctl/OvCtl.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OrvanCtlTestSupport.h"
-#include "OvGTest.h"
-#include "OvTestDatabase.h"
-#include "OvUpgradeFixture.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvGTest.h"
+#include "tests/support/OvTestDatabase.h"
+#include "tests/support/OvUpgradeFixture.h"
+#include "tests/tools/OrvanCtlTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,15 +1,15 @@
-#include "OvCtl.h"
+#include "tools/orvanctl/OvCtl.h"
 
-#include "ApplicationPropertiesManager.h"
-#include "DbCreator.h"
-#include "FbConnectionString.h"
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "ImportOCXML.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "PasswordHash.h"
+#include "data/OvDbCreator.h"
+#include "data/OvDialogs.h"
+#include "data/PasswordHash.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "exchange/ImportOCXML.h"
+#include "fb/FbConnectionString.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "shared/OvError.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,15 +1,15 @@
 // The commands upgrade and backup of orvanctl.
 
-#include "OvCtl.h"
+#include "tools/orvanctl/OvCtl.h"
 
-#include "DbUpgrade.h"
-#include "FbConnectionString.h"
-#include "FbDatabase.h"
-#include "FbService.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "OvSession.h"
-#include "dm_dm_u.h"
+#include "data/OvDbUpgrader.h"
+#include "data/OvDialogs.h"
+#include "data/OvSession.h"
+#include "data/dm_dm_u.h"
+#include "fb/FbConnectionString.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbService.h"
+#include "shared/OvError.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "OvCtl.h"
+#include "tools/orvanctl/OvCtl.h"
 
 #include <QCoreApplication>
 
