@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ibase.h>
+#include "fb/FbHandle.h"
 
 #include <QByteArray>
 
@@ -11,9 +11,9 @@ constexpr short CompressedBlobSubType = -15;
 
 namespace FbBlob {
 // Reads the whole blob with the given id.
-QByteArray read(TFbTransaction &transaction, ISC_QUAD id);
+QByteArray read(TFbTransaction &transaction, GDS_QUAD_t id);
 // Writes a new blob and returns its id.
-ISC_QUAD write(TFbTransaction &transaction, const QByteArray &bytes);
+GDS_QUAD_t write(TFbTransaction &transaction, const QByteArray &bytes);
 
 // zlib stream at the default level.
 QByteArray compress(const QByteArray &bytes);

@@ -1,5 +1,7 @@
 #include "fb/FbCommon.h"
 
+#include "fb/FbApi.h"
+
 #include <QStringList>
 
 namespace FbStatus {

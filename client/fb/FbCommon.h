@@ -2,9 +2,9 @@
 
 #include "shared/OvError.h"
 
-#include <ibase.h>
-
 #include <QString>
+
+#include <cstdint>
 
 // Well-known Firebird status codes the client reacts to.
 namespace FbCode {
@@ -16,10 +16,11 @@ constexpr qint64 UserException = 335544517; // exception raised by a procedure o
 } // namespace FbCode
 
 namespace FbStatus {
+// status is the client library's status vector (ISC_STATUS).
 // Throws TOvError with the server's message and codes when the status vector holds an error.
-void check(const ISC_STATUS *status, const QString &context = {});
+void check(const intptr_t *status, const QString &context = {});
 // Builds the error of a status vector.
-TOvError toError(const ISC_STATUS *status, const QString &context = {});
+TOvError toError(const intptr_t *status, const QString &context = {});
 // True when another transaction holds the row: the lock conflict of a no-wait transaction, which
 // Firebird 3 reports for record versions as an update conflict ("deadlock").
 bool isLockConflict(const TOvError &error);

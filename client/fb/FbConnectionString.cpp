@@ -1,5 +1,7 @@
 #include "fb/FbConnectionString.h"
 
+#include "fb/FbApi.h"
+
 TFbConnectionString::TFbConnectionString(const QString &text) : m_text(text.trimmed())
 {
     m_hostPart = hostOf(m_text);

@@ -1,5 +1,7 @@
 #include "fb/FbNamedParams.h"
 
+#include "fb/FbApi.h"
+
 #include <QRegularExpression>
 
 namespace {

@@ -1,9 +1,9 @@
 #include "fb/FbService.h"
 
+#include "fb/FbApi.h"
+
 #include "fb/FbCommon.h"
 #include "fb/FbParameterBlock.h"
-
-#include <ibase.h>
 
 namespace {
 // Closes the service attachment however the run ends.

@@ -2,7 +2,7 @@
 
 #include "fb/FbParameterBlock.h"
 
-#include <ibase.h>
+#include "fb/FbHandle.h"
 
 #include <QStringList>
 
@@ -34,11 +34,11 @@ public:
 
     TFbDatabase &database() const { return m_database; }
     const QStringList &params() const { return m_params; }
-    isc_tr_handle *handle() { return &m_handle; }
+    TFbHandle *handle() { return &m_handle; }
 
 private:
     TFbDatabase &m_database;
     QStringList m_params;
     TFbParameterBlock m_tpb; // built once: unknown parameters fail at construction
-    isc_tr_handle m_handle = 0;
+    TFbHandle m_handle = 0;
 };

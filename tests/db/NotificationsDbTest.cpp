@@ -1,5 +1,6 @@
 // Notifications, their delivery by subscription and visibility, recipients, custom-field kinds
 // and the Firebird events the database posts.
+#include "fb/FbApi.h"
 #include "fb/FbDatabase.h"
 #include "tests/db/SchemaDbSupport.h"
 #include "tests/support/OvGTest.h"
