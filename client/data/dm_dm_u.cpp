@@ -5,19 +5,12 @@
 #include "fb/FbConnectionString.h"
 #include "fb/FbScriptRunner.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTcpSocket>
-#include <QUrl>
 
 namespace {
 const QString LockConflictText =
     QStringLiteral("You can't edit this record now. Another user is editing this record at the moment.");
 const QString ConnectErrorText = QStringLiteral("Error while connecting to SQL server on host '%1'");
-const QString SaveAttachmentTitle = QStringLiteral("Save attachment");
-const QString SaveAttachmentFilter = QStringLiteral("All type (*.*)");
 
 // Commits a transaction started for one operation, or rolls it back when the operation throws.
 class TOwnTransaction
@@ -55,7 +48,6 @@ Tdm_db::Tdm_db(TOvDialogs &dialogs, TOvSession &session) : m_dialogs(dialogs), m
     m_queryW = std::make_unique<TFbQuery>(*m_trW);
     m_spW = std::make_unique<TFbQuery>(*m_trW);
     m_db.setErrorHook([this](const TOvError &error, const QString &sql) { handleError(error, sql); });
-    m_openUrl = [](const QString &url) { return QDesktopServices::openUrl(QUrl::fromUserInput(url)); };
 }
 
 Tdm_db::~Tdm_db()
@@ -175,55 +167,6 @@ void Tdm_db::postEvent(const QString &eventName)
     transaction.commit();
 }
 
-bool Tdm_db::runCheck(const QString &sql, qint64 first, qint64 second)
-{
-    if (!m_trR->isActive())
-        m_trR->start();
-    TFbQuery query(*m_trR);
-    query.execute(sql, {{"first", first}, {"second", second}});
-    return query.next() && query.value(0).toInt() == 1;
-}
-
-bool Tdm_db::checkCreate(qint64 taskId, qint64 resourceId)
-{
-    return runCheck(QStringLiteral("select result from SP_CHECK_CREATE(:first, :second)"), taskId,
-                    resourceId);
-}
-
-bool Tdm_db::checkEditable(qint64 taskId, qint64 resourceId)
-{
-    return runCheck(QStringLiteral("select result from SP_CHECK_EDITABLE(:first, :second)"), taskId,
-                    resourceId);
-}
-
-bool Tdm_db::checkDelete(qint64 taskId, qint64 resourceId)
-{
-    return runCheck(QStringLiteral("select result from SP_CHECK_DELETE(:first, :second)"), taskId,
-                    resourceId);
-}
-
-bool Tdm_db::checkTaskVisibility(qint64 taskId, qint64 resourceId)
-{
-    // This procedure takes the resource first.
-    return runCheck(QStringLiteral("select result from SP_CHECK_TASK_VISIBILITY(:first, :second)"),
-                    resourceId, taskId);
-}
-
-bool Tdm_db::checkParentForTask(qint64 taskId, qint64 parentId)
-{
-    return runCheck(QStringLiteral("select result from SP_CHECK_PARENT_FOR_TASK(:first, :second)"), taskId,
-                    parentId);
-}
-
-bool Tdm_db::isTaskDeleted(qint64 taskId)
-{
-    if (!isConnected())
-        return false;
-    return TFbQuery::scalar(*m_trR, QStringLiteral("select count(*) from tasks where is_delete=1 and id=:id"),
-                            {{"id", taskId}})
-               .toLongLong() > 0;
-}
-
 QMap<qint64, QString> Tdm_db::getTaskAssignees(qint64 taskId)
 {
     QMap<qint64, QString> assignees;
@@ -286,102 +229,4 @@ void Tdm_db::ensureDefaultStatusImages(const QList<QByteArray> &images)
             // A failing row is rolled back; the next one is tried.
         }
     }
-}
-
-bool Tdm_db::storeAttachment(qint64 attachmentId, qint64 taskId, TFbTransaction &transaction,
-                             const QString &note, const QString &source, int kind)
-{
-    QString name = source;
-    QVariant data;
-    QVariant icon;
-    if (kind == AttachmentFile) {
-        const QFileInfo info(source);
-        if (!info.isFile() || info.size() > qint64(m_maxAttachmentMb) * MegaByte)
-            return false;
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly))
-            throw TOvError(QStringLiteral("Cannot read the file '%1': %2").arg(source, file.errorString()));
-        data = file.readAll();
-        name = info.fileName();
-        if (m_iconProvider) {
-            const QByteArray iconBytes = m_iconProvider(source);
-            if (!iconBytes.isEmpty())
-                icon = iconBytes;
-        }
-    }
-    TFbQuery query(transaction);
-    query.execute(
-        QStringLiteral("execute procedure SP_ATTACHMENTS_IU(:id_task, :id, :name, :kind, :data, :icon, "
-                       ":note)"),
-        {{"id_task", taskId},
-         {"id", attachmentId},
-         {"name", name},
-         {"kind", kind},
-         {"data", data},
-         {"icon", icon},
-         {"note", note}});
-    return true;
-}
-
-QString Tdm_db::safeFileName(const QString &name)
-{
-    QString file = name;
-    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    file = file.section(QLatin1Char('/'), -1).trimmed();
-    if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String(".."))
-        return QStringLiteral("attachment");
-    return file;
-}
-
-QString Tdm_db::saveAttachment(qint64 attachmentId, const QString &folder)
-{
-    TFbQuery query(*m_trR);
-    query.execute(QStringLiteral("select name,data from attachments where id=:id"), {{"id", attachmentId}});
-    if (!query.next() || query.isNull(1))
-        return {};
-    const QString name = safeFileName(query.value(0).toString());
-    QString target;
-    if (!folder.isEmpty()) {
-        target = QDir(folder).filePath(name);
-    } else {
-        target =
-            m_dialogs.saveFileName(SaveAttachmentTitle, name, SaveAttachmentFilter, QFileInfo(name).suffix());
-        if (target.isEmpty())
-            return {};
-    }
-    QFile::remove(target);
-    if (QFile::exists(target))
-        return {};
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TOvError(QStringLiteral("Cannot write the file '%1': %2").arg(target, file.errorString()));
-    const QByteArray bytes = query.value(1).toByteArray();
-    if (file.write(bytes) != bytes.size())
-        throw TOvError(QStringLiteral("Cannot write the file '%1': %2").arg(target, file.errorString()));
-    return target;
-}
-
-QString Tdm_db::openAttachment(qint64 attachmentId)
-{
-    TFbQuery query(*m_trR);
-    query.execute(QStringLiteral("select name,data,kind from attachments where id=:id"),
-                  {{"id", attachmentId}});
-    if (!query.next())
-        return {};
-    const QString name = query.value(0).toString();
-    if (query.value(2).toInt() != AttachmentFile)
-        return m_openUrl(name) ? name : QString();
-    if (query.isNull(1))
-        return {};
-    const QString target = QDir(QDir::tempPath()).filePath(safeFileName(name));
-    if (QFile::exists(target) && !QFile::remove(target))
-        return {}; // another program holds the old copy
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    const QByteArray bytes = query.value(1).toByteArray();
-    if (file.write(bytes) != bytes.size())
-        return {};
-    file.close();
-    return m_openUrl(QUrl::fromLocalFile(target).toString()) ? target : QString();
 }

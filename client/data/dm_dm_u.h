@@ -24,8 +24,8 @@ public:
 };
 
 // The client's one connection to the shared database: the read and write transactions, the
-// shared statements, the small database operations many parts call, the SQL error handler and
-// the file side of attachments.
+// shared statements, the small database operations many parts call and the SQL error handler.
+// The access checks are TOvPermissions; the file side of attachments is TOvAttachmentStore.
 class Tdm_db
 {
 public:
@@ -75,12 +75,6 @@ public:
     qint64 adminGroupId();
     bool isCurrentUser(qint64 id) const { return id == m_session.currentUserId; }
     void postEvent(const QString &eventName);
-    bool checkCreate(qint64 taskId, qint64 resourceId);
-    bool checkEditable(qint64 taskId, qint64 resourceId);
-    bool checkDelete(qint64 taskId, qint64 resourceId);
-    bool checkTaskVisibility(qint64 taskId, qint64 resourceId);
-    bool checkParentForTask(qint64 taskId, qint64 parentId);
-    bool isTaskDeleted(qint64 taskId);
     QMap<qint64, QString> getTaskAssignees(qint64 taskId);
     bool isSoleConnection();
     // Adds a comment (rich text) to a task; nothing happens for an empty comment. Uses the
@@ -91,31 +85,10 @@ public:
     // unless some status already has an image.
     void ensureDefaultStatusImages(const QList<QByteArray> &images);
 
-    // Attachments (kind 1 link, 2 stored file) -----------------------------------------------
-    enum TAttachmentKind
-    {
-        AttachmentLink = 1,
-        AttachmentFile = 2
-    };
-    using TIconProvider = std::function<QByteArray(const QString &filePath)>;
-    void setIconProvider(TIconProvider provider) { m_iconProvider = std::move(provider); }
-    void setMaxAttachmentMb(int megabytes) { m_maxAttachmentMb = megabytes; }
-    // Returns false (and stores nothing) for a missing or too large file.
-    bool storeAttachment(qint64 attachmentId, qint64 taskId, TFbTransaction &transaction, const QString &note,
-                         const QString &source, int kind);
-    // Writes a stored file into folder (or where the user chooses); returns the target path or
-    // an empty text when nothing was written.
-    QString saveAttachment(qint64 attachmentId, const QString &folder = {});
-    // Opens a link, or a stored file through a copy in the temporary folder. Returns what was
-    // opened, or an empty text.
-    QString openAttachment(qint64 attachmentId);
-    // A stored attachment's name as a safe file name (no folders, no "..").
-    static QString safeFileName(const QString &name);
-    // Replaced by tests; opens a URL with the desktop.
-    void setUrlOpener(std::function<bool(const QString &url)> opener) { m_openUrl = std::move(opener); }
+    // The dialogs of the module's users (messages, file names).
+    TOvDialogs &dialogs() { return m_dialogs; }
 
 private:
-    bool runCheck(const QString &sql, qint64 first, qint64 second);
     void handleError(const TOvError &error, const QString &sql);
 
     TOvDialogs &m_dialogs;
@@ -130,10 +103,7 @@ private:
     TOvSqlErrorLog m_errorLog;
     qint64 m_rootTaskId = -1;
     qint64 m_adminGroupId = -1;
-    int m_maxAttachmentMb = 20;
     bool m_startupComplete = false;
     bool m_handlingLostConnection = false;
     std::function<void()> m_onConnectionLost;
-    TIconProvider m_iconProvider;
-    std::function<bool(const QString &)> m_openUrl;
 };

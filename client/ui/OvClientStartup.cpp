@@ -43,7 +43,6 @@ int ovRunClient(QApplication &app)
     TOvSession session;
     Tdm_db dm(dialogs, session);
     dm.setErrorLogPath(settings.folders().sqlErrorLogFile());
-    dm.setMaxAttachmentMb(settings.maxFileSize());
 
     window.show();
     if (ensureDefaultDatabase(settings, dialogs) &&

@@ -1,4 +1,5 @@
 #include "data/OvDialogs.h"
+#include "data/OvPermissions.h"
 #include "data/dm_dm_u.h"
 #include "fb/FbCommon.h"
 #include "fb/FbQuery.h"
@@ -18,18 +19,8 @@ class TRecordingDialogs : public TOvSilentDialogs
 public:
     void error(const QString &text) override { errors.append(text); }
     void information(const QString &text) override { infos.append(text); }
-    QString saveFileName(const QString &, const QString &proposed, const QString &,
-                         const QString &suffix) override
-    {
-        proposedNames.append(proposed);
-        suffixes.append(suffix);
-        return nextSaveName;
-    }
     QStringList errors;
     QStringList infos;
-    QStringList proposedNames;
-    QStringList suffixes;
-    QString nextSaveName;
 };
 
 // A database module connected to a fresh test database.
@@ -77,17 +68,17 @@ TEST_F(DbModule, IdentifiersRootAndAdministratorGroup)
 TEST_F(DbModule, RightsChecksOfTheAdministrator)
 {
     const qint64 root = dm.rootTaskId();
-    EXPECT_TRUE(dm.checkCreate(root, 2));
-    EXPECT_TRUE(dm.checkEditable(root, 2));
-    EXPECT_TRUE(dm.checkDelete(root, 2));
-    EXPECT_TRUE(dm.checkTaskVisibility(root, 2));
-    EXPECT_FALSE(dm.checkParentForTask(root, root));
+    EXPECT_TRUE(TOvPermissions(dm).checkCreate(root, 2));
+    EXPECT_TRUE(TOvPermissions(dm).checkEditable(root, 2));
+    EXPECT_TRUE(TOvPermissions(dm).checkDelete(root, 2));
+    EXPECT_TRUE(TOvPermissions(dm).checkTaskVisibility(root, 2));
+    EXPECT_FALSE(TOvPermissions(dm).checkParentForTask(root, root));
 }
 
 TEST_F(DbModule, TaskStateAssigneesAndComments)
 {
     const qint64 task = insertTask(QStringLiteral("Write the report"), dm.rootTaskId());
-    EXPECT_FALSE(dm.isTaskDeleted(task));
+    EXPECT_FALSE(TOvPermissions(dm).isTaskDeleted(task));
     TOvTestDatabase::execWrite(
         dm.tr_w(), QStringLiteral("insert into assignments (id_task, id_resource) values (:t, 2)"),
         {{"t", task}});
@@ -181,70 +172,6 @@ TEST_F(DbModule, LostConnectionIsHandledOnceAndEndsTheOperationSilently)
     EXPECT_EQ(lost, 1);
     EXPECT_FALSE(dm.isConnected());
     EXPECT_EQ(dm.nextId(), 0); // disconnected now: nothing to do
-}
-
-TEST_F(DbModule, AttachmentsAreStoredSavedAndOpenedSafely)
-{
-    const qint64 task = insertTask(QStringLiteral("With files"), dm.rootTaskId());
-    QTemporaryDir files;
-    const QString source = files.filePath(QStringLiteral("plan.txt"));
-    {
-        QFile f(source);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("the plan");
-    }
-    const qint64 fileId = dm.nextId();
-    const qint64 linkId = dm.nextId();
-    ASSERT_TRUE(
-        dm.storeAttachment(fileId, task, dm.tr_w(), QStringLiteral("note"), source, Tdm_db::AttachmentFile));
-    ASSERT_TRUE(dm.storeAttachment(linkId, task, dm.tr_w(), QString(),
-                                   QStringLiteral("https://example.org/spec"), Tdm_db::AttachmentLink));
-    EXPECT_FALSE(dm.storeAttachment(dm.nextId(), task, dm.tr_w(), QString(),
-                                    files.filePath(QStringLiteral("missing")), Tdm_db::AttachmentFile));
-    dm.setMaxAttachmentMb(0);
-    EXPECT_FALSE(dm.storeAttachment(dm.nextId(), task, dm.tr_w(), QString(), source, Tdm_db::AttachmentFile));
-    dm.tr_w().commit();
-    dm.tr_r().commit();
-    dm.tr_r().start();
-    EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), QStringLiteral("select count(*) from attachments")).toInt(), 2);
-
-    QTemporaryDir target;
-    const QString saved = dm.saveAttachment(fileId, target.path());
-    EXPECT_EQ(saved, target.filePath(QStringLiteral("plan.txt")));
-    QFile f(saved);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("the plan"));
-    EXPECT_TRUE(dm.saveAttachment(linkId, target.path()).isEmpty()); // a link has no data
-
-    // Without a folder the user is asked; cancelling writes nothing.
-    EXPECT_TRUE(dm.saveAttachment(fileId).isEmpty());
-    EXPECT_EQ(dialogs.proposedNames, QStringList{QStringLiteral("plan.txt")});
-    EXPECT_EQ(dialogs.suffixes, QStringList{QStringLiteral("txt")});
-
-    QStringList opened;
-    dm.setUrlOpener([&](const QString &url) {
-        opened.append(url);
-        return true;
-    });
-    EXPECT_EQ(dm.openAttachment(linkId), QStringLiteral("https://example.org/spec"));
-    const QString copy = dm.openAttachment(fileId);
-    EXPECT_EQ(copy, QDir(QDir::tempPath()).filePath(QStringLiteral("plan.txt")));
-    EXPECT_EQ(opened.size(), 2);
-    QFile::remove(copy);
-}
-
-TEST(DbModuleNames, StoredNamesCannotLeaveTheTargetFolder)
-{
-    struct Case
-    {
-        const char *stored, *safe;
-    } cases[] = {
-        {"report.pdf", "report.pdf"}, {"../../etc/passwd", "passwd"}, {"..\\..\\boot.ini", "boot.ini"},
-        {"/abs/path/x.doc", "x.doc"}, {"..", "attachment"},           {"", "attachment"},
-        {"dir/", "attachment"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(Tdm_db::safeFileName(QString::fromUtf8(c.stored)), QString::fromUtf8(c.safe)) << c.stored;
 }
 
 TEST(DbModuleConnect, LocalPathOpensWithoutProbeAndUnreachableHostShowsTheMessage)

@@ -12,6 +12,22 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Records the file names the user is asked for, and answers with nextSaveName.
+class TRecordingDialogs : public TOvSilentDialogs
+{
+public:
+    QString saveFileName(const QString &, const QString &proposed, const QString &,
+                         const QString &suffix) override
+    {
+        proposedNames.append(proposed);
+        suffixes.append(suffix);
+        return nextSaveName;
+    }
+    QStringList proposedNames;
+    QStringList suffixes;
+    QString nextSaveName;
+};
+
 // The item editor's side of attachments on a fresh database: one task, a folder for source files.
 class AttachmentStore : public ::testing::Test
 {
@@ -22,7 +38,7 @@ protected:
         dm.setErrorLogPath(files.filePath(QStringLiteral("sql_error.log")));
         dm.connect(testDb.path(), QString::fromLatin1(TOvTestDatabase::User),
                    QString::fromLatin1(TOvTestDatabase::Password));
-        dm.setIconProvider([this](const QString &) {
+        store.setIconProvider([this](const QString &) {
             ++iconsRead;
             return QByteArray("ICON");
         });
@@ -108,7 +124,7 @@ protected:
 
     TOvTestDatabase testDb;
     QTemporaryDir files;
-    TOvSilentDialogs dialogs;
+    TRecordingDialogs dialogs;
     TOvSession session;
     Tdm_db dm{dialogs, session};
     TOvAttachmentStore store{dm};
@@ -209,7 +225,7 @@ TEST_F(AttachmentStore, DeletingAStoredOneRemovesBothRows)
 
 TEST_F(AttachmentStore, AMissingOrTooLargeNewFileIsSkipped)
 {
-    dm.setMaxAttachmentMb(1);
+    store.setMaxAttachmentMb(1);
     TAttachmentList list;
     addFile(list, files.filePath(QStringLiteral("gone.txt")));
     addFile(list, sourceFile(QStringLiteral("big.bin"), QByteArray(1048577, 'b')));
@@ -259,4 +275,71 @@ TEST_F(AttachmentStore, ACopyStoresEveryFileAgainUnderNewIds)
                                      QStringLiteral("report.txt|2|first report"),
                                      QStringLiteral("report.txt|2|second report")}));
     EXPECT_EQ(rows(task), original);
+}
+
+TEST_F(AttachmentStore, FilesAndLinksAreStoredSavedAndOpenedSafely)
+{
+    QTemporaryDir sources;
+    const QString source = sources.filePath(QStringLiteral("plan.txt"));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the plan");
+    }
+    const qint64 fileId = dm.nextId();
+    const qint64 linkId = dm.nextId();
+    ASSERT_TRUE(store.storeAttachment(fileId, task, dm.tr_w(), QStringLiteral("note"), source,
+                                      TOvAttachmentStore::AttachmentFile));
+    ASSERT_TRUE(store.storeAttachment(linkId, task, dm.tr_w(), QString(),
+                                      QStringLiteral("https://example.org/spec"),
+                                      TOvAttachmentStore::AttachmentLink));
+    EXPECT_FALSE(store.storeAttachment(dm.nextId(), task, dm.tr_w(), QString(),
+                                       sources.filePath(QStringLiteral("missing")),
+                                       TOvAttachmentStore::AttachmentFile));
+    store.setMaxAttachmentMb(0);
+    EXPECT_FALSE(store.storeAttachment(dm.nextId(), task, dm.tr_w(), QString(), source,
+                                       TOvAttachmentStore::AttachmentFile));
+    dm.tr_w().commit();
+    dm.tr_r().commit();
+    dm.tr_r().start();
+    EXPECT_EQ(TFbQuery::scalar(dm.tr_r(), QStringLiteral("select count(*) from attachments")).toInt(), 2);
+
+    QTemporaryDir target;
+    const QString saved = store.saveAttachment(fileId, target.path());
+    EXPECT_EQ(saved, target.filePath(QStringLiteral("plan.txt")));
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the plan"));
+    EXPECT_TRUE(store.saveAttachment(linkId, target.path()).isEmpty()); // a link has no data
+
+    // Without a folder the user is asked; cancelling writes nothing.
+    EXPECT_TRUE(store.saveAttachment(fileId).isEmpty());
+    EXPECT_EQ(dialogs.proposedNames, QStringList{QStringLiteral("plan.txt")});
+    EXPECT_EQ(dialogs.suffixes, QStringList{QStringLiteral("txt")});
+
+    QStringList opened;
+    store.setUrlOpener([&](const QString &url) {
+        opened.append(url);
+        return true;
+    });
+    EXPECT_EQ(store.openAttachment(linkId), QStringLiteral("https://example.org/spec"));
+    const QString copy = store.openAttachment(fileId);
+    EXPECT_EQ(copy, QDir(QDir::tempPath()).filePath(QStringLiteral("plan.txt")));
+    EXPECT_EQ(opened.size(), 2);
+    QFile::remove(copy);
+}
+
+TEST(AttachmentStoreNames, StoredNamesCannotLeaveTheTargetFolder)
+{
+    struct Case
+    {
+        const char *stored, *safe;
+    } cases[] = {
+        {"report.pdf", "report.pdf"}, {"../../etc/passwd", "passwd"}, {"..\\..\\boot.ini", "boot.ini"},
+        {"/abs/path/x.doc", "x.doc"}, {"..", "attachment"},           {"", "attachment"},
+        {"dir/", "attachment"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TOvAttachmentStore::safeFileName(QString::fromUtf8(c.stored)), QString::fromUtf8(c.safe))
+            << c.stored;
 }

@@ -1,4 +1,5 @@
 #include "data/OvEvents.h"
+#include "data/OvPermissions.h"
 #include "domain/notify/NotifyLogCtrl.h"
 #include "domain/notify/OvNotifyLogSource.h"
 #include "domain/recurrence/RecurrenceManager.h"
@@ -182,8 +183,8 @@ TEST_F(WorkflowDb, TasksTheUserMayNotEditAreSkippedAndReported)
     exec(QStringLiteral("insert into task_ag (id_task, id_ag, access_type, is_data) values (:t, 3, 2, 0)"),
          {{"t", locked}});
     dm.tr_r().commit();
-    ASSERT_TRUE(dm.checkEditable(open, user));
-    ASSERT_FALSE(dm.checkEditable(locked, user));
+    ASSERT_TRUE(TOvPermissions(dm).checkEditable(open, user));
+    ASSERT_FALSE(TOvPermissions(dm).checkEditable(locked, user));
 
     TOvChangeStatusRun clerk(dm, user, messages);
     clerk.setEvents(&bus);

@@ -2,6 +2,7 @@
 
 #include "data/OvDialogs.h"
 #include "data/OvEvents.h"
+#include "data/OvPermissions.h"
 #include "data/dm_dm_u.h"
 #include "domain/notify/NotifyLogCtrl.h"
 #include "domain/recurrence/OvTaskRecurrenceWriter.h"
@@ -114,7 +115,7 @@ TOvChangeStatusRun::TResult TOvChangeStatusRun::change(qint64 statusId, const QL
         TFbQuery procedure(transaction);
         procedure.prepare(ChangeStatusSql);
         for (qint64 taskId : std::as_const(ids)) {
-            if (!m_db.checkEditable(taskId, m_userId)) {
+            if (!TOvPermissions(m_db).checkEditable(taskId, m_userId)) {
                 result.skipped.append(taskId);
                 continue;
             }

@@ -1,0 +1,56 @@
+#include "data/OvPermissions.h"
+
+#include "data/dm_dm_u.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+
+bool TOvPermissions::runCheck(const QString &sql, qint64 first, qint64 second)
+{
+    TFbTransaction &tr = m_db.tr_r();
+    if (!tr.isActive())
+        tr.start();
+    TFbQuery query(tr);
+    query.execute(sql, {{"first", first}, {"second", second}});
+    return query.next() && query.value(0).toInt() == 1;
+}
+
+bool TOvPermissions::checkCreate(qint64 taskId, qint64 resourceId)
+{
+    return runCheck(QStringLiteral("select result from SP_CHECK_CREATE(:first, :second)"), taskId,
+                    resourceId);
+}
+
+bool TOvPermissions::checkEditable(qint64 taskId, qint64 resourceId)
+{
+    return runCheck(QStringLiteral("select result from SP_CHECK_EDITABLE(:first, :second)"), taskId,
+                    resourceId);
+}
+
+bool TOvPermissions::checkDelete(qint64 taskId, qint64 resourceId)
+{
+    return runCheck(QStringLiteral("select result from SP_CHECK_DELETE(:first, :second)"), taskId,
+                    resourceId);
+}
+
+bool TOvPermissions::checkTaskVisibility(qint64 taskId, qint64 resourceId)
+{
+    // This procedure takes the resource first.
+    return runCheck(QStringLiteral("select result from SP_CHECK_TASK_VISIBILITY(:first, :second)"),
+                    resourceId, taskId);
+}
+
+bool TOvPermissions::checkParentForTask(qint64 taskId, qint64 parentId)
+{
+    return runCheck(QStringLiteral("select result from SP_CHECK_PARENT_FOR_TASK(:first, :second)"), taskId,
+                    parentId);
+}
+
+bool TOvPermissions::isTaskDeleted(qint64 taskId)
+{
+    if (!m_db.isConnected())
+        return false;
+    return TFbQuery::scalar(m_db.tr_r(),
+                            QStringLiteral("select count(*) from tasks where is_delete=1 and id=:id"),
+                            {{"id", taskId}})
+               .toLongLong() > 0;
+}
