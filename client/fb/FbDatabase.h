@@ -2,7 +2,7 @@
 
 #include "fb/FbConnectionString.h"
 
-#include <ibase.h>
+#include "fb/FbHandle.h"
 
 #include <QString>
 
@@ -84,7 +84,7 @@ public:
             m_errorHook(error, sql);
     }
 
-    isc_db_handle *handle() { return &m_handle; }
+    TFbHandle *handle() { return &m_handle; }
 
 private:
     QByteArray infoItem(char item);
@@ -92,7 +92,7 @@ private:
     int intInfoItem(char item);
     void remember(const QString &connection, const QString &user, const QString &password);
 
-    isc_db_handle m_handle = 0;
+    TFbHandle m_handle = 0;
     QString m_connection;
     QString m_user;
     QString m_password;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ibase.h>
+#include "fb/FbHandle.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +12,8 @@
 #include <vector>
 
 class TFbTransaction;
+// The client library's descriptor area of a statement's columns or parameters.
+struct TFbSqlda;
 
 // A DSQL statement in one transaction: prepared with ":name" parameters, executed, and read
 // row by row as QVariants. Types: NULL is an invalid QVariant; SMALLINT/INTEGER give int,
@@ -83,7 +85,7 @@ private:
     QVariant decode(Field &field);
 
     TFbTransaction &m_transaction;
-    isc_stmt_handle m_handle = 0;
+    TFbHandle m_handle = 0;
     QString m_sql;
     int m_statementType = 0;
     bool m_cursorOpen = false;
@@ -91,8 +93,8 @@ private:
     std::optional<bool> m_compression;
     bool m_namedParams = true;
 
-    std::unique_ptr<XSQLDA, void (*)(void *)> m_out;
-    std::unique_ptr<XSQLDA, void (*)(void *)> m_in;
+    std::unique_ptr<TFbSqlda, void (*)(void *)> m_out;
+    std::unique_ptr<TFbSqlda, void (*)(void *)> m_in;
     std::vector<Field> m_fields;
     std::vector<Param> m_params;
     QStringList m_paramNames;
