@@ -1,5 +1,7 @@
 #include "fb/FbDatabase.h"
 
+#include "fb/FbApi.h"
+
 #include "fb/FbCommon.h"
 #include "fb/FbParameterBlock.h"
 #include "fb/FbSqlText.h"

@@ -1,5 +1,7 @@
 #include "fb/FbQuery.h"
 
+#include "fb/FbApi.h"
+
 #include "fb/FbBlob.h"
 #include "fb/FbCommon.h"
 #include "fb/FbDatabase.h"
@@ -18,9 +20,9 @@ constexpr int Dialect = 3;
 // Days between the Firebird epoch (1858-11-17) and the Julian day count of QDate.
 constexpr qint64 FirebirdEpochJulianDay = 2400001;
 
-XSQLDA *allocateSqlda(int count)
+TFbSqlda *allocateSqlda(int count)
 {
-    auto *sqlda = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(count)));
+    auto *sqlda = static_cast<TFbSqlda *>(std::calloc(1, XSQLDA_LENGTH(count)));
     if (!sqlda)
         throw std::bad_alloc();
     sqlda->version = SQLDA_VERSION1;

@@ -1,5 +1,7 @@
 #include "fb/FbService.h"
 
+#include "fb/FbApi.h"
+
 #include "fb/FbCommon.h"
 #include "fb/FbDatabase.h"
 #include "fb/FbParameterBlock.h"

@@ -1,5 +1,7 @@
 #include "fb/FbTransaction.h"
 
+#include "fb/FbApi.h"
+
 #include "fb/FbCommon.h"
 #include "fb/FbDatabase.h"
 

@@ -60,7 +60,6 @@ int ovRunClient(QApplication &app)
     TOvAppPropertiesMng &settings = prop.settings();
     Tdm_db db(dialogs, prop.session());
     db.setErrorLogPath(settings.folders().sqlErrorLogFile());
-    db.setMaxAttachmentMb(settings.maxFileSize());
     prop.setDatabase(&db);
     prop.setDialogs(&dialogs);
     TOvProgressWindow progress;

@@ -1,3 +1,4 @@
+#include "data/OvPermissions.h"
 #include "domain/recurrence/RecurrenceManager.h"
 #include "domain/workflow/OvWorkflow.h"
 #include "tests/ui/EditorTestSupport.h"
@@ -304,7 +305,7 @@ TEST_F(ItemEditor, RightsAreCheckedWhenSaving)
             QStringLiteral(
                 "insert into task_ag (id_task, id_ag, access_type, is_data) values (:t, :g, :a, 0)"),
             {{QStringLiteral("t"), folder}, {QStringLiteral("g"), personal}, {QStringLiteral("a"), right}});
-    ASSERT_FALSE(db.dm.checkCreate(folder, user));
+    ASSERT_FALSE(TOvPermissions(db.dm).checkCreate(folder, user));
     db.session.currentUserId = user;
     db.session.isAdmin = false;
 

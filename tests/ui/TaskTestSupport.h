@@ -122,7 +122,7 @@ public:
     }
     void grantAll(qint64 task, qint64 resource)
     {
-        for (int right : {create, edit, deleteAt, See})
+        for (int right : {Create, Edit, Delete, See})
             setRight(task, resource, right, true);
     }
     QVariant column(qint64 taskId, const char *name)

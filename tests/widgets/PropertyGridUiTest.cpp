@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 using OvWidgetsTest::TModelCheck;
-using kind = TOvPropertyEditorKind;
+using Kind = TOvPropertyEditorKind;
 
 namespace {
 QList<TOvPropertyListItem> levels()

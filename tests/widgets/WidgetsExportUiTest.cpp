@@ -74,7 +74,7 @@ protected:
     void SetUp() override
     {
         QList<QVariantList> list = rows(6);
-        list[1][name] = QStringLiteral("<b>Tom & \"Jerry\"</b>");
+        list[1][Name] = QStringLiteral("<b>Tom & \"Jerry\"</b>");
         source.setRows(list);
         grid.setColumns(columns());
         grid.setSource(&source);

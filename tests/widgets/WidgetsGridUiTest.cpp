@@ -455,8 +455,8 @@ TEST_F(WidgetsGrid, HitTestsTellRowsGroupsHeaderAndEmptyArea)
 TEST_F(WidgetsGrid, PreviewShowsPlainOrRichNotes)
 {
     QList<QVariantList> list = rows(3);
-    list[0][note] = QStringLiteral("{\\rtf1\\ansi {\\b Bold} note\\par second line}");
-    list[1][note] = QString();
+    list[0][Note] = QStringLiteral("{\\rtf1\\ansi {\\b Bold} note\\par second line}");
+    list[1][Note] = QString();
     source.setRows(list);
     grid.setPreviewField("NOTE");
     grid.setPreviewVisible(true);
@@ -499,12 +499,12 @@ TEST_F(WidgetsGrid, RowsThatVanishedBeforeReadingAreDropped)
 TEST_F(WidgetsGrid, AutoWidthFillsTheViewAndBestFitFitsTheText)
 {
     QList<QVariantList> list = rows(5);
-    list[2][name] = QStringLiteral("A name much longer than the column was designed for");
+    list[2][Name] = QStringLiteral("A name much longer than the column was designed for");
     source.setRows(list);
     show();
     grid.bestFitColumn("GVColumn_NAME");
     EXPECT_GE(grid.columnWidth("GVColumn_NAME"),
-              view()->fontMetrics().horizontalAdvance(list[2][name].toString()));
+              view()->fontMetrics().horizontalAdvance(list[2][Name].toString()));
     grid.setColumnAutoWidth(true);
     QApplication::processEvents();
     int total = 0;

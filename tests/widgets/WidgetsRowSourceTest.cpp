@@ -44,7 +44,7 @@ TEST(WidgetsRowSource, ReadsForwardPageByPage)
     EXPECT_EQ(source.fetchedCount(), 30);
     EXPECT_FALSE(source.fetchUpTo(35));
     EXPECT_EQ(source.fetchedCount(), 35);
-    EXPECT_FALSE(source.value(40, id).isValid());
+    EXPECT_FALSE(source.value(40, Id).isValid());
 }
 
 TEST(WidgetsRowSource, FindsKeysReadingOnlyAsFarAsNeeded)
@@ -78,7 +78,7 @@ TEST_P(WidgetsRowSourceSort, OrdersRowsAndRequeries)
     source.setSortOrder(GetParam().sort);
     EXPECT_EQ(before.count(), 1);
     EXPECT_EQ(after.count(), 1);
-    EXPECT_EQ(column(source, id), GetParam().ids);
+    EXPECT_EQ(column(source, Id), GetParam().ids);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,7 +118,7 @@ TEST_P(WidgetsRowSourceFilter, KeepsMatchingRows)
     TOvMemoryRowSource source(fields());
     source.setRows(sample());
     source.setColumnFilters(GetParam().filters);
-    EXPECT_EQ(column(source, id), GetParam().ids);
+    EXPECT_EQ(column(source, Id), GetParam().ids);
     EXPECT_EQ(source.rowCount(), GetParam().ids.size());
 }
 
@@ -205,7 +205,7 @@ TEST(WidgetsRowSource, GroupCountsFollowTheRowOrder)
         source.fetchUpTo(first + group.rowCount - 1);
         for (int r = first; r < first + group.rowCount; ++r)
             EXPECT_EQ(source.value(r, Status), group.values[0]);
-        EXPECT_GT(source.value(first, name).toString(), source.value(first + 1, name).toString());
+        EXPECT_GT(source.value(first, Name).toString(), source.value(first + 1, Name).toString());
         first += group.rowCount;
     }
     // Hours of status 3 rows (i = 2, 5, 8, 11): 2 + 0 + 3 + 1.
@@ -226,7 +226,7 @@ TEST(WidgetsRowSource, GroupsByDateAndByOrderField)
     // Groups of a status ordered by the status's own order (FOLLOW here: 3 before 1 before 2).
     QList<QVariantList> list = rows(9);
     for (QVariantList &r : list)
-        r[follow] = QList<int>{0, 20, 30, 10}[r[Status].toInt()];
+        r[Follow] = QList<int>{0, 20, 30, 10}[r[Status].toInt()];
     source.setRows(list);
     source.setGrouping({{"STATUS", Qt::AscendingOrder, false, "FOLLOW"}});
     groups = source.groupCounts({});
@@ -261,7 +261,7 @@ TEST(WidgetsRowSource, ChangedValueIsAnnouncedForReadRowsOnly)
     EXPECT_TRUE(source.setValue(qlonglong(1005), "NAME", QStringLiteral("Later")));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(source.setValue(qlonglong(1), "NAME", QStringLiteral("Nobody")));
-    EXPECT_EQ(source.value(1, name).toString(), QStringLiteral("Renamed"));
+    EXPECT_EQ(source.value(1, Name).toString(), QStringLiteral("Renamed"));
 }
 
 struct TCompareCase

@@ -52,7 +52,7 @@ int TOvDateFilterDataObject::dateRangeKind() const
         return relativeKind(relativeIndex);
     case OneDate:
         return 14 + std::clamp(operatorIndex, 0, OperatorCount - 1);
-    case range:
+    case Range:
         return 13;
     default:
         return 0;
@@ -71,7 +71,7 @@ QString TOvDateFilterDataObject::dataObjectToString() const
         text = operatorTexts().value(operatorIndex) + QLatin1Char(' ') +
                locale.toString(oneDate, QLocale::ShortFormat);
         break;
-    case range:
+    case Range:
         text = locale.toString(beginDate, QLocale::ShortFormat) + QStringLiteral(" - ") +
                locale.toString(endDate, QLocale::ShortFormat);
         break;

@@ -10,7 +10,7 @@
 const QString TOvFilterVGridCtrl::CustomFieldCategory = QStringLiteral("catCustomFields");
 
 namespace {
-using kind = TOvPropertyEditorKind;
+using Kind = TOvPropertyEditorKind;
 
 QString rowOf(const TOvPropertyGrid &grid, const QString &tail)
 {

@@ -1,5 +1,7 @@
 #include "ui/items/FrmBaseEditItem.h"
 
+#include "data/OvPermissions.h"
+
 #include "data/OvDialogs.h"
 #include "data/dm_dm_u.h"
 #include "data/rtf/OvRtf.h"
@@ -480,7 +482,7 @@ QWidget *TFrmBaseEditItem::buildAttachmentsPage()
         if (!a)
             return;
         if (a->isFile() && a->state() == TAttachment::StateUnchanged && a->id() > 0)
-            dm().openAttachment(a->id());
+            TOvAttachmentStore(dm()).openAttachment(a->id());
         else if (a->isFile())
             QDesktopServices::openUrl(QUrl::fromLocalFile(a->name()));
         else
@@ -1335,14 +1337,15 @@ TOvCheck TFrmBaseEditItem::validate()
     if (editing() && group == recordId())
         return {InvalidGroupText, groupControl};
     const qint64 user = m_session.currentUserId;
-    if (editing() && !dm().checkParentForTask(recordId(), group))
+    if (editing() && !TOvPermissions(dm()).checkParentForTask(recordId(), group))
         return {InvalidGroupText, groupControl};
-    if (editing() && !dm().checkEditable(recordId(), user))
+    if (editing() && !TOvPermissions(dm()).checkEditable(recordId(), user))
         return {NoEditRightsText, {}};
     if (editing() && group != m_originalGroup &&
-        (!dm().checkCreate(group, user) || !dm().checkDelete(m_originalGroup, user)))
+        (!TOvPermissions(dm()).checkCreate(group, user) ||
+         !TOvPermissions(dm()).checkDelete(m_originalGroup, user)))
         return {NoMoveRightsText, {}};
-    if (!editing() && !dm().checkCreate(group, user))
+    if (!editing() && !TOvPermissions(dm()).checkCreate(group, user))
         return {NoCreateRightsText, {}};
     if (usesStatus() && m_priority->currentIndex() < 0)
         return TOvCheck::fill(QStringLiteral("Priority"));

@@ -213,7 +213,7 @@ void TFrmMain::createActions()
         if (*def.icon)
             action->setIcon(QIcon::fromTheme(QString::fromLatin1(def.icon)));
         action->setCheckable(def.flags & TOvActionDef::Checkable);
-        action->setChecked(def.flags & TOvActionDef::checked);
+        action->setChecked(def.flags & TOvActionDef::Checked);
         action->setCommandCode(def.code);
         action->setProperty("tag", def.tag);
         if (def.flags & TOvActionDef::CalendarViewMode)

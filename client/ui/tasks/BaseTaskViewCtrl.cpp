@@ -1,5 +1,8 @@
 #include "ui/tasks/BaseTaskViewCtrl.h"
 
+#include "data/OvPermissions.h"
+#include "domain/attachments/OvAttachmentStore.h"
+
 #include "data/OvDialogs.h"
 #include "data/OvEvents.h"
 #include "data/dm_dm_u.h"
@@ -471,11 +474,11 @@ bool TOvBaseTaskViewCtrl::checkRight(const char *procedure, qint64 taskId)
     if (m_dm) {
         const QByteArray name(procedure);
         if (name == "SP_CHECK_CREATE")
-            return m_dm->checkCreate(taskId, currentUserId());
+            return TOvPermissions(*m_dm).checkCreate(taskId, currentUserId());
         if (name == "SP_CHECK_EDITABLE")
-            return m_dm->checkEditable(taskId, currentUserId());
+            return TOvPermissions(*m_dm).checkEditable(taskId, currentUserId());
         if (name == "SP_CHECK_DELETE")
-            return m_dm->checkDelete(taskId, currentUserId());
+            return TOvPermissions(*m_dm).checkDelete(taskId, currentUserId());
     }
     return readScalar(
                QStringLiteral("select result from %1(:id_task, :id_user)").arg(QLatin1String(procedure)),
@@ -486,7 +489,7 @@ bool TOvBaseTaskViewCtrl::checkRight(const char *procedure, qint64 taskId)
 bool TOvBaseTaskViewCtrl::checkParentForTask(qint64 taskId, qint64 parentId)
 {
     if (m_dm)
-        return m_dm->checkParentForTask(taskId, parentId);
+        return TOvPermissions(*m_dm).checkParentForTask(taskId, parentId);
     return readScalar(QStringLiteral("select result from SP_CHECK_PARENT_FOR_TASK(:t, :p)"),
                       {{QStringLiteral("t"), taskId}, {QStringLiteral("p"), parentId}})
                .toInt() == 1;
@@ -656,7 +659,7 @@ void TOvBaseTaskViewCtrl::hyperlinkClicked(const QString &columnName, const QVar
         readScalar(QStringLiteral("select id_attachment from GET_ATTACHMENT_URL(:id_task, 1)"),
                    {{QStringLiteral("id_task"), taskId}});
     if (attachment.isValid() && !attachment.isNull())
-        m_dm->openAttachment(attachment.toLongLong());
+        TOvAttachmentStore(*m_dm).openAttachment(attachment.toLongLong());
 }
 
 // Status -------------------------------------------------------------------------------------------
