@@ -162,9 +162,32 @@ TFrmDataBaseWizard::TOptions Tdm_prop::wizardOptions() const
     return options;
 }
 
+bool Tdm_prop::openStored()
+{
+    const QString url = m_settings->URL();
+    const QString host = TFbConnectionString::hostOf(url);
+    // A server that does not answer takes up to the probe's time-out: it is waited for on a
+    // thread of its own with the busy message, which is closed before any message shows.
+    if (!host.isEmpty()) {
+        bool answered = false;
+        {
+            TBusyGuard busy(dialogs(), ORPSrcConst::FormatText(ORPSrcConst::rsConnectingToHost, host));
+            TOvInputBlocker blocker;
+            answered = OvRunInBackground([&host] { return Tdm_db::ProbeHost(host); });
+        }
+        if (!answered) {
+            dialogs().error(QStringLiteral("Error while connecting to SQL server on host '%1'").arg(host));
+            return false;
+        }
+    }
+    return m_db->OpenStored(url, m_settings->User(), m_settings->Password());
+}
+
 bool Tdm_prop::connectWithWizard()
 {
-    const QString host = TFbConnectionString::hostOf(m_settings->URL());
+    // The information server is asked by its name: a database server's port ("name/3051") is
+    // no part of it.
+    const QString host = TFbConnectionString(m_settings->URL()).hostName();
     std::optional<TOvWizardResult> result;
     if (m_runWizard)
         result = m_runWizard(host, m_settings->Remember());
@@ -177,7 +200,7 @@ bool Tdm_prop::connectWithWizard()
     m_settings->SetUser(result->userName);
     m_settings->SetPassword(result->password);
     m_settings->SetRemember(result->remember);
-    const bool opened = m_db->OpenStored(m_settings->URL(), m_settings->User(), m_settings->Password());
+    const bool opened = openStored();
     // A newly chosen database forgets who signed in last time.
     m_settings->SetLastUserID(-1);
     return opened;
@@ -227,7 +250,7 @@ bool Tdm_prop::connectAtStart()
     m_connected = false;
 
     if (m_settings->Remember() && !(m_modifiers() & Qt::ControlModifier))
-        m_db->OpenStored(m_settings->URL(), m_settings->User(), m_settings->Password());
+        openStored();
     if (!m_db->IsConnected()) {
         try {
             if (!connectWithWizard())
