@@ -90,7 +90,11 @@ Tdm_prop::~Tdm_prop()
 
 void Tdm_prop::shutdown()
 {
-    // The controllers leave the bus and the database before either goes.
+    // The commands that reach the controllers go first, then the controllers leave the bus and
+    // the database before either goes.
+    setUserEditor({});
+    if (m_main)
+        m_main->setCommandHandler(ActionChangeUser, {});
     m_roleCtrl.reset();
     m_resourceCtrl.reset();
     m_roleData.reset();
