@@ -91,7 +91,11 @@ Tdm_prop::~Tdm_prop()
 
 void Tdm_prop::shutdown()
 {
-    // The controllers leave the bus and the database before either goes.
+    // The commands that reach the controllers go first, then the controllers leave the bus and
+    // the database before either goes.
+    setUserEditor({});
+    if (m_main)
+        m_main->setCommandHandler(ActionChangeUser, {});
     m_roleCtrl.reset();
     m_resourceCtrl.reset();
     m_roleData.reset();
@@ -164,9 +168,32 @@ TFrmDataBaseWizard::TOptions Tdm_prop::wizardOptions() const
     return options;
 }
 
+bool Tdm_prop::openStored()
+{
+    const QString url = m_settings->URL();
+    const QString host = TFbConnectionString::hostOf(url);
+    // A server that does not answer takes up to the probe's time-out: it is waited for on a
+    // thread of its own with the busy message, which is closed before any message shows.
+    if (!host.isEmpty()) {
+        bool answered = false;
+        {
+            TBusyGuard busy(dialogs(), ORPSrcConst::FormatText(ORPSrcConst::rsConnectingToHost, host));
+            TOvInputBlocker blocker;
+            answered = OvRunInBackground([&host] { return Tdm_db::ProbeHost(host); });
+        }
+        if (!answered) {
+            dialogs().error(QStringLiteral("Error while connecting to SQL server on host '%1'").arg(host));
+            return false;
+        }
+    }
+    return m_db->OpenStored(url, m_settings->User(), m_settings->Password());
+}
+
 bool Tdm_prop::connectWithWizard()
 {
-    const QString host = TFbConnectionString::hostOf(m_settings->url());
+    // The information server is asked by its name: a database server's port ("name/3051") is
+    // no part of it.
+    const QString host = TFbConnectionString(m_settings->URL()).hostName();
     std::optional<TOvWizardResult> result;
     if (m_runWizard)
         result = m_runWizard(host, m_settings->remember());
@@ -175,11 +202,11 @@ bool Tdm_prop::connectWithWizard()
                                                        wizardOptions(), m_main);
     if (!result)
         return false;
-    m_settings->setURL(result->connectionString);
-    m_settings->setUser(result->userName);
-    m_settings->setPassword(result->password);
-    m_settings->setRemember(result->remember);
-    const bool opened = m_db->openStored(m_settings->url(), m_settings->user(), m_settings->password());
+    m_settings->SetURL(result->connectionString);
+    m_settings->SetUser(result->userName);
+    m_settings->SetPassword(result->password);
+    m_settings->SetRemember(result->remember);
+    const bool opened = openStored();
     // A newly chosen database forgets who signed in last time.
     m_settings->setLastUserID(-1);
     return opened;
@@ -228,9 +255,9 @@ bool Tdm_prop::connectAtStart()
     m_db->setConnectionLostHandler({});
     m_connected = false;
 
-    if (m_settings->remember() && !(m_modifiers() & Qt::ControlModifier))
-        m_db->openStored(m_settings->url(), m_settings->user(), m_settings->password());
-    if (!m_db->isConnected()) {
+    if (m_settings->Remember() && !(m_modifiers() & Qt::ControlModifier))
+        openStored();
+    if (!m_db->IsConnected()) {
         try {
             if (!connectWithWizard())
                 return false;

@@ -141,6 +141,7 @@ signals:
     void userSwitched(qint64 userId);
 
 private:
+    bool openStored();
     bool connectWithWizard();
     bool checkVersion();
     void loadSession(qint64 userId);
