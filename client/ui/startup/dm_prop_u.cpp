@@ -20,6 +20,8 @@
 #include "ui/framework/OvViewPrintLink.h"
 #include "ui/main/Main.h"
 #include "ui/main/OvViewCtrlPageTarget.h"
+#include "ui/options/FrmOptions.h"
+#include "ui/reminders/ReminderCtrl.h"
 #include "ui/resources/OvResourceViewCtrl.h"
 #include "ui/resources/OvRoleViewCtrl.h"
 #include "ui/startup/OvBackgroundWork.h"
@@ -38,6 +40,7 @@
 namespace {
 const QString ActionChangeUser = QStringLiteral("ActionChangeUser");
 const QString ActionEditCurrentUser = QStringLiteral("ActionEditCurrentUser");
+const QString ActionOptions = QStringLiteral("ActionOptions");
 
 // Closes the busy message however the work ends.
 class TBusyGuard
@@ -91,6 +94,10 @@ Tdm_prop::~Tdm_prop()
 void Tdm_prop::shutdown()
 {
     // The controllers leave the bus and the database before either goes.
+    if (m_reminderCtrl && m_main)
+        m_main->removePageChangeObserver(m_reminderCtrl.get());
+    m_reminderCtrl.reset();
+    m_reminderData.reset();
     m_roleCtrl.reset();
     m_resourceCtrl.reset();
     m_roleData.reset();
@@ -422,6 +429,33 @@ void Tdm_prop::loadResourcePage()
     setUserEditor([resources](qint64) { return resources->editUserProfile(); });
 }
 
+void Tdm_prop::loadReminders()
+{
+    // Held back until the end of the start-up, then started.
+    m_reminderData = std::make_unique<TOvQueryDataSet>(m_db->tr_r());
+    m_reminderData->setObjectName(QStringLiteral("qReminder"));
+    m_reminderCtrl = std::make_unique<TReminderCtrl>(*m_db, dialogs(), m_session);
+    m_reminderCtrl->setSuspended(true);
+    attachController(*m_reminderCtrl);
+    m_reminderCtrl->setDataSet(m_reminderData.get());
+    m_reminderCtrl->setSettings(m_settings.get());
+    m_reminderCtrl->setTaskEditor(m_taskEditor);
+    m_main->addPageChangeObserver(m_reminderCtrl.get());
+}
+
+void Tdm_prop::setTaskEditor(std::function<bool(qint64 taskId)> editor)
+{
+    m_taskEditor = std::move(editor);
+    if (m_reminderCtrl)
+        m_reminderCtrl->setTaskEditor(m_taskEditor);
+}
+
+void Tdm_prop::showOptions()
+{
+    if (TFrmOptions::showOptions(*m_settings, dialogs(), m_main) && m_main)
+        m_main->updateWindowActions();
+}
+
 bool Tdm_prop::startupLoad()
 {
     if (!m_db || !m_main)
@@ -460,6 +494,7 @@ bool Tdm_prop::startupLoad()
         // notifications and reminders.
         TBaseSimpleViewCtrlManager::instance().setDialogs(m_dialogs);
         loadResourcePage();
+        loadReminders();
 
         applyUserRights();
 
@@ -482,6 +517,7 @@ bool Tdm_prop::startupLoad()
         m_settings->SetOnChange([this] { applySettings(); });
         applySettings();
         m_main->setCommandHandler(ActionChangeUser, [this] { changeUser(); });
+        m_main->setCommandHandler(ActionOptions, [this] { showOptions(); });
         setUserEditor(m_editUser);
 
         TBaseSimpleViewCtrlManager &controllers = TBaseSimpleViewCtrlManager::instance();
@@ -489,8 +525,8 @@ bool Tdm_prop::startupLoad()
                                      [&controllers](QSettings &file) { controllers.restoreLayouts(file); });
         m_main->restoreLayout();
 
-        // What was held back while loading refreshes now, once.
-        controllers.releaseAll();
+        // What was held back while loading refreshes now, once; the reminders start below.
+        controllers.releaseAll({QStringLiteral("ReminderCtrl")});
 
         // The notification check: a balloon at the tray for what arrived since the last check.
         m_notifyCheck =
@@ -498,6 +534,15 @@ bool Tdm_prop::startupLoad()
                                              [this] { return TOvNotifySound::FromSettings(*m_settings); });
         m_notifyCheck->SetCheckPeriod(m_settings->CheckNotificationPeriod());
         m_notifyCheck->StartChecking(true);
+    }
+    // The reminders start last, so that their window comes up over the loaded main window.
+    m_reminderCtrl->setCheckPeriod(m_settings->CheckReminderPeriod());
+    m_reminderCtrl->setSuspended(false);
+    m_reminderCtrl->start(true);
+    try {
+        m_reminderCtrl->refresh();
+    } catch (const std::exception &error) {
+        m_reminderCtrl->reportError(error);
     }
     m_main->setCreating(false);
     m_main->updateWindowActions();
@@ -525,6 +570,13 @@ void Tdm_prop::switchUser(qint64 userId)
     applyUserRights();
     if (m_main)
         m_main->updateWindowActions();
+    if (m_reminderCtrl && m_reminderCtrl->started()) {
+        try {
+            m_reminderCtrl->refresh();
+        } catch (const std::exception &error) {
+            m_reminderCtrl->reportError(error);
+        }
+    }
     emit userSwitched(userId);
 }
 
@@ -584,6 +636,8 @@ void Tdm_prop::applySettings()
         m_main->setMinimizeToTray(m_settings->MinimizeToTray());
     if (m_notifyCheck)
         m_notifyCheck->SetCheckPeriod(m_settings->CheckNotificationPeriod());
+    if (m_reminderCtrl)
+        m_reminderCtrl->setCheckPeriod(m_settings->CheckReminderPeriod());
     if (m_notifyLogCtrl)
         m_notifyLogCtrl->SetDurationStyle(m_settings->DTRoundType());
     try {
@@ -602,6 +656,8 @@ void Tdm_prop::handleConnectionLost()
     // Nothing may ask the database again while the user reads the message.
     if (m_notifyCheck)
         m_notifyCheck->StartChecking(false);
+    if (m_reminderCtrl)
+        m_reminderCtrl->start(false);
     m_connected = false;
     TBaseSimpleViewCtrlManager::instance().holdBackAll();
     if (m_db)
