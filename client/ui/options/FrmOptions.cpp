@@ -73,8 +73,8 @@ TFrmOptions::TFrmOptions(TOvAppPropertiesMng &settings, TOvDialogs &dialogs, QWi
             showSoundProblem(m_playingSound, message);
     });
 
-    setMinimumSize(620, 400);
-    resize(660, 430);
+    setMinimumSize(680, 400);
+    resize(720, 440);
     load();
 }
 
@@ -141,10 +141,8 @@ QWidget *TFrmOptions::createGeneralPage()
     m_durationStyle->addItem(QStringLiteral("Default"), 0);
     m_durationStyle->addItem(QStringLiteral("In Hours"), 1);
     m_durationStyle->addItem(QStringLiteral("In Days"), 2);
+    // The doubled ampersand shows as one.
     label->setBuddy(m_durationStyle);
-    // The doubled ampersand shows as one and is no mnemonic.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(QStringLiteral("Format Estimated&Actual time:"));
     row->addWidget(label);
     row->addWidget(m_durationStyle);
     row->addStretch();
@@ -200,7 +198,8 @@ QWidget *TFrmOptions::createHotkeysPage()
         for (int key = 1; key <= TOvHotKeyKeys::Count; ++key)
             row.key->addItem(keyNames.at(key - 1), key);
         row.key->setCurrentIndex(TOvHotKeyKeys::LetterA - 1);
-        row.key->setMinimumContentsLength(8);
+        row.key->setMinimumContentsLength(7);
+        row.key->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         grid->addWidget(row.enabled, slot, 0);
         grid->addWidget(row.ctrl, slot, 1);
         grid->addWidget(row.alt, slot, 2);
@@ -210,6 +209,11 @@ QWidget *TFrmOptions::createHotkeysPage()
         grid->addWidget(row.key, slot, 6);
         connect(row.enabled, &QCheckBox::toggled, this, [this, slot] { updateHotKeyRow(slot); });
     }
+    // The captions are never cut off.
+    int captionWidth = 0;
+    for (const THotKeyRow &row : m_hotKeys)
+        captionWidth = qMax(captionWidth, row.enabled->sizeHint().width());
+    grid->setColumnMinimumWidth(0, captionWidth);
     grid->setColumnStretch(7, 1);
     layout->addLayout(grid);
 

@@ -79,7 +79,7 @@ TFrmReminder::TFrmReminder(QWidget *parent) : QWidget(parent, Qt::Window | Qt::W
     setTabOrder(button(m_openTask), button(m_dismiss));
     setTabOrder(button(m_dismiss), m_snooze);
     setTabOrder(m_snooze, button(m_snoozeAction));
-    resize(520, 330);
+    resize(560, 340);
     setMinimumSize(440, 280);
 }
 

@@ -90,15 +90,15 @@ QList<TOvGridColumn> TReminderCtrl::gridColumns()
         c.visible = visible;
         return c;
     };
-    TOvGridColumn task = column("DISP_TASK", QStringLiteral("Subject"), 240, true);
+    TOvGridColumn task = column("DISP_TASK", QStringLiteral("Subject"), 230, true);
     TOvGridColumn priority = column("PRIORITY", QStringLiteral("Priority"), 90, true);
     priority.kind = TOvCellKind::ImageCombo;
     for (const TOvValueItem &item : Tdm_service::PriorityList())
         priority.valueList.append({item.value, item.text, {}});
-    TOvGridColumn due = column("DUE_DATE", QStringLiteral("Due Date"), 130, true);
-    TOvGridColumn begin = column("BEGIN_DATE", QStringLiteral("Start Date"), 130, false);
-    TOvGridColumn end = column("END_DATE", QStringLiteral("Finish Date"), 130, false);
-    TOvGridColumn time = column("REMINDER_TIME", QStringLiteral("Reminder Time"), 130, false);
+    TOvGridColumn due = column("DUE_DATE", QStringLiteral("Due Date"), 160, true);
+    TOvGridColumn begin = column("BEGIN_DATE", QStringLiteral("Start Date"), 160, false);
+    TOvGridColumn end = column("END_DATE", QStringLiteral("Finish Date"), 160, false);
+    TOvGridColumn time = column("REMINDER_TIME", QStringLiteral("Reminder Time"), 160, false);
     TOvGridColumn type = column("TASK_TYPE", QStringLiteral("Type"), 60, false);
     type.hiddenFromCustomization = true;
     return {task, priority, due, begin, end, time, type};
