@@ -289,14 +289,19 @@ TEST_F(ReminderUiTest, TheSoundPlaysWhenTheWindowComesUpNotForLaterReminders)
     EXPECT_EQ(ctrl.soundsStarted(), 2);
 }
 
-TEST_F(ReminderUiTest, AChangedPeriodRestartsTheTimer)
+TEST_F(ReminderUiTest, TheTimerRunsWhileStartedWithTheLatestPeriod)
 {
-    ctrl.setCheckPeriod(60000);
-    EXPECT_EQ(ctrl.checkPeriod(), 60000);
+    EXPECT_TRUE(ctrl.timerActive());
     ctrl.setCheckPeriod(1500);
     EXPECT_EQ(ctrl.checkPeriod(), 1500);
+    EXPECT_TRUE(ctrl.timerActive());
     ctrl.start(false);
+    EXPECT_FALSE(ctrl.timerActive());
     ctrl.setCheckPeriod(2500);
+    EXPECT_EQ(ctrl.checkPeriod(), 2500);
+    EXPECT_FALSE(ctrl.timerActive());
+    ctrl.start(true);
+    EXPECT_TRUE(ctrl.timerActive());
     EXPECT_EQ(ctrl.checkPeriod(), 2500);
 }
 } // namespace

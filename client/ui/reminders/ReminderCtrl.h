@@ -52,6 +52,7 @@ public:
     bool started() const { return m_started; }
     void setCheckPeriod(int milliseconds);
     int checkPeriod() const { return m_timer.interval(); }
+    bool timerActive() const { return m_timer.isActive(); }
     // The timer's tick: a refresh when started (tests call it to stand for the timer).
     void timerTick();
 
