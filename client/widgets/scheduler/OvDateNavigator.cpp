@@ -49,9 +49,12 @@ void TOvDateNavigator::setSelection(QDate first, QDate last)
         m_selection << d;
     m_anchor = first;
     m_focus = first;
+    // The middle of the range decides which months to show, so that a month view's leading
+    // days of the month before do not scroll the month itself away.
+    const QDate middle = first.addDays(first.daysTo(last) / 2);
     const QDate lastShown = m_firstMonth.addMonths(Months).addDays(-1);
-    if (first < m_firstMonth || first > lastShown)
-        setFirstMonth(first);
+    if (middle < m_firstMonth || middle > lastShown)
+        setFirstMonth(middle);
     update();
 }
 

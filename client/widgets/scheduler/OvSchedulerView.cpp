@@ -46,6 +46,24 @@ QDate weekStartOf(QDate date)
     return date.addDays(-((date.dayOfWeek() - first + 7) % 7));
 }
 
+// Hours and minutes in the locale's order, without seconds.
+QString timeText(const QTime &time)
+{
+    const QLocale locale;
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss")).remove(QStringLiteral(".ss"));
+    return locale.toString(time, format);
+}
+
+// Elided text, or the first letters cut off when only the ellipsis would be left.
+QString fitText(const QFontMetrics &fm, const QString &text, int width)
+{
+    const QString elided = fm.elidedText(text, Qt::ElideRight, width);
+    if (elided.size() <= 1 && !text.isEmpty())
+        return text;
+    return elided;
+}
+
 const QList<QColor> &hues()
 {
     static const QList<QColor> list{QColor(0x3d, 0xae, 0xe9), QColor(0x27, 0xae, 0x60),
@@ -566,6 +584,8 @@ void TOvSchedulerView::layoutTimeView()
     collectOccurrences(shownDays.first(), shownDays.last());
 
     const int bar = barHeight();
+    // Short events keep room for one line of text.
+    const int minHeight = fm.height() + 4;
     // All-day bars: one interval of column indexes per bar, stacked in rows.
     std::vector<TItem> allDay;
     QList<OvSchedulerLayout::TInterval> allDayIntervals;
@@ -781,15 +801,21 @@ void TOvSchedulerView::layoutMonthView()
 void TOvSchedulerView::layoutYearView()
 {
     const QFontMetrics fm = fontMetrics();
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
     const QLocale locale;
     m_rulerWidth = 0;
     for (int m = 1; m <= 12; ++m)
-        m_rulerWidth = std::max(m_rulerWidth, fm.horizontalAdvance(locale.standaloneMonthName(m)));
+        m_rulerWidth = std::max(m_rulerWidth, bold.horizontalAdvance(locale.standaloneMonthName(m)));
     m_rulerWidth += 16;
-    if (grouped())
+    m_yearMonthWidth = m_rulerWidth;
+    if (grouped()) {
+        int names = 0;
         for (int r = 0; r < m_shown.size(); ++r)
-            m_rulerWidth =
-                std::max(m_rulerWidth, fm.horizontalAdvance(m_model->resources().at(m_shown[r]).name) + 16);
+            names = std::max(names, fm.horizontalAdvance(m_model->resources().at(m_shown[r]).name));
+        m_rulerWidth += names + 16;
+    }
     m_headerHeight = headerRowHeight();
     m_allDayHeight = 0;
     const int year = m_date.year();
@@ -896,7 +922,7 @@ int TOvSchedulerView::gridCellWidth() const
     case TOvTimeGridUnit::Hour:
         return fm.horizontalAdvance(QStringLiteral("00:00")) + 12;
     case TOvTimeGridUnit::Day:
-        return fm.horizontalAdvance(QStringLiteral("00")) + 14;
+        return fm.horizontalAdvance(QStringLiteral("Wed 00")) + 12;
     case TOvTimeGridUnit::Week:
         return fm.horizontalAdvance(QStringLiteral("00.00")) + 14;
     case TOvTimeGridUnit::Month:
@@ -917,7 +943,7 @@ QString TOvSchedulerView::unitLabel(const QDateTime &time, TOvTimeGridUnit unit,
     case TOvTimeGridUnit::Hour:
         return locale.toString(time.time(), QStringLiteral("HH:mm"));
     case TOvTimeGridUnit::Day:
-        return major ? locale.toString(d, QLocale::LongFormat) : QString::number(d.day());
+        return major ? locale.toString(d, QLocale::LongFormat) : locale.toString(d, QStringLiteral("ddd d"));
     case TOvTimeGridUnit::Week:
         return major ? tr("Week %1, %2").arg(d.weekNumber()).arg(d.year())
                      : locale.toString(d, QStringLiteral("dd.MM"));
@@ -1985,10 +2011,12 @@ bool TOvSchedulerView::viewportEvent(QEvent *event)
             const TOvSchedulerEvent &e = m_model->event(item->row);
             const QLocale locale;
             const QString when =
-                e.allDay ? locale.toString(item->start.date(), QLocale::ShortFormat) + QStringLiteral(" – ") +
-                               locale.toString(lastDayOf(item->start, item->finish), QLocale::ShortFormat)
-                         : locale.toString(item->start, QLocale::ShortFormat) + QStringLiteral(" – ") +
-                               locale.toString(item->finish, QLocale::ShortFormat);
+                e.allDay ? QString(locale.toString(item->start.date(), QLocale::ShortFormat) + QStringLiteral(" – ") +
+                                   locale.toString(lastDayOf(item->start, item->finish), QLocale::ShortFormat))
+                         : QString( locale.toString(item->start.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                               timeText(item->start.time()) + QStringLiteral(" – ") +
+                               locale.toString(item->finish.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                               timeText(item->finish.time()));
             QToolTip::showText(help->globalPos(), e.caption + QLatin1Char('\n') + when, viewport());
         } else {
             QToolTip::hideText();
@@ -2037,8 +2065,9 @@ void TOvSchedulerView::paintHeaderCell(QPainter &p, const QRect &rect, const QSt
     f.setBold(bold || today);
     p.setFont(f);
     p.setPen(pal.color(QPalette::ButtonText));
-    p.drawText(rect.adjusted(4, 0, -4, 0), Qt::AlignCenter,
-               QFontMetrics(f).elidedText(text, Qt::ElideRight, std::max(0, rect.width() - 8)));
+    const int pad = rect.width() > 40 ? 4 : 1;
+    p.drawText(rect.adjusted(pad, 0, -pad, 0), Qt::AlignCenter,
+               fitText(QFontMetrics(f), text, std::max(0, rect.width() - 2 * pad)));
     p.setFont(font());
 }
 
@@ -2111,12 +2140,12 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
     p.setPen(pal.color(QPalette::Text));
     QString caption = e.caption;
     const QLocale locale;
-    if (!e.allDay && !item.inBody && item.start.secsTo(item.finish) < DaySecs && !item.openStart)
-        caption = locale.toString(item.start.time(), QLocale::ShortFormat) + QLatin1Char(' ') + caption;
-    if (item.inBody && text.height() >= 2 * fontMetrics().height()) {
-        const QString when = locale.toString(item.start.time(), QLocale::ShortFormat) +
+    if (!e.allDay && !item.inBody && item.start.secsTo(item.finish) < DaySecs && !item.openStart && r.width() > 90)
+        caption = timeText(item.start.time()) + QLatin1Char(' ') + caption;
+    if (item.inBody && text.height() >= 2 * fontMetrics().height() && text.width() > 8 * fontMetrics().averageCharWidth()) {
+        const QString when = timeText(item.start.time()) +
                              QStringLiteral(" – ") +
-                             locale.toString(item.finish.time(), QLocale::ShortFormat);
+                             timeText(item.finish.time());
         QFont small = font();
         p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
         const QRect bounds = p.boundingRect(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
@@ -2126,8 +2155,12 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
         }
         return;
     }
-    const Qt::Alignment align = item.inBody ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter;
-    p.drawText(text, align, fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
+    const bool oneLine = !item.inBody || text.height() < 2 * fontMetrics().height();
+    const Qt::Alignment align = oneLine ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop;
+    if (oneLine || text.width() < 4 * fontMetrics().averageCharWidth())
+        p.drawText(text, align, fitText(fontMetrics(), caption, text.width()));
+    else
+        p.drawText(text, align | Qt::TextWordWrap, caption);
 }
 
 void TOvSchedulerView::paintItems(QPainter &p, const QRect &exposed, bool body)
@@ -2181,9 +2214,9 @@ void TOvSchedulerView::paintDragPreview(QPainter &p, bool body)
         const QLocale locale;
         const QString label = allDay || !isTimeView()
                                   ? locale.toString(m_drag.newStart.date(), QLocale::ShortFormat)
-                                  : locale.toString(m_drag.newStart.time(), QLocale::ShortFormat) +
+                                  : timeText(m_drag.newStart.time()) +
                                         QStringLiteral(" – ") +
-                                        locale.toString(m_drag.newFinish.time(), QLocale::ShortFormat);
+                                        timeText(m_drag.newFinish.time());
         p.setPen(palette().color(QPalette::Text));
         p.drawText(rects.first().adjusted(6, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop, label);
     }
@@ -2454,19 +2487,17 @@ void TOvSchedulerView::paintYearView(QPainter &p, const QRect &exposed)
             p.setPen(line);
             p.drawRect(cell.adjusted(0, 0, 0, -1));
         }
-        // Month (and resource) names on the left.
-        const bool firstOfMonth = band.resource <= 0;
-        p.fillRect(QRect(0, y, m_rulerWidth, band.height), pal.color(QPalette::Button));
-        p.setPen(line);
-        p.drawLine(0, y + band.height - 1, m_rulerWidth, y + band.height - 1);
-        p.setPen(pal.color(QPalette::ButtonText));
-        QString label = locale.standaloneMonthName(band.month);
+        // The resource's name beside the days, the month's name over all its resources.
         if (grouped())
-            label = firstOfMonth
-                        ? label + QLatin1Char('\n') + m_model->resources().at(m_shown[band.resource]).name
-                        : m_model->resources().at(m_shown[band.resource]).name;
-        p.drawText(QRect(6, y, m_rulerWidth - 8, band.height), Qt::AlignLeft | Qt::AlignVCenter,
-                   grouped() && !firstOfMonth ? QStringLiteral("   ") + label : label);
+            paintHeaderCell(p, QRect(m_yearMonthWidth, y, m_rulerWidth - m_yearMonthWidth, band.height),
+                            m_model->resources().at(m_shown[band.resource]).name, false);
+    }
+    const int bandsPerMonth = grouped() ? int(m_shown.size()) : 1;
+    for (size_t b = 0; b < m_bands.size(); b += size_t(bandsPerMonth)) {
+        const TBand &band = m_bands[b];
+        const QRect group(0, band.y - scroll, m_yearMonthWidth, band.height * bandsPerMonth);
+        if (group.intersects(exposed))
+            paintHeaderCell(p, group, locale.standaloneMonthName(band.month), false, true);
     }
     paintSelection(p, false);
     paintItems(p, exposed, false);

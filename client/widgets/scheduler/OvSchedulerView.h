@@ -301,6 +301,7 @@ private:
     std::vector<TBand> m_bands;
     std::vector<TItem> m_items;
     int m_rulerWidth = 0;
+    int m_yearMonthWidth = 0; // the month names' column of the year view
     int m_headerHeight = 0;
     int m_allDayHeight = 0;
     int m_rowHeight = 0;
