@@ -640,7 +640,7 @@ void TOvSchedulerView::layoutTimeView()
                     int(dayStart.secsTo(std::max(pieceStart, pieceEnd)) * m_rowHeight / (m_timeScale * 60));
                 TItem item{o.row,
                            o.index,
-                           QRect(0, y0, 0, std::max(y1 - y0, m_rowHeight / 2 + 1)),
+                           QRect(0, y0, 0, std::max(y1 - y0, minHeight)),
                            true,
                            pieceStart > o.start,
                            pieceEnd < o.finish,
