@@ -26,7 +26,8 @@ const QDate WeekStart(2026, 12, 21); // a Monday
 
 QList<TOvSchedulerResource> resources()
 {
-    return {{11, QStringLiteral("Anna Berg"), {}}, {12, QStringLiteral("Carl Dahl"), {}},
+    return {{11, QStringLiteral("Anna Berg"), {}},
+            {12, QStringLiteral("Carl Dahl"), {}},
             {13, QStringLiteral("Eva Frost"), {}}};
 }
 
@@ -211,7 +212,8 @@ int screenshots(const QString &folder, int width, int height)
     model.setResources(resources());
     model.setEvents(sampleEvents());
     view->setModel(&model);
-    view->setPictures({QIcon::fromTheme(QStringLiteral("flag-red")), QIcon::fromTheme(QStringLiteral("call-start"))});
+    view->setPictures(
+        {QIcon::fromTheme(QStringLiteral("flag-red")), QIcon::fromTheme(QStringLiteral("call-start"))});
     view->setDateNavigator(navigator);
     view->setGrouping(TOvSchedulerGrouping::Resource);
     view->setDate(WeekStart);
@@ -241,13 +243,15 @@ int screenshots(const QString &folder, int width, int height)
         view->setTimeScale(shot.scale);
         view->setDate(WeekStart.addDays(1));
         if (shot.kind == TOvSchedulerViewKind::Day || shot.kind == TOvSchedulerViewKind::Week)
-            view->setSelection(QDateTime(WeekStart.addDays(1), QTime(7, 0)), QDateTime(WeekStart.addDays(1), QTime(8, 0)), 11);
+            view->setSelection(QDateTime(WeekStart.addDays(1), QTime(7, 0)),
+                               QDateTime(WeekStart.addDays(1), QTime(8, 0)), 11);
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 3);
         for (int i = 0; i < 10; ++i) {
             QApplication::processEvents();
             QThread::msleep(20);
         }
-        window.grab().save(QStringLiteral("%1/%2-%3x%4.png").arg(folder, QLatin1String(shot.name)).arg(width).arg(height));
+        window.grab().save(
+            QStringLiteral("%1/%2-%3x%4.png").arg(folder, QLatin1String(shot.name)).arg(width).arg(height));
     }
     return 0;
 }

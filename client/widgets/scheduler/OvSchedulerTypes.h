@@ -85,3 +85,7 @@ struct TOvSchedulerTable
     QStringList header;
     QList<QStringList> rows;
 };
+
+#include <QMetaType>
+Q_DECLARE_METATYPE(TOvSchedulerHit)
+Q_DECLARE_METATYPE(TOvSchedulerEventChange)

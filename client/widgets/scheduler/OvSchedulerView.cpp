@@ -2011,12 +2011,14 @@ bool TOvSchedulerView::viewportEvent(QEvent *event)
             const TOvSchedulerEvent &e = m_model->event(item->row);
             const QLocale locale;
             const QString when =
-                e.allDay ? QString(locale.toString(item->start.date(), QLocale::ShortFormat) + QStringLiteral(" – ") +
-                                   locale.toString(lastDayOf(item->start, item->finish), QLocale::ShortFormat))
-                         : QString( locale.toString(item->start.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                               timeText(item->start.time()) + QStringLiteral(" – ") +
-                               locale.toString(item->finish.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                               timeText(item->finish.time()));
+                e.allDay
+                    ? QString(locale.toString(item->start.date(), QLocale::ShortFormat) +
+                              QStringLiteral(" – ") +
+                              locale.toString(lastDayOf(item->start, item->finish), QLocale::ShortFormat))
+                    : QString(locale.toString(item->start.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                              timeText(item->start.time()) + QStringLiteral(" – ") +
+                              locale.toString(item->finish.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                              timeText(item->finish.time()));
             QToolTip::showText(help->globalPos(), e.caption + QLatin1Char('\n') + when, viewport());
         } else {
             QToolTip::hideText();
@@ -2140,12 +2142,13 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
     p.setPen(pal.color(QPalette::Text));
     QString caption = e.caption;
     const QLocale locale;
-    if (!e.allDay && !item.inBody && item.start.secsTo(item.finish) < DaySecs && !item.openStart && r.width() > 90)
+    if (!e.allDay && !item.inBody && item.start.secsTo(item.finish) < DaySecs && !item.openStart &&
+        r.width() > 90)
         caption = timeText(item.start.time()) + QLatin1Char(' ') + caption;
-    if (item.inBody && text.height() >= 2 * fontMetrics().height() && text.width() > 8 * fontMetrics().averageCharWidth()) {
-        const QString when = timeText(item.start.time()) +
-                             QStringLiteral(" – ") +
-                             timeText(item.finish.time());
+    if (item.inBody && text.height() >= 2 * fontMetrics().height() &&
+        text.width() > 8 * fontMetrics().averageCharWidth()) {
+        const QString when =
+            timeText(item.start.time()) + QStringLiteral(" – ") + timeText(item.finish.time());
         QFont small = font();
         p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
         const QRect bounds = p.boundingRect(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
@@ -2214,8 +2217,7 @@ void TOvSchedulerView::paintDragPreview(QPainter &p, bool body)
         const QLocale locale;
         const QString label = allDay || !isTimeView()
                                   ? locale.toString(m_drag.newStart.date(), QLocale::ShortFormat)
-                                  : timeText(m_drag.newStart.time()) +
-                                        QStringLiteral(" – ") +
+                                  : timeText(m_drag.newStart.time()) + QStringLiteral(" – ") +
                                         timeText(m_drag.newFinish.time());
         p.setPen(palette().color(QPalette::Text));
         p.drawText(rects.first().adjusted(6, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop, label);
