@@ -199,7 +199,8 @@ BENCHMARK(BM_RefreshAndPaintWeek500_Baseline)->Unit(benchmark::kMillisecond);
 int screenshots(const QString &folder, int width, int height)
 {
     QDir().mkpath(folder);
-    if (QIcon::themeName().isEmpty())
+    // Without a desktop Qt names only the fallback theme.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("breeze"));
     QWidget window;
     window.setWindowTitle(QStringLiteral("Scheduler"));

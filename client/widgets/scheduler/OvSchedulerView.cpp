@@ -514,6 +514,13 @@ void TOvSchedulerView::ensureLayout()
     case TOvSchedulerViewKind::Day:
     case TOvSchedulerViewKind::Week:
         layoutTimeView();
+        // Rows grow to fill a tall window rather than leave it empty below midnight.
+        if (slotCount() * m_rowHeight < viewport()->height() - bodyTop()) {
+            m_rowHeight = (viewport()->height() - bodyTop()) / slotCount();
+            m_items.clear();
+            m_columns.clear();
+            layoutTimeView();
+        }
         break;
     case TOvSchedulerViewKind::Month:
         layoutMonthView();
@@ -769,7 +776,29 @@ void TOvSchedulerView::layoutMonthView()
                 }
             }
         }
-        // Timed events keep their order by start within a day; long bars go first.
+        // All-day and longer bars first, then by start, so that a day reads in time order.
+        {
+            std::vector<size_t> order(bars.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                const TOvSchedulerEvent &ea = m_model->event(bars[a].row);
+                const TOvSchedulerEvent &eb = m_model->event(bars[b].row);
+                const bool wa = ea.allDay || bars[a].start.secsTo(bars[a].finish) >= DaySecs;
+                const bool wb = eb.allDay || bars[b].start.secsTo(bars[b].finish) >= DaySecs;
+                if (wa != wb)
+                    return wa;
+                return bars[a].start.time() < bars[b].start.time();
+            });
+            std::vector<TItem> sortedBars;
+            QList<OvSchedulerLayout::TInterval> sortedIntervals;
+            for (const size_t i : order) {
+                sortedBars.push_back(bars[i]);
+                sortedIntervals.append(intervals[qsizetype(i)]);
+            }
+            bars = std::move(sortedBars);
+            intervals = std::move(sortedIntervals);
+        }
         const QList<OvSchedulerLayout::TLane> lanes = OvSchedulerLayout::assignLanes(intervals);
         const int top = m_headerHeight + w * m_weekRowHeight + labelHeight;
         const int capacity = std::max(1, (m_weekRowHeight - labelHeight - 2) / (bar + 1));
@@ -2125,7 +2154,7 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
     // Pictures, then a mark of a series, then the caption.
     const int iconSize = std::min(16, fontMetrics().height());
     const auto drawIcon = [&](const QIcon &icon) {
-        if (text.width() < iconSize + 4)
+        if (icon.isNull() || text.width() < iconSize + 4)
             return;
         icon.paint(&p,
                    QRect(text.left(),
