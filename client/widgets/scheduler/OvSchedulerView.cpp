@@ -167,6 +167,18 @@ void TOvSchedulerView::setDate(QDate date)
     if (m_kind == TOvSchedulerViewKind::TimeGrid)
         horizontalScrollBar()->setValue(0);
     invalidate();
+    if (m_kind == TOvSchedulerViewKind::TimeGrid && m_updateDepth == 0 && date > m_rangeLast) {
+        // The grid starts at the major unit; scroll on until the day is in view.
+        QScrollBar *h = horizontalScrollBar();
+        const QDateTime target(date, QTime(0, 0));
+        QDateTime t = gridOrigin();
+        int units = 0;
+        while (units < h->maximum() && addUnits(t, m_minorUnit, 1) <= target) {
+            t = addUnits(t, m_minorUnit, 1);
+            ++units;
+        }
+        h->setValue(std::max(0, units - 1));
+    }
 }
 
 void TOvSchedulerView::goToToday()
@@ -474,8 +486,10 @@ int TOvSchedulerView::columnIndex(QDate date, int resource) const
 
 void TOvSchedulerView::ensureLayout()
 {
-    if (!m_dirty)
+    if (!m_dirty || m_inLayout)
         return;
+    m_inLayout = true;
+    m_relayout = false;
     m_dirty = false;
     m_shown.clear();
     if (m_model) {
@@ -531,6 +545,13 @@ void TOvSchedulerView::ensureLayout()
     case TOvSchedulerViewKind::TimeGrid:
         layoutTimeGrid();
         break;
+    }
+    m_inLayout = false;
+    if (m_relayout) {
+        // A scroll bar moved while its range was set: lay out once more at its new place.
+        m_dirty = true;
+        ensureLayout();
+        return;
     }
     emitRangeIfChanged();
 }
@@ -1072,10 +1093,10 @@ void TOvSchedulerView::layoutTimeGrid()
 
 void TOvSchedulerView::updateScrollBars()
 {
+    // The scroll area must see the ranges change to show or hide its bars; value changes that
+    // follow from them come back through scrollContentsBy while m_inLayout is set.
     QScrollBar *v = verticalScrollBar();
     QScrollBar *h = horizontalScrollBar();
-    const QSignalBlocker blockV(v);
-    const QSignalBlocker blockH(h);
     if (isTimeView()) {
         const int content = slotCount() * m_rowHeight;
         const int page = std::max(1, viewport()->height() - bodyTop());
@@ -1140,6 +1161,11 @@ void TOvSchedulerView::resizeEvent(QResizeEvent *event)
 void TOvSchedulerView::scrollContentsBy(int dx, int dy)
 {
     Q_UNUSED(dy)
+    if (m_inLayout) {
+        if (dx != 0)
+            m_relayout = true;
+        return;
+    }
     if (dx != 0) {
         if (m_kind == TOvSchedulerViewKind::TimeGrid) {
             invalidate();

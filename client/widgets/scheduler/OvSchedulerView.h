@@ -291,6 +291,8 @@ private:
 
     // Layout, valid while !m_dirty.
     bool m_dirty = true;
+    bool m_inLayout = false;
+    bool m_relayout = false;
     QList<int> m_shown;                          // resource positions in the model, in view order
     QList<TOvSchedulerOccurrence> m_occurrences; // of the range in view
     QDate m_rangeFirst;
