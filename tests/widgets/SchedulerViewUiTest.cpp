@@ -753,3 +753,99 @@ TEST_F(SchedulerViewUiTest, ExtremeEventsAreDrawnInEveryView)
 }
 
 } // namespace
+
+namespace {
+
+struct TRangeCase
+{
+    const char *name;
+    TOvSchedulerViewKind kind;
+    TOvTimeGridUnit major;
+    TOvTimeGridUnit minor;
+    QDate date;
+    bool allDaySelection;
+};
+
+class SchedulerRangeUiTest : public SchedulerViewUiTest, public testing::WithParamInterface<TRangeCase>
+{
+};
+
+// Each view shows its day and tells whether its cells are whole days, which decides whether a new
+// item made from the selection is an all-day one.
+TEST_P(SchedulerRangeUiTest, ShowsTheDayAndKnowsItsCells)
+{
+    const TRangeCase &c = GetParam();
+    QSignalSpy range(&view, &TOvSchedulerView::visibleRangeChanged);
+    view.setViewKind(c.kind);
+    view.setTimeGridUnits(c.major, c.minor);
+    view.setDate(c.date);
+    EXPECT_LE(view.firstVisibleDate(), c.date);
+    EXPECT_GE(view.lastVisibleDate(), c.date);
+    EXPECT_GE(range.count(), 1);
+    view.setSelection(QDateTime(c.date, QTime(0, 0)), QDateTime(c.date, QTime(0, 0)).addSecs(3600), Carl);
+    EXPECT_EQ(view.selectionIsAllDay(), c.allDaySelection);
+    EXPECT_EQ(view.selectionStart(), QDateTime(c.date, QTime(0, 0)));
+    EXPECT_EQ(view.selectedResourceId(), Carl);
+}
+
+const TRangeCase RangeCases[] = {
+    {"Day", TOvSchedulerViewKind::Day, TOvTimeGridUnit::Month, TOvTimeGridUnit::Day, QDate(2024, 3, 6),
+     false},
+    {"Week", TOvSchedulerViewKind::Week, TOvTimeGridUnit::Month, TOvTimeGridUnit::Day, QDate(2024, 3, 10),
+     false},
+    {"Month", TOvSchedulerViewKind::Month, TOvTimeGridUnit::Month, TOvTimeGridUnit::Day, QDate(2024, 2, 29),
+     true},
+    {"Year", TOvSchedulerViewKind::Year, TOvTimeGridUnit::Month, TOvTimeGridUnit::Day, QDate(2025, 12, 31),
+     true},
+    {"GridOfDaysLateInTheMonth", TOvSchedulerViewKind::TimeGrid, TOvTimeGridUnit::Month, TOvTimeGridUnit::Day,
+     QDate(2024, 3, 29), true},
+    {"GridOfHours", TOvSchedulerViewKind::TimeGrid, TOvTimeGridUnit::Day, TOvTimeGridUnit::Hour,
+     QDate(2024, 3, 6), false},
+    {"GridOfMonthsLateInTheYear", TOvSchedulerViewKind::TimeGrid, TOvTimeGridUnit::Year,
+     TOvTimeGridUnit::Month, QDate(2024, 11, 20), true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SchedulerRangeUiTest, testing::ValuesIn(RangeCases),
+                         [](const testing::TestParamInfo<TRangeCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SchedulerViewUiTest, AnOwnerPutsARefusedMoveBack)
+{
+    const TOvSchedulerEvent event = timed(1, at(1, 10), 60, {Anna});
+    model.setEvents({event});
+    const QRect before = eventRect(0);
+    // The owner refuses every move and restores what the change reports.
+    QObject::connect(&view, &TOvSchedulerView::eventMoved, &model,
+                     [this](const TOvSchedulerEventChange &change) {
+                         TOvSchedulerEvent old = model.event(change.row);
+                         old.start = change.oldStart;
+                         old.finish = change.oldFinish;
+                         old.resourceIds = change.oldResourceIds;
+                         model.setEvent(change.row, old);
+                     });
+    const QPoint grab(before.center().x(), before.top() + before.height() / 4);
+    drag(grab, cell(at(2, 13), Carl));
+    EXPECT_EQ(model.event(0), event);
+    EXPECT_EQ(eventRect(0), before);
+}
+
+TEST_F(SchedulerViewUiTest, ChangingTheScaleKeepsTheTimeAtTheTop)
+{
+    view.setTimeScale(30);
+    view.verticalScrollBar()->setValue(0);
+    const auto topTime = [&] {
+        const auto p = find([](const TOvSchedulerHit &h) { return h.kind == TOvSchedulerHit::TimeRuler; }, 1);
+        return p ? view.hitTest(*p).time.time() : QTime();
+    };
+    const int row = view.verticalScrollBar()->maximum() / 4;
+    view.verticalScrollBar()->setValue(row);
+    const QTime before = topTime();
+    view.setTimeScale(10);
+    EXPECT_LE(std::abs(topTime().secsTo(before)), 30 * 60);
+    EXPECT_EQ(view.timeScale(), 10);
+    view.setTimeScale(7); // not a scale: ignored
+    EXPECT_EQ(view.timeScale(), 10);
+}
+
+} // namespace
