@@ -791,7 +791,7 @@ TEST_P(SchedulerRangeUiTest, ShowsTheDayAndKnowsItsCells)
 const TRangeCase RangeCases[] = {
     {"Day", TOvSchedulerViewKind::Day, TOvTimeGridUnit::Month, TOvTimeGridUnit::Day, QDate(2024, 3, 6),
      false},
-    {"Week", TOvSchedulerViewKind::Week, TOvTimeGridUnit::Month, TOvTimeGridUnit::Day, QDate(2024, 3, 10),
+    {"Week", TOvSchedulerViewKind::Week, TOvTimeGridUnit::Month, TOvTimeGridUnit::Day, QDate(2024, 3, 17),
      false},
     {"Month", TOvSchedulerViewKind::Month, TOvTimeGridUnit::Month, TOvTimeGridUnit::Day, QDate(2024, 2, 29),
      true},
