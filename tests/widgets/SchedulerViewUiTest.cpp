@@ -849,3 +849,45 @@ TEST_F(SchedulerViewUiTest, ChangingTheScaleKeepsTheTimeAtTheTop)
 }
 
 } // namespace
+
+namespace {
+
+TOvSchedulerEvent allDay(qint64 id, QDate first, int days, QList<qint64> resources)
+{
+    TOvSchedulerEvent e;
+    e.id = id;
+    e.allDay = true;
+    e.start = QDateTime(first, QTime(0, 0));
+    e.finish = QDateTime(first.addDays(days), QTime(0, 0));
+    e.resourceIds = std::move(resources);
+    return e;
+}
+
+TEST_F(SchedulerViewUiTest, AllDayEventsMoveAndStretchByDays)
+{
+    model.setEvents({allDay(1, Monday, 2, {Anna})});
+    QSignalSpy moved(&view, &TOvSchedulerView::eventMoved);
+    QSignalSpy resized(&view, &TOvSchedulerView::eventResized);
+    const auto dayCell = [&](int day, qint64 resource) {
+        return cell(QDateTime(Monday.addDays(day), QTime(0, 0)), resource, TOvSchedulerHit::AllDayCell);
+    };
+    QRect r = eventRect(0);
+    // Grab the first day of the bar and drop it on Thursday of Carl's block.
+    const QPoint grab(r.left() + 12, r.center().y());
+    drag(grab, QPoint(dayCell(3, Carl).x() + 8, grab.y()));
+    ASSERT_EQ(moved.count(), 1);
+    auto change = moved.first().at(0).value<TOvSchedulerEventChange>();
+    EXPECT_EQ(change.newStart, QDateTime(Monday.addDays(3), QTime(0, 0)));
+    EXPECT_EQ(change.newFinish, QDateTime(Monday.addDays(5), QTime(0, 0)));
+    EXPECT_EQ(change.newResourceIds, QList<qint64>{Carl});
+
+    // Stretch its end from Friday to Sunday.
+    r = eventRect(0);
+    drag(QPoint(r.right() - 1, r.center().y()), QPoint(dayCell(6, Carl).x() + 8, r.center().y()));
+    ASSERT_EQ(resized.count(), 1);
+    change = resized.first().at(0).value<TOvSchedulerEventChange>();
+    EXPECT_EQ(change.newStart, QDateTime(Monday.addDays(3), QTime(0, 0)));
+    EXPECT_EQ(change.newFinish, QDateTime(Monday.addDays(7), QTime(0, 0)));
+}
+
+} // namespace
