@@ -2209,7 +2209,8 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
         const QRect bounds = p.boundingRect(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
         if (bounds.bottom() + fontMetrics().height() < text.bottom()) {
             p.setPen(mix(pal.color(QPalette::Text), fill, 0.35));
-            p.drawText(text.adjusted(0, bounds.height(), 0, 0), Qt::AlignLeft | Qt::AlignTop, when);
+            p.drawText(text.adjusted(0, bounds.height(), 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                       fontMetrics().elidedText(when, Qt::ElideRight, text.width()));
         }
         return;
     }
