@@ -1,7 +1,7 @@
 // Painting the scheduler's week view with 500 events in view beside painting the same week
 // empty, and the relayout after the events are replaced beside that of an empty model. With
 // --screenshots DIR the program shows every view with a few dozen events and saves pictures.
-#include "OvBenchRatio.h"
+#include "bench/OvBenchRatio.h"
 #include "widgets/scheduler/OvDateNavigator.h"
 #include "widgets/scheduler/OvSchedulerModel.h"
 #include "widgets/scheduler/OvSchedulerView.h"
@@ -52,11 +52,11 @@ QList<TOvSchedulerEvent> manyEvents(int count)
 TOvCalendarRecurrence record(int kind, int dayType, int periodicity, int occurDays = 0, int dayNumber = 1)
 {
     TOvCalendarRecurrence r;
-    r.Recurrence = kind;
-    r.DayType = dayType;
-    r.Periodicity = periodicity;
-    r.OccurDays = occurDays;
-    r.DayNumber = dayNumber;
+    r.recurrence = kind;
+    r.dayType = dayType;
+    r.periodicity = periodicity;
+    r.occurDays = occurDays;
+    r.dayNumber = dayNumber;
     return r;
 }
 

@@ -1,6 +1,6 @@
-#include "EndToEndTestSupport.h"
+#include "tests/ui/EndToEndTestSupport.h"
 
-#include "OvTestDatabase.h"
+#include "tests/support/OvTestDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,13 +33,13 @@ protected:
     {
         TSettings file(settingsFolder() + QStringLiteral("orvanplan.ini"));
         const QString db = QStringLiteral("Database");
-        file.WriteValue(db, QStringLiteral("URL"), connection());
-        file.WriteValue(db, QStringLiteral("user"), TOvTestServer::user());
-        file.WriteValue(db, QStringLiteral("password"), TOvTestServer::password());
-        file.WriteValue(db, QStringLiteral("remember"), true);
-        file.WriteValue(db, QStringLiteral("LastUserID"), 2);
-        file.WriteValue(QStringLiteral("General"), QStringLiteral("CheckNotificationPeriod"), 1000);
-        file.Save();
+        file.writeValue(db, QStringLiteral("URL"), connection());
+        file.writeValue(db, QStringLiteral("user"), TOvTestServer::user());
+        file.writeValue(db, QStringLiteral("password"), TOvTestServer::password());
+        file.writeValue(db, QStringLiteral("remember"), true);
+        file.writeValue(db, QStringLiteral("LastUserID"), 2);
+        file.writeValue(QStringLiteral("General"), QStringLiteral("CheckNotificationPeriod"), 1000);
+        file.save();
     }
 
     void dropClientAttachments()
@@ -69,8 +69,8 @@ TEST_F(EndToEndServerTest, ALostConnectionIsToldOnceAndEndsTheProgramWithItsSett
     EXPECT_EQ(result.output.count(QStringLiteral("Connection lost. Application will be closed!")), 1)
         << result.output.toStdString();
     const TSettings settings(settingsFolder() + QStringLiteral("orvanplan.ini"));
-    EXPECT_EQ(settings.ReadString(QStringLiteral("Database"), QStringLiteral("URL")), connection());
-    EXPECT_EQ(settings.ReadInteger(QStringLiteral("General"), QStringLiteral("CheckNotificationPeriod"), 0),
+    EXPECT_EQ(settings.readString(QStringLiteral("Database"), QStringLiteral("URL")), connection());
+    EXPECT_EQ(settings.readInteger(QStringLiteral("General"), QStringLiteral("CheckNotificationPeriod"), 0),
               1000);
     EXPECT_TRUE(QFileInfo::exists(settingsFolder() + QStringLiteral("Dsk/FrmMain.dsk")));
 }

@@ -2,12 +2,12 @@
 
 // The real client started from an empty home folder and driven through its script hook.
 
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
-#include "OvGTest.h"
-#include "Settings.h"
-#include "StartupTestSupport.h"
+#include "domain/settings/Settings.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbQuery.h"
+#include "fb/FbTransaction.h"
+#include "tests/support/OvGTest.h"
+#include "tests/ui/StartupTestSupport.h"
 
 #include <QDir>
 #include <QFile>

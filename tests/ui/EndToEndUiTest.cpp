@@ -1,4 +1,4 @@
-#include "EndToEndTestSupport.h"
+#include "tests/ui/EndToEndTestSupport.h"
 
 #include <QFileInfo>
 

@@ -1,11 +1,11 @@
-#include "StartupTestSupport.h"
+#include "tests/ui/StartupTestSupport.h"
 
-#include "FbDatabase.h"
-#include "FbTransaction.h"
-#include "OvClock.h"
-#include "OvTestDatabase.h"
-#include "Settings.h"
-#include "dm_dm_u.h"
+#include "data/dm_dm_u.h"
+#include "domain/settings/Settings.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbTransaction.h"
+#include "shared/OvClock.h"
+#include "tests/support/OvTestDatabase.h"
 #include "ui/main/Main.h"
 #include "ui/options/FrmOptions.h"
 #include "ui/reminders/FrmReminder.h"
@@ -52,20 +52,20 @@ protected:
         exec(m_path,
              QStringLiteral("insert into task_reminder_resource (id, id_task, id_resource, "
                             "reminder_time, is_active) values (9101, 9100, 2, '2026-05-04 11:55:00', 1)"));
-        TSettings file(TOvAppFolders(m_env).SettingsFile());
+        TSettings file(TOvAppFolders(m_env).settingsFile());
         const QString db = QStringLiteral("Database");
-        file.WriteValue(db, QStringLiteral("URL"), m_path);
-        file.WriteValue(db, QStringLiteral("user"), User);
-        file.WriteValue(db, QStringLiteral("password"), Password);
-        file.WriteValue(db, QStringLiteral("remember"), true);
-        file.WriteValue(db, QStringLiteral("LastUserID"), 2);
-        file.WriteValue(QStringLiteral("General"), QStringLiteral("CheckReminderPeriod"), 4321);
-        file.WriteValue(QStringLiteral("General"), QStringLiteral("ReminderSoundEnable"), false);
-        file.Save();
+        file.writeValue(db, QStringLiteral("URL"), m_path);
+        file.writeValue(db, QStringLiteral("user"), User);
+        file.writeValue(db, QStringLiteral("password"), Password);
+        file.writeValue(db, QStringLiteral("remember"), true);
+        file.writeValue(db, QStringLiteral("LastUserID"), 2);
+        file.writeValue(QStringLiteral("General"), QStringLiteral("CheckReminderPeriod"), 4321);
+        file.writeValue(QStringLiteral("General"), QStringLiteral("ReminderSoundEnable"), false);
+        file.save();
 
         m_prop = std::make_unique<Tdm_prop>(TOvAppFolders(m_env), std::make_unique<TOvNoSecretStore>());
         m_db = std::make_unique<Tdm_db>(m_dialogs, m_prop->session());
-        m_db->SetErrorLogPath(m_dir.filePath(QStringLiteral("sql_error.log")));
+        m_db->setErrorLogPath(m_dir.filePath(QStringLiteral("sql_error.log")));
         m_prop->setDatabase(m_db.get());
         m_prop->setDialogs(&m_dialogs);
         m_prop->setKeyboardModifiersQuery([] { return Qt::NoModifier; });
@@ -108,7 +108,7 @@ TEST_F(OptionsStartupUiTest, TheStartUpStartsTheRemindersWithTheirPeriodAndShows
     EXPECT_EQ(reminders->rowCount(), 1);
 
     // A new period from the settings reaches the controller.
-    m_prop->settings().SetCheckReminderPeriod(2500);
+    m_prop->settings().setCheckReminderPeriod(2500);
     m_prop->applySettings();
     EXPECT_EQ(reminders->checkPeriod(), 2500);
 }
@@ -129,9 +129,9 @@ TEST_F(OptionsStartupUiTest, TheOptionsCommandSavesAndTheMainWindowAppliesIt)
     options->trigger();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(m_main->minimizeToTray());
-    TSettings file(TOvAppFolders(m_env).SettingsFile());
-    EXPECT_EQ(file.ReadString(QStringLiteral("General"), QStringLiteral("MinimizeToTray")),
+    TSettings file(TOvAppFolders(m_env).settingsFile());
+    EXPECT_EQ(file.readString(QStringLiteral("General"), QStringLiteral("MinimizeToTray")),
               QStringLiteral("Y"));
-    EXPECT_EQ(file.ReadString(QStringLiteral("General"), QStringLiteral("RowHeight")), QStringLiteral("0"));
+    EXPECT_EQ(file.readString(QStringLiteral("General"), QStringLiteral("RowHeight")), QStringLiteral("0"));
 }
 } // namespace

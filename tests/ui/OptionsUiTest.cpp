@@ -1,6 +1,6 @@
-#include "ApplicationPropertiesManager.h"
-#include "EditorTestSupport.h"
-#include "Settings.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "domain/settings/Settings.h"
+#include "tests/ui/EditorTestSupport.h"
 #include "ui/options/FrmOptions.h"
 #include "ui/options/OvSoundPlayer.h"
 
@@ -36,7 +36,7 @@ protected:
         env.configHome = dir.filePath(QStringLiteral("config"));
         settings =
             std::make_unique<TOvAppPropertiesMng>(TOvAppFolders(env), std::make_unique<TOvNoSecretStore>());
-        settings->SetOnChange([this] { ++changes; });
+        settings->setOnChange([this] { ++changes; });
         TFrmBase::setPlacementFolder(dir.filePath(QStringLiteral("dsk")));
     }
     TFrmOptions &dialog()
@@ -53,7 +53,7 @@ protected:
     }
     QString settingsText() const
     {
-        QFile file(TOvAppFolders(env).SettingsFile());
+        QFile file(TOvAppFolders(env).settingsFile());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     void pressOk() { dialog().okButton()->click(); }
@@ -97,7 +97,7 @@ TEST_F(OptionsUiTest, OkStaysOffUntilAFieldChangesAndCancelKeepsTheFile)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&d, &esc);
     EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_EQ(reread()->RowHeight(), 22);
+    EXPECT_EQ(reread()->rowHeight(), 22);
     EXPECT_EQ(changes, 0);
 }
 
@@ -130,67 +130,67 @@ TEST_P(OptionsRoundTripUiTest, OkSavesTheFieldIntoTheSettingsFileAndAnnouncesOnc
     EXPECT_TRUE(c.check(*reread())) << "after a new start";
 }
 
-const QString SoundFile = QStringLiteral("/usr/share/sounds/chime.wav");
+const QString soundFile = QStringLiteral("/usr/share/sounds/chime.wav");
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, OptionsRoundTripUiTest,
     ::testing::Values(
         TRoundTripCase{"AutoStart", [](TFrmOptions &d) { d.autoStartCheck()->setChecked(true); },
-                       [](const TOvAppPropertiesMng &s) { return s.AutoStart(); }},
+                       [](const TOvAppPropertiesMng &s) { return s.autoStart(); }},
         TRoundTripCase{"StartupMinimize", [](TFrmOptions &d) { d.startupMinimizeCheck()->setChecked(true); },
-                       [](const TOvAppPropertiesMng &s) { return s.StartupMinimize(); }},
+                       [](const TOvAppPropertiesMng &s) { return s.startupMinimize(); }},
         TRoundTripCase{"MinimizeToTray", [](TFrmOptions &d) { d.minimizeToTrayCheck()->setChecked(true); },
-                       [](const TOvAppPropertiesMng &s) { return s.MinimizeToTray(); }},
+                       [](const TOvAppPropertiesMng &s) { return s.minimizeToTray(); }},
         TRoundTripCase{"DurationInDays", [](TFrmOptions &d) { d.durationStyleCombo()->setCurrentIndex(2); },
-                       [](const TOvAppPropertiesMng &s) { return s.DTRoundType() == 2; }},
+                       [](const TOvAppPropertiesMng &s) { return s.dtRoundType() == 2; }},
         TRoundTripCase{"DurationDefault", [](TFrmOptions &d) { d.durationStyleCombo()->setCurrentIndex(0); },
-                       [](const TOvAppPropertiesMng &s) { return s.DTRoundType() == 0; }},
+                       [](const TOvAppPropertiesMng &s) { return s.dtRoundType() == 0; }},
         TRoundTripCase{"FileSizeLimit", [](TFrmOptions &d) { d.maxFileSizeSpin()->setValue(100); },
-                       [](const TOvAppPropertiesMng &s) { return s.MaxFileSize() == 100; }},
+                       [](const TOvAppPropertiesMng &s) { return s.maxFileSize() == 100; }},
         TRoundTripCase{"FileSizeLimitKeptInRange", [](TFrmOptions &d) { d.maxFileSizeSpin()->setValue(0); },
-                       [](const TOvAppPropertiesMng &s) { return s.MaxFileSize() == 1; }},
+                       [](const TOvAppPropertiesMng &s) { return s.maxFileSize() == 1; }},
         TRoundTripCase{"AutomaticRowHeight", [](TFrmOptions &d) { d.rowHeightSpin()->setValue(0); },
-                       [](const TOvAppPropertiesMng &s) { return s.RowHeight() == 0; }},
+                       [](const TOvAppPropertiesMng &s) { return s.rowHeight() == 0; }},
         TRoundTripCase{"NoOverdueHighlight",
                        [](TFrmOptions &d) { d.highlightOverdueCheck()->setChecked(false); },
-                       [](const TOvAppPropertiesMng &s) { return !s.HighlightOverdueTask(); }},
+                       [](const TOvAppPropertiesMng &s) { return !s.highlightOverdueTask(); }},
         TRoundTripCase{"OverdueColor",
                        [](TFrmOptions &d) {
                            d.setColorChooser([](const QColor &) { return QColor(0x10, 0x20, 0x30); });
                            d.overdueColorButton()->click();
                        },
                        // Stored blue-green-red.
-                       [](const TOvAppPropertiesMng &s) { return s.OverdueTaskColor() == 0x302010; }},
+                       [](const TOvAppPropertiesMng &s) { return s.overdueTaskColor() == 0x302010; }},
         TRoundTripCase{"NoteAsPlainText", [](TFrmOptions &d) { d.plainTextNoteCheck()->setChecked(true); },
-                       [](const TOvAppPropertiesMng &s) { return s.ViewNoteAsPlainText(); }},
+                       [](const TOvAppPropertiesMng &s) { return s.viewNoteAsPlainText(); }},
         TRoundTripCase{
             "NoReminderSound",
             [](TFrmOptions &d) { d.soundRow(TFrmOptions::ReminderSound).enabled->setChecked(false); },
-            [](const TOvAppPropertiesMng &s) { return !s.ReminderSoundEnable(); }},
+            [](const TOvAppPropertiesMng &s) { return !s.reminderSoundEnable(); }},
         TRoundTripCase{"ChosenReminderSound",
                        [](TFrmOptions &d) {
-                           d.setSoundFileChooser([](const QString &) { return SoundFile; });
+                           d.setSoundFileChooser([](const QString &) { return soundFile; });
                            d.soundRow(TFrmOptions::ReminderSound).browse->click();
                        },
-                       [](const TOvAppPropertiesMng &s) { return s.ReminderSoundFile() == SoundFile; }},
+                       [](const TOvAppPropertiesMng &s) { return s.reminderSoundFile() == soundFile; }},
         TRoundTripCase{
             "NoNotificationSound",
             [](TFrmOptions &d) { d.soundRow(TFrmOptions::NotificationSound).enabled->setChecked(false); },
-            [](const TOvAppPropertiesMng &s) { return !s.NotificationSoundEnable(); }},
+            [](const TOvAppPropertiesMng &s) { return !s.notificationSoundEnable(); }},
         TRoundTripCase{
             "TypedNotificationSound",
             [](TFrmOptions &d) {
                 d.soundRow(TFrmOptions::NotificationSound).file->setText(QStringLiteral(" /tmp/a.wav "));
             },
             [](const TOvAppPropertiesMng &s) {
-                return s.NotificationSoundFile() == QStringLiteral("/tmp/a.wav");
+                return s.notificationSoundFile() == QStringLiteral("/tmp/a.wav");
             }},
         TRoundTripCase{"NewTaskHotKeyOff",
                        [](TFrmOptions &d) { d.hotKeyRow(TOvHotKeyList::NewTask).enabled->setChecked(false); },
                        [](const TOvAppPropertiesMng &s) {
-                           const TOvHotKey &k = s.HotKeys().At(TOvHotKeyList::NewTask);
-                           return !k.enabled && k.key == TOvHotKeyKeys::FromCharacter('T') &&
-                                  s.HotKeys().At(TOvHotKeyList::Restore).enabled;
+                           const TOvHotKey &k = s.hotKeys().at(TOvHotKeyList::NewTask);
+                           return !k.enabled && k.key == TOvHotKeyKeys::fromCharacter('T') &&
+                                  s.hotKeys().at(TOvHotKeyList::Restore).enabled;
                        }},
         TRoundTripCase{"RestoreHotKeyChanged",
                        [](TFrmOptions &d) {
@@ -201,19 +201,19 @@ INSTANTIATE_TEST_SUITE_P(
                            row.key->setCurrentIndex(row.key->findText(QStringLiteral("F9")));
                        },
                        [](const TOvAppPropertiesMng &s) {
-                           const TOvHotKey &k = s.HotKeys().At(TOvHotKeyList::Restore);
-                           return k.enabled && TOvHotKeyKeys::Name(k.key) == QStringLiteral("F9") &&
+                           const TOvHotKey &k = s.hotKeys().at(TOvHotKeyList::Restore);
+                           return k.enabled && TOvHotKeyKeys::name(k.key) == QStringLiteral("F9") &&
                                   k.modifiers == (TOvHotKey::Ctrl | TOvHotKey::Shift | TOvHotKey::Win);
                        }}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(OptionsUiTest, TheFieldsShowTheStoredSettings)
 {
-    settings->SetRowHeight(31);
-    settings->SetDTRoundType(2);
-    settings->SetMaxFileSize(7);
-    settings->SetOverdueTaskColor(0x0000ff);
-    settings->SetHotKey(TOvHotKeyList::Minimize, {TOvHotKeyKeys::FromCharacter('Q'), TOvHotKey::Alt, false});
+    settings->setRowHeight(31);
+    settings->setDTRoundType(2);
+    settings->setMaxFileSize(7);
+    settings->setOverdueTaskColor(0x0000ff);
+    settings->setHotKey(TOvHotKeyList::Minimize, {TOvHotKeyKeys::fromCharacter('Q'), TOvHotKey::Alt, false});
     TFrmOptions &d = dialog();
     EXPECT_EQ(d.rowHeightSpin()->value(), 31);
     EXPECT_EQ(d.durationStyleCombo()->currentText(), QStringLiteral("In Days"));
@@ -286,7 +286,7 @@ TEST_P(OptionsHotKeyUiTest, CollidingOrTypingHotKeysAreRefusedWithTheReason)
     EXPECT_EQ(d.currentPage(), int(TFrmOptions::PageHotkeys));
     EXPECT_EQ(settingsText(), before);
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(reread()->HotKeys().All(), TOvHotKeyList::Defaults());
+    EXPECT_EQ(reread()->hotKeys().all(), TOvHotKeyList::defaults());
 }
 
 const int CtrlAlt = TOvHotKey::Ctrl | TOvHotKey::Alt;

@@ -1,6 +1,6 @@
-#include "ApplicationPropertiesManager.h"
-#include "EditorTestSupport.h"
-#include "OvClock.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "shared/OvClock.h"
+#include "tests/ui/EditorTestSupport.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/reminders/FrmReminder.h"
 #include "ui/reminders/OvSnoozeDuration.h"
@@ -42,7 +42,7 @@ protected:
         ctrl.setQueryWrite(&db.dm.query_w());
         ctrl.setSPWrite(&db.dm.sp_w());
         ctrl.setCurrentUserId(db.session.currentUserId);
-        db.bus.Attach(ctrl.listener());
+        db.bus.attach(ctrl.listener());
         ctrl.setDataSet(&data);
         ctrl.setSuspended(false);
         ctrl.start(true);
@@ -60,7 +60,7 @@ protected:
         db.execute(
             QStringLiteral("insert into task_reminder_resource (id, id_task, id_resource, reminder_time, "
                            "is_active) values (:id, :t, :r, :at, :a)"),
-            {{"id", db.dm.NextId()}, {"t", task}, {"r", resource}, {"at", at}, {"a", active ? 1 : 0}});
+            {{"id", db.dm.nextId()}, {"t", task}, {"r", resource}, {"at", at}, {"a", active ? 1 : 0}});
     }
     // The tasks in the window, in its order.
     QList<qint64> shown()
@@ -268,8 +268,8 @@ TEST_F(ReminderUiTest, TheSoundPlaysWhenTheWindowComesUpNotForLaterReminders)
     env.dataHome = dir.filePath(QStringLiteral("data"));
     env.configHome = dir.filePath(QStringLiteral("config"));
     TOvAppPropertiesMng settings(TOvAppFolders(env), std::make_unique<TOvNoSecretStore>());
-    settings.SetReminderSoundEnable(true);
-    settings.SetReminderSoundFile(dir.filePath(QStringLiteral("reminder.wav")));
+    settings.setReminderSoundEnable(true);
+    settings.setReminderSoundFile(dir.filePath(QStringLiteral("reminder.wav")));
     ctrl.setSettings(&settings);
 
     tickAt(Morning.addSecs(10 * 60));
@@ -281,7 +281,7 @@ TEST_F(ReminderUiTest, TheSoundPlaysWhenTheWindowComesUpNotForLaterReminders)
     tickAt(Morning.addSecs(26 * 60));
     EXPECT_EQ(ctrl.soundsStarted(), 2);
 
-    settings.SetReminderSoundEnable(false);
+    settings.setReminderSoundEnable(false);
     runCommand(ctrl.window()->actionDismissAll());
     db.execute(QStringLiteral("update task_reminder_resource set is_active=1 where id_task=9001"));
     tickAt(Morning.addSecs(27 * 60));

@@ -1,4 +1,4 @@
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
 #include "widgets/scheduler/OvSchedulerModel.h"
 
 #include <QAbstractItemModelTester>

@@ -1,6 +1,6 @@
-#include "OvDateTime.h"
-#include "OvGTest.h"
-#include "RecurrenceManager.h"
+#include "domain/recurrence/RecurrenceManager.h"
+#include "shared/OvDateTime.h"
+#include "tests/support/OvGTest.h"
 #include "widgets/scheduler/OvSchedulerOccurrences.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +21,16 @@ struct TSeriesCase
 QList<QDate> engineDays(TRecurrenceManager &manager, QDate from, QDate to)
 {
     QList<QDate> days;
-    const TRecurrenceBaseRule &rule = manager.ActiveRule();
+    const TRecurrenceBaseRule &rule = manager.activeRule();
     TRecurrenceIterator it;
-    rule.InitIterator(it);
-    while (!rule.Eof(it)) {
-        const QDate day = TOvDateTime::dateOfDay(it.Current);
+    rule.initIterator(it);
+    while (!rule.eof(it)) {
+        const QDate day = TOvDateTime::dateOfDay(it.current);
         if (day > to)
             break;
         if (day >= from)
             days << day;
-        if (!rule.Next(it))
+        if (!rule.next(it))
             break;
     }
     return days;
@@ -45,13 +45,13 @@ class SchedulerOccurrencesSeriesTest : public testing::TestWithParam<TSeriesCase
 TEST_P(SchedulerOccurrencesSeriesTest, GivesTheEnginesDaysForTheVisibleRange)
 {
     TRecurrenceManager manager(SeriesStart, QLocale::c());
-    manager.Range().SetStart(SeriesStart);
+    manager.range().setStart(SeriesStart);
     GetParam().setUp(manager);
     TOvSchedulerEvent event;
     event.id = 7;
     event.start = QDateTime(SeriesStart, QTime(9, 30));
     event.finish = QDateTime(SeriesStart, QTime(10, 15));
-    event.recurrence = TOvCalendarRecurrence::FromManager(manager);
+    event.recurrence = TOvCalendarRecurrence::fromManager(manager);
     event.seriesStart = TOvDateTime::dayNumber(SeriesStart);
 
     const QList<QPair<QDate, QDate>> ranges{{QDate(2023, 12, 25), QDate(2024, 2, 4)},
@@ -68,7 +68,7 @@ TEST_P(SchedulerOccurrencesSeriesTest, GivesTheEnginesDaysForTheVisibleRange)
             EXPECT_EQ(o.start.time(), QTime(9, 30));
             EXPECT_EQ(o.start.secsTo(o.finish), 45 * 60);
             EXPECT_EQ(o.index,
-                      TOvDateTime::dayNumber(o.start.date()) - manager.ActiveRule().FirstOccurrence());
+                      TOvDateTime::dayNumber(o.start.date()) - manager.activeRule().firstOccurrence());
         }
         EXPECT_EQ(days, expected) << from.toString(Qt::ISODate).toStdString();
     }
@@ -77,55 +77,55 @@ TEST_P(SchedulerOccurrencesSeriesTest, GivesTheEnginesDaysForTheVisibleRange)
 const TSeriesCase SeriesCases[] = {
     {"EveryThirdDay",
      [](TRecurrenceManager &m) {
-         m.SetActiveRuleKind(trkDayly1);
-         m.RuleDayly1().SetEveryNDay(3);
+         m.setActiveRuleKind(trkDayly1);
+         m.ruleDayly1().setEveryNDay(3);
      }},
-    {"EveryWorkingDay", [](TRecurrenceManager &m) { m.SetActiveRuleKind(trkDayly2); }},
+    {"EveryWorkingDay", [](TRecurrenceManager &m) { m.setActiveRuleKind(trkDayly2); }},
     {"EverySecondWeekTueThu",
      [](TRecurrenceManager &m) {
-         m.SetActiveRuleKind(trkWeekly);
-         m.RuleWeekly().SetEveryNWeek(2);
-         m.RuleWeekly().SetWeekDays({2, 4});
+         m.setActiveRuleKind(trkWeekly);
+         m.ruleWeekly().setEveryNWeek(2);
+         m.ruleWeekly().setWeekDays({2, 4});
      }},
     {"WeeklySundayEndsAfterFive",
      [](TRecurrenceManager &m) {
-         m.SetActiveRuleKind(trkWeekly);
-         m.RuleWeekly().SetWeekDays({7});
-         m.Range().SetKind(trrEndAfterNOccurrences);
-         m.Range().SetCount(5);
+         m.setActiveRuleKind(trkWeekly);
+         m.ruleWeekly().setWeekDays({7});
+         m.range().setKind(trrEndAfterNOccurrences);
+         m.range().setCount(5);
      }},
     {"MonthlyDay31",
      [](TRecurrenceManager &m) {
-         m.SetActiveRuleKind(trkMonthly1);
-         m.RuleMonthly1().SetatDay(31);
+         m.setActiveRuleKind(trkMonthly1);
+         m.ruleMonthly1().setAtDay(31);
      }},
     {"LastFridayEveryTwoMonthsUntilJune",
      [](TRecurrenceManager &m) {
-         m.SetActiveRuleKind(trkMonthly2);
-         m.RuleMonthly2().SetEveryNMonth(2);
-         m.RuleMonthly2().SetPrefix(troLast);
-         m.RuleMonthly2().SetSufix(trsW5);
-         m.Range().SetKind(trrEndByDate);
-         m.Range().SetEndDate(QDate(2024, 6, 30));
+         m.setActiveRuleKind(trkMonthly2);
+         m.ruleMonthly2().setEveryNMonth(2);
+         m.ruleMonthly2().setPrefix(troLast);
+         m.ruleMonthly2().setSufix(trsW5);
+         m.range().setKind(trrEndByDate);
+         m.range().setEndDate(QDate(2024, 6, 30));
      }},
     {"FirstWeekendDayOfMonth",
      [](TRecurrenceManager &m) {
-         m.SetActiveRuleKind(trkMonthly2);
-         m.RuleMonthly2().SetPrefix(troFirst);
-         m.RuleMonthly2().SetSufix(trsWeekendDay);
+         m.setActiveRuleKind(trkMonthly2);
+         m.ruleMonthly2().setPrefix(troFirst);
+         m.ruleMonthly2().setSufix(trsWeekendDay);
      }},
     {"YearlyJune5",
      [](TRecurrenceManager &m) {
-         m.SetActiveRuleKind(trkYearly1);
-         m.RuleYearly1().SetMonth(6);
-         m.RuleYearly1().SetDay(5);
+         m.setActiveRuleKind(trkYearly1);
+         m.ruleYearly1().setMonth(6);
+         m.ruleYearly1().setDay(5);
      }},
     {"SecondSundayOfJune",
      [](TRecurrenceManager &m) {
-         m.SetActiveRuleKind(trkYearly2);
-         m.RuleYearly2().SetMonth(6);
-         m.RuleYearly2().SetPrefix(troSecond);
-         m.RuleYearly2().SetSufix(trsW7);
+         m.setActiveRuleKind(trkYearly2);
+         m.ruleYearly2().setMonth(6);
+         m.ruleYearly2().setPrefix(troSecond);
+         m.ruleYearly2().setSufix(trsW7);
      }},
 };
 
@@ -195,33 +195,33 @@ TEST(SchedulerOccurrences, DamagedRecordShowsTheEventOnce)
     const QList<TOvCalendarRecurrence> damaged = [] {
         QList<TOvCalendarRecurrence> list;
         TOvCalendarRecurrence r;
-        r.Recurrence = 9;
+        r.recurrence = 9;
         list << r;
         r = {};
-        r.Periodicity = 0;
+        r.periodicity = 0;
         list << r;
         r = {};
-        r.Recurrence = TOvCalendarRecurrence::Weekly;
-        r.OccurDays = 0; // no day of the week
+        r.recurrence = TOvCalendarRecurrence::Weekly;
+        r.occurDays = 0; // no day of the week
         list << r;
         r = {};
-        r.Recurrence = TOvCalendarRecurrence::Yearly;
-        r.Periodicity = 13; // no such month
+        r.recurrence = TOvCalendarRecurrence::Yearly;
+        r.periodicity = 13; // no such month
         list << r;
         r = {};
-        r.Recurrence = TOvCalendarRecurrence::Monthly;
-        r.DayType = 42;
+        r.recurrence = TOvCalendarRecurrence::Monthly;
+        r.dayType = 42;
         list << r;
         r = {};
-        r.Count = 0;
-        r.Finish = -5;
+        r.count = 0;
+        r.finish = -5;
         list << r;
         return list;
     }();
     for (const TOvCalendarRecurrence &record : damaged) {
         e.recurrence = record;
         const auto got = OvSchedulerOccurrences::expand(e, 0, QDate(2024, 3, 1), QDate(2024, 3, 31));
-        ASSERT_EQ(got.size(), 1) << record.ToText().toStdString();
+        ASSERT_EQ(got.size(), 1) << record.toText().toStdString();
         EXPECT_EQ(got.first().start, e.start);
         EXPECT_EQ(got.first().index, -1);
     }
@@ -232,7 +232,7 @@ TEST(SchedulerOccurrences, DailySeriesNearTheLastDayEnds)
     TOvSchedulerEvent e =
         plainEvent(QDateTime(QDate(9999, 12, 20), QTime(9, 0)), QDateTime(QDate(9999, 12, 20), QTime(10, 0)));
     TOvCalendarRecurrence r;
-    r.DayType = 1;
+    r.dayType = 1;
     e.recurrence = r;
     const auto got = OvSchedulerOccurrences::expand(e, 0, QDate(9999, 12, 1), QDate(9999, 12, 31));
     ASSERT_EQ(got.size(), 12);
@@ -245,9 +245,9 @@ TEST(SchedulerOccurrences, LongOccurrencesStartingBeforeTheRangeAreKept)
     TOvSchedulerEvent e =
         plainEvent(QDateTime(QDate(2024, 1, 7), QTime(8, 0)), QDateTime(QDate(2024, 1, 10), QTime(8, 0)));
     TOvCalendarRecurrence r;
-    r.Recurrence = TOvCalendarRecurrence::Weekly;
-    r.DayType = 1;
-    r.OccurDays = 1; // Sunday
+    r.recurrence = TOvCalendarRecurrence::Weekly;
+    r.dayType = 1;
+    r.occurDays = 1; // Sunday
     e.recurrence = r;
     const auto got = OvSchedulerOccurrences::expand(e, 0, QDate(2024, 3, 4), QDate(2024, 3, 9));
     ASSERT_EQ(got.size(), 1); // the next Sunday, 10 March, is outside

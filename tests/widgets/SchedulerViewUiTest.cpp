@@ -1,4 +1,4 @@
-#include "OvGTest.h"
+#include "tests/support/OvGTest.h"
 #include "widgets/scheduler/OvDateNavigator.h"
 #include "widgets/scheduler/OvSchedulerModel.h"
 #include "widgets/scheduler/OvSchedulerView.h"
@@ -191,13 +191,13 @@ TEST_F(SchedulerViewUiTest, SeriesShowsItsOccurrencesOfTheVisibleRangeOnly)
 {
     TOvSchedulerEvent series = timed(1, QDateTime(QDate(2024, 1, 2), QTime(9, 0)), 30, {Anna}, "Series");
     TOvCalendarRecurrence weekly;
-    weekly.Recurrence = TOvCalendarRecurrence::Weekly;
-    weekly.DayType = 1;
-    weekly.OccurDays = (1 << 2) | (1 << 4); // Tuesday, Thursday
+    weekly.recurrence = TOvCalendarRecurrence::Weekly;
+    weekly.dayType = 1;
+    weekly.occurDays = (1 << 2) | (1 << 4); // Tuesday, Thursday
     series.recurrence = weekly;
     TOvSchedulerEvent damaged = timed(2, at(3, 14), 30, {Anna}, "Damaged");
     damaged.recurrence = TOvCalendarRecurrence{};
-    damaged.recurrence->Periodicity = 0;
+    damaged.recurrence->periodicity = 0;
     model.setEvents({series, damaged});
 
     TOvSchedulerTable table = view.visibleEventsTable();
@@ -592,7 +592,7 @@ TEST_F(SchedulerViewUiTest, MovingAnOccurrenceChangesTheSeriesTimeNotItsDays)
 {
     TOvSchedulerEvent series = timed(1, QDateTime(QDate(2024, 2, 5), QTime(10, 0)), 60, {Anna});
     series.recurrence = TOvCalendarRecurrence{};
-    series.recurrence->DayType = 1; // every day
+    series.recurrence->dayType = 1; // every day
     model.setEvents({series});
     QSignalSpy moved(&view, &TOvSchedulerView::eventMoved);
     const int tuesday = int(QDate(2024, 2, 5).daysTo(Monday.addDays(1)));
@@ -733,7 +733,7 @@ TEST_F(SchedulerViewUiTest, ExtremeEventsAreDrawnInEveryView)
     years.finish = QDateTime(QDate(9999, 12, 31), QTime(23, 0));
     TOvSchedulerEvent daily = timed(3, QDateTime(QDate(1950, 1, 1), QTime(8, 0)), 30, {Carl}, "daily");
     daily.recurrence = TOvCalendarRecurrence{};
-    daily.recurrence->DayType = 1;
+    daily.recurrence->dayType = 1;
     model.setEvents({zero, years, daily});
     const TOvSchedulerViewKind kinds[] = {TOvSchedulerViewKind::Day, TOvSchedulerViewKind::Week,
                                           TOvSchedulerViewKind::Month, TOvSchedulerViewKind::Year,

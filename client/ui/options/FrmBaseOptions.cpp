@@ -1,8 +1,8 @@
 #include "ui/options/FrmBaseOptions.h"
 
-#include "ApplicationPropertiesManager.h"
-#include "OvDialogs.h"
-#include "OvError.h"
+#include "data/OvDialogs.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "shared/OvError.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -150,16 +150,16 @@ void TFrmBaseOptions::executeOk()
             m_dialogs.information(message);
         return;
     }
-    m_settings.BeginUpdate();
+    m_settings.beginUpdate();
     try {
         saveOptions(m_settings);
     } catch (...) {
-        m_settings.EndUpdate();
+        m_settings.endUpdate();
         throw;
     }
-    m_settings.EndUpdate();
+    m_settings.endUpdate();
     try {
-        m_settings.Save();
+        m_settings.save();
     } catch (const TOvError &error) {
         // The options are in effect; only the file could not be written. The dialog stays open
         // so that the user knows.

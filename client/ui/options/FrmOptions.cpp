@@ -1,7 +1,7 @@
 #include "ui/options/FrmOptions.h"
 
-#include "ApplicationPropertiesManager.h"
-#include "OvDialogs.h"
+#include "data/OvDialogs.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
 #include "ui/main/OvX11HotKeys.h"
 #include "ui/options/OvSoundPlayer.h"
 
@@ -37,7 +37,7 @@ QWidget *pageWidget(QVBoxLayout *&layout)
 // Keys that type text: grabbed without Ctrl, Alt or Win they would be taken from every program.
 bool typesText(int key)
 {
-    const QString name = TOvHotKeyKeys::Name(key);
+    const QString name = TOvHotKeyKeys::name(key);
     if (name.size() == 1)
         return true; // digits and letters
     return name == QLatin1String("Space") || name.startsWith(QLatin1String("Numpad")) ||
@@ -178,7 +178,7 @@ QWidget *TFrmOptions::createHotkeysPage()
     grid->setHorizontalSpacing(10);
     QStringList keyNames;
     for (int key = 1; key <= TOvHotKeyKeys::Count; ++key)
-        keyNames << TOvHotKeyKeys::Name(key);
+        keyNames << TOvHotKeyKeys::name(key);
     for (int slot = 0; slot < TOvHotKeyList::Count; ++slot) {
         THotKeyRow &row = m_hotKeys[slot];
         const QString prefix = QStringLiteral("HotKey%1").arg(slot);
@@ -222,7 +222,7 @@ QWidget *TFrmOptions::createHotkeysPage()
     m_hotKeysUnavailable->setWordWrap(true);
     m_hotKeysUnavailable->setFrameShape(QFrame::StyledPanel);
     m_hotKeysUnavailable->setMargin(6);
-    auto *x11 = dynamic_cast<TOvX11HotKeys *>(settings().AMHotKeys());
+    auto *x11 = dynamic_cast<TOvX11HotKeys *>(settings().amHotKeys());
     m_hotKeysUnavailable->setVisible(!x11 || !x11->available());
     layout->addSpacing(12);
     layout->addWidget(m_hotKeysUnavailable);
@@ -428,14 +428,14 @@ TOvHotKey TFrmOptions::hotKeyOfRow(int slot) const
 
 void TFrmOptions::loadOptions(TOvAppPropertiesMng &settings)
 {
-    m_autoStart->setChecked(settings.AutoStart());
-    m_startupMinimize->setChecked(settings.StartupMinimize());
-    m_minimizeToTray->setChecked(settings.MinimizeToTray());
-    const int style = m_durationStyle->findData(settings.DTRoundType());
+    m_autoStart->setChecked(settings.autoStart());
+    m_startupMinimize->setChecked(settings.startupMinimize());
+    m_minimizeToTray->setChecked(settings.minimizeToTray());
+    const int style = m_durationStyle->findData(settings.dtRoundType());
     m_durationStyle->setCurrentIndex(style >= 0 ? style : 1);
-    m_maxFileSize->setValue(settings.MaxFileSize());
+    m_maxFileSize->setValue(settings.maxFileSize());
     for (int slot = 0; slot < TOvHotKeyList::Count; ++slot) {
-        const TOvHotKey &hotKey = settings.HotKeys().At(slot);
+        const TOvHotKey &hotKey = settings.hotKeys().at(slot);
         THotKeyRow &row = m_hotKeys[slot];
         row.enabled->setChecked(hotKey.enabled);
         row.shift->setChecked(hotKey.modifiers & TOvHotKey::Shift);
@@ -446,14 +446,14 @@ void TFrmOptions::loadOptions(TOvAppPropertiesMng &settings)
         row.key->setCurrentIndex(index >= 0 ? index : TOvHotKeyKeys::LetterA - 1);
         updateHotKeyRow(slot);
     }
-    m_rowHeight->setValue(settings.RowHeight());
-    m_highlightOverdue->setChecked(settings.HighlightOverdueTask());
-    setOverdueColor(colorFromSetting(settings.OverdueTaskColor()));
-    m_plainTextNote->setChecked(settings.ViewNoteAsPlainText());
-    m_sounds[ReminderSound].enabled->setChecked(settings.ReminderSoundEnable());
-    m_sounds[ReminderSound].file->setText(settings.ReminderSoundFile());
-    m_sounds[NotificationSound].enabled->setChecked(settings.NotificationSoundEnable());
-    m_sounds[NotificationSound].file->setText(settings.NotificationSoundFile());
+    m_rowHeight->setValue(settings.rowHeight());
+    m_highlightOverdue->setChecked(settings.highlightOverdueTask());
+    setOverdueColor(colorFromSetting(settings.overdueTaskColor()));
+    m_plainTextNote->setChecked(settings.viewNoteAsPlainText());
+    m_sounds[ReminderSound].enabled->setChecked(settings.reminderSoundEnable());
+    m_sounds[ReminderSound].file->setText(settings.reminderSoundFile());
+    m_sounds[NotificationSound].enabled->setChecked(settings.notificationSoundEnable());
+    m_sounds[NotificationSound].file->setText(settings.notificationSoundFile());
     for (int sound = 0; sound < 2; ++sound)
         updateSoundRow(sound);
 }
@@ -464,7 +464,7 @@ void TFrmOptions::validateOptions(bool &valid, QString &message)
     message.clear();
     for (int slot = 0; slot < TOvHotKeyList::Count; ++slot) {
         const TOvHotKey a = hotKeyOfRow(slot);
-        if (!a.IsActive())
+        if (!a.isActive())
             continue;
         const int strong = TOvHotKey::Ctrl | TOvHotKey::Alt | TOvHotKey::Win;
         if (!(a.modifiers & strong) && typesText(a.key)) {
@@ -474,7 +474,7 @@ void TFrmOptions::validateOptions(bool &valid, QString &message)
         }
         for (int other = slot + 1; other < TOvHotKeyList::Count; ++other) {
             const TOvHotKey b = hotKeyOfRow(other);
-            if (b.IsActive() && b.key == a.key && b.modifiers == a.modifiers) {
+            if (b.isActive() && b.key == a.key && b.modifiers == a.modifiers) {
                 valid = false;
                 message = duplicateHotKeyText(hotKeyCaption(slot), hotKeyCaption(other));
                 break;
@@ -491,21 +491,21 @@ void TFrmOptions::validateOptions(bool &valid, QString &message)
 
 void TFrmOptions::saveOptions(TOvAppPropertiesMng &settings)
 {
-    settings.SetAutoStart(m_autoStart->isChecked());
-    settings.SetMinimizeToTray(m_minimizeToTray->isChecked());
-    settings.SetStartupMinimize(m_startupMinimize->isChecked());
-    settings.SetMaxFileSize(m_maxFileSize->value());
-    settings.SetRowHeight(m_rowHeight->value());
-    settings.SetDTRoundType(m_durationStyle->currentData().toInt());
-    settings.SetReminderSoundEnable(m_sounds[ReminderSound].enabled->isChecked());
-    settings.SetReminderSoundFile(m_sounds[ReminderSound].file->text().trimmed());
-    settings.SetNotificationSoundEnable(m_sounds[NotificationSound].enabled->isChecked());
-    settings.SetNotificationSoundFile(m_sounds[NotificationSound].file->text().trimmed());
-    settings.SetHighlightOverdueTask(m_highlightOverdue->isChecked());
-    settings.SetOverdueTaskColor(settingFromColor(m_color));
-    settings.SetViewNoteAsPlainText(m_plainTextNote->isChecked());
+    settings.setAutoStart(m_autoStart->isChecked());
+    settings.setMinimizeToTray(m_minimizeToTray->isChecked());
+    settings.setStartupMinimize(m_startupMinimize->isChecked());
+    settings.setMaxFileSize(m_maxFileSize->value());
+    settings.setRowHeight(m_rowHeight->value());
+    settings.setDTRoundType(m_durationStyle->currentData().toInt());
+    settings.setReminderSoundEnable(m_sounds[ReminderSound].enabled->isChecked());
+    settings.setReminderSoundFile(m_sounds[ReminderSound].file->text().trimmed());
+    settings.setNotificationSoundEnable(m_sounds[NotificationSound].enabled->isChecked());
+    settings.setNotificationSoundFile(m_sounds[NotificationSound].file->text().trimmed());
+    settings.setHighlightOverdueTask(m_highlightOverdue->isChecked());
+    settings.setOverdueTaskColor(settingFromColor(m_color));
+    settings.setViewNoteAsPlainText(m_plainTextNote->isChecked());
     for (int slot = 0; slot < TOvHotKeyList::Count; ++slot)
-        settings.SetHotKey(slot, hotKeyOfRow(slot));
+        settings.setHotKey(slot, hotKeyOfRow(slot));
     // Settings without a signalling setter of their own are announced with the rest.
-    settings.Changed();
+    settings.changed();
 }

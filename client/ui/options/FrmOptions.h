@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OvHotKeys.h"
+#include "domain/settings/OvHotKeys.h"
 #include "ui/options/FrmBaseOptions.h"
 
 #include <QColor>

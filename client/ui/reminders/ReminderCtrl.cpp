@@ -1,12 +1,12 @@
 #include "ui/reminders/ReminderCtrl.h"
 
-#include "ApplicationPropertiesManager.h"
-#include "OvClock.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "OvSession.h"
-#include "dm_dm_u.h"
-#include "dm_service_u.h"
+#include "data/OvDialogs.h"
+#include "data/OvSession.h"
+#include "data/dm_dm_u.h"
+#include "data/dm_service_u.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
+#include "shared/OvClock.h"
+#include "shared/OvError.h"
 #include "ui/framework/BaseViewCtrlHelper.h"
 #include "ui/framework/GridViewCtrlHelper.h"
 #include "ui/framework/OvCommandCodes.h"
@@ -28,9 +28,9 @@ TReminderCtrl::TReminderCtrl(Tdm_db &dm, TOvDialogs &dialogs, const TOvSession &
     setObjectName(QStringLiteral("ReminderCtrl"));
     setSaveLayoutEnabled(true);
     TSQLQueryData &q = queryData();
-    q.SetTable(QLatin1String(Table));
-    q.SetView(QLatin1String(View));
-    q.SetOrderBy(QStringLiteral("REMINDER_TIME"));
+    q.setTable(QLatin1String(Table));
+    q.setView(QLatin1String(View));
+    q.setOrderBy(QStringLiteral("REMINDER_TIME"));
 
     registerCommand(
         CmdDismiss, [this](TOvCommandState &state) { state.enabled = focusedID() > 0; },
@@ -93,7 +93,7 @@ QList<TOvGridColumn> TReminderCtrl::gridColumns()
     TOvGridColumn task = column("DISP_TASK", QStringLiteral("Subject"), 230, true);
     TOvGridColumn priority = column("PRIORITY", QStringLiteral("Priority"), 90, true);
     priority.kind = TOvCellKind::ImageCombo;
-    for (const TOvValueItem &item : Tdm_service::PriorityList())
+    for (const TOvValueItem &item : Tdm_service::priorityList())
         priority.valueList.append({item.value, item.text, {}});
     TOvGridColumn due = column("DUE_DATE", QStringLiteral("Due Date"), 160, true);
     TOvGridColumn begin = column("BEGIN_DATE", QStringLiteral("Start Date"), 160, false);
@@ -148,13 +148,13 @@ QString TReminderCtrl::timestampLiteral(const QDateTime &moment)
 void TReminderCtrl::buildWhere()
 {
     TOvBaseTGViewCtrl::buildWhere();
-    TOvNameValueList &where = queryData().HardWhereItems();
-    where.SetValue(QStringLiteral("resource"), QStringLiteral("id_resource = %1").arg(currentUserId()));
-    where.SetValue(QStringLiteral("active"), QStringLiteral("is_active = 1"));
-    where.SetValue(QStringLiteral("due"),
+    TOvNameValueList &where = queryData().hardWhereItems();
+    where.setValue(QStringLiteral("resource"), QStringLiteral("id_resource = %1").arg(currentUserId()));
+    where.setValue(QStringLiteral("active"), QStringLiteral("is_active = 1"));
+    where.setValue(QStringLiteral("due"),
                    QStringLiteral("reminder_time<=%1").arg(timestampLiteral(TOvClock::currentDateTime())));
     // A deleted item has nothing left to remind of and cannot be opened.
-    where.SetValue(QStringLiteral("alive"), QStringLiteral("coalesce(is_delete, 0) = 0"));
+    where.setValue(QStringLiteral("alive"), QStringLiteral("coalesce(is_delete, 0) = 0"));
 }
 
 bool TReminderCtrl::canRefresh() const
@@ -164,7 +164,7 @@ bool TReminderCtrl::canRefresh() const
 
 bool TReminderCtrl::wantsEvent(const TOvEvent &event) const
 {
-    return m_started && isSubscribed(event.Code);
+    return m_started && isSubscribed(event.code);
 }
 
 void TReminderCtrl::eventReceived(const TOvEvent &event)
@@ -207,9 +207,9 @@ void TReminderCtrl::afterRefresh()
         m_window->show();
         m_window->raise();
         QApplication::alert(m_window.get());
-        if (m_settings && m_settings->ReminderSoundEnable() && !m_settings->ReminderSoundFile().isEmpty()) {
+        if (m_settings && m_settings->reminderSoundEnable() && !m_settings->reminderSoundFile().isEmpty()) {
             ++m_soundsStarted;
-            m_player->play(m_settings->ReminderSoundFile());
+            m_player->play(m_settings->reminderSoundFile());
         }
     }
     updateSelectionDisplay();
@@ -262,8 +262,8 @@ void TReminderCtrl::announceFocus()
         return;
     const qint64 task = focusedID();
     TOvEventBatch batch(*bus);
-    bus->Post(OvEventCode::TaskFocusSettled, task > 0 ? task : -1);
-    bus->Post(OvEventCode::RecordFocusSettled, task > 0 ? task : -1);
+    bus->post(OvEventCode::TaskFocusSettled, task > 0 ? task : -1);
+    bus->post(OvEventCode::RecordFocusSettled, task > 0 ? task : -1);
 }
 
 void TReminderCtrl::suspend()
@@ -359,7 +359,7 @@ void TReminderCtrl::openTask()
         return;
     if (TOvEventManager *bus = eventManager()) {
         TOvEventBatch batch(*bus);
-        bus->Post(OvEventCode::RecordOpening, task);
+        bus->post(OvEventCode::RecordOpening, task);
     }
     m_taskEditor(task);
     try {

@@ -173,30 +173,30 @@ TFrmDataBaseWizard::TOptions Tdm_prop::wizardOptions() const
 
 bool Tdm_prop::openStored()
 {
-    const QString url = m_settings->URL();
+    const QString url = m_settings->url();
     const QString host = TFbConnectionString::hostOf(url);
     // A server that does not answer takes up to the probe's time-out: it is waited for on a
     // thread of its own with the busy message, which is closed before any message shows.
     if (!host.isEmpty()) {
         bool answered = false;
         {
-            TBusyGuard busy(dialogs(), ORPSrcConst::FormatText(ORPSrcConst::rsConnectingToHost, host));
+            TBusyGuard busy(dialogs(), ORPSrcConst::formatText(ORPSrcConst::rsConnectingToHost, host));
             TOvInputBlocker blocker;
-            answered = OvRunInBackground([&host] { return Tdm_db::ProbeHost(host); });
+            answered = OvRunInBackground([&host] { return Tdm_db::probeHost(host); });
         }
         if (!answered) {
             dialogs().error(QStringLiteral("Error while connecting to SQL server on host '%1'").arg(host));
             return false;
         }
     }
-    return m_db->OpenStored(url, m_settings->User(), m_settings->Password());
+    return m_db->openStored(url, m_settings->user(), m_settings->password());
 }
 
 bool Tdm_prop::connectWithWizard()
 {
     // The information server is asked by its name: a database server's port ("name/3051") is
     // no part of it.
-    const QString host = TFbConnectionString(m_settings->URL()).hostName();
+    const QString host = TFbConnectionString(m_settings->url()).hostName();
     std::optional<TOvWizardResult> result;
     if (m_runWizard)
         result = m_runWizard(host, m_settings->remember());
@@ -205,10 +205,10 @@ bool Tdm_prop::connectWithWizard()
                                                        wizardOptions(), m_main);
     if (!result)
         return false;
-    m_settings->SetURL(result->connectionString);
-    m_settings->SetUser(result->userName);
-    m_settings->SetPassword(result->password);
-    m_settings->SetRemember(result->remember);
+    m_settings->setURL(result->connectionString);
+    m_settings->setUser(result->userName);
+    m_settings->setPassword(result->password);
+    m_settings->setRemember(result->remember);
     const bool opened = openStored();
     // A newly chosen database forgets who signed in last time.
     m_settings->setLastUserID(-1);
@@ -258,9 +258,9 @@ bool Tdm_prop::connectAtStart()
     m_db->setConnectionLostHandler({});
     m_connected = false;
 
-    if (m_settings->Remember() && !(m_modifiers() & Qt::ControlModifier))
+    if (m_settings->remember() && !(m_modifiers() & Qt::ControlModifier))
         openStored();
-    if (!m_db->IsConnected()) {
+    if (!m_db->isConnected()) {
         try {
             if (!connectWithWizard())
                 return false;
@@ -560,7 +560,7 @@ bool Tdm_prop::startupLoad()
         m_notifyCheck->startChecking(true);
     }
     // The reminders start last, so that their window comes up over the loaded main window.
-    m_reminderCtrl->setCheckPeriod(m_settings->CheckReminderPeriod());
+    m_reminderCtrl->setCheckPeriod(m_settings->checkReminderPeriod());
     m_reminderCtrl->setSuspended(false);
     m_reminderCtrl->start(true);
     try {
@@ -661,9 +661,9 @@ void Tdm_prop::applySettings()
     if (m_main)
         m_main->setMinimizeToTray(m_settings->minimizeToTray());
     if (m_notifyCheck)
-        m_notifyCheck->SetCheckPeriod(m_settings->CheckNotificationPeriod());
+        m_notifyCheck->setCheckPeriod(m_settings->checkNotificationPeriod());
     if (m_reminderCtrl)
-        m_reminderCtrl->setCheckPeriod(m_settings->CheckReminderPeriod());
+        m_reminderCtrl->setCheckPeriod(m_settings->checkReminderPeriod());
     if (m_notifyLogCtrl)
         m_notifyLogCtrl->setDurationStyle(m_settings->dtRoundType());
     if (m_taskViews)
@@ -683,7 +683,7 @@ void Tdm_prop::handleConnectionLost()
     m_connectionLost = true;
     // Nothing may ask the database again while the user reads the message.
     if (m_notifyCheck)
-        m_notifyCheck->StartChecking(false);
+        m_notifyCheck->startChecking(false);
     if (m_reminderCtrl)
         m_reminderCtrl->start(false);
     m_connected = false;

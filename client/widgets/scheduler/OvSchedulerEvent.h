@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OvCalendarRecurrence.h"
+#include "domain/calendar/OvCalendarRecurrence.h"
 
 #include <QColor>
 #include <QDateTime>

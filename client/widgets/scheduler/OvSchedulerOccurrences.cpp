@@ -1,8 +1,8 @@
 #include "widgets/scheduler/OvSchedulerOccurrences.h"
 
-#include "OvDateTime.h"
-#include "OvError.h"
-#include "RecurrenceManager.h"
+#include "domain/recurrence/RecurrenceManager.h"
+#include "shared/OvDateTime.h"
+#include "shared/OvError.h"
 
 #include <algorithm>
 
@@ -32,11 +32,11 @@ std::optional<TRSufixKind> sufixOf(int dayType)
 
 bool nthDay(const TOvCalendarRecurrence &record, TRecurrenceNthDayRule &rule)
 {
-    const std::optional<TRSufixKind> sufix = sufixOf(record.DayType);
-    if (!sufix || record.DayNumber < 1 || record.DayNumber > 5)
+    const std::optional<TRSufixKind> sufix = sufixOf(record.dayType);
+    if (!sufix || record.dayNumber < 1 || record.dayNumber > 5)
         return false;
-    rule.SetPrefix(TROrderPrefixKind(record.DayNumber - 1));
-    rule.SetSufix(*sufix);
+    rule.setPrefix(TROrderPrefixKind(record.dayNumber - 1));
+    rule.setSufix(*sufix);
     return true;
 }
 
@@ -58,77 +58,77 @@ bool overlapsDays(const QDateTime &start, const QDateTime &finish, QDate from, Q
 
 bool toManager(const TOvCalendarRecurrence &record, int firstDay, TRecurrenceManager &manager)
 {
-    if (record.Periodicity < 1)
+    if (record.periodicity < 1)
         return false;
-    switch (record.Recurrence) {
+    switch (record.recurrence) {
     case TOvCalendarRecurrence::Daily:
-        if (record.DayType == 2) {
-            manager.SetActiveRuleKind(trkDayly2);
+        if (record.dayType == 2) {
+            manager.setActiveRuleKind(trkDayly2);
         } else {
-            manager.SetActiveRuleKind(trkDayly1);
-            manager.RuleDayly1().SetEveryNDay(record.Periodicity);
+            manager.setActiveRuleKind(trkDayly1);
+            manager.ruleDayly1().setEveryNDay(record.periodicity);
         }
         break;
     case TOvCalendarRecurrence::Weekly: {
         TRWeekDaysSet days;
         for (int bit = 0; bit < 7; ++bit) {
-            if (record.OccurDays & (1 << bit))
+            if (record.occurDays & (1 << bit))
                 days.insert(bit == 0 ? 7 : bit);
         }
         if (days.isEmpty())
             return false;
-        manager.SetActiveRuleKind(trkWeekly);
-        manager.RuleWeekly().SetEveryNWeek(record.Periodicity);
-        manager.RuleWeekly().SetWeekDays(days);
+        manager.setActiveRuleKind(trkWeekly);
+        manager.ruleWeekly().setEveryNWeek(record.periodicity);
+        manager.ruleWeekly().setWeekDays(days);
         break;
     }
     case TOvCalendarRecurrence::Monthly:
-        if (record.DayType == 0) {
-            if (record.DayNumber < 1 || record.DayNumber > 31)
+        if (record.dayType == 0) {
+            if (record.dayNumber < 1 || record.dayNumber > 31)
                 return false;
-            manager.SetActiveRuleKind(trkMonthly1);
-            manager.RuleMonthly1().SetEveryNMonth(record.Periodicity);
-            manager.RuleMonthly1().SetatDay(record.DayNumber);
+            manager.setActiveRuleKind(trkMonthly1);
+            manager.ruleMonthly1().setEveryNMonth(record.periodicity);
+            manager.ruleMonthly1().setAtDay(record.dayNumber);
         } else {
-            manager.SetActiveRuleKind(trkMonthly2);
-            manager.RuleMonthly2().SetEveryNMonth(record.Periodicity);
-            if (!nthDay(record, manager.RuleMonthly2()))
+            manager.setActiveRuleKind(trkMonthly2);
+            manager.ruleMonthly2().setEveryNMonth(record.periodicity);
+            if (!nthDay(record, manager.ruleMonthly2()))
                 return false;
         }
         break;
     case TOvCalendarRecurrence::Yearly:
-        if (record.Periodicity > 12)
+        if (record.periodicity > 12)
             return false;
-        if (record.DayType == 0) {
-            if (record.DayNumber < 1 || record.DayNumber > 31)
+        if (record.dayType == 0) {
+            if (record.dayNumber < 1 || record.dayNumber > 31)
                 return false;
-            manager.SetActiveRuleKind(trkYearly1);
-            manager.RuleYearly1().SetMonth(record.Periodicity);
-            manager.RuleYearly1().SetDay(record.DayNumber);
+            manager.setActiveRuleKind(trkYearly1);
+            manager.ruleYearly1().setMonth(record.periodicity);
+            manager.ruleYearly1().setDay(record.dayNumber);
         } else {
-            manager.SetActiveRuleKind(trkYearly2);
-            manager.RuleYearly2().SetMonth(record.Periodicity);
-            if (!nthDay(record, manager.RuleYearly2()))
+            manager.setActiveRuleKind(trkYearly2);
+            manager.ruleYearly2().setMonth(record.periodicity);
+            if (!nthDay(record, manager.ruleYearly2()))
                 return false;
         }
         break;
     default:
         return false;
     }
-    TRecurrenceRangeOptions &range = manager.Range();
-    range.SetStart(std::max(firstDay, RecurrenceFirstDay));
-    if (record.Count > 0) {
-        range.SetKind(trrEndAfterNOccurrences);
-        range.SetCount(record.Count);
-    } else if (record.Count == 0) {
-        if (record.Finish < RecurrenceFirstDay)
+    TRecurrenceRangeOptions &range = manager.range();
+    range.setStart(std::max(firstDay, RecurrenceFirstDay));
+    if (record.count > 0) {
+        range.setKind(trrEndAfterNOccurrences);
+        range.setCount(record.count);
+    } else if (record.count == 0) {
+        if (record.finish < RecurrenceFirstDay)
             return false;
-        range.SetKind(trrEndByDate);
-        range.SetEndDate(std::min(record.Finish, RecurrenceLastDay));
+        range.setKind(trrEndByDate);
+        range.setEndDate(std::min(record.finish, RecurrenceLastDay));
     } else {
-        range.SetKind(trrNoEndDate);
+        range.setKind(trrNoEndDate);
     }
-    return manager.ActiveRule().IsValid();
+    return manager.activeRule().isValid();
 }
 
 QList<TOvSchedulerOccurrence> expand(const TOvSchedulerEvent &event, int row, QDate from, QDate to, int limit)
@@ -152,11 +152,11 @@ QList<TOvSchedulerOccurrence> expand(const TOvSchedulerEvent &event, int row, QD
                 result.append(plain(event, row));
             return result;
         }
-        const TRecurrenceBaseRule &rule = manager.ActiveRule();
-        const TRDay first = rule.FirstOccurrence();
+        const TRecurrenceBaseRule &rule = manager.activeRule();
+        const TRDay first = rule.firstOccurrence();
         if (first == 0)
             return result;
-        const TRDay last = manager.Range().HasEnd() ? rule.LastOccurrence() : RecurrenceLastDay;
+        const TRDay last = manager.range().hasEnd() ? rule.lastOccurrence() : RecurrenceLastDay;
         const qint64 length = std::max<qint64>(0, event.start.secsTo(finish));
         const int spanDays = int(std::min<qint64>(length / 86400 + 1, 100000));
         const TRDay fromDay = TOvDateTime::dayNumber(from);
@@ -164,7 +164,7 @@ QList<TOvSchedulerOccurrence> expand(const TOvSchedulerEvent &event, int row, QD
         const QTime startTime = event.start.time();
         TRDay day = first >= fromDay - spanDays
                         ? first
-                        : rule.NextOccurrenceAfter(fromDay - spanDays - 1, first, false);
+                        : rule.nextOccurrenceAfter(fromDay - spanDays - 1, first, false);
         while (day != 0 && day <= toDay && (last == 0 || day <= last) && result.size() < limit) {
             const QDateTime start(TOvDateTime::dateOfDay(day), startTime);
             const QDateTime end = start.addSecs(length);
@@ -172,7 +172,7 @@ QList<TOvSchedulerOccurrence> expand(const TOvSchedulerEvent &event, int row, QD
                 result.append({row, day - first, start, end});
             if (day >= RecurrenceLastDay)
                 break;
-            day = rule.NextOccurrenceAfter(day, first, false);
+            day = rule.nextOccurrenceAfter(day, first, false);
         }
     } catch (const TOvError &) {
         // A damaged record shows the event once instead of its series.
