@@ -112,7 +112,8 @@ step "contents"
 files() { dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$' | sort; }
 icons() { for s in "${sizes[@]}"; do echo "./usr/share/icons/hicolor/${s}x$s/apps/$1.png"; done
   echo "./usr/share/icons/hicolor/scalable/apps/$1.svg"; }
-{ printf '%s\n' ./usr/bin/orvanctl ./usr/bin/orvanplan ./usr/share/applications/orvanplan.desktop; icons orvanplan; } |
+{ printf '%s\n' ./usr/bin/orvanctl ./usr/bin/orvanplan ./usr/share/applications/orvanplan.desktop \
+  ./usr/share/orvanplan/Sound/notification.wav ./usr/share/orvanplan/Sound/reminder.wav; icons orvanplan; } |
   sort >"$tmp/orvan-planner.expected"
 printf '%s\n' ./usr/lib/systemd/system/$unit ./usr/sbin/orvanbeacon ./usr/share/orvan-beacon/orvanbeacon-store.ini |
   sort >"$tmp/orvan-beacon.expected"

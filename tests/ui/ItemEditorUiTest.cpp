@@ -576,3 +576,65 @@ TEST_F(ItemEditor, EnterInTheNoteAddsALineAndEnterElsewhereSaves)
               QStringLiteral("one\ntwo"));
 }
 } // namespace
+
+namespace {
+// A changed reminder asks whether the kept recipients get the new time; completing the task
+// switches its reminders off.
+class ItemEditorReminderUpdate : public ItemEditorBase, public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(ItemEditorReminderUpdate, KeptRecipientsGetTheNewTimeOnlyWhenAskedFor)
+{
+    const bool yes = GetParam();
+    const qint64 ann = addUser(QStringLiteral("Ann"));
+    const qint64 id = create(TItem::ItemTask, QStringLiteral("Remind me"), [&](TFrmBaseEditItem &e) {
+        e.dateTimeCheck()->setChecked(true);
+        e.reminderCheck()->setChecked(true);
+        e.beforeRadio()->click();
+        checkRecipient(e, ann, true);
+    });
+    ASSERT_GT(id, 0);
+    const QString time = QStringLiteral("select reminder_time from task_reminder_resource where id_task=:id");
+    const QDateTime before = db.scalar(time, {{QStringLiteral("id"), id}}).toDateTime();
+    {
+        auto editor = open(TItem::ItemTask, id);
+        db.dialogs.answer = yes;
+        editor->leadTimeEdit()->setCurrentIndex(editor->leadTimeEdit()->findData(60));
+        editor->executeOk();
+        EXPECT_EQ(db.dialogs.questions, QStringList{TItem::UpdateReminderQuestion});
+    }
+    const QDateTime after = db.scalar(time, {{QStringLiteral("id"), id}}).toDateTime();
+    if (yes)
+        EXPECT_EQ(after, before.addSecs(-55 * 60));
+    else
+        EXPECT_EQ(after, before);
+    {
+        auto editor = open(TItem::ItemTask, id);
+        editor->completeSpin()->setValue(100);
+        emit editor->completeSpin()->editingFinished();
+        editor->executeOk();
+    }
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from task_reminder_resource where id_task=:id and is_active=1"),
+              id),
+        0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from task_reminder_resource where id_task=:id"), id), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ItemEditorReminderUpdate, ::testing::Bool());
+
+TEST_F(ItemEditor, TheNotificationNameOfALongTaskIsCut)
+{
+    const QString name = QString(250, QLatin1Char('n'));
+    const qint64 id = create(TItem::ItemTask, name);
+    ASSERT_GT(id, 0);
+    const QString stored =
+        db.scalar(QStringLiteral("select name from events where id_task=:id"), {{QStringLiteral("id"), id}})
+            .toString();
+    EXPECT_TRUE(stored.endsWith(QString(197, QLatin1Char('n')) + QStringLiteral("...")))
+        << stored.toStdString();
+    EXPECT_TRUE(stored.startsWith(
+        QStringLiteral("[ %1 ]").arg(column(id, QStringLiteral("task_number")).toLongLong())));
+}
+} // namespace

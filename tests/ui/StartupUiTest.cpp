@@ -236,6 +236,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  false, 0, 1, 0, 0}),
     [](const auto &info) { return std::string(info.param.label); });
 
+TEST_F(StartupUiTest, AStoredServerThatDoesNotAnswerIsToldAndTheWizardTakesItsHost)
+{
+    const QString host = QStringLiteral("127.0.0.1/%1").arg(UnusedPort());
+    storeSettings(host + QStringLiteral(":/srv/db/tasks.gdb"), true, int(Admin));
+    EXPECT_FALSE(prop().startCheck());
+    // The wait was shown, and closed before the message.
+    EXPECT_EQ(m_dialogs.busy, QStringList{QStringLiteral("Connecting to host '%1'...").arg(host)});
+    EXPECT_EQ(m_dialogs.busyDepth, 0);
+    EXPECT_EQ(m_dialogs.errors,
+              QStringList{QStringLiteral("Error while connecting to SQL server on host '%1'").arg(host)});
+    ASSERT_EQ(m_wizardCalls.size(), 1);
+    // The information server is the same machine, asked without the database server's port.
+    EXPECT_EQ(m_wizardCalls.first(), (std::pair{QStringLiteral("127.0.0.1"), true}));
+}
+
 TEST_F(StartupUiTest, TheSessionRecordHoldsNameRightsAndDefaultRole)
 {
     storeSettings(m_path, true, int(Zoe));

@@ -20,6 +20,8 @@
 #include "ui/framework/OvViewPrintLink.h"
 #include "ui/main/Main.h"
 #include "ui/main/OvViewCtrlPageTarget.h"
+#include "ui/options/FrmOptions.h"
+#include "ui/reminders/ReminderCtrl.h"
 #include "ui/resources/OvResourceViewCtrl.h"
 #include "ui/resources/OvRoleViewCtrl.h"
 #include "ui/startup/OvBackgroundWork.h"
@@ -39,6 +41,7 @@
 namespace {
 const QString ActionChangeUser = QStringLiteral("ActionChangeUser");
 const QString ActionEditCurrentUser = QStringLiteral("ActionEditCurrentUser");
+const QString ActionOptions = QStringLiteral("ActionOptions");
 
 // Closes the busy message however the work ends.
 class TBusyGuard
@@ -92,6 +95,10 @@ Tdm_prop::~Tdm_prop()
 void Tdm_prop::shutdown()
 {
     // The controllers leave the bus and the database before either goes.
+    if (m_reminderCtrl && m_main)
+        m_main->removePageChangeObserver(m_reminderCtrl.get());
+    m_reminderCtrl.reset();
+    m_reminderData.reset();
     m_roleCtrl.reset();
     m_resourceCtrl.reset();
     m_roleData.reset();
@@ -164,9 +171,32 @@ TFrmDataBaseWizard::TOptions Tdm_prop::wizardOptions() const
     return options;
 }
 
+bool Tdm_prop::openStored()
+{
+    const QString url = m_settings->url();
+    const QString host = TFbConnectionString::hostOf(url);
+    // A server that does not answer takes up to the probe's time-out: it is waited for on a
+    // thread of its own with the busy message, which is closed before any message shows.
+    if (!host.isEmpty()) {
+        bool answered = false;
+        {
+            TBusyGuard busy(dialogs(), ORPSrcConst::formatText(ORPSrcConst::rsConnectingToHost, host));
+            TOvInputBlocker blocker;
+            answered = OvRunInBackground([&host] { return Tdm_db::probeHost(host); });
+        }
+        if (!answered) {
+            dialogs().error(QStringLiteral("Error while connecting to SQL server on host '%1'").arg(host));
+            return false;
+        }
+    }
+    return m_db->openStored(url, m_settings->user(), m_settings->password());
+}
+
 bool Tdm_prop::connectWithWizard()
 {
-    const QString host = TFbConnectionString::hostOf(m_settings->url());
+    // The information server is asked by its name: a database server's port ("name/3051") is
+    // no part of it.
+    const QString host = TFbConnectionString(m_settings->url()).hostName();
     std::optional<TOvWizardResult> result;
     if (m_runWizard)
         result = m_runWizard(host, m_settings->remember());
@@ -179,7 +209,7 @@ bool Tdm_prop::connectWithWizard()
     m_settings->setUser(result->userName);
     m_settings->setPassword(result->password);
     m_settings->setRemember(result->remember);
-    const bool opened = m_db->openStored(m_settings->url(), m_settings->user(), m_settings->password());
+    const bool opened = openStored();
     // A newly chosen database forgets who signed in last time.
     m_settings->setLastUserID(-1);
     return opened;
@@ -229,7 +259,7 @@ bool Tdm_prop::connectAtStart()
     m_connected = false;
 
     if (m_settings->remember() && !(m_modifiers() & Qt::ControlModifier))
-        m_db->openStored(m_settings->url(), m_settings->user(), m_settings->password());
+        openStored();
     if (!m_db->isConnected()) {
         try {
             if (!connectWithWizard())
@@ -422,6 +452,33 @@ void Tdm_prop::loadResourcePage()
     setUserEditor([resources](qint64) { return resources->editUserProfile(); });
 }
 
+void Tdm_prop::loadReminders()
+{
+    // Held back until the end of the start-up, then started.
+    m_reminderData = std::make_unique<TOvQueryDataSet>(m_db->tr_r());
+    m_reminderData->setObjectName(QStringLiteral("qReminder"));
+    m_reminderCtrl = std::make_unique<TReminderCtrl>(*m_db, dialogs(), m_session);
+    m_reminderCtrl->setSuspended(true);
+    attachController(*m_reminderCtrl);
+    m_reminderCtrl->setDataSet(m_reminderData.get());
+    m_reminderCtrl->setSettings(m_settings.get());
+    m_reminderCtrl->setTaskEditor(m_taskEditor);
+    m_main->addPageChangeObserver(m_reminderCtrl.get());
+}
+
+void Tdm_prop::setTaskEditor(std::function<bool(qint64 taskId)> editor)
+{
+    m_taskEditor = std::move(editor);
+    if (m_reminderCtrl)
+        m_reminderCtrl->setTaskEditor(m_taskEditor);
+}
+
+void Tdm_prop::showOptions()
+{
+    if (TFrmOptions::showOptions(*m_settings, dialogs(), m_main) && m_main)
+        m_main->updateWindowActions();
+}
+
 bool Tdm_prop::startupLoad()
 {
     if (!m_db || !m_main)
@@ -460,19 +517,7 @@ bool Tdm_prop::startupLoad()
         // notifications and reminders.
         TBaseSimpleViewCtrlManager::instance().setDialogs(m_dialogs);
         loadResourcePage();
-        m_taskViews = std::make_unique<TOvTaskViewsLoader>();
-        TOvTaskViewsLoader::TServices views;
-        views.db = m_db;
-        views.main = m_main;
-        views.events = &m_events;
-        views.dialogs = &dialogs();
-        views.statuses = &m_statusManager;
-        views.changeLog = m_notifyLogCtrl.get();
-        views.customFields = m_customFieldsCtrl.get();
-        views.settings = m_settings.get();
-        views.userId = m_session.currentUserId;
-        views.sessionKey = sessionSettingsKey();
-        m_taskViews->load(views);
+        loadReminders();
 
         applyUserRights();
 
@@ -495,6 +540,7 @@ bool Tdm_prop::startupLoad()
         m_settings->setOnChange([this] { applySettings(); });
         applySettings();
         m_main->setCommandHandler(ActionChangeUser, [this] { changeUser(); });
+        m_main->setCommandHandler(ActionOptions, [this] { showOptions(); });
         setUserEditor(m_editUser);
 
         TBaseSimpleViewCtrlManager &controllers = TBaseSimpleViewCtrlManager::instance();
@@ -503,8 +549,8 @@ bool Tdm_prop::startupLoad()
         m_main->restoreLayout();
         m_taskViews->start();
 
-        // What was held back while loading refreshes now, once.
-        controllers.releaseAll();
+        // What was held back while loading refreshes now, once; the reminders start below.
+        controllers.releaseAll({QStringLiteral("ReminderCtrl")});
 
         // The notification check: a balloon at the tray for what arrived since the last check.
         m_notifyCheck =
@@ -512,6 +558,15 @@ bool Tdm_prop::startupLoad()
                                              [this] { return TOvNotifySound::fromSettings(*m_settings); });
         m_notifyCheck->setCheckPeriod(m_settings->checkNotificationPeriod());
         m_notifyCheck->startChecking(true);
+    }
+    // The reminders start last, so that their window comes up over the loaded main window.
+    m_reminderCtrl->setCheckPeriod(m_settings->checkReminderPeriod());
+    m_reminderCtrl->setSuspended(false);
+    m_reminderCtrl->start(true);
+    try {
+        m_reminderCtrl->refresh();
+    } catch (const std::exception &error) {
+        m_reminderCtrl->reportError(error);
     }
     m_main->setCreating(false);
     m_main->updateWindowActions();
@@ -541,6 +596,13 @@ void Tdm_prop::switchUser(qint64 userId)
     applyUserRights();
     if (m_main)
         m_main->updateWindowActions();
+    if (m_reminderCtrl && m_reminderCtrl->started()) {
+        try {
+            m_reminderCtrl->refresh();
+        } catch (const std::exception &error) {
+            m_reminderCtrl->reportError(error);
+        }
+    }
     emit userSwitched(userId);
 }
 
@@ -600,6 +662,8 @@ void Tdm_prop::applySettings()
         m_main->setMinimizeToTray(m_settings->minimizeToTray());
     if (m_notifyCheck)
         m_notifyCheck->setCheckPeriod(m_settings->checkNotificationPeriod());
+    if (m_reminderCtrl)
+        m_reminderCtrl->setCheckPeriod(m_settings->checkReminderPeriod());
     if (m_notifyLogCtrl)
         m_notifyLogCtrl->setDurationStyle(m_settings->dtRoundType());
     if (m_taskViews)
@@ -620,6 +684,8 @@ void Tdm_prop::handleConnectionLost()
     // Nothing may ask the database again while the user reads the message.
     if (m_notifyCheck)
         m_notifyCheck->startChecking(false);
+    if (m_reminderCtrl)
+        m_reminderCtrl->start(false);
     m_connected = false;
     TBaseSimpleViewCtrlManager::instance().holdBackAll();
     if (m_db)

@@ -20,6 +20,7 @@ class TOvGridView;
 class TOvQueryDataSet;
 class TOvResourceViewCtrl;
 class TOvRoleViewCtrl;
+class TReminderCtrl;
 class Tdm_db;
 class TOvCustomFiledsCtrl;
 class TOvDialogs;
@@ -85,8 +86,7 @@ public:
     TOvNotifyCheck *notifyCheck() const { return m_notifyCheck.get(); }
     TOvResourceViewCtrl *resourceCtrl() const { return m_resourceCtrl.get(); }
     TOvRoleViewCtrl *roleCtrl() const { return m_roleCtrl.get(); }
-    // The task list, the task tree and the folder panels (none before startupLoad()).
-    TOvTaskViewsLoader *taskViews() const { return m_taskViews.get(); }
+    TReminderCtrl *reminderCtrl() const { return m_reminderCtrl.get(); }
 
     // Start-up ---------------------------------------------------------------------------------
     // Connects and signs a user in; false when either did not happen (the program then ends).
@@ -124,6 +124,10 @@ public:
     void setWizardRunner(TWizardRunner runner) { m_runWizard = std::move(runner); }
     void setLoginRunner(TLoginRunner runner) { m_runLogin = std::move(runner); }
     void setUserEditor(TUserEditor editor);
+    // Opens the task editor on a task for the reminder window's "Open Task"; true when saved.
+    void setTaskEditor(std::function<bool(qint64 taskId)> editor);
+    // The options dialog on the settings (the main window's options command).
+    void showOptions();
     // How the program is ended after a lost connection (tests).
     void setExitHandler(std::function<void(int code)> handler) { m_exit = std::move(handler); }
     // The pause after announcing an upgrade to the other clients (tests shorten it).
@@ -141,6 +145,7 @@ signals:
     void userSwitched(qint64 userId);
 
 private:
+    bool openStored();
     bool connectWithWizard();
     bool checkVersion();
     void loadSession(qint64 userId);
@@ -148,6 +153,7 @@ private:
     void fillNewTaskMenu();
     void onPageChanged(int page);
     void loadResourcePage();
+    void loadReminders();
     TOvDialogs &dialogs() const;
 
     std::unique_ptr<TOvAppPropertiesMng> m_settings;
@@ -170,7 +176,9 @@ private:
     std::unique_ptr<TOvQueryDataSet> m_roleData;
     std::unique_ptr<TOvResourceViewCtrl> m_resourceCtrl;
     std::unique_ptr<TOvRoleViewCtrl> m_roleCtrl;
-    std::unique_ptr<TOvTaskViewsLoader> m_taskViews;
+    std::unique_ptr<TOvQueryDataSet> m_reminderData;
+    std::unique_ptr<TReminderCtrl> m_reminderCtrl;
+    std::function<bool(qint64)> m_taskEditor;
 
     TModifiersQuery m_modifiers;
     TWizardRunner m_runWizard;
