@@ -9,8 +9,17 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 source "$root/scripts/test-server.sh"
 trap ov_server_stop EXIT
 ov_server_start
-for b in "$build"/bench/bench_*; do
-  [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" --benchmark_counters_tabular=true
+# One program per bench/bench_*.cpp; the build folder also holds their *_autogen folders.
+status=0
+for src in "$root"/bench/bench_*.cpp; do
+  name=$(basename "$src" .cpp)
+  b="$build/bench/$name"
+  if [ ! -f "$b" ] || [ ! -x "$b" ]; then
+    echo "== $name: not built" >&2
+    status=1
+    continue
+  fi
+  echo "== $name"
+  "$b" --benchmark_counters_tabular=true || status=1
 done
+exit $status

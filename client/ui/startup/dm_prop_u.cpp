@@ -517,6 +517,19 @@ bool Tdm_prop::startupLoad()
         // notifications and reminders.
         TBaseSimpleViewCtrlManager::instance().setDialogs(m_dialogs);
         loadResourcePage();
+        m_taskViews = std::make_unique<TOvTaskViewsLoader>();
+        TOvTaskViewsLoader::TServices views;
+        views.db = m_db;
+        views.main = m_main;
+        views.events = &m_events;
+        views.dialogs = &dialogs();
+        views.statuses = &m_statusManager;
+        views.changeLog = m_notifyLogCtrl.get();
+        views.customFields = m_customFieldsCtrl.get();
+        views.settings = m_settings.get();
+        views.userId = m_session.currentUserId;
+        views.sessionKey = sessionSettingsKey();
+        m_taskViews->load(views);
         loadReminders();
 
         applyUserRights();

@@ -86,6 +86,8 @@ public:
     TOvNotifyCheck *notifyCheck() const { return m_notifyCheck.get(); }
     TOvResourceViewCtrl *resourceCtrl() const { return m_resourceCtrl.get(); }
     TOvRoleViewCtrl *roleCtrl() const { return m_roleCtrl.get(); }
+    // The task list, the task tree and the folder panels (none before startupLoad()).
+    TOvTaskViewsLoader *taskViews() const { return m_taskViews.get(); }
     TReminderCtrl *reminderCtrl() const { return m_reminderCtrl.get(); }
 
     // Start-up ---------------------------------------------------------------------------------
@@ -178,6 +180,7 @@ private:
     std::unique_ptr<TOvRoleViewCtrl> m_roleCtrl;
     std::unique_ptr<TOvQueryDataSet> m_reminderData;
     std::unique_ptr<TReminderCtrl> m_reminderCtrl;
+    std::unique_ptr<TOvTaskViewsLoader> m_taskViews;
     std::function<bool(qint64)> m_taskEditor;
 
     TModifiersQuery m_modifiers;
