@@ -427,3 +427,45 @@ TEST_F(FilterPanel, CustomFieldRowsFollowTheDefinitions)
     EXPECT_FALSE(where.contains(QStringLiteral("CFT_") + points));
     EXPECT_TRUE(where.contains(QStringLiteral("CFT_") + stage));
 }
+
+TEST_F(FilterPanel, ColumnHeaderFiltersPickApplyAtOnceAndAccumulate)
+{
+    TFilterClient client(db, db.bus);
+    client.ctrl.setCurrentUserId(2);
+    client.ctrl.bindStandardColumns(QStringLiteral("ASSIGNMENT_STR"), QStringLiteral("CREATED_DATE"),
+                                    QStringLiteral("LAST_MODIFIED_DATE"));
+    TOvFilterGridPopupListCtrl &columns = client.ctrl.columnFilters();
+    client.ctrl.manager().SetRealTimeUpdateQuery(false);
+    EXPECT_TRUE(columns.filterValues(QStringLiteral("NAME")).isEmpty()); // not bound
+
+    // Due date: the twelve periods after "(All)"; "Today" is kind 8 without empty dates.
+    const QList<TOvGridValueItem> periods = columns.filterValues(QStringLiteral("DUE_DATE"));
+    ASSERT_EQ(periods.size(), 13);
+    EXPECT_EQ(periods[0].text, QStringLiteral("(All)"));
+    EXPECT_EQ(periods[8].text, QStringLiteral("Today"));
+    columns.valuePicked(QStringLiteral("DUE_DATE"), periods[8].value.toString(), periods[8].text);
+    auto *range = dynamic_cast<TOvFilterCondition_Date3 *>(client.condition("DateRange"));
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->DateRangeKind(), 8);
+    EXPECT_FALSE(range->ShowTasksWithoutDates());
+    ASSERT_EQ(client.applied.size(), 1); // at once, without automatic applying
+    EXPECT_EQ(client.grid.gridModel()->displayText(client.row("DateRange")), QStringLiteral("Today"));
+    columns.valuePicked(QStringLiteral("DUE_DATE"), QString(), QStringLiteral("(All)"));
+    EXPECT_TRUE(range->IsEmpty());
+    EXPECT_EQ(client.applied.size(), 2);
+
+    // Status: two picks keep both; the second list no longer offers the first.
+    const auto known = statuses(db.dm);
+    ASSERT_GE(known.size(), 2);
+    QList<TOvGridValueItem> list = columns.filterValues(QStringLiteral("ID_STATUS"));
+    ASSERT_EQ(list.size(), known.size() + 1);
+    columns.valuePicked(QStringLiteral("ID_STATUS"), known[0].first, known[0].second);
+    list = columns.filterValues(QStringLiteral("ID_STATUS"));
+    EXPECT_EQ(list.size(), known.size());
+    EXPECT_EQ(list[1].value.toString(), known[1].first);
+    columns.valuePicked(QStringLiteral("ID_STATUS"), known[1].first, known[1].second);
+    auto *status = dynamic_cast<TOvFilterCondition_Array *>(client.condition("Status"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->Values(), QStringList({known[0].first, known[1].first}));
+    EXPECT_NO_THROW(countWhere(client.applied.last())) << client.applied.last().toStdString();
+}

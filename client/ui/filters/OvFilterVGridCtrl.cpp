@@ -68,6 +68,12 @@ void TOvFilterVGridCtrl::buildRows(TOvPropertyGrid &grid)
     row(byResource, "Assignment", tr("Assignment"), Kind::Dialog, C::CodeAssignment);
     row(byResource, "Department", tr("Department"), Kind::Dialog, C::CodeDepartment);
     category("catCustomFields", tr("Custom Fields"), -2);
+    // The longest caption fits; the user may still drag the column.
+    int widest = 0;
+    for (const QString &name : model->rowNames())
+        if (!model->isCategory(name))
+            widest = std::max(widest, grid.fontMetrics().horizontalAdvance(model->caption(name)));
+    grid.setRowHeaderWidth(widest + 2 * grid.indentation() + 24);
 }
 
 void TOvFilterVGridCtrl::setGrid(TOvPropertyGrid *grid)
