@@ -6,6 +6,9 @@
 #include "ui/filters/FrmEditDateFilter_Date3.h"
 #include "ui/filters/FrmEditFilterCheckList.h"
 #include "ui/filters/ORPFilterCtrl.h"
+#include "ui/filters/OvFilterPanelBinding.h"
+#include "ui/main/Main.h"
+#include "ui/main/OvDockPanel.h"
 #include "widgets/propertygrid/OvPropertyGrid.h"
 
 #include <QAbstractItemModelTester>
@@ -15,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -468,4 +472,48 @@ TEST_F(FilterPanel, ColumnHeaderFiltersPickApplyAtOnceAndAccumulate)
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->Values(), QStringList({known[0].first, known[1].first}));
     EXPECT_NO_THROW(countWhere(client.applied.last())) << client.applied.last().toStdString();
+}
+
+TEST_F(FilterPanel, MainWindowPanelsGetAGridAndThePageInFrontServesTheCommands)
+{
+    TFrmMain window;
+    TORPFilterCtrl ctrl(db.dm, db.dialogs, &db.bus);
+    ctrl.setCurrentUserId(2);
+    TOvFilterPanelBinding binding(window, ctrl);
+    for (int page = 0; page < TOvFilterPanelBinding::PageCount; ++page) {
+        ASSERT_NE(binding.grid(page), nullptr) << page;
+        EXPECT_TRUE(binding.grid(page)->gridModel()->rowCount() > 0);
+    }
+    EXPECT_EQ(window.dockPanel(QStringLiteral("Filters-TaskTree"))->content(), binding.grid(1));
+
+    window.setCurrentPage(TFrmMain::PageTaskTree);
+    window.runPageChange();
+    EXPECT_EQ(binding.boundPage(), 1);
+    EXPECT_EQ(ctrl.gridCtrl().grid(), binding.grid(1));
+    EXPECT_EQ(ctrl.presetsCtrl().picker(), window.filterPicker(1));
+    // The tree page's Clear serves the filter; the list page's does not any more.
+    binding.grid(1)->gridModel()->setValue(QStringLiteral("VGridTaskTree_Name"), QStringLiteral("plan"));
+    ASSERT_NE(ctrl.manager().WorkItem().FindCondition(QStringLiteral("TaskName")), nullptr);
+    window.action(QStringLiteral("ActionTaskListFilter_Clear"))->trigger();
+    EXPECT_FALSE(ctrl.manager().WorkItem().FindCondition(QStringLiteral("TaskName"))->IsEmpty());
+    window.action(QStringLiteral("ActionTaskTree_FilterClear"))->trigger();
+    EXPECT_TRUE(ctrl.manager().WorkItem().FindCondition(QStringLiteral("TaskName"))->IsEmpty());
+
+    window.setCurrentPage(TFrmMain::PageResourceList);
+    window.runPageChange();
+    EXPECT_EQ(binding.boundPage(), -1);
+    EXPECT_EQ(ctrl.gridCtrl().grid(), nullptr);
+    EXPECT_EQ(ctrl.presetsCtrl().picker(), nullptr);
+
+    // The three grids keep their fold state and caption width in one file.
+    QTemporaryDir dir;
+    binding.grid(2)->gridModel()->setExpanded(QStringLiteral("VGridCalendar_catDate"), false);
+    binding.grid(0)->setRowHeaderWidth(177);
+    {
+        QSettings file(dir.filePath(QStringLiteral("FrmMain.dsk")), QSettings::IniFormat);
+        binding.saveLayout(file);
+    }
+    QSettings file(dir.filePath(QStringLiteral("FrmMain.dsk")), QSettings::IniFormat);
+    EXPECT_FALSE(file.value(QStringLiteral("VGridCalendar/VGridCalendar_catDate")).toBool());
+    EXPECT_EQ(file.value(QStringLiteral("VGridTaskList/RowHeaderWidth")).toInt(), 177);
 }
