@@ -7,6 +7,7 @@
 #include "ui/customfields/FrmEditCustomFieldOne.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -387,4 +389,37 @@ TEST_F(CustomFieldDialogs, CancelLeavesTheDefinitionsAlone)
     EXPECT_FALSE(applied);
     EXPECT_EQ(store.Manager().FieldCount(), 0);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from custom_fields")).toInt(), 0);
+}
+
+TEST_F(CustomFieldDialogs, EachDialogOpensWithTheFocusOnItsFirstField)
+{
+    TCustomFieldsDataObject copy;
+    copy.Items = {listField(true)};
+    TCustomFieldsEditDataObject all;
+    all.copy = &copy;
+    TCustomFieldOneDataObject one;
+    const TCustomFieldsDataObjectItem stored = listField(true);
+    TCFListItemDataObject item;
+    item.field = &stored;
+    item.index = 0;
+    item.item = stored.ListItems.at(0);
+
+    TFrmCustomFieldsEdit fields(db.dm, db.dialogs);
+    fields.loadObject(&all);
+    TFrmEditCustomFieldOne field(db.dm, db.dialogs);
+    field.loadObject(&one);
+    TFrmEditCFListItem listItem(db.dm, db.dialogs);
+    listItem.loadObject(&item);
+    const std::pair<QDialog *, QString> cases[] = {
+        {&fields, QStringLiteral("Fields")},
+        {&field, QStringLiteral("Title")},
+        {&listItem, QStringLiteral("Title")}}; // a stored item's value cannot change
+    for (const auto &[dialog, expected] : cases) {
+        SCOPED_TRACE(expected.toStdString());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), expected);
+        dialog->hide();
+    }
 }

@@ -12,6 +12,7 @@
 #include "widgets/propertygrid/OvPropertyGrid.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -516,4 +518,21 @@ TEST_F(FilterPanel, MainWindowPanelsGetAGridAndThePageInFrontServesTheCommands)
     QSettings file(dir.filePath(QStringLiteral("FrmMain.dsk")), QSettings::IniFormat);
     EXPECT_FALSE(file.value(QStringLiteral("VGridCalendar/VGridCalendar_catDate")).toBool());
     EXPECT_EQ(file.value(QStringLiteral("VGridTaskList/RowHeaderWidth")).toInt(), 177);
+}
+
+TEST_F(FilterPanel, CheckListWorksFromTheKeyboard)
+{
+    TOvArrayFilterDataObject object;
+    object.addItem(QStringLiteral("1"), QStringLiteral("Sales"));
+    object.addItem(QStringLiteral("2"), QStringLiteral("Support"));
+    TFrmEditFilterCheckList dialog(db.dm, db.dialogs);
+    dialog.loadObject(&object);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_EQ(QApplication::focusWidget(), dialog.list());
+    QTest::keyClick(dialog.list(), Qt::Key_Down);
+    QTest::keyClick(dialog.list(), Qt::Key_Space);
+    QTest::keyClick(dialog.list(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(object.checkedValues(), QStringList{QStringLiteral("2")});
 }

@@ -89,6 +89,7 @@ void TFrmCustomFieldsEdit::loadFields()
     m_work = data && data->copy ? *data->copy : TCustomFieldsDataObject();
     setWindowTitle(editCaption());
     fillGrid(m_work.Items.isEmpty() ? -1 : m_work.DisplayOrder().value(0, -1));
+    m_grid->setFocus();
 }
 
 void TFrmCustomFieldsEdit::fillStatement()

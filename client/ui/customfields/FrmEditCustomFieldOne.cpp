@@ -189,6 +189,7 @@ void TFrmEditCustomFieldOne::loadFields()
     fillItems();
     fillListDefault(pages.ListValue);
     kindChanged();
+    m_title->setFocus();
     if (m_work.IsNew())
         setModified(true);
 }

@@ -33,7 +33,7 @@ TFrmEditFilterCheckList::TFrmEditFilterCheckList(Tdm_db &dm, TOvDialogs &dialogs
     connect(all, &QAction::triggered, this, [this] { checkAll(true); });
     connect(none, &QAction::triggered, this, [this] { checkAll(false); });
     connect(m_list, &QListWidget::itemChanged, this, [this] { setModified(true); });
-    connect(m_list, &QListWidget::itemActivated, this, [](QListWidgetItem *item) {
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem *item) {
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
     resize(260, 300);
@@ -71,6 +71,7 @@ void TFrmEditFilterCheckList::loadFields()
         auto *none = new QListWidgetItem(tr("Nothing to choose from"), m_list);
         none->setFlags(Qt::NoItemFlags);
     }
+    m_list->setFocus();
     m_showEmptyRow->setVisible(data->showNullVisible());
     (data->nullMode() == TOvArrayFilterDataObject::ShowEmpty ? m_yes : m_no)->setChecked(true);
 }
