@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
@@ -535,4 +536,35 @@ TEST_F(FilterPanel, CheckListWorksFromTheKeyboard)
     QTest::keyClick(dialog.list(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(object.checkedValues(), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(FilterPanel, AutomaticApplyFollowsEveryKeystrokeOfTheNameRow)
+{
+    TFilterClient client(db, db.bus);
+    client.ctrl.setCurrentUserId(2);
+    client.ctrl.manager().SetRealTimeUpdateQuery(false);
+    client.actions[7]->trigger(); // switches automatic applying on
+    ASSERT_TRUE(client.ctrl.manager().RealTimeUpdateQuery());
+    EXPECT_TRUE(client.actions[7]->isChecked());
+    client.grid.show();
+    ASSERT_TRUE(client.grid.editRow(client.row("Name")));
+    auto *edit = qobject_cast<QLineEdit *>(client.grid.openEditor());
+    ASSERT_NE(edit, nullptr);
+    client.applied.clear();
+    QTest::keyClicks(edit, "ab");
+    ASSERT_EQ(client.applied.size(), 2);
+    EXPECT_TRUE(client.applied[0].contains(QStringLiteral("'%A%'"))) << client.applied[0].toStdString();
+    EXPECT_TRUE(client.applied[1].contains(QStringLiteral("'%AB%'"))) << client.applied[1].toStdString();
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+
+    client.actions[7]->trigger(); // off again: typing changes the filter, Apply shows it
+    client.applied.clear();
+    QTest::keyClicks(edit, "c");
+    EXPECT_TRUE(client.applied.isEmpty());
+    EXPECT_FALSE(client.ctrl.manager().RealTimeUpdateQuery());
+    EXPECT_TRUE(client.ctrl.manager().IsModified()) << client.ctrl.manager().GetWhere().toStdString();
+    EXPECT_TRUE(client.actions[1]->isEnabled());
+    client.actions[1]->trigger();
+    ASSERT_EQ(client.applied.size(), 1);
+    EXPECT_TRUE(client.applied[0].contains(QStringLiteral("'%ABC%'")));
 }

@@ -52,6 +52,8 @@ TORPFilterCtrl::TORPFilterCtrl(Tdm_db &dm, TOvDialogs &dialogs, TOvEventManager 
     m_grid.onPrepareEditor = [this](TOvFilterVGridEditorCtrl &editor) { fillEditorLists(editor); };
     m_grid.setPopupRunner([this](const QString &formClass, IOvDataObjectToString &object, int tag,
                                  QWidget *anchor) { return runPopup(formClass, object, tag, anchor); });
+    // The change event comes before the manager marks itself modified: Apply is enabled here.
+    connect(&m_grid, &TOvFilterVGridCtrl::filterWritten, this, [this] { m_presets.updateActions(); });
     m_presets.setDialogs(&m_dialogs);
     m_presets.setManager(&m_manager);
     m_columnFilters.setManager(&m_manager);

@@ -54,7 +54,10 @@ void TOvFilterVGridCtrl::buildRows(TOvPropertyGrid &grid)
         return rowOf(grid, QLatin1String(name));
     };
     const QString common = category("catCommon", tr("Common"));
-    model->setMaxLength(row(common, "Name", tr("Name"), Kind::Text, C::CodeTaskName), 255);
+    const QString name = row(common, "Name", tr("Name"), Kind::Text, C::CodeTaskName);
+    model->setMaxLength(name, 255);
+    // With automatic applying the list follows every keystroke.
+    model->setPostAtOnce(name, true);
     model->setRange(row(common, "ID", tr("ID"), Kind::Spin, C::CodeTaskNumber), 0, 2147483647);
     model->setRowVisible(row(common, "Done", tr("Done"), Kind::Check, C::CodeDone), false);
     row(common, "Status", tr("Status"), Kind::Dialog, C::CodeStatus);
@@ -180,6 +183,7 @@ void TOvFilterVGridCtrl::saveToFilter()
         editor->saveToCondition(*condition);
     }
     m_manager->EndUpdate();
+    emit filterWritten();
 }
 
 bool TOvFilterVGridCtrl::openRowEditor(const QString &rowName, QWidget *anchor)
@@ -234,8 +238,10 @@ void TOvFilterVGridCtrl::rebuildCustomFieldRows()
                           TOvFilterStandardConfig::CodeCustomField, position);
             if (field->Kind() == cfkInteger)
                 model->setPostAtOnce(name, true);
-            if (field->Kind() == cfkString)
+            if (field->Kind() == cfkString) {
                 model->setMaxLength(name, 255);
+                model->setPostAtOnce(name, true);
+            }
         } else {
             model->moveRowTo(name, category, position);
             model->setCaption(name, field->Title());
