@@ -2,6 +2,7 @@
 
 #include "CustomFields.h"
 #include "OvCustomFiledsCtrl.h"
+#include "ui/customfields/CustomFieldsCommand.h"
 #include "ui/customfields/FrmCustomFieldsEdit.h"
 #include "ui/customfields/FrmEditCFListItem.h"
 #include "ui/customfields/FrmEditCustomFieldOne.h"
@@ -422,4 +423,32 @@ TEST_F(CustomFieldDialogs, EachDialogOpensWithTheFocusOnItsFirstField)
         EXPECT_EQ(QApplication::focusWidget()->objectName(), expected);
         dialog->hide();
     }
+}
+
+TEST_F(CustomFieldDialogs, TheCommandIsForAdministratorsAndAppliesOnOk)
+{
+    TOvCustomFiledsCtrl store(db.dm, &db.bus);
+    QAction action(nullptr);
+    TOvCustomFieldsCommand command(db.dm, db.dialogs, db.session, nullptr);
+    command.setAction(&action);
+    EXPECT_FALSE(action.isEnabled()); // no definitions yet
+    command.setManager(&store.Manager());
+    EXPECT_TRUE(action.isEnabled());
+    int shown = 0;
+    command.setDialog([&](TCustomFieldsDataObject &copy) {
+        ++shown;
+        TCustomFieldsDataObjectItem item;
+        item.Title = QStringLiteral("Points");
+        copy.AppendNew(item);
+        return true;
+    });
+    action.trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from custom_fields")).toInt(), 1);
+
+    db.session.isAdmin = false;
+    command.updateAction();
+    EXPECT_FALSE(action.isEnabled());
+    EXPECT_FALSE(command.execute());
+    EXPECT_EQ(shown, 1);
 }
