@@ -189,7 +189,8 @@ void TFrmEditCustomFieldOne::loadFields()
     fillItems();
     fillListDefault(pages.listValue);
     kindChanged();
-    if (m_work.isNew())
+    m_title->setFocus();
+    if (m_work.IsNew())
         setModified(true);
 }
 

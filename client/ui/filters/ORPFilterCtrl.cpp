@@ -1,10 +1,11 @@
 #include "ui/filters/ORPFilterCtrl.h"
 
-#include "data/OvDialogs.h"
-#include "data/dm_dm_u.h"
-#include "domain/customfields/CustomFields.h"
-#include "fb/FbQuery.h"
-#include "shared/OvError.h"
+#include "CustomFields.h"
+#include "FbQuery.h"
+#include "OvDialogs.h"
+#include "OvError.h"
+#include "OvFilterConditions.h"
+#include "dm_dm_u.h"
 #include "ui/editors/FrmBaseEdit.h"
 
 #include <QIcon>
@@ -51,8 +52,106 @@ TORPFilterCtrl::TORPFilterCtrl(Tdm_db &dm, TOvDialogs &dialogs, TOvEventManager 
     m_grid.onPrepareEditor = [this](TOvFilterVGridEditorCtrl &editor) { fillEditorLists(editor); };
     m_grid.setPopupRunner([this](const QString &formClass, IOvDataObjectToString &object, int tag,
                                  QWidget *anchor) { return runPopup(formClass, object, tag, anchor); });
+    // The change event comes before the manager marks itself modified: Apply is enabled here.
+    connect(&m_grid, &TOvFilterVGridCtrl::filterWritten, this, [this] { m_presets.updateActions(); });
     m_presets.setDialogs(&m_dialogs);
     m_presets.setManager(&m_manager);
+    m_columnFilters.setManager(&m_manager);
+    m_columnFilters.onFilterValues = [this](const TOvFilterGridPopupListItem &item,
+                                            QList<TOvGridValueItem> &values) {
+        columnFilterValues(item, values);
+    };
+    m_columnFilters.onValuePicked = [this](const TOvFilterGridPopupListItem &item, const QString &value,
+                                           const QString &text) { columnValuePicked(item, value, text); };
+}
+
+void TORPFilterCtrl::bindStandardColumns(const QString &assignmentColumn, const QString &createdColumn,
+                                         const QString &modifiedColumn)
+{
+    const QString array = QStringLiteral("TOvFilterCondition_Array");
+    const QString date3 = QStringLiteral("TOvFilterCondition_Date3");
+    const QString date = QStringLiteral("TOvFilterCondition_Date");
+    m_columnFilters.bindColumn(QStringLiteral("ID_STATUS"), QStringLiteral("Status"), array);
+    m_columnFilters.bindColumn(QStringLiteral("PRIORITY"), QStringLiteral("Priority"), array);
+    m_columnFilters.bindColumn(assignmentColumn, QStringLiteral("Assignment"), array);
+    m_columnFilters.bindColumn(QStringLiteral("DISP_OWNER"), QStringLiteral("Owner"), array);
+    m_columnFilters.bindColumn(QStringLiteral("DEPARTMENT_STR"), QStringLiteral("Department"), array);
+    for (const char *column : {"BEGIN_DATE", "END_DATE", "DUE_DATE"})
+        m_columnFilters.bindColumn(QLatin1String(column), QStringLiteral("DateRange"), date3);
+    m_columnFilters.bindColumn(createdColumn, QStringLiteral("DateCreated"), date);
+    m_columnFilters.bindColumn(modifiedColumn, QStringLiteral("DateModified"), date);
+}
+
+void TORPFilterCtrl::columnFilterValues(const TOvFilterGridPopupListItem &item,
+                                        QList<TOvGridValueItem> &values)
+{
+    const QString &name = item.conditionName;
+    QStringList taken;
+    if (const auto *array =
+            dynamic_cast<const TOvFilterCondition_Array *>(m_manager.WorkItem().FindCondition(name)))
+        taken = array->Values();
+    const auto add = [&](const QString &value, const QString &text) {
+        if (!taken.contains(value))
+            values.append({value, text, {}});
+    };
+    QString sql;
+    if (name == QLatin1String("Status"))
+        sql = QStringLiteral("select id,name from statuses where is_active = 1 order by follow");
+    else if (name == QLatin1String("Assignment"))
+        sql = QStringLiteral("select id,name from resources  where is_delete=0 order by name");
+    else if (name == QLatin1String("Owner"))
+        sql = QStringLiteral("select id,name from resources  where id<>1 and is_delete=0 order by name");
+    else if (name == QLatin1String("Department"))
+        sql = QStringLiteral("select distinct department id,department name from resources where id<>1 and "
+                             "is_delete=0 and department<>'' order by name");
+    if (!sql.isEmpty()) {
+        TFbQuery query(m_dm.tr_r());
+        query.execute(sql);
+        while (query.next())
+            add(query.value(0).toString(), query.value(1).toString());
+        return;
+    }
+    if (name == QLatin1String("Priority")) {
+        const QList<std::pair<const char *, const char *>> levels = {{"100", "Lowest"},  {"300", "Low"},
+                                                                     {"500", "Normal"},  {"700", "High"},
+                                                                     {"900", "Highest"}, {"1000", "Urgent"}};
+        for (const auto &[value, text] : levels)
+            add(QString::fromLatin1(value), QString::fromLatin1(text));
+        return;
+    }
+    const TCFField *field =
+        m_customFields ? m_customFields->FindField(TOvFilterStandardConfig::CustomFieldIdOf(name)) : nullptr;
+    if (field && field->Kind() == cfkList) {
+        for (const TCFFieldArrayItem &entry : field->ListItems())
+            values.append({entry.Value, entry.Title, {}});
+        return;
+    }
+    const bool dateKind = name == QLatin1String("DateCreated") || name == QLatin1String("DateModified") ||
+                          name == QLatin1String("DateRange") ||
+                          (field && (field->Kind() == cfkDate || field->Kind() == cfkDateTime));
+    if (dateKind) {
+        static const char *const texts[] = {"Last Year", "Last Month", "Last Week", "Yesterday",
+                                            "This Year", "This Month", "This Week", "Today",
+                                            "Next Year", "Next Month", "Next Week", "Tomorrow"};
+        for (int kind = 1; kind <= 12; ++kind)
+            values.append({QString::number(kind), QString::fromLatin1(texts[kind - 1]), {}});
+    }
+}
+
+void TORPFilterCtrl::columnValuePicked(const TOvFilterGridPopupListItem &item, const QString &value,
+                                       const QString &text)
+{
+    TOvFilterCondition *condition = m_manager.WorkItem().FindCondition(item.conditionName);
+    if (auto *array = dynamic_cast<TOvFilterCondition_Array *>(condition)) {
+        array->AddValue(value, text);
+    } else if (auto *date = dynamic_cast<TOvFilterCondition_Date *>(condition)) {
+        bool ok = false;
+        const int kind = value.toInt(&ok);
+        if (!ok)
+            return;
+        date->SetDateRangeKind(kind);
+        date->SetShowTasksWithoutDates(false);
+    }
 }
 
 TORPFilterCtrl::~TORPFilterCtrl()
