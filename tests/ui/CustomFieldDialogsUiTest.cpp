@@ -1,7 +1,7 @@
 #include "tests/ui/EditorTestSupport.h"
 
-#include "CustomFields.h"
-#include "OvCustomFiledsCtrl.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
 #include "ui/customfields/CustomFieldsCommand.h"
 #include "ui/customfields/FrmCustomFieldsEdit.h"
 #include "ui/customfields/FrmEditCFListItem.h"
@@ -395,7 +395,7 @@ TEST_F(CustomFieldDialogs, CancelLeavesTheDefinitionsAlone)
 TEST_F(CustomFieldDialogs, EachDialogOpensWithTheFocusOnItsFirstField)
 {
     TCustomFieldsDataObject copy;
-    copy.Items = {listField(true)};
+    copy.items = {listField(true)};
     TCustomFieldsEditDataObject all;
     all.copy = &copy;
     TCustomFieldOneDataObject one;
@@ -403,7 +403,7 @@ TEST_F(CustomFieldDialogs, EachDialogOpensWithTheFocusOnItsFirstField)
     TCFListItemDataObject item;
     item.field = &stored;
     item.index = 0;
-    item.item = stored.ListItems.at(0);
+    item.item = stored.listItems.at(0);
 
     TFrmCustomFieldsEdit fields(db.dm, db.dialogs);
     fields.loadObject(&all);
@@ -432,14 +432,14 @@ TEST_F(CustomFieldDialogs, TheCommandIsForAdministratorsAndAppliesOnOk)
     TOvCustomFieldsCommand command(db.dm, db.dialogs, db.session, nullptr);
     command.setAction(&action);
     EXPECT_FALSE(action.isEnabled()); // no definitions yet
-    command.setManager(&store.Manager());
+    command.setManager(&store.manager());
     EXPECT_TRUE(action.isEnabled());
     int shown = 0;
     command.setDialog([&](TCustomFieldsDataObject &copy) {
         ++shown;
         TCustomFieldsDataObjectItem item;
-        item.Title = QStringLiteral("Points");
-        copy.AppendNew(item);
+        item.title = QStringLiteral("Points");
+        copy.appendNew(item);
         return true;
     });
     action.trigger();

@@ -442,7 +442,7 @@ TEST_F(FilterPanel, ColumnHeaderFiltersPickApplyAtOnceAndAccumulate)
     client.ctrl.bindStandardColumns(QStringLiteral("ASSIGNMENT_STR"), QStringLiteral("CREATED_DATE"),
                                     QStringLiteral("LAST_MODIFIED_DATE"));
     TOvFilterGridPopupListCtrl &columns = client.ctrl.columnFilters();
-    client.ctrl.manager().SetRealTimeUpdateQuery(false);
+    client.ctrl.manager().setRealTimeUpdateQuery(false);
     EXPECT_TRUE(columns.filterValues(QStringLiteral("NAME")).isEmpty()); // not bound
 
     // Due date: the twelve periods after "(All)"; "Today" is kind 8 without empty dates.
@@ -453,12 +453,12 @@ TEST_F(FilterPanel, ColumnHeaderFiltersPickApplyAtOnceAndAccumulate)
     columns.valuePicked(QStringLiteral("DUE_DATE"), periods[8].value.toString(), periods[8].text);
     auto *range = dynamic_cast<TOvFilterCondition_Date3 *>(client.condition("DateRange"));
     ASSERT_NE(range, nullptr);
-    EXPECT_EQ(range->DateRangeKind(), 8);
-    EXPECT_FALSE(range->ShowTasksWithoutDates());
+    EXPECT_EQ(range->dateRangeKind(), 8);
+    EXPECT_FALSE(range->showTasksWithoutDates());
     ASSERT_EQ(client.applied.size(), 1); // at once, without automatic applying
     EXPECT_EQ(client.grid.gridModel()->displayText(client.row("DateRange")), QStringLiteral("Today"));
     columns.valuePicked(QStringLiteral("DUE_DATE"), QString(), QStringLiteral("(All)"));
-    EXPECT_TRUE(range->IsEmpty());
+    EXPECT_TRUE(range->isEmpty());
     EXPECT_EQ(client.applied.size(), 2);
 
     // Status: two picks keep both; the second list no longer offers the first.
@@ -473,7 +473,7 @@ TEST_F(FilterPanel, ColumnHeaderFiltersPickApplyAtOnceAndAccumulate)
     columns.valuePicked(QStringLiteral("ID_STATUS"), known[1].first, known[1].second);
     auto *status = dynamic_cast<TOvFilterCondition_Array *>(client.condition("Status"));
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->Values(), QStringList({known[0].first, known[1].first}));
+    EXPECT_EQ(status->values(), QStringList({known[0].first, known[1].first}));
     EXPECT_NO_THROW(countWhere(client.applied.last())) << client.applied.last().toStdString();
 }
 
@@ -496,11 +496,11 @@ TEST_F(FilterPanel, MainWindowPanelsGetAGridAndThePageInFrontServesTheCommands)
     EXPECT_EQ(ctrl.presetsCtrl().picker(), window.filterPicker(1));
     // The tree page's Clear serves the filter; the list page's does not any more.
     binding.grid(1)->gridModel()->setValue(QStringLiteral("VGridTaskTree_Name"), QStringLiteral("plan"));
-    ASSERT_NE(ctrl.manager().WorkItem().FindCondition(QStringLiteral("TaskName")), nullptr);
+    ASSERT_NE(ctrl.manager().workItem().findCondition(QStringLiteral("TaskName")), nullptr);
     window.action(QStringLiteral("ActionTaskListFilter_Clear"))->trigger();
-    EXPECT_FALSE(ctrl.manager().WorkItem().FindCondition(QStringLiteral("TaskName"))->IsEmpty());
+    EXPECT_FALSE(ctrl.manager().workItem().findCondition(QStringLiteral("TaskName"))->isEmpty());
     window.action(QStringLiteral("ActionTaskTree_FilterClear"))->trigger();
-    EXPECT_TRUE(ctrl.manager().WorkItem().FindCondition(QStringLiteral("TaskName"))->IsEmpty());
+    EXPECT_TRUE(ctrl.manager().workItem().findCondition(QStringLiteral("TaskName"))->isEmpty());
 
     window.setCurrentPage(TFrmMain::PageResourceList);
     window.runPageChange();
@@ -542,9 +542,9 @@ TEST_F(FilterPanel, AutomaticApplyFollowsEveryKeystrokeOfTheNameRow)
 {
     TFilterClient client(db, db.bus);
     client.ctrl.setCurrentUserId(2);
-    client.ctrl.manager().SetRealTimeUpdateQuery(false);
+    client.ctrl.manager().setRealTimeUpdateQuery(false);
     client.actions[7]->trigger(); // switches automatic applying on
-    ASSERT_TRUE(client.ctrl.manager().RealTimeUpdateQuery());
+    ASSERT_TRUE(client.ctrl.manager().realTimeUpdateQuery());
     EXPECT_TRUE(client.actions[7]->isChecked());
     client.grid.show();
     ASSERT_TRUE(client.grid.editRow(client.row("Name")));
@@ -561,8 +561,8 @@ TEST_F(FilterPanel, AutomaticApplyFollowsEveryKeystrokeOfTheNameRow)
     client.applied.clear();
     QTest::keyClicks(edit, "c");
     EXPECT_TRUE(client.applied.isEmpty());
-    EXPECT_FALSE(client.ctrl.manager().RealTimeUpdateQuery());
-    EXPECT_TRUE(client.ctrl.manager().IsModified()) << client.ctrl.manager().GetWhere().toStdString();
+    EXPECT_FALSE(client.ctrl.manager().realTimeUpdateQuery());
+    EXPECT_TRUE(client.ctrl.manager().isModified()) << client.ctrl.manager().getWhere().toStdString();
     EXPECT_TRUE(client.actions[1]->isEnabled());
     client.actions[1]->trigger();
     ASSERT_EQ(client.applied.size(), 1);

@@ -1,6 +1,6 @@
-#include "CustomFieldsCommand.h"
+#include "ui/customfields/CustomFieldsCommand.h"
 
-#include "OvDialogs.h"
+#include "data/OvDialogs.h"
 #include "ui/customfields/FrmCustomFieldsEdit.h"
 
 TOvCustomFieldsCommand::TOvCustomFieldsCommand(Tdm_db &dm, TOvDialogs &dialogs, const TOvSession &session,
@@ -12,7 +12,7 @@ TOvCustomFieldsCommand::TOvCustomFieldsCommand(Tdm_db &dm, TOvDialogs &dialogs, 
 
 void TOvCustomFieldsCommand::setManager(TCFManager *manager)
 {
-    m_ctrl.SetManager(manager);
+    m_ctrl.setManager(manager);
     updateAction();
 }
 
@@ -29,11 +29,11 @@ void TOvCustomFieldsCommand::setAction(QAction *action)
 void TOvCustomFieldsCommand::updateAction()
 {
     if (m_action)
-        m_action->setEnabled(m_ctrl.Enabled());
+        m_action->setEnabled(m_ctrl.enabled());
 }
 
 bool TOvCustomFieldsCommand::execute()
 {
     updateAction();
-    return m_ctrl.Execute(m_dialog);
+    return m_ctrl.execute(m_dialog);
 }

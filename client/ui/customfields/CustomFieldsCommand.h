@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomFieldsDataObject.h"
-#include "OvSession.h"
+#include "data/OvSession.h"
+#include "domain/customfields/CustomFieldsDataObject.h"
 
 #include <QAction>
 #include <QObject>

@@ -88,7 +88,7 @@ void TFrmCustomFieldsEdit::loadFields()
     const TCustomFieldsEditDataObject *data = object();
     m_work = data && data->copy ? *data->copy : TCustomFieldsDataObject();
     setWindowTitle(editCaption());
-    fillGrid(m_work.Items.isEmpty() ? -1 : m_work.DisplayOrder().value(0, -1));
+    fillGrid(m_work.items.isEmpty() ? -1 : m_work.displayOrder().value(0, -1));
     m_grid->setFocus();
 }
 

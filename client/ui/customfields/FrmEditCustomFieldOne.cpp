@@ -190,7 +190,7 @@ void TFrmEditCustomFieldOne::loadFields()
     fillListDefault(pages.listValue);
     kindChanged();
     m_title->setFocus();
-    if (m_work.IsNew())
+    if (m_work.isNew())
         setModified(true);
 }
 

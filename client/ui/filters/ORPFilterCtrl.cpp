@@ -1,11 +1,11 @@
 #include "ui/filters/ORPFilterCtrl.h"
 
-#include "CustomFields.h"
-#include "FbQuery.h"
-#include "OvDialogs.h"
-#include "OvError.h"
-#include "OvFilterConditions.h"
-#include "dm_dm_u.h"
+#include "data/OvDialogs.h"
+#include "data/dm_dm_u.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/filter/OvFilterConditions.h"
+#include "fb/FbQuery.h"
+#include "shared/OvError.h"
 #include "ui/editors/FrmBaseEdit.h"
 
 #include <QIcon>
@@ -88,8 +88,8 @@ void TORPFilterCtrl::columnFilterValues(const TOvFilterGridPopupListItem &item,
     const QString &name = item.conditionName;
     QStringList taken;
     if (const auto *array =
-            dynamic_cast<const TOvFilterCondition_Array *>(m_manager.WorkItem().FindCondition(name)))
-        taken = array->Values();
+            dynamic_cast<const TOvFilterCondition_Array *>(m_manager.workItem().findCondition(name)))
+        taken = array->values();
     const auto add = [&](const QString &value, const QString &text) {
         if (!taken.contains(value))
             values.append({value, text, {}});
@@ -120,15 +120,15 @@ void TORPFilterCtrl::columnFilterValues(const TOvFilterGridPopupListItem &item,
         return;
     }
     const TCFField *field =
-        m_customFields ? m_customFields->FindField(TOvFilterStandardConfig::CustomFieldIdOf(name)) : nullptr;
-    if (field && field->Kind() == cfkList) {
-        for (const TCFFieldArrayItem &entry : field->ListItems())
-            values.append({entry.Value, entry.Title, {}});
+        m_customFields ? m_customFields->findField(TOvFilterStandardConfig::customFieldIdOf(name)) : nullptr;
+    if (field && field->kind() == cfkList) {
+        for (const TCFFieldArrayItem &entry : field->listItems())
+            values.append({entry.value, entry.title, {}});
         return;
     }
     const bool dateKind = name == QLatin1String("DateCreated") || name == QLatin1String("DateModified") ||
                           name == QLatin1String("DateRange") ||
-                          (field && (field->Kind() == cfkDate || field->Kind() == cfkDateTime));
+                          (field && (field->kind() == cfkDate || field->kind() == cfkDateTime));
     if (dateKind) {
         static const char *const texts[] = {"Last Year", "Last Month", "Last Week", "Yesterday",
                                             "This Year", "This Month", "This Week", "Today",
@@ -141,16 +141,16 @@ void TORPFilterCtrl::columnFilterValues(const TOvFilterGridPopupListItem &item,
 void TORPFilterCtrl::columnValuePicked(const TOvFilterGridPopupListItem &item, const QString &value,
                                        const QString &text)
 {
-    TOvFilterCondition *condition = m_manager.WorkItem().FindCondition(item.conditionName);
+    TOvFilterCondition *condition = m_manager.workItem().findCondition(item.conditionName);
     if (auto *array = dynamic_cast<TOvFilterCondition_Array *>(condition)) {
-        array->AddValue(value, text);
+        array->addValue(value, text);
     } else if (auto *date = dynamic_cast<TOvFilterCondition_Date *>(condition)) {
         bool ok = false;
         const int kind = value.toInt(&ok);
         if (!ok)
             return;
-        date->SetDateRangeKind(kind);
-        date->SetShowTasksWithoutDates(false);
+        date->setDateRangeKind(kind);
+        date->setShowTasksWithoutDates(false);
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CFFilterFieldSource.h"
-#include "OvEvents.h"
-#include "OvFilter.h"
-#include "OvFilterDbStorage.h"
-#include "OvFilterStandard.h"
+#include "data/OvEvents.h"
+#include "domain/customfields/CFFilterFieldSource.h"
+#include "domain/filter/OvFilter.h"
+#include "domain/filter/OvFilterDbStorage.h"
+#include "domain/filter/OvFilterStandard.h"
 #include "ui/filters/OvFilterGridPopupListCtrl.h"
 #include "ui/filters/OvFilterPresetsActionCtrl.h"
 #include "ui/filters/OvFilterVGridCtrl.h"

@@ -1,6 +1,6 @@
-#include "OvFilterGridPopupListCtrl.h"
+#include "ui/filters/OvFilterGridPopupListCtrl.h"
 
-#include "OvFilter.h"
+#include "domain/filter/OvFilter.h"
 
 const QString TOvFilterGridPopupListCtrl::AllText = QStringLiteral("(All)");
 
@@ -41,17 +41,17 @@ void TOvFilterGridPopupListCtrl::valuePicked(const QString &column, const QStrin
     const TOvFilterGridPopupListItem *item = itemOf(column);
     if (!item || !m_manager)
         return;
-    m_manager->BeginUpdate();
-    TOvFilterCondition *condition = m_manager->WorkItem().FindCondition(item->conditionName);
+    m_manager->beginUpdate();
+    TOvFilterCondition *condition = m_manager->workItem().findCondition(item->conditionName);
     if (!condition)
-        condition = m_manager->WorkItem().CreateCondition(item->conditionName, item->conditionClassKey);
+        condition = m_manager->workItem().createCondition(item->conditionName, item->conditionClassKey);
     if (condition) {
         if (value.isEmpty())
-            condition->Reset();
+            condition->reset();
         else if (onValuePicked)
             onValuePicked(*item, value, text);
     }
-    m_manager->EndUpdate();
-    if (m_manager->IsModified() && m_manager->UpdateCount() == 0)
-        m_manager->Apply();
+    m_manager->endUpdate();
+    if (m_manager->isModified() && m_manager->updateCount() == 0)
+        m_manager->apply();
 }

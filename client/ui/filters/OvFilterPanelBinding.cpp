@@ -1,4 +1,4 @@
-#include "OvFilterPanelBinding.h"
+#include "ui/filters/OvFilterPanelBinding.h"
 
 #include "ui/filters/ORPFilterCtrl.h"
 #include "ui/filters/OvFilterVGridCtrl.h"

@@ -167,7 +167,7 @@ void TOvFilterPresetsActionCtrl::clear()
         return;
     {
         TBracket bracket(*m_manager);
-        m_manager->WorkItem().ResetConditions(false);
+        m_manager->workItem().resetConditions(false);
     }
     updateActions();
 }

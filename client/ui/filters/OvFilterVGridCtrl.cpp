@@ -182,7 +182,7 @@ void TOvFilterVGridCtrl::saveToFilter()
         editor->bindRow(m_grid, row);
         editor->saveToCondition(*condition);
     }
-    m_manager->EndUpdate();
+    m_manager->endUpdate();
     emit filterWritten();
 }
 
@@ -238,7 +238,7 @@ void TOvFilterVGridCtrl::rebuildCustomFieldRows()
                           TOvFilterStandardConfig::CodeCustomField, position);
             if (field->kind() == cfkInteger)
                 model->setPostAtOnce(name, true);
-            if (field->Kind() == cfkString) {
+            if (field->kind() == cfkString) {
                 model->setMaxLength(name, 255);
                 model->setPostAtOnce(name, true);
             }
