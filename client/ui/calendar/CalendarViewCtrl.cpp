@@ -105,14 +105,7 @@ TOvCalendarViewCtrl::TOvCalendarViewCtrl(QObject *parent)
     // Items without a calendar entry have nothing to show.
     queryData().hardWhereItems().setValue(QStringLiteral("calendar_entry"),
                                           QStringLiteral("mv_calendar_events.id is not null"));
-    TSQLQueryData &query = queryData();
-    query.clearFields();
-    for (const char *field :
-         {"ID",          "ID_PATTERN", "E_TYPE",    "ACTUAL_START",     "ACTUAL_FINISH",   "\"START\"",
-          "FINISH",      "OPTIONS",    "CAPTION",   "RECURRENCE_INDEX", "RECURRENCE_INFO", "ID_RESSOURCE",
-          "ID_TASK",     "PRIORITY",   "INFO_CODE", "TASK_TYPE",        "IS_RECURRENCE",   "NAME",
-          "TASK_NUMBER", "ID_PARENT",  "ID_STATUS", "COMPLETE"})
-        query.setField(QString::fromLatin1(field), QStringLiteral("1"));
+    buildFieldList();
     userChanged();
     // The columns follow the resources.
     for (int code :
@@ -170,6 +163,18 @@ TOvCalendarViewCtrl::TOvCalendarViewCtrl(QObject *parent)
 }
 
 TOvCalendarViewCtrl::~TOvCalendarViewCtrl() = default;
+
+void TOvCalendarViewCtrl::buildFieldList()
+{
+    TSQLQueryData &query = queryData();
+    query.clearFields();
+    for (const char *field :
+         {"ID",          "ID_PATTERN", "E_TYPE",    "ACTUAL_START",     "ACTUAL_FINISH",   "\"START\"",
+          "FINISH",      "OPTIONS",    "CAPTION",   "RECURRENCE_INDEX", "RECURRENCE_INFO", "ID_RESSOURCE",
+          "ID_TASK",     "PRIORITY",   "INFO_CODE", "TASK_TYPE",        "IS_RECURRENCE",   "NAME",
+          "TASK_NUMBER", "ID_PARENT",  "ID_STATUS", "COMPLETE"})
+        query.setField(QString::fromLatin1(field), QStringLiteral("1"));
+}
 
 TOvSchedulerView *TOvCalendarViewCtrl::scheduler() const
 {
@@ -355,6 +360,8 @@ void TOvCalendarViewCtrl::loadResources()
         m_resources->setParams({{QStringLiteral("id_user"), currentUserId()}});
         m_resources->open();
         const int count = m_resources->ensureRowCount();
+        if (count > 0)
+            m_resources->fetchUpTo(count - 1);
         for (int i = 0; i < count; ++i) {
             TOvSchedulerResource resource;
             resource.id = m_resources->value(i, QStringLiteral("ID")).toLongLong();
@@ -374,6 +381,8 @@ void TOvCalendarViewCtrl::loadEvents()
     TOvQueryDataSet *set = dataSet();
     if (set && set->isOpen()) {
         const int count = set->ensureRowCount();
+        if (count > 0)
+            set->fetchUpTo(count - 1);
         events.reserve(count);
         for (int i = 0; i < count; ++i) {
             auto v = [set, i](const char *field) { return set->value(i, QString::fromLatin1(field)); };
@@ -916,6 +925,43 @@ bool TOvCalendarViewCtrl::writeBack(const TOvSchedulerEventChange &change)
     try {
         if (own)
             transaction.start();
+        // The item as it was, before anything is written.
+        struct TOld
+        {
+            QDateTime begin;
+            QDateTime end;
+            bool allDay = false;
+            qint64 owner = 0;
+            int draft = 0;
+            qint64 number = 0;
+        };
+        std::optional<TOld> old;
+        std::unique_ptr<TRecurrenceManager> rule;
+        {
+            TFbQuery read(transaction);
+            read.execute(
+                QStringLiteral("select T.name,T.begin_date,T.end_date,T.is_all_day_task,T.id_owner,"
+                               "S.IS_DRAFT_MODE,T.task_number,T.recurrence from tasks T left join statuses "
+                               "S on S.id = T.id_status where T.id=:id"),
+                {{QStringLiteral("id"), taskId}});
+            if (read.next()) {
+                old =
+                    TOld{read.value(1).toDateTime(), read.value(2).toDateTime(), read.value(3).toInt() == 1,
+                         read.value(4).toLongLong(), read.value(5).toInt(),      read.value(6).toLongLong()};
+                const QByteArray stored = read.value(7).toByteArray();
+                if (recurring && !stored.isEmpty()) {
+                    rule = std::make_unique<TRecurrenceManager>();
+                    rule->loadFromBytes(stored);
+                }
+            }
+            read.close();
+        }
+        // An item deleted meanwhile leaves nothing to write.
+        if (!old) {
+            if (own)
+                transaction.rollback();
+            return false;
+        }
         TFbQuery query(transaction);
         // The item's dates (a series keeps those of its item).
         if (!recurring) {
@@ -965,45 +1011,22 @@ bool TOvCalendarViewCtrl::writeBack(const TOvSchedulerEventChange &change)
         }
 
         // The change log and the notification.
-        std::unique_ptr<TRecurrenceManager> rule;
         QStringList logStatements;
-        if (TNotifyLogCtrl *log = changeLog()) {
+        if (TNotifyLogCtrl *log = changeLog(); log && old) {
             log->clearChanges();
-            TFbQuery old(transaction);
-            old.execute(
-                QStringLiteral("select T.name,T.begin_date,T.end_date,T.is_all_day_task,T.id_owner,"
-                               "S.IS_DRAFT_MODE,T.task_number,T.recurrence from tasks T left join statuses S "
-                               "on S.id = T.id_status where T.id=:id"),
-                {{QStringLiteral("id"), taskId}});
-            if (old.next()) {
-                const qint64 owner = old.value(4).toLongLong();
-                const int draft = old.value(5).toInt();
-                const qint64 number = old.value(6).toLongLong();
-                const QByteArray stored = old.value(7).toByteArray();
-                const QDateTime oldBegin = old.value(1).toDateTime();
-                const QDateTime oldEnd = old.value(2).toDateTime();
-                const bool oldAllDay = old.value(3).toInt() == 1;
-                old.close();
-                if (recurring && !stored.isEmpty()) {
-                    rule = std::make_unique<TRecurrenceManager>();
-                    rule->loadFromBytes(stored);
-                }
-                if (owner > 0 && !affected.contains(owner))
-                    affected.insert(owner, m_model->resourceName(owner));
-                if (!recurring) {
-                    log->compareBeginDate(TOvLogDate::from(true, oldBegin, !oldAllDay),
-                                          TOvLogDate::from(true, change.newStart, !allDay));
-                    log->compareEndDate(TOvLogDate::from(true, oldEnd, !oldAllDay),
-                                        TOvLogDate::from(true, change.newFinish, !allDay));
-                }
-                log->addAssigned(assigned);
-                log->addUnassigned(unassigned);
-                const QString description = log->appendChangeLogRows(taskId, logStatements);
-                log->writeEvent(logStatements, TNotifyLogCtrl::eventName(number, event.caption), -1, draft,
-                                {}, taskId, affected, description);
-            } else {
-                old.close();
+            if (old->owner > 0 && !affected.contains(old->owner))
+                affected.insert(old->owner, m_model->resourceName(old->owner));
+            if (!recurring) {
+                log->compareBeginDate(TOvLogDate::from(true, old->begin, !old->allDay),
+                                      TOvLogDate::from(true, change.newStart, !allDay));
+                log->compareEndDate(TOvLogDate::from(true, old->end, !old->allDay),
+                                    TOvLogDate::from(true, change.newFinish, !allDay));
             }
+            log->addAssigned(assigned);
+            log->addUnassigned(unassigned);
+            const QString description = log->appendChangeLogRows(taskId, logStatements);
+            log->writeEvent(logStatements, TNotifyLogCtrl::eventName(old->number, event.caption), -1,
+                            old->draft, {}, taskId, affected, description);
         }
         for (const QString &statement : logStatements) {
             query.execute(statement);

@@ -154,6 +154,9 @@ public:
     static constexpr const char *KeyMajorUnit = "ViewTimeGrid.Scales.MajorUnit";
     static constexpr const char *KeyMinorUnit = "ViewTimeGrid.Scales.MinorUnit";
 
+protected:
+    void buildFieldList() override;
+
 private:
     struct TItemInfo
     {
