@@ -16,8 +16,8 @@
 #include "widgets/scheduler/OvSchedulerView.h"
 
 #include <QAbstractItemModelTester>
-#include <QDomDocument>
 #include <QDialogButtonBox>
+#include <QDomDocument>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>

@@ -191,13 +191,14 @@ void TOvCalendarViewCtrl::attachScheduler(TOvSchedulerView *view)
     m_view = view;
     if (view) {
         view->setModel(m_model);
-        // The first look: the week, a minutes ruler, the time grid in months and days, one
-        // resource per page grouped by resource.
+        // The first look: the week, a minutes ruler, the time grid in months and days, grouped
+        // by resource with every resource side by side (one per page hid all but the first
+        // column, the unassigned one, behind the scroll bar).
         view->beginUpdate();
         view->setViewKind(TOvSchedulerViewKind::Week);
         view->setTimeGridUnits(TOvTimeGridUnit::Month, TOvTimeGridUnit::Day);
         view->setGrouping(TOvSchedulerGrouping::Resource);
-        view->setResourcesPerPage(1);
+        view->setResourcesPerPage(0);
         view->endUpdate();
         QList<QIcon> pictures;
         for (const char *name :
