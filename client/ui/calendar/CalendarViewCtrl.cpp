@@ -200,9 +200,11 @@ void TOvCalendarViewCtrl::attachScheduler(TOvSchedulerView *view)
         view->setGrouping(TOvSchedulerGrouping::Resource);
         view->setResourcesPerPage(0);
         view->endUpdate();
+        // The six priorities (none for Normal, so that most events keep the room of their
+        // caption), then the markers of the info code.
         QList<QIcon> pictures;
         for (const char *name :
-             {"arrow-down-double", "arrow-down", "flag-blue", "flag-yellow", "flag-red", "emblem-important",
+             {"arrow-down-double", "arrow-down", "", "flag-yellow", "flag-red", "emblem-important",
               "view-calendar-tasks", "view-task", "view-calendar-day", "view-task-child", "document-edit",
               "appointment-reminder", "mail-attachment", "view-refresh"})
             pictures.append(QIcon::fromTheme(QString::fromLatin1(name)));
