@@ -3,6 +3,8 @@
 #include "data/dm_dm_u.h"
 #include "domain/filter/OvFilter.h"
 #include "domain/settings/ApplicationPropertiesManager.h"
+#include "ui/calendar/CalendarViewCtrl.h"
+#include "ui/framework/CalendarViewCtrlHelper.h"
 #include "ui/framework/DBTreeListColumnMenuCtrl.h"
 #include "ui/framework/GridColumnMenuCtrl.h"
 #include "ui/framework/GridViewCtrlHelper.h"
@@ -14,6 +16,9 @@
 #include "ui/tasks/TaskGroupCtrl.h"
 #include "ui/tasks/TreeViewCtrl.h"
 #include "widgets/grid/OvGridView.h"
+#include "widgets/scheduler/OvDateNavigator.h"
+#include "widgets/scheduler/OvSchedulerModel.h"
+#include "widgets/scheduler/OvSchedulerView.h"
 #include "widgets/tree/OvTreeList.h"
 
 #include <QAction>
@@ -46,6 +51,32 @@ const TBinding TreeActions[] = {
     {"ActionTaskTree_MoveUp", 5},      {"ActionTaskTree_MoveDown", 6},
     {"ActionTreeList_FollowSort", 12}, {"ActionTaskTree_ChangeStatus", 16},
     {"ActionTaskTree_Duplicate", 45},  {"ActionTaskTree_RollUpRecurrenceTask", 17},
+};
+const TBinding CalendarActions[] = {
+    {"ActionCalendarView_NewTask", 4},
+    {"ActionCalendarView_EditTask", 2},
+    {"ActionCalendarView_DeleteTask", 3},
+    {"ActionCalendarView_Duplicate", 45},
+    {"ActionCalendarView_RollUpRecurrenceTask", 17},
+    {"ActionCalendarView_ChangeStatus", 16},
+    {"ActionCalendarViewDay", 301},
+    {"ActionCalendarViewWeek", 302},
+    {"ActionCalendarViewWeeks", 303},
+    {"ActionCalendarViewYear", 304},
+    {"ActionCalendarViewTimeGrid", 305},
+    {"ActionCalendar_GotoToday", 306},
+    {"ActionCalendar_GotoThisDay", 307},
+    {"ActionCalendar_GotoDate", 308},
+    {"ActionCalendar_TimeScale5", 309},
+    {"ActionCalendar_TimeScale6", 310},
+    {"ActionCalendar_TimeScale10", 311},
+    {"ActionCalendar_TimeScale15", 312},
+    {"ActionCalendar_TimeScale30", 313},
+    {"ActionCalendar_TimeScale60", 314},
+    {"ActionCalendar_TimeGridScale", 315},
+    {"ActionCalendar_TimeScale", 316},
+    {"ActionCalendarView_ReorderResources", 317},
+    {"ActionCalendar_GroupByResources", 318},
 };
 const TBinding CalendarGroupActions[] = {
     {"ActionCalendarView_GroupSetFilter", 101}, {"ActionCalendarView_GroupClearFilterAll", 102},
@@ -177,7 +208,16 @@ void TOvTaskViewsLoader::load(const TServices &services)
     m_treeColumns = std::make_unique<TDBTreeListColumnMenuCtrl>(m_treeList);
     m_treeColumns->addMenu(main->menu(QString::fromLatin1(TFrmMain::MenuTaskTreeColumns)));
 
-    // The calendar's folder panel (the calendar itself comes later).
+    // The calendar.
+    m_qCalendar = std::make_unique<TOvQueryDataSet>(db->tr_r());
+    m_qCalendar->setObjectName(QStringLiteral("qCalendar"));
+    m_qCalendarResource = std::make_unique<TOvQueryDataSet>(db->tr_r());
+    m_qCalendarResource->setObjectName(QStringLiteral("qCalendarResource"));
+    m_calendar = std::make_unique<TOvCalendarViewCtrl>();
+    prepare(*m_calendar, *m_qCalendar, TFrmMain::PageCalendar);
+    loadCalendar();
+
+    // The calendar's folder panel.
     m_qTaskFoldersCV = std::make_unique<TOvQueryDataSet>(db->tr_r());
     m_qTaskFoldersCV->setObjectName(QStringLiteral("qTaskFolders_CV"));
     m_calendarGroups = std::make_unique<TOvTaskGroupCtrl>();
@@ -195,6 +235,8 @@ void TOvTaskViewsLoader::load(const TServices &services)
         main->menu(QString::fromLatin1(TFrmMain::MenuTaskGroupsCalendar)));
     m_calendarGroups->setFilterSet(m_calendarFilters.get());
     bind(*m_calendarGroups, CalendarGroupActions, int(std::size(CalendarGroupActions)));
+    TOvTaskGroupCtrl *calendarGroups = m_calendarGroups.get();
+    m_calendar->setParentProvider([calendarGroups] { return calendarGroups->focusedID(); });
 
     // The page change moves the shared commands to the page's view.
     auto pageTarget = [main](int page, TOvBaseTaskViewCtrl &ctrl, TOvPageCommandTarget::TViewKind kind,
@@ -209,6 +251,7 @@ void TOvTaskViewsLoader::load(const TServices &services)
     };
     pageTarget(TFrmMain::PageTaskList, *m_list, TOvPageCommandTarget::GridView, m_grid);
     pageTarget(TFrmMain::PageTaskTree, *m_tree, TOvPageCommandTarget::TreeView, m_treeList);
+    pageTarget(TFrmMain::PageCalendar, *m_calendar, TOvPageCommandTarget::SchedulerView, m_scheduler);
     connect(main, &TFrmMain::pageChanged, this, &TOvTaskViewsLoader::onPageChanged);
 
     // A drop on a tree moves once the drag is over: the window hands the tree back later.
@@ -237,7 +280,7 @@ void TOvTaskViewsLoader::load(const TServices &services)
 
     // Their layouts live in the window's placement file.
     for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{
-             m_list.get(), m_groups.get(), m_tree.get(), m_calendarGroups.get()}) {
+             m_list.get(), m_groups.get(), m_tree.get(), m_calendar.get(), m_calendarGroups.get()}) {
         QPointer<TOvBaseTaskViewCtrl> guarded(ctrl);
         main->addLayoutParticipant(
             [guarded](QSettings &file) {
@@ -252,10 +295,34 @@ void TOvTaskViewsLoader::load(const TServices &services)
     applySettings();
 }
 
+void TOvTaskViewsLoader::loadCalendar()
+{
+    TFrmMain *main = m_services.main;
+    m_calendar->setResourceDataSet(m_qCalendarResource.get());
+    m_calendar->setFilterManager(m_calendarFilters.get());
+    m_scheduler = new TOvSchedulerView;
+    m_scheduler->setObjectName(QStringLiteral("CalendarScheduler"));
+    main->setPageView(TFrmMain::PageCalendar, m_scheduler);
+    m_calendar->attachScheduler(m_scheduler);
+    m_dateNavigator = new TOvDateNavigator;
+    m_dateNavigator->setObjectName(QStringLiteral("DateNavigator"));
+    if (TOvDockPanel *panel = main->dockPanel(QString::fromLatin1(TFrmMain::PanelDateNavigator)))
+        panel->setContent(m_dateNavigator);
+    m_calendar->setDateNavigator(m_dateNavigator);
+    m_calendar->setCustomFields(m_services.customFields);
+    m_calendar->setStatusMenu(main->menu(QString::fromLatin1(TFrmMain::MenuCalendarChangeStatus)));
+    m_calendar->setWorkflowMenu(main->menu(QString::fromLatin1(TFrmMain::MenuWorkflowNewTask)));
+    m_calendar->calendarHelper().setPopupMenu(main->menu(QString::fromLatin1(TFrmMain::MenuCalendarEvent)));
+    m_calendar->setContextMenus(main->menu(QString::fromLatin1(TFrmMain::MenuCalendarEmpty)),
+                                main->menu(QString::fromLatin1(TFrmMain::MenuCalendarTimeRuler)));
+    m_calendar->setTimeGridScaleMenu(main->menu(QStringLiteral("pmTimeGridScale")));
+    bind(*m_calendar, CalendarActions, int(std::size(CalendarActions)));
+}
+
 void TOvTaskViewsLoader::start()
 {
     for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{
-             m_list.get(), m_groups.get(), m_tree.get(), m_calendarGroups.get()}) {
+             m_list.get(), m_groups.get(), m_tree.get(), m_calendar.get(), m_calendarGroups.get()}) {
         if (!ctrl)
             continue;
         ctrl->setSuspended(false);
@@ -268,7 +335,7 @@ void TOvTaskViewsLoader::start()
 void TOvTaskViewsLoader::onPageChanged(int page)
 {
     for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{
-             m_list.get(), m_groups.get(), m_tree.get(), m_calendarGroups.get()}) {
+             m_list.get(), m_groups.get(), m_tree.get(), m_calendar.get(), m_calendarGroups.get()}) {
         if (ctrl)
             ctrl->pageChanged(page);
     }
@@ -279,7 +346,7 @@ void TOvTaskViewsLoader::userChanged(qint64 userId, const QString &sessionKey)
     m_services.userId = userId;
     m_services.sessionKey = sessionKey;
     for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{
-             m_list.get(), m_groups.get(), m_tree.get(), m_calendarGroups.get()}) {
+             m_list.get(), m_groups.get(), m_tree.get(), m_calendar.get(), m_calendarGroups.get()}) {
         if (!ctrl)
             continue;
         ctrl->setCurrentUserId(userId);
@@ -324,6 +391,7 @@ void TOvTaskViewsLoader::unload()
     m_listColumns.reset();
     m_treeColumns.reset();
     m_calendarGroups.reset();
+    m_calendar.reset();
     m_tree.reset();
     m_groups.reset();
     m_list.reset();

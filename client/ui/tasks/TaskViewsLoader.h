@@ -12,6 +12,9 @@ class TDBTreeListColumnMenuCtrl;
 class TNotifyLogCtrl;
 class TOvAppPropertiesMng;
 class TOvBaseTaskViewCtrl;
+class TOvCalendarViewCtrl;
+class TOvDateNavigator;
+class TOvSchedulerView;
 class TOvCustomFiledsCtrl;
 class TOvEventManager;
 class TOvFilterConditionFactory_Concrete;
@@ -66,11 +69,13 @@ public:
     TOvTreeViewCtrl *taskTree() const { return m_tree.get(); }
     TOvTaskGroupCtrl *taskGroups() const { return m_groups.get(); }
     TOvTaskGroupCtrl *calendarGroups() const { return m_calendarGroups.get(); }
+    TOvCalendarViewCtrl *calendar() const { return m_calendar.get(); }
     TOvFilterManager *filterSet(int page) const;
 
 private:
     void bind(TOvBaseTaskViewCtrl &ctrl, const std::pair<const char *, int> *actions, int count);
     void onPageChanged(int page);
+    void loadCalendar();
 
     TServices m_services;
     std::unique_ptr<TOvFilterConditionFactory_Concrete> m_factory;
@@ -90,6 +95,11 @@ private:
     std::unique_ptr<TOvTaskGroupCtrl> m_groups;
     std::unique_ptr<TOvTreeViewCtrl> m_tree;
     std::unique_ptr<TOvTaskGroupCtrl> m_calendarGroups;
+    std::unique_ptr<TOvQueryDataSet> m_qCalendar;
+    std::unique_ptr<TOvQueryDataSet> m_qCalendarResource;
+    QPointer<TOvSchedulerView> m_scheduler;
+    QPointer<TOvDateNavigator> m_dateNavigator;
+    std::unique_ptr<TOvCalendarViewCtrl> m_calendar;
     std::unique_ptr<TGridColumnMenuCtrl> m_listColumns;
     std::unique_ptr<TDBTreeListColumnMenuCtrl> m_treeColumns;
 };
