@@ -30,6 +30,11 @@ void TFbDatabase::remember(const QString &connection, const QString &user, const
     m_password = password;
 }
 
+void TFbDatabase::shutdownClient()
+{
+    fb_shutdown(0, fb_shutrsn_app_stopped);
+}
+
 void TFbDatabase::setConnectTimeout(int seconds)
 {
     connectTimeoutSeconds = std::max(0, seconds);

@@ -27,6 +27,11 @@ public:
     // 0 leaves the client library's own limit. Applies to every later attachment of the process
     // (and to the services manager); a server that does not answer in time raises a TOvError
     // saying so.
+    // Stops the client library's threads (the embedded engine's service and cache workers)
+    // before the process ends; without it a worker still finishing a failed backup can run
+    // into the library being unloaded at exit.
+    static void shutdownClient();
+
     static void setConnectTimeout(int seconds);
     static int connectTimeout();
     // The message for a server that accepted the connection but did not answer in time.

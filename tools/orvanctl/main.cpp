@@ -1,5 +1,7 @@
 #include "tools/orvanctl/OvCtl.h"
 
+#include "fb/FbDatabase.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -11,5 +13,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     QTextStream in(stdin);
     TOvCtl ctl(out, err, in);
-    return ctl.run(app.arguments().mid(1));
+    const int result = ctl.run(app.arguments().mid(1));
+    TFbDatabase::shutdownClient();
+    return result;
 }
