@@ -403,7 +403,7 @@ struct TOvGridView::TPrivate
     }
 };
 
-TOvGridView::TOvGridView(QWidget *parent) : QWidget(parent), d(std::make_unique<TPrivate>())
+TOvGridView::TOvGridView(QWidget *parent) : TOvCoreWidget(parent), d(std::make_unique<TPrivate>())
 {
     d->q = this;
     d->core = new TOvViewCore(this);
@@ -455,19 +455,8 @@ TOvGridView::TOvGridView(QWidget *parent) : QWidget(parent), d(std::make_unique<
     setFocusProxy(d->core->view());
 
     connect(clearFilter, &QToolButton::clicked, this, &TOvGridView::clearColumnFilters);
-    connect(d->core, &TOvViewCore::doubleClicked, this, &TOvGridView::doubleClicked);
-    connect(d->core, &TOvViewCore::keyPressed, this, &TOvGridView::keyPressed);
-    connect(d->core, &TOvViewCore::mousePressed, this, &TOvGridView::mousePressed);
+    bindCore(d->core);
     connect(d->core, &TOvViewCore::columnsChanged, this, &TOvGridView::columnsChanged);
-    connect(d->core, &TOvViewCore::previewVisibleChanged, this, &TOvGridView::previewVisibleChanged);
-    connect(d->core, &TOvViewCore::dragStarting, this, &TOvGridView::dragStarting);
-    connect(d->core, &TOvViewCore::dragMoving, this, &TOvGridView::dragMoving);
-    connect(d->core, &TOvViewCore::dropped, this, &TOvGridView::dropped);
-    connect(d->core, &TOvViewCore::hyperlinkClicked, this, &TOvGridView::hyperlinkClicked);
-    connect(d->core, &TOvViewCore::checkBoxClicked, this, &TOvGridView::checkBoxClicked);
-    connect(d->core, &TOvViewCore::contextMenuRequested, this, &TOvGridView::contextMenuRequested);
-    connect(d->core, &TOvViewCore::headerContextMenuRequested, this,
-            &TOvGridView::headerContextMenuRequested);
     connect(
         d->core, &TOvViewCore::sortClicked, this,
         [this](const QString &name, Qt::KeyboardModifiers modifiers) { d->sortClicked(name, modifiers); });
@@ -628,68 +617,13 @@ TOvGridColumn TOvGridView::column(const QString &name) const
     return l >= 0 ? d->core->columns[l] : TOvGridColumn();
 }
 
-QStringList TOvGridView::columnNames() const
-{
-    return d->core->columnNames();
-}
-
-QString TOvGridView::columnOfField(const QString &fieldName) const
-{
-    return d->core->columnOfField(fieldName);
-}
-
-void TOvGridView::setColumnVisible(const QString &name, bool visible)
-{
-    d->core->setColumnVisible(name, visible);
-}
-
-bool TOvGridView::isColumnVisible(const QString &name) const
-{
-    return d->core->isColumnVisible(name);
-}
-
-void TOvGridView::setColumnWidth(const QString &name, int width)
-{
-    d->core->setColumnWidth(name, width);
-}
-
-int TOvGridView::columnWidth(const QString &name) const
-{
-    return d->core->columnWidth(name);
-}
-
 void TOvGridView::setColumnCaption(const QString &name, const QString &caption)
 {
     d->core->setColumnCaption(name, caption);
     d->updateDecoration();
 }
 
-int TOvGridView::columnIndex(const QString &name) const
-{
-    return d->core->columnIndex(name);
-}
-
-void TOvGridView::moveColumn(const QString &name, int visualIndex)
-{
-    d->core->moveColumn(name, visualIndex);
-}
-
 // ---- Options
-
-void TOvGridView::setColumnAutoWidth(bool on)
-{
-    d->core->setAutoWidth(on);
-}
-
-bool TOvGridView::columnAutoWidth() const
-{
-    return d->core->autoWidth();
-}
-
-void TOvGridView::bestFit()
-{
-    d->core->bestFit();
-}
 
 void TOvGridView::bestFitColumn(const QString &name)
 {
@@ -697,26 +631,6 @@ void TOvGridView::bestFitColumn(const QString &name)
     if (d->core->autoWidth())
         d->core->fitAutoWidth(d->logical(name));
     Q_EMIT columnsChanged();
-}
-
-void TOvGridView::setMultiSelect(bool on)
-{
-    d->core->setMultiSelect(on);
-}
-
-bool TOvGridView::multiSelect() const
-{
-    return d->core->multiSelect();
-}
-
-void TOvGridView::showColumnChooser()
-{
-    d->core->showColumnChooser();
-}
-
-void TOvGridView::setHeaderMenuEnabled(bool on)
-{
-    d->core->headerMenuEnabled = on;
 }
 
 void TOvGridView::setDragEnabled(bool on)
@@ -731,11 +645,6 @@ void TOvGridView::setDropEnabled(bool on)
 }
 
 // ---- Sorting
-
-QList<TOvColumnSort> TOvGridView::sortColumns() const
-{
-    return d->core->sort;
-}
 
 void TOvGridView::setSortColumns(const QList<TOvColumnSort> &sort)
 {
@@ -881,16 +790,6 @@ bool TOvGridView::isGroupByBoxVisible() const
 
 // ---- Footer and summaries
 
-void TOvGridView::setFooterVisible(bool on)
-{
-    d->core->setFooterVisible(on);
-}
-
-bool TOvGridView::isFooterVisible() const
-{
-    return d->core->footerVisible();
-}
-
 void TOvGridView::setGroupFootersVisible(bool on)
 {
     if (d->model->groupFooters == on)
@@ -909,11 +808,6 @@ void TOvGridView::setFooterSummaries(const QList<TOvGridSummary> &items)
 {
     d->core->footerItems = items;
     d->refreshFooter();
-}
-
-QList<TOvGridSummary> TOvGridView::footerSummaries() const
-{
-    return d->core->footerItems;
 }
 
 void TOvGridView::setGroupSummaries(const QList<TOvGridSummary> &items)
@@ -955,41 +849,9 @@ void TOvGridView::setPreviewField(const QString &fieldName)
     d->core->view()->relayoutRows();
 }
 
-QString TOvGridView::previewField() const
-{
-    return d->core->previewField;
-}
-
-bool TOvGridView::hasPreview() const
-{
-    return !d->core->previewField.isEmpty();
-}
-
-void TOvGridView::setPreviewVisible(bool on)
-{
-    d->core->setPreviewVisible(on);
-}
-
-bool TOvGridView::isPreviewVisible() const
-{
-    return d->core->previewVisible;
-}
-
-void TOvGridView::setPreviewMaxLines(int lines)
-{
-    d->core->previewMaxLines = std::max(1, lines);
-    d->core->view()->relayoutRows();
-}
-
 int TOvGridView::previewMaxLines() const
 {
     return d->core->previewMaxLines;
-}
-
-void TOvGridView::setPreviewRichText(bool rich)
-{
-    d->core->previewRich = rich;
-    d->core->view()->relayoutRows();
 }
 
 bool TOvGridView::previewRichText() const
@@ -1093,11 +955,6 @@ QList<qint64> TOvGridView::selectedIds() const
     for (const QVariant &key : selectedKeys())
         ids.append(key.toLongLong());
     return ids;
-}
-
-int TOvGridView::selectedCount() const
-{
-    return int(d->core->selectedDataRows().size());
 }
 
 bool TOvGridView::isKeySelected(const QVariant &key) const
@@ -1208,21 +1065,6 @@ bool TOvGridView::isOverEmptyArea() const
 }
 
 // ---- Update brackets
-
-void TOvGridView::beginUpdate()
-{
-    d->core->beginUpdate();
-}
-
-void TOvGridView::endUpdate()
-{
-    d->core->endUpdate();
-}
-
-bool TOvGridView::isUpdating() const
-{
-    return d->core->updateDepth > 0;
-}
 
 // ---- Layout
 
