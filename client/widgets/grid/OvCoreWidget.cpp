@@ -3,6 +3,8 @@
 #include "widgets/grid/OvItemView.h"
 #include "widgets/grid/OvViewCore.h"
 
+#include <QCursor>
+
 #include <algorithm>
 
 TOvCoreWidget::TOvCoreWidget(QWidget *parent) : QWidget(parent)
@@ -152,6 +154,21 @@ void TOvCoreWidget::setPreviewRichText(bool rich)
 {
     m_core->previewRich = rich;
     m_core->view()->relayoutRows();
+}
+
+TOvHitInfo TOvCoreWidget::hitTestAtCursor() const
+{
+    return hitTest(mapFromGlobal(QCursor::pos()));
+}
+
+bool TOvCoreWidget::isOverRecord() const
+{
+    return hitTestAtCursor().area == TOvHitInfo::Record;
+}
+
+bool TOvCoreWidget::isOverEmptyArea() const
+{
+    return hitTestAtCursor().area == TOvHitInfo::EmptyArea;
 }
 
 int TOvCoreWidget::selectedCount() const

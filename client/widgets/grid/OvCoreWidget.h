@@ -61,6 +61,12 @@ public:
     // Rich: RTF or Qt rich text, recognised by its content; plain: shown as it stands.
     void setPreviewRichText(bool rich);
 
+    // ---- Hit tests (pos in this widget's coordinates; without it, the mouse position)
+    virtual TOvHitInfo hitTest(const QPoint &pos) const = 0;
+    TOvHitInfo hitTestAtCursor() const;
+    bool isOverRecord() const;
+    bool isOverEmptyArea() const;
+
     // Selected data rows.
     int selectedCount() const;
 

@@ -1049,23 +1049,6 @@ TOvHitInfo TOvGridView::hitTest(const QPoint &pos) const
     return d->core->hitTest(pos);
 }
 
-TOvHitInfo TOvGridView::hitTestAtCursor() const
-{
-    return hitTest(mapFromGlobal(QCursor::pos()));
-}
-
-bool TOvGridView::isOverRecord() const
-{
-    return hitTestAtCursor().area == TOvHitInfo::Record;
-}
-
-bool TOvGridView::isOverEmptyArea() const
-{
-    return hitTestAtCursor().area == TOvHitInfo::EmptyArea;
-}
-
-// ---- Update brackets
-
 // ---- Layout
 
 namespace {

@@ -163,10 +163,7 @@ public:
     void restoreViewState(const TOvGridViewState &state);
 
     // ---- Hit tests (pos in this widget's coordinates; without it, the mouse position)
-    TOvHitInfo hitTest(const QPoint &pos) const;
-    TOvHitInfo hitTestAtCursor() const;
-    bool isOverRecord() const;
-    bool isOverEmptyArea() const;
+    TOvHitInfo hitTest(const QPoint &pos) const override;
 
     // ---- Layout: section viewName ("ColumnAutoWidth", "Footer", "GroupFooters",
     // "GroupByBox", "Preview"), viewName + "/" + column name per column ("Width",

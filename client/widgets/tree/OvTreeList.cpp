@@ -573,21 +573,6 @@ TOvHitInfo TOvTreeList::hitTest(const QPoint &pos) const
     return d->core->hitTest(pos);
 }
 
-TOvHitInfo TOvTreeList::hitTestAtCursor() const
-{
-    return hitTest(mapFromGlobal(QCursor::pos()));
-}
-
-bool TOvTreeList::isOverRecord() const
-{
-    return hitTestAtCursor().area == TOvHitInfo::Record;
-}
-
-bool TOvTreeList::isOverEmptyArea() const
-{
-    return hitTestAtCursor().area == TOvHitInfo::EmptyArea;
-}
-
 // ---- Layout
 
 void TOvTreeList::saveLayout(QSettings &settings, const QString &treeName) const

@@ -128,10 +128,7 @@ public:
     void repaintNodes();
 
     // ---- Hit tests
-    TOvHitInfo hitTest(const QPoint &pos) const;
-    TOvHitInfo hitTestAtCursor() const;
-    bool isOverRecord() const;
-    bool isOverEmptyArea() const;
+    TOvHitInfo hitTest(const QPoint &pos) const override;
 
     // ---- Layout: section treeName ("ColumnAutoWidth", "Preview") and treeName + "/" + column
     // name per column ("Width", "Visible", "SortIndex", "SortOrder", "Index").
