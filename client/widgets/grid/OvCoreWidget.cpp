@@ -171,9 +171,49 @@ bool TOvCoreWidget::isOverEmptyArea() const
     return hitTestAtCursor().area == TOvHitInfo::EmptyArea;
 }
 
+qint64 TOvCoreWidget::focusedId() const
+{
+    const QVariant key = focusedKey();
+    bool ok = false;
+    const qint64 id = key.toLongLong(&ok);
+    return key.isValid() && ok ? id : -1;
+}
+
+QList<qint64> TOvCoreWidget::selectedIds() const
+{
+    QList<qint64> ids;
+    for (const QVariant &key : selectedKeys())
+        ids.append(key.toLongLong());
+    return ids;
+}
+
 int TOvCoreWidget::selectedCount() const
 {
     return int(m_core->selectedDataRows().size());
+}
+
+bool TOvCoreWidget::exportToXlsx(const QString &fileName, QString *error)
+{
+    prepareOutput();
+    return m_core->exportToXlsx(fileName, error);
+}
+
+bool TOvCoreWidget::exportToHtml(const QString &fileName, QString *error)
+{
+    prepareOutput();
+    return m_core->exportToHtml(fileName, error);
+}
+
+void TOvCoreWidget::print(QPrinter &printer)
+{
+    prepareOutput();
+    m_core->print(printer);
+}
+
+void TOvCoreWidget::printPreview(QWidget *parent)
+{
+    prepareOutput();
+    m_core->printPreview(parent);
 }
 
 void TOvCoreWidget::beginUpdate()

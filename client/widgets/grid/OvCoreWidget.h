@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QMimeData;
+class QPrinter;
 class TOvViewCore;
 
 // What the grid and the tree list offer alike around their TOvViewCore: the column, option,
@@ -67,8 +68,20 @@ public:
     bool isOverRecord() const;
     bool isOverEmptyArea() const;
 
-    // Selected data rows.
+    // ---- Focus and selection
+    virtual QVariant focusedKey() const = 0;
+    qint64 focusedId() const; // -1 when none
+    // Selected data rows in view order.
+    virtual QVariantList selectedKeys() const = 0;
+    QList<qint64> selectedIds() const;
     int selectedCount() const;
+
+    // ---- Export and print: visible columns
+    bool exportToXlsx(const QString &fileName, QString *error = nullptr);
+    bool exportToHtml(const QString &fileName, QString *error = nullptr);
+    void print(QPrinter &printer);
+    // The print preview dialog; returns when it is closed.
+    void printPreview(QWidget *parent = nullptr);
 
     // ---- Update brackets: changes inside are shown once when the outermost one closes.
     void beginUpdate();
@@ -100,6 +113,8 @@ protected:
     // The core the calls go to; its events are passed on as this widget's signals (all but
     // columnsChanged, which each widget passes on itself). Not owned.
     void bindCore(TOvViewCore *core);
+    // Called before export and print, to have every row there.
+    virtual void prepareOutput() {}
 
 private:
     TOvViewCore *m_core = nullptr;

@@ -903,14 +903,6 @@ QVariant TOvGridView::focusedKey() const
     return row >= 0 ? d->model->fieldValue(row, d->model->keyField()) : QVariant();
 }
 
-qint64 TOvGridView::focusedId() const
-{
-    const QVariant key = focusedKey();
-    bool ok = false;
-    const qint64 id = key.toLongLong(&ok);
-    return key.isValid() && ok ? id : -1;
-}
-
 QVariant TOvGridView::focusedValue(const QString &fieldName) const
 {
     const int row = focusedSourceRow();
@@ -947,14 +939,6 @@ QVariantList TOvGridView::selectedKeys() const
     for (const QModelIndex &index : d->core->selectedDataRows())
         keys.append(index.data(OvRoles::Key));
     return keys;
-}
-
-QList<qint64> TOvGridView::selectedIds() const
-{
-    QList<qint64> ids;
-    for (const QVariant &key : selectedKeys())
-        ids.append(key.toLongLong());
-    return ids;
 }
 
 bool TOvGridView::isKeySelected(const QVariant &key) const
@@ -1194,23 +1178,3 @@ void TOvGridView::restoreLayout(QSettings &settings, const QString &viewName)
 }
 
 // ---- Export and print
-
-bool TOvGridView::exportToXlsx(const QString &fileName, QString *error)
-{
-    return d->core->exportToXlsx(fileName, error);
-}
-
-bool TOvGridView::exportToHtml(const QString &fileName, QString *error)
-{
-    return d->core->exportToHtml(fileName, error);
-}
-
-void TOvGridView::print(QPrinter &printer)
-{
-    d->core->print(printer);
-}
-
-void TOvGridView::printPreview(QWidget *parent)
-{
-    d->core->printPreview(parent);
-}

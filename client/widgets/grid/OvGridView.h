@@ -1,24 +1,15 @@
 #pragma once
 
 #include "widgets/grid/OvCoreWidget.h"
-#include "widgets/grid/OvGridColumn.h"
-#include "widgets/grid/OvGridTypes.h"
 #include "widgets/grid/OvRowSource.h"
 
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QStringList>
 #include <QVariant>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class QAbstractItemModel;
-class QMimeData;
 class QPrinter;
 class QSettings;
 class QTreeView;
@@ -141,15 +132,13 @@ public:
     QVariant value(int sourceRow, const QString &fieldName) const;
     // The focused data row (-1 / invalid when a group row or nothing is focused).
     int focusedSourceRow() const;
-    QVariant focusedKey() const;
-    qint64 focusedId() const; // -1 when none
+    QVariant focusedKey() const override;
     QVariant focusedValue(const QString &fieldName) const;
     // Focuses the row with the key (expanding its group) and scrolls to it; with select set the
     // focused row becomes the only selection. False when the key is not in the result.
     bool locateKey(const QVariant &key, bool select = false);
     // Selected data rows in row order (group rows are never part of it).
-    QVariantList selectedKeys() const;
-    QList<qint64> selectedIds() const;
+    QVariantList selectedKeys() const override;
     bool isKeySelected(const QVariant &key) const;
     void selectKeys(const QVariantList &keys);
     void clearSelection();
@@ -172,12 +161,7 @@ public:
     void saveLayout(QSettings &settings, const QString &viewName) const;
     void restoreLayout(QSettings &settings, const QString &viewName);
 
-    // ---- Export and print: every row of the result, groups expanded, visible columns.
-    bool exportToXlsx(const QString &fileName, QString *error = nullptr);
-    bool exportToHtml(const QString &fileName, QString *error = nullptr);
-    void print(QPrinter &printer);
-    // The print preview dialog; returns when it is closed.
-    void printPreview(QWidget *parent = nullptr);
+    // Export and print take every row of the result, groups expanded, visible columns.
 
 Q_SIGNALS:
     void focusedRowChanged(const QVariant &key);

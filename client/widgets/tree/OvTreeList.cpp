@@ -423,14 +423,6 @@ QVariant TOvTreeList::focusedKey() const
     return d->model->keyOfIndex(d->view()->currentIndex());
 }
 
-qint64 TOvTreeList::focusedId() const
-{
-    const QVariant key = focusedKey();
-    bool ok = false;
-    const qint64 id = key.toLongLong(&ok);
-    return key.isValid() && ok ? id : -1;
-}
-
 QVariant TOvTreeList::focusedValue(const QString &fieldName) const
 {
     return value(focusedKey(), fieldName);
@@ -461,14 +453,6 @@ QVariantList TOvTreeList::selectedKeys() const
     for (const QModelIndex &index : d->core->selectedDataRows())
         keys.append(d->model->keyOfIndex(index));
     return keys;
-}
-
-QList<qint64> TOvTreeList::selectedIds() const
-{
-    QList<qint64> ids;
-    for (const QVariant &key : selectedKeys())
-        ids.append(key.toLongLong());
-    return ids;
 }
 
 bool TOvTreeList::isKeySelected(const QVariant &key) const
@@ -601,26 +585,7 @@ void TOvTreeList::restoreLayout(QSettings &settings, const QString &treeName)
 
 // ---- Export and print
 
-bool TOvTreeList::exportToXlsx(const QString &fileName, QString *error)
+void TOvTreeList::prepareOutput()
 {
     d->model->loadAll();
-    return d->core->exportToXlsx(fileName, error);
-}
-
-bool TOvTreeList::exportToHtml(const QString &fileName, QString *error)
-{
-    d->model->loadAll();
-    return d->core->exportToHtml(fileName, error);
-}
-
-void TOvTreeList::print(QPrinter &printer)
-{
-    d->model->loadAll();
-    d->core->print(printer);
-}
-
-void TOvTreeList::printPreview(QWidget *parent)
-{
-    d->model->loadAll();
-    d->core->printPreview(parent);
 }

@@ -1,23 +1,14 @@
 #pragma once
 
 #include "widgets/grid/OvCoreWidget.h"
-#include "widgets/grid/OvGridColumn.h"
-#include "widgets/grid/OvGridTypes.h"
 #include "widgets/tree/OvTreeSource.h"
 
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QStringList>
 #include <QVariant>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class QAbstractItemModel;
-class QMimeData;
 class QPrinter;
 class QSettings;
 class QTreeView;
@@ -107,14 +98,12 @@ public:
     // The row of a node that has been read; empty when it has not.
     TOvTreeSource::TRow row(const QVariant &key) const;
     QVariant value(const QVariant &key, const QString &fieldName) const;
-    QVariant focusedKey() const;
-    qint64 focusedId() const; // -1 when none
+    QVariant focusedKey() const override;
     QVariant focusedValue(const QString &fieldName) const;
     QVariant parentKey(const QVariant &key) const;
     // Reads the branches down to the node, expands them, focuses and shows it.
     bool locateKey(const QVariant &key, bool select = false);
-    QVariantList selectedKeys() const;
-    QList<qint64> selectedIds() const;
+    QVariantList selectedKeys() const override;
     bool isKeySelected(const QVariant &key) const;
     void selectKeys(const QVariantList &keys);
     void clearSelection();
@@ -135,18 +124,16 @@ public:
     void saveLayout(QSettings &settings, const QString &treeName) const;
     void restoreLayout(QSettings &settings, const QString &treeName);
 
-    // ---- Export and print: every node (branches read and expanded), visible columns.
-    bool exportToXlsx(const QString &fileName, QString *error = nullptr);
-    bool exportToHtml(const QString &fileName, QString *error = nullptr);
-    void print(QPrinter &printer);
-    void printPreview(QWidget *parent = nullptr);
-
 Q_SIGNALS:
     // Only when the focused key really changed.
     void focusedKeyChanged(const QVariant &key);
     void selectionChanged();
     void sortChanged();
     void expandedChanged(const QVariant &key, bool expanded);
+
+protected:
+    // Export and print take every node: the branches not read yet are read first.
+    void prepareOutput() override;
 
 private:
     struct TPrivate;
