@@ -27,6 +27,19 @@ void TOvCoreWidget::bindCore(TOvViewCore *core)
     connect(core, &TOvViewCore::checkBoxClicked, this, &TOvCoreWidget::checkBoxClicked);
     connect(core, &TOvViewCore::contextMenuRequested, this, &TOvCoreWidget::contextMenuRequested);
     connect(core, &TOvViewCore::headerContextMenuRequested, this, &TOvCoreWidget::headerContextMenuRequested);
+    // The header menu's sort entries: sort by the column alone, or drop it from the sort.
+    connect(core, &TOvViewCore::sortRequested, this, [this](const QString &name, int order) {
+        QList<TOvColumnSort> sort = m_core->sort;
+        int index = -1;
+        m_core->sortOrderOf(name, &index);
+        if (order < 0) {
+            if (index >= 0)
+                sort.removeAt(index);
+        } else {
+            sort = {{name, Qt::SortOrder(order)}};
+        }
+        setSortColumns(sort);
+    });
 }
 
 QStringList TOvCoreWidget::columnNames() const
@@ -107,6 +120,11 @@ void TOvCoreWidget::setHeaderMenuEnabled(bool on)
 QList<TOvColumnSort> TOvCoreWidget::sortColumns() const
 {
     return m_core->sort;
+}
+
+void TOvCoreWidget::clearSorting()
+{
+    setSortColumns({});
 }
 
 void TOvCoreWidget::setFooterVisible(bool on)

@@ -47,6 +47,8 @@ public:
     // headerContextMenuRequested alone.
     void setHeaderMenuEnabled(bool on);
     QList<TOvColumnSort> sortColumns() const;
+    virtual void setSortColumns(const QList<TOvColumnSort> &sort) = 0;
+    void clearSorting();
 
     // ---- Footer
     void setFooterVisible(bool on);

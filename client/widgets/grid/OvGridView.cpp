@@ -460,18 +460,6 @@ TOvGridView::TOvGridView(QWidget *parent) : TOvCoreWidget(parent), d(std::make_u
     connect(
         d->core, &TOvViewCore::sortClicked, this,
         [this](const QString &name, Qt::KeyboardModifiers modifiers) { d->sortClicked(name, modifiers); });
-    connect(d->core, &TOvViewCore::sortRequested, this, [this](const QString &name, int order) {
-        QList<TOvColumnSort> sort = d->core->sort;
-        int index = -1;
-        d->core->sortOrderOf(name, &index);
-        if (order < 0) {
-            if (index >= 0)
-                sort.removeAt(index);
-        } else {
-            sort = {{name, Qt::SortOrder(order)}};
-        }
-        setSortColumns(sort);
-    });
     connect(d->core, &TOvViewCore::filterButtonClicked, this,
             [this](const QString &name, const QRect &rect) { d->openFilter(name, rect); });
     connect(d->core, &TOvViewCore::footerVisibilityChanged, this, [this](bool on) {
@@ -657,11 +645,6 @@ void TOvGridView::setSortColumns(const QList<TOvColumnSort> &sort)
         return;
     d->core->sort = valid;
     d->applySort();
-}
-
-void TOvGridView::clearSorting()
-{
-    setSortColumns({});
 }
 
 // ---- Filters

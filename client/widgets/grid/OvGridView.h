@@ -65,13 +65,11 @@ public:
     // ---- Options
     // Sizes one column to its caption and the rows read so far.
     void bestFitColumn(const QString &name);
-    // The built-in header menu also offers grouping and the group box.
     void setDragEnabled(bool on);
     void setDropEnabled(bool on);
 
     // ---- Sorting (applied through the source's sort order; a column's sortFieldName wins)
-    void setSortColumns(const QList<TOvColumnSort> &sort);
-    void clearSorting();
+    void setSortColumns(const QList<TOvColumnSort> &sort) override;
 
     // ---- Column header filters (applied through the source's column filters)
     QList<TOvColumnFilter> columnFilters() const;

@@ -109,18 +109,6 @@ TOvTreeList::TOvTreeList(QWidget *parent) : TOvCoreWidget(parent), d(std::make_u
                 }
                 setSortColumns(sort);
             });
-    connect(d->core, &TOvViewCore::sortRequested, this, [this](const QString &name, int order) {
-        QList<TOvColumnSort> sort = d->core->sort;
-        int index = -1;
-        d->core->sortOrderOf(name, &index);
-        if (order < 0) {
-            if (index >= 0)
-                sort.removeAt(index);
-        } else {
-            sort = {{name, Qt::SortOrder(order)}};
-        }
-        setSortColumns(sort);
-    });
     connect(d->core, &TOvViewCore::footerVisibilityChanged, this, [this](bool on) {
         if (on)
             d->refreshFooter();
@@ -272,11 +260,6 @@ void TOvTreeList::setSortColumns(const QList<TOvColumnSort> &sort)
     d->quiet = false;
     d->core->header()->viewport()->update();
     Q_EMIT sortChanged();
-}
-
-void TOvTreeList::clearSorting()
-{
-    setSortColumns({});
 }
 
 void TOvTreeList::setCompareHook(TCompareHook hook)

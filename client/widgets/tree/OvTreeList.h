@@ -54,8 +54,7 @@ public:
     void setDropEnabled(bool on);
 
     // ---- Sorting of siblings (in memory: children lists are read whole)
-    void setSortColumns(const QList<TOvColumnSort> &sort);
-    void clearSorting();
+    void setSortColumns(const QList<TOvColumnSort> &sort) override;
     // Sibling order: negative when a comes first. Without a hook, the sorted columns compare
     // (text case-insensitively), else the source's order is kept.
     using TCompareHook = std::function<int(const TOvTreeSource::TRow &a, const TOvTreeSource::TRow &b,
