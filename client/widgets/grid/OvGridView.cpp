@@ -403,7 +403,7 @@ struct TOvGridView::TPrivate
     }
 };
 
-TOvGridView::TOvGridView(QWidget *parent) : QWidget(parent), d(std::make_unique<TPrivate>())
+TOvGridView::TOvGridView(QWidget *parent) : TOvCoreWidget(parent), d(std::make_unique<TPrivate>())
 {
     d->q = this;
     d->core = new TOvViewCore(this);
@@ -455,34 +455,11 @@ TOvGridView::TOvGridView(QWidget *parent) : QWidget(parent), d(std::make_unique<
     setFocusProxy(d->core->view());
 
     connect(clearFilter, &QToolButton::clicked, this, &TOvGridView::clearColumnFilters);
-    connect(d->core, &TOvViewCore::doubleClicked, this, &TOvGridView::doubleClicked);
-    connect(d->core, &TOvViewCore::keyPressed, this, &TOvGridView::keyPressed);
-    connect(d->core, &TOvViewCore::mousePressed, this, &TOvGridView::mousePressed);
+    bindCore(d->core);
     connect(d->core, &TOvViewCore::columnsChanged, this, &TOvGridView::columnsChanged);
-    connect(d->core, &TOvViewCore::previewVisibleChanged, this, &TOvGridView::previewVisibleChanged);
-    connect(d->core, &TOvViewCore::dragStarting, this, &TOvGridView::dragStarting);
-    connect(d->core, &TOvViewCore::dragMoving, this, &TOvGridView::dragMoving);
-    connect(d->core, &TOvViewCore::dropped, this, &TOvGridView::dropped);
-    connect(d->core, &TOvViewCore::hyperlinkClicked, this, &TOvGridView::hyperlinkClicked);
-    connect(d->core, &TOvViewCore::checkBoxClicked, this, &TOvGridView::checkBoxClicked);
-    connect(d->core, &TOvViewCore::contextMenuRequested, this, &TOvGridView::contextMenuRequested);
-    connect(d->core, &TOvViewCore::headerContextMenuRequested, this,
-            &TOvGridView::headerContextMenuRequested);
     connect(
         d->core, &TOvViewCore::sortClicked, this,
         [this](const QString &name, Qt::KeyboardModifiers modifiers) { d->sortClicked(name, modifiers); });
-    connect(d->core, &TOvViewCore::sortRequested, this, [this](const QString &name, int order) {
-        QList<TOvColumnSort> sort = d->core->sort;
-        int index = -1;
-        d->core->sortOrderOf(name, &index);
-        if (order < 0) {
-            if (index >= 0)
-                sort.removeAt(index);
-        } else {
-            sort = {{name, Qt::SortOrder(order)}};
-        }
-        setSortColumns(sort);
-    });
     connect(d->core, &TOvViewCore::filterButtonClicked, this,
             [this](const QString &name, const QRect &rect) { d->openFilter(name, rect); });
     connect(d->core, &TOvViewCore::footerVisibilityChanged, this, [this](bool on) {
@@ -628,68 +605,13 @@ TOvGridColumn TOvGridView::column(const QString &name) const
     return l >= 0 ? d->core->columns[l] : TOvGridColumn();
 }
 
-QStringList TOvGridView::columnNames() const
-{
-    return d->core->columnNames();
-}
-
-QString TOvGridView::columnOfField(const QString &fieldName) const
-{
-    return d->core->columnOfField(fieldName);
-}
-
-void TOvGridView::setColumnVisible(const QString &name, bool visible)
-{
-    d->core->setColumnVisible(name, visible);
-}
-
-bool TOvGridView::isColumnVisible(const QString &name) const
-{
-    return d->core->isColumnVisible(name);
-}
-
-void TOvGridView::setColumnWidth(const QString &name, int width)
-{
-    d->core->setColumnWidth(name, width);
-}
-
-int TOvGridView::columnWidth(const QString &name) const
-{
-    return d->core->columnWidth(name);
-}
-
 void TOvGridView::setColumnCaption(const QString &name, const QString &caption)
 {
     d->core->setColumnCaption(name, caption);
     d->updateDecoration();
 }
 
-int TOvGridView::columnIndex(const QString &name) const
-{
-    return d->core->columnIndex(name);
-}
-
-void TOvGridView::moveColumn(const QString &name, int visualIndex)
-{
-    d->core->moveColumn(name, visualIndex);
-}
-
 // ---- Options
-
-void TOvGridView::setColumnAutoWidth(bool on)
-{
-    d->core->setAutoWidth(on);
-}
-
-bool TOvGridView::columnAutoWidth() const
-{
-    return d->core->autoWidth();
-}
-
-void TOvGridView::bestFit()
-{
-    d->core->bestFit();
-}
 
 void TOvGridView::bestFitColumn(const QString &name)
 {
@@ -697,26 +619,6 @@ void TOvGridView::bestFitColumn(const QString &name)
     if (d->core->autoWidth())
         d->core->fitAutoWidth(d->logical(name));
     Q_EMIT columnsChanged();
-}
-
-void TOvGridView::setMultiSelect(bool on)
-{
-    d->core->setMultiSelect(on);
-}
-
-bool TOvGridView::multiSelect() const
-{
-    return d->core->multiSelect();
-}
-
-void TOvGridView::showColumnChooser()
-{
-    d->core->showColumnChooser();
-}
-
-void TOvGridView::setHeaderMenuEnabled(bool on)
-{
-    d->core->headerMenuEnabled = on;
 }
 
 void TOvGridView::setDragEnabled(bool on)
@@ -732,11 +634,6 @@ void TOvGridView::setDropEnabled(bool on)
 
 // ---- Sorting
 
-QList<TOvColumnSort> TOvGridView::sortColumns() const
-{
-    return d->core->sort;
-}
-
 void TOvGridView::setSortColumns(const QList<TOvColumnSort> &sort)
 {
     QList<TOvColumnSort> valid;
@@ -748,11 +645,6 @@ void TOvGridView::setSortColumns(const QList<TOvColumnSort> &sort)
         return;
     d->core->sort = valid;
     d->applySort();
-}
-
-void TOvGridView::clearSorting()
-{
-    setSortColumns({});
 }
 
 // ---- Filters
@@ -881,16 +773,6 @@ bool TOvGridView::isGroupByBoxVisible() const
 
 // ---- Footer and summaries
 
-void TOvGridView::setFooterVisible(bool on)
-{
-    d->core->setFooterVisible(on);
-}
-
-bool TOvGridView::isFooterVisible() const
-{
-    return d->core->footerVisible();
-}
-
 void TOvGridView::setGroupFootersVisible(bool on)
 {
     if (d->model->groupFooters == on)
@@ -909,11 +791,6 @@ void TOvGridView::setFooterSummaries(const QList<TOvGridSummary> &items)
 {
     d->core->footerItems = items;
     d->refreshFooter();
-}
-
-QList<TOvGridSummary> TOvGridView::footerSummaries() const
-{
-    return d->core->footerItems;
 }
 
 void TOvGridView::setGroupSummaries(const QList<TOvGridSummary> &items)
@@ -955,41 +832,9 @@ void TOvGridView::setPreviewField(const QString &fieldName)
     d->core->view()->relayoutRows();
 }
 
-QString TOvGridView::previewField() const
-{
-    return d->core->previewField;
-}
-
-bool TOvGridView::hasPreview() const
-{
-    return !d->core->previewField.isEmpty();
-}
-
-void TOvGridView::setPreviewVisible(bool on)
-{
-    d->core->setPreviewVisible(on);
-}
-
-bool TOvGridView::isPreviewVisible() const
-{
-    return d->core->previewVisible;
-}
-
-void TOvGridView::setPreviewMaxLines(int lines)
-{
-    d->core->previewMaxLines = std::max(1, lines);
-    d->core->view()->relayoutRows();
-}
-
 int TOvGridView::previewMaxLines() const
 {
     return d->core->previewMaxLines;
-}
-
-void TOvGridView::setPreviewRichText(bool rich)
-{
-    d->core->previewRich = rich;
-    d->core->view()->relayoutRows();
 }
 
 bool TOvGridView::previewRichText() const
@@ -1041,14 +886,6 @@ QVariant TOvGridView::focusedKey() const
     return row >= 0 ? d->model->fieldValue(row, d->model->keyField()) : QVariant();
 }
 
-qint64 TOvGridView::focusedId() const
-{
-    const QVariant key = focusedKey();
-    bool ok = false;
-    const qint64 id = key.toLongLong(&ok);
-    return key.isValid() && ok ? id : -1;
-}
-
 QVariant TOvGridView::focusedValue(const QString &fieldName) const
 {
     const int row = focusedSourceRow();
@@ -1085,19 +922,6 @@ QVariantList TOvGridView::selectedKeys() const
     for (const QModelIndex &index : d->core->selectedDataRows())
         keys.append(index.data(OvRoles::Key));
     return keys;
-}
-
-QList<qint64> TOvGridView::selectedIds() const
-{
-    QList<qint64> ids;
-    for (const QVariant &key : selectedKeys())
-        ids.append(key.toLongLong());
-    return ids;
-}
-
-int TOvGridView::selectedCount() const
-{
-    return int(d->core->selectedDataRows().size());
 }
 
 bool TOvGridView::isKeySelected(const QVariant &key) const
@@ -1190,38 +1014,6 @@ TOvHitInfo TOvGridView::hitTest(const QPoint &pos) const
         return hit;
     }
     return d->core->hitTest(pos);
-}
-
-TOvHitInfo TOvGridView::hitTestAtCursor() const
-{
-    return hitTest(mapFromGlobal(QCursor::pos()));
-}
-
-bool TOvGridView::isOverRecord() const
-{
-    return hitTestAtCursor().area == TOvHitInfo::Record;
-}
-
-bool TOvGridView::isOverEmptyArea() const
-{
-    return hitTestAtCursor().area == TOvHitInfo::EmptyArea;
-}
-
-// ---- Update brackets
-
-void TOvGridView::beginUpdate()
-{
-    d->core->beginUpdate();
-}
-
-void TOvGridView::endUpdate()
-{
-    d->core->endUpdate();
-}
-
-bool TOvGridView::isUpdating() const
-{
-    return d->core->updateDepth > 0;
 }
 
 // ---- Layout
@@ -1369,23 +1161,3 @@ void TOvGridView::restoreLayout(QSettings &settings, const QString &viewName)
 }
 
 // ---- Export and print
-
-bool TOvGridView::exportToXlsx(const QString &fileName, QString *error)
-{
-    return d->core->exportToXlsx(fileName, error);
-}
-
-bool TOvGridView::exportToHtml(const QString &fileName, QString *error)
-{
-    return d->core->exportToHtml(fileName, error);
-}
-
-void TOvGridView::print(QPrinter &printer)
-{
-    d->core->print(printer);
-}
-
-void TOvGridView::printPreview(QWidget *parent)
-{
-    d->core->printPreview(parent);
-}

@@ -1,23 +1,15 @@
 #pragma once
 
-#include "widgets/grid/OvGridColumn.h"
-#include "widgets/grid/OvGridTypes.h"
+#include "widgets/grid/OvCoreWidget.h"
 #include "widgets/grid/OvRowSource.h"
 
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QStringList>
 #include <QVariant>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class QAbstractItemModel;
-class QMimeData;
 class QPrinter;
 class QSettings;
 class QTreeView;
@@ -41,7 +33,7 @@ struct TOvGridViewState
 // source. Group rows, a preview line of a note under each row, several selected rows, check,
 // progress, picture and hyperlink cells, a footer of sums, a box of grouped columns, a column
 // chooser and best fit are the grid's own.
-class TOvGridView : public QWidget
+class TOvGridView : public TOvCoreWidget
 {
     Q_OBJECT
 public:
@@ -68,39 +60,16 @@ public:
     void removeColumn(const QString &name);
     bool hasColumn(const QString &name) const;
     TOvGridColumn column(const QString &name) const;
-    // All column names in visual order (hidden ones included).
-    QStringList columnNames() const;
-    // The first column bound to the field, case-insensitive; empty when none.
-    QString columnOfField(const QString &fieldName) const;
-    void setColumnVisible(const QString &name, bool visible);
-    bool isColumnVisible(const QString &name) const;
-    void setColumnWidth(const QString &name, int width);
-    int columnWidth(const QString &name) const;
     void setColumnCaption(const QString &name, const QString &caption);
-    // Visual position among all columns.
-    int columnIndex(const QString &name) const;
-    void moveColumn(const QString &name, int visualIndex);
 
     // ---- Options
-    void setColumnAutoWidth(bool on);
-    bool columnAutoWidth() const;
-    // Sizes all visible columns (or one) to their caption and the rows read so far.
-    void bestFit();
+    // Sizes one column to its caption and the rows read so far.
     void bestFitColumn(const QString &name);
-    void setMultiSelect(bool on);
-    bool multiSelect() const;
-    // Shows the dialog where hidden columns are shown again and shown ones hidden.
-    void showColumnChooser();
-    // The built-in header menu (sorting, grouping, group box, footer, chooser, best fit); off
-    // leaves the right click to the signal headerContextMenuRequested alone.
-    void setHeaderMenuEnabled(bool on);
     void setDragEnabled(bool on);
     void setDropEnabled(bool on);
 
     // ---- Sorting (applied through the source's sort order; a column's sortFieldName wins)
-    QList<TOvColumnSort> sortColumns() const;
-    void setSortColumns(const QList<TOvColumnSort> &sort);
-    void clearSorting();
+    void setSortColumns(const QList<TOvColumnSort> &sort) override;
 
     // ---- Column header filters (applied through the source's column filters)
     QList<TOvColumnFilter> columnFilters() const;
@@ -127,12 +96,9 @@ public:
     bool isGroupByBoxVisible() const;
 
     // ---- Footer and group summaries
-    void setFooterVisible(bool on);
-    bool isFooterVisible() const;
     void setGroupFootersVisible(bool on);
     bool groupFootersVisible() const;
     void setFooterSummaries(const QList<TOvGridSummary> &items);
-    QList<TOvGridSummary> footerSummaries() const;
     void setGroupSummaries(const QList<TOvGridSummary> &items);
     QList<TOvGridSummary> groupSummaries() const;
     // Asks the source again (after a change of rows that left the result open).
@@ -142,14 +108,7 @@ public:
 
     // ---- Preview line: a note drawn under every data row across all columns
     void setPreviewField(const QString &fieldName);
-    QString previewField() const;
-    bool hasPreview() const;
-    void setPreviewVisible(bool on);
-    bool isPreviewVisible() const;
-    void setPreviewMaxLines(int lines);
     int previewMaxLines() const;
-    // Rich: RTF or Qt rich text, recognised by its content; plain: shown as it stands.
-    void setPreviewRichText(bool rich);
     bool previewRichText() const;
 
     // ---- Hooks of the controller
@@ -171,16 +130,13 @@ public:
     QVariant value(int sourceRow, const QString &fieldName) const;
     // The focused data row (-1 / invalid when a group row or nothing is focused).
     int focusedSourceRow() const;
-    QVariant focusedKey() const;
-    qint64 focusedId() const; // -1 when none
+    QVariant focusedKey() const override;
     QVariant focusedValue(const QString &fieldName) const;
     // Focuses the row with the key (expanding its group) and scrolls to it; with select set the
     // focused row becomes the only selection. False when the key is not in the result.
     bool locateKey(const QVariant &key, bool select = false);
     // Selected data rows in row order (group rows are never part of it).
-    QVariantList selectedKeys() const;
-    QList<qint64> selectedIds() const;
-    int selectedCount() const;
+    QVariantList selectedKeys() const override;
     bool isKeySelected(const QVariant &key) const;
     void selectKeys(const QVariantList &keys);
     void clearSelection();
@@ -194,15 +150,7 @@ public:
     void restoreViewState(const TOvGridViewState &state);
 
     // ---- Hit tests (pos in this widget's coordinates; without it, the mouse position)
-    TOvHitInfo hitTest(const QPoint &pos) const;
-    TOvHitInfo hitTestAtCursor() const;
-    bool isOverRecord() const;
-    bool isOverEmptyArea() const;
-
-    // ---- Update brackets: changes inside are shown once when the outermost one closes.
-    void beginUpdate();
-    void endUpdate();
-    bool isUpdating() const;
+    TOvHitInfo hitTest(const QPoint &pos) const override;
 
     // ---- Layout: section viewName ("ColumnAutoWidth", "Footer", "GroupFooters",
     // "GroupByBox", "Preview"), viewName + "/" + column name per column ("Width",
@@ -211,36 +159,15 @@ public:
     void saveLayout(QSettings &settings, const QString &viewName) const;
     void restoreLayout(QSettings &settings, const QString &viewName);
 
-    // ---- Export and print: every row of the result, groups expanded, visible columns.
-    bool exportToXlsx(const QString &fileName, QString *error = nullptr);
-    bool exportToHtml(const QString &fileName, QString *error = nullptr);
-    void print(QPrinter &printer);
-    // The print preview dialog; returns when it is closed.
-    void printPreview(QWidget *parent = nullptr);
+    // Export and print take every row of the result, groups expanded, visible columns.
 
 Q_SIGNALS:
-    void doubleClicked(const TOvHitInfo &hit);
-    // Before the grid handles a key; accept() the event to consume it.
-    void keyPressed(QKeyEvent *event);
-    void mousePressed(QMouseEvent *event, const TOvHitInfo &hit);
     void focusedRowChanged(const QVariant &key);
     void selectionChanged();
     // The user (or setSortColumns) changed the sort; the source has re-read its rows.
     void sortChanged();
     void groupingChanged();
     void columnFiltersChanged();
-    // Visibility, width, order or caption of a column changed.
-    void columnsChanged();
-    void previewVisibleChanged(bool visible);
-    // A drag of the selected rows starts; the keys are in mime already (TOvDragKeys).
-    void dragStarting(QMimeData *mime);
-    // Over the rows during a drag; accept the event to allow the drop there.
-    void dragMoving(QDragMoveEvent *event, const TOvHitInfo &hit);
-    void dropped(QDropEvent *event, const TOvHitInfo &hit);
-    void hyperlinkClicked(const QString &columnName, const QVariant &value);
-    void checkBoxClicked(const QString &columnName, const QVariant &key);
-    void contextMenuRequested(const QPoint &globalPos, const TOvHitInfo &hit);
-    void headerContextMenuRequested(const QPoint &globalPos, const QString &columnName);
 
 private:
     friend class TOvGridTreeView;

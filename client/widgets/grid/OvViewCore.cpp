@@ -540,6 +540,20 @@ void TOvViewCore::clearPreviewCache()
     m_previews->docs.clear();
 }
 
+int TOvViewCore::previewWidth(const QModelIndex &index) const
+{
+    int depth = 0;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        ++depth;
+    const int indent = m_view->indentation() * (depth + (m_view->rootIsDecorated() ? 1 : 0));
+    int width = 0;
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        if (!m_header->isSectionHidden(m_header->logicalIndex(visual)))
+            width += m_header->sectionSize(m_header->logicalIndex(visual));
+    }
+    return std::max(60, std::min(width, std::max(m_view->viewport()->width(), 60)) - indent - 24);
+}
+
 int TOvViewCore::previewHeight(const QModelIndex &index) const
 {
     if (!previewShown() || !index.isValid())
@@ -554,16 +568,7 @@ int TOvViewCore::previewHeight(const QModelIndex &index) const
     const QString text = raw.toString();
     if (text.trimmed().isEmpty())
         return 0;
-    int depth = 0;
-    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
-        ++depth;
-    const int indent = m_view->indentation() * (depth + (m_view->rootIsDecorated() ? 1 : 0));
-    int width = 0;
-    for (int visual = 0; visual < m_header->count(); ++visual) {
-        if (!m_header->isSectionHidden(m_header->logicalIndex(visual)))
-            width += m_header->sectionSize(m_header->logicalIndex(visual));
-    }
-    width = std::max(60, std::min(width, std::max(m_view->viewport()->width(), 60)) - indent - 24);
+    const int width = previewWidth(index);
     QHash<QString, TPreviewDoc> &docs = m_previews->docs;
     const QString key = previewKey(index, width);
     auto it = docs.find(key);
@@ -611,16 +616,7 @@ void TOvViewCore::paintPreview(QPainter &painter, const QRect &rect, const QMode
     const int height = previewHeight(index);
     if (height <= 0)
         return;
-    int depth = 0;
-    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
-        ++depth;
-    const int indent = m_view->indentation() * (depth + (m_view->rootIsDecorated() ? 1 : 0));
-    int width = 0;
-    for (int visual = 0; visual < m_header->count(); ++visual) {
-        if (!m_header->isSectionHidden(m_header->logicalIndex(visual)))
-            width += m_header->sectionSize(m_header->logicalIndex(visual));
-    }
-    width = std::max(60, std::min(width, std::max(m_view->viewport()->width(), 60)) - indent - 24);
+    const int width = previewWidth(index);
     const QPalette &pal = m_view->palette();
     const QPalette::ColorGroup group = m_view->hasFocus() ? QPalette::Active : QPalette::Inactive;
     QColor background = pal.color(group, QPalette::Base);

@@ -173,6 +173,8 @@ Q_SIGNALS:
 
 private:
     void connectHeader();
+    // The width the preview text of the row is laid out in: the shown columns less the indent.
+    int previewWidth(const QModelIndex &index) const;
     void sectionResized(int logical, int oldSize, int newSize);
 
     QWidget *m_owner;

@@ -59,7 +59,7 @@ struct TOvTreeList::TPrivate
     }
 };
 
-TOvTreeList::TOvTreeList(QWidget *parent) : QWidget(parent), d(std::make_unique<TPrivate>())
+TOvTreeList::TOvTreeList(QWidget *parent) : TOvCoreWidget(parent), d(std::make_unique<TPrivate>())
 {
     d->q = this;
     d->core = new TOvViewCore(this);
@@ -84,22 +84,11 @@ TOvTreeList::TOvTreeList(QWidget *parent) : QWidget(parent), d(std::make_unique<
     d->model->isExpanded = [view](const QModelIndex &index) { return view->isExpanded(index); };
     d->model->iconColumn = 0;
 
-    connect(d->core, &TOvViewCore::doubleClicked, this, &TOvTreeList::doubleClicked);
-    connect(d->core, &TOvViewCore::keyPressed, this, &TOvTreeList::keyPressed);
-    connect(d->core, &TOvViewCore::mousePressed, this, &TOvTreeList::mousePressed);
+    bindCore(d->core);
     connect(d->core, &TOvViewCore::columnsChanged, this, [this] {
         d->model->iconColumn = static_cast<TOvItemView *>(d->core->view())->treeColumn();
         Q_EMIT columnsChanged();
     });
-    connect(d->core, &TOvViewCore::previewVisibleChanged, this, &TOvTreeList::previewVisibleChanged);
-    connect(d->core, &TOvViewCore::dragStarting, this, &TOvTreeList::dragStarting);
-    connect(d->core, &TOvViewCore::dragMoving, this, &TOvTreeList::dragMoving);
-    connect(d->core, &TOvViewCore::dropped, this, &TOvTreeList::dropped);
-    connect(d->core, &TOvViewCore::hyperlinkClicked, this, &TOvTreeList::hyperlinkClicked);
-    connect(d->core, &TOvViewCore::checkBoxClicked, this, &TOvTreeList::checkBoxClicked);
-    connect(d->core, &TOvViewCore::contextMenuRequested, this, &TOvTreeList::contextMenuRequested);
-    connect(d->core, &TOvViewCore::headerContextMenuRequested, this,
-            &TOvTreeList::headerContextMenuRequested);
     connect(d->core, &TOvViewCore::sortClicked, this,
             [this](const QString &name, Qt::KeyboardModifiers modifiers) {
                 QList<TOvColumnSort> sort = d->core->sort;
@@ -120,18 +109,6 @@ TOvTreeList::TOvTreeList(QWidget *parent) : QWidget(parent), d(std::make_unique<
                 }
                 setSortColumns(sort);
             });
-    connect(d->core, &TOvViewCore::sortRequested, this, [this](const QString &name, int order) {
-        QList<TOvColumnSort> sort = d->core->sort;
-        int index = -1;
-        d->core->sortOrderOf(name, &index);
-        if (order < 0) {
-            if (index >= 0)
-                sort.removeAt(index);
-        } else {
-            sort = {{name, Qt::SortOrder(order)}};
-        }
-        setSortColumns(sort);
-    });
     connect(d->core, &TOvViewCore::footerVisibilityChanged, this, [this](bool on) {
         if (on)
             d->refreshFooter();
@@ -239,92 +216,17 @@ TOvGridColumn TOvTreeList::column(const QString &name) const
     return l >= 0 ? d->core->columns[l] : TOvGridColumn();
 }
 
-QStringList TOvTreeList::columnNames() const
-{
-    return d->core->columnNames();
-}
-
-QString TOvTreeList::columnOfField(const QString &fieldName) const
-{
-    return d->core->columnOfField(fieldName);
-}
-
-void TOvTreeList::setColumnVisible(const QString &name, bool visible)
-{
-    d->core->setColumnVisible(name, visible);
-}
-
-bool TOvTreeList::isColumnVisible(const QString &name) const
-{
-    return d->core->isColumnVisible(name);
-}
-
-void TOvTreeList::setColumnWidth(const QString &name, int width)
-{
-    d->core->setColumnWidth(name, width);
-}
-
-int TOvTreeList::columnWidth(const QString &name) const
-{
-    return d->core->columnWidth(name);
-}
-
 void TOvTreeList::setColumnCaption(const QString &name, const QString &caption)
 {
     d->core->setColumnCaption(name, caption);
 }
 
-int TOvTreeList::columnIndex(const QString &name) const
-{
-    return d->core->columnIndex(name);
-}
-
-void TOvTreeList::moveColumn(const QString &name, int visualIndex)
-{
-    d->core->moveColumn(name, visualIndex);
-}
-
 // ---- Options
-
-void TOvTreeList::setColumnAutoWidth(bool on)
-{
-    d->core->setAutoWidth(on);
-}
-
-bool TOvTreeList::columnAutoWidth() const
-{
-    return d->core->autoWidth();
-}
-
-void TOvTreeList::bestFit()
-{
-    d->core->bestFit();
-}
 
 void TOvTreeList::bestFitColumn(const QString &name)
 {
     d->core->bestFitColumn(d->core->logicalOf(name));
     Q_EMIT columnsChanged();
-}
-
-void TOvTreeList::setMultiSelect(bool on)
-{
-    d->core->setMultiSelect(on);
-}
-
-bool TOvTreeList::multiSelect() const
-{
-    return d->core->multiSelect();
-}
-
-void TOvTreeList::showColumnChooser()
-{
-    d->core->showColumnChooser();
-}
-
-void TOvTreeList::setHeaderMenuEnabled(bool on)
-{
-    d->core->headerMenuEnabled = on;
 }
 
 void TOvTreeList::setDragEnabled(bool on)
@@ -339,11 +241,6 @@ void TOvTreeList::setDropEnabled(bool on)
 }
 
 // ---- Sorting
-
-QList<TOvColumnSort> TOvTreeList::sortColumns() const
-{
-    return d->core->sort;
-}
 
 void TOvTreeList::setSortColumns(const QList<TOvColumnSort> &sort)
 {
@@ -363,11 +260,6 @@ void TOvTreeList::setSortColumns(const QList<TOvColumnSort> &sort)
     d->quiet = false;
     d->core->header()->viewport()->update();
     Q_EMIT sortChanged();
-}
-
-void TOvTreeList::clearSorting()
-{
-    setSortColumns({});
 }
 
 void TOvTreeList::setCompareHook(TCompareHook hook)
@@ -446,25 +338,10 @@ void TOvTreeList::setExpandedKeys(const QVariantList &keys)
 
 // ---- Footer and preview
 
-void TOvTreeList::setFooterVisible(bool on)
-{
-    d->core->setFooterVisible(on);
-}
-
-bool TOvTreeList::isFooterVisible() const
-{
-    return d->core->footerVisible();
-}
-
 void TOvTreeList::setFooterSummaries(const QList<TOvGridSummary> &items)
 {
     d->core->footerItems = items;
     d->refreshFooter();
-}
-
-QList<TOvGridSummary> TOvTreeList::footerSummaries() const
-{
-    return d->core->footerItems;
 }
 
 void TOvTreeList::refreshSummaries()
@@ -482,38 +359,6 @@ void TOvTreeList::setPreviewField(const QString &fieldName)
     d->core->previewField = fieldName;
     d->model->previewField = fieldName;
     d->model->columnsChanged();
-    d->core->view()->relayoutRows();
-}
-
-QString TOvTreeList::previewField() const
-{
-    return d->core->previewField;
-}
-
-bool TOvTreeList::hasPreview() const
-{
-    return !d->core->previewField.isEmpty();
-}
-
-void TOvTreeList::setPreviewVisible(bool on)
-{
-    d->core->setPreviewVisible(on);
-}
-
-bool TOvTreeList::isPreviewVisible() const
-{
-    return d->core->previewVisible;
-}
-
-void TOvTreeList::setPreviewMaxLines(int lines)
-{
-    d->core->previewMaxLines = std::max(1, lines);
-    d->core->view()->relayoutRows();
-}
-
-void TOvTreeList::setPreviewRichText(bool rich)
-{
-    d->core->previewRich = rich;
     d->core->view()->relayoutRows();
 }
 
@@ -561,14 +406,6 @@ QVariant TOvTreeList::focusedKey() const
     return d->model->keyOfIndex(d->view()->currentIndex());
 }
 
-qint64 TOvTreeList::focusedId() const
-{
-    const QVariant key = focusedKey();
-    bool ok = false;
-    const qint64 id = key.toLongLong(&ok);
-    return key.isValid() && ok ? id : -1;
-}
-
 QVariant TOvTreeList::focusedValue(const QString &fieldName) const
 {
     return value(focusedKey(), fieldName);
@@ -599,19 +436,6 @@ QVariantList TOvTreeList::selectedKeys() const
     for (const QModelIndex &index : d->core->selectedDataRows())
         keys.append(d->model->keyOfIndex(index));
     return keys;
-}
-
-QList<qint64> TOvTreeList::selectedIds() const
-{
-    QList<qint64> ids;
-    for (const QVariant &key : selectedKeys())
-        ids.append(key.toLongLong());
-    return ids;
-}
-
-int TOvTreeList::selectedCount() const
-{
-    return int(d->core->selectedDataRows().size());
 }
 
 bool TOvTreeList::isKeySelected(const QVariant &key) const
@@ -716,36 +540,6 @@ TOvHitInfo TOvTreeList::hitTest(const QPoint &pos) const
     return d->core->hitTest(pos);
 }
 
-TOvHitInfo TOvTreeList::hitTestAtCursor() const
-{
-    return hitTest(mapFromGlobal(QCursor::pos()));
-}
-
-bool TOvTreeList::isOverRecord() const
-{
-    return hitTestAtCursor().area == TOvHitInfo::Record;
-}
-
-bool TOvTreeList::isOverEmptyArea() const
-{
-    return hitTestAtCursor().area == TOvHitInfo::EmptyArea;
-}
-
-void TOvTreeList::beginUpdate()
-{
-    d->core->beginUpdate();
-}
-
-void TOvTreeList::endUpdate()
-{
-    d->core->endUpdate();
-}
-
-bool TOvTreeList::isUpdating() const
-{
-    return d->core->updateDepth > 0;
-}
-
 // ---- Layout
 
 void TOvTreeList::saveLayout(QSettings &settings, const QString &treeName) const
@@ -774,26 +568,7 @@ void TOvTreeList::restoreLayout(QSettings &settings, const QString &treeName)
 
 // ---- Export and print
 
-bool TOvTreeList::exportToXlsx(const QString &fileName, QString *error)
+void TOvTreeList::prepareOutput()
 {
     d->model->loadAll();
-    return d->core->exportToXlsx(fileName, error);
-}
-
-bool TOvTreeList::exportToHtml(const QString &fileName, QString *error)
-{
-    d->model->loadAll();
-    return d->core->exportToHtml(fileName, error);
-}
-
-void TOvTreeList::print(QPrinter &printer)
-{
-    d->model->loadAll();
-    d->core->print(printer);
-}
-
-void TOvTreeList::printPreview(QWidget *parent)
-{
-    d->model->loadAll();
-    d->core->printPreview(parent);
 }

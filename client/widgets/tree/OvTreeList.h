@@ -1,22 +1,14 @@
 #pragma once
 
-#include "widgets/grid/OvGridColumn.h"
-#include "widgets/grid/OvGridTypes.h"
+#include "widgets/grid/OvCoreWidget.h"
 #include "widgets/tree/OvTreeSource.h"
 
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QStringList>
 #include <QVariant>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class QAbstractItemModel;
-class QMimeData;
 class QPrinter;
 class QSettings;
 class QTreeView;
@@ -32,7 +24,7 @@ struct TOvTreeViewState
 
 // The tree list: a read-only tree over a TOvTreeSource whose children are read when a node is
 // first expanded. Columns, cells, footer, preview line, layout and export as in the grid.
-class TOvTreeList : public QWidget
+class TOvTreeList : public TOvCoreWidget
 {
     Q_OBJECT
 public:
@@ -54,33 +46,15 @@ public:
     void removeColumn(const QString &name);
     bool hasColumn(const QString &name) const;
     TOvGridColumn column(const QString &name) const;
-    QStringList columnNames() const;
-    // LocateColumnByField: the first column bound to the field, case-insensitive.
-    QString columnOfField(const QString &fieldName) const;
-    void setColumnVisible(const QString &name, bool visible);
-    bool isColumnVisible(const QString &name) const;
-    void setColumnWidth(const QString &name, int width);
-    int columnWidth(const QString &name) const;
     void setColumnCaption(const QString &name, const QString &caption);
-    int columnIndex(const QString &name) const;
-    void moveColumn(const QString &name, int visualIndex);
 
     // ---- Options
-    void setColumnAutoWidth(bool on);
-    bool columnAutoWidth() const;
-    void bestFit();
     void bestFitColumn(const QString &name);
-    void setMultiSelect(bool on);
-    bool multiSelect() const;
-    void showColumnChooser();
-    void setHeaderMenuEnabled(bool on);
     void setDragEnabled(bool on);
     void setDropEnabled(bool on);
 
     // ---- Sorting of siblings (in memory: children lists are read whole)
-    QList<TOvColumnSort> sortColumns() const;
-    void setSortColumns(const QList<TOvColumnSort> &sort);
-    void clearSorting();
+    void setSortColumns(const QList<TOvColumnSort> &sort) override;
     // Sibling order: negative when a comes first. Without a hook, the sorted columns compare
     // (text case-insensitively), else the source's order is kept.
     using TCompareHook = std::function<int(const TOvTreeSource::TRow &a, const TOvTreeSource::TRow &b,
@@ -99,19 +73,10 @@ public:
     void setExpandedKeys(const QVariantList &keys);
 
     // ---- Footer and preview
-    void setFooterVisible(bool on);
-    bool isFooterVisible() const;
     void setFooterSummaries(const QList<TOvGridSummary> &items);
-    QList<TOvGridSummary> footerSummaries() const;
     void refreshSummaries();
     QString footerText(const QString &columnName) const;
     void setPreviewField(const QString &fieldName);
-    QString previewField() const;
-    bool hasPreview() const;
-    void setPreviewVisible(bool on);
-    bool isPreviewVisible() const;
-    void setPreviewMaxLines(int lines);
-    void setPreviewRichText(bool rich);
 
     // ---- Hooks
     using TCellStyleHook =
@@ -132,15 +97,12 @@ public:
     // The row of a node that has been read; empty when it has not.
     TOvTreeSource::TRow row(const QVariant &key) const;
     QVariant value(const QVariant &key, const QString &fieldName) const;
-    QVariant focusedKey() const;
-    qint64 focusedId() const; // -1 when none
+    QVariant focusedKey() const override;
     QVariant focusedValue(const QString &fieldName) const;
     QVariant parentKey(const QVariant &key) const;
     // Reads the branches down to the node, expands them, focuses and shows it.
     bool locateKey(const QVariant &key, bool select = false);
-    QVariantList selectedKeys() const;
-    QList<qint64> selectedIds() const;
-    int selectedCount() const;
+    QVariantList selectedKeys() const override;
     bool isKeySelected(const QVariant &key) const;
     void selectKeys(const QVariantList &keys);
     void clearSelection();
@@ -154,44 +116,23 @@ public:
     void repaintNodes();
 
     // ---- Hit tests
-    TOvHitInfo hitTest(const QPoint &pos) const;
-    TOvHitInfo hitTestAtCursor() const;
-    bool isOverRecord() const;
-    bool isOverEmptyArea() const;
-
-    void beginUpdate();
-    void endUpdate();
-    bool isUpdating() const;
+    TOvHitInfo hitTest(const QPoint &pos) const override;
 
     // ---- Layout: section treeName ("ColumnAutoWidth", "Preview") and treeName + "/" + column
     // name per column ("Width", "Visible", "SortIndex", "SortOrder", "Index").
     void saveLayout(QSettings &settings, const QString &treeName) const;
     void restoreLayout(QSettings &settings, const QString &treeName);
 
-    // ---- Export and print: every node (branches read and expanded), visible columns.
-    bool exportToXlsx(const QString &fileName, QString *error = nullptr);
-    bool exportToHtml(const QString &fileName, QString *error = nullptr);
-    void print(QPrinter &printer);
-    void printPreview(QWidget *parent = nullptr);
-
 Q_SIGNALS:
-    void doubleClicked(const TOvHitInfo &hit);
-    void keyPressed(QKeyEvent *event);
-    void mousePressed(QMouseEvent *event, const TOvHitInfo &hit);
     // Only when the focused key really changed.
     void focusedKeyChanged(const QVariant &key);
     void selectionChanged();
     void sortChanged();
-    void columnsChanged();
-    void previewVisibleChanged(bool visible);
     void expandedChanged(const QVariant &key, bool expanded);
-    void dragStarting(QMimeData *mime);
-    void dragMoving(QDragMoveEvent *event, const TOvHitInfo &hit);
-    void dropped(QDropEvent *event, const TOvHitInfo &hit);
-    void hyperlinkClicked(const QString &columnName, const QVariant &value);
-    void checkBoxClicked(const QString &columnName, const QVariant &key);
-    void contextMenuRequested(const QPoint &globalPos, const TOvHitInfo &hit);
-    void headerContextMenuRequested(const QPoint &globalPos, const QString &columnName);
+
+protected:
+    // Export and print take every node: the branches not read yet are read first.
+    void prepareOutput() override;
 
 private:
     struct TPrivate;
