@@ -13,6 +13,7 @@
 #include "widgets/grid/OvGridView.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QSettings>
 
 namespace {
@@ -108,22 +109,14 @@ void TOvFilterPanelsLoader::connectPage(int page)
 {
     if (!m_ctrl || !m_views)
         return;
-    QPointer<TOvTaskViewsLoader> views = m_views;
     switch (page) {
     case TFrmMain::PageTaskList:
     case TFrmMain::PageTaskTree:
-        m_ctrl->setTaskView(QStringLiteral("mv_tasks"), [views, page](const QString &) {
-            if (views)
-                if (TOvBaseTaskViewCtrl *view = views->pageView(page))
-                    view->refresh();
-        });
+        m_ctrl->setTaskView(QStringLiteral("mv_tasks"), [this, page](const QString &) { refreshView(page); });
         break;
     case TFrmMain::PageCalendar:
-        m_ctrl->setTaskView(QStringLiteral("mv_calendar_events"), [views, page](const QString &) {
-            if (views)
-                if (TOvBaseTaskViewCtrl *view = views->pageView(page))
-                    view->refresh();
-        });
+        m_ctrl->setTaskView(QStringLiteral("mv_calendar_events"),
+                            [this, page](const QString &) { refreshView(page); });
         break;
     default:
         m_ctrl->setTaskView(QString(), {});
@@ -131,6 +124,20 @@ void TOvFilterPanelsLoader::connectPage(int page)
     }
     if (TOvFilterCondition *groups = m_ctrl->manager().workItem().findCondition(ParentGroupCondition))
         groups->setActive(page != TFrmMain::PageTaskTree);
+}
+
+void TOvFilterPanelsLoader::refreshView(int page)
+{
+    // A view's refresh applies a filter still marked modified, which lands here again: the
+    // refresh under way already reads the new WHERE.
+    if (m_refreshing || !m_views)
+        return;
+    TOvBaseTaskViewCtrl *view = m_views->pageView(page);
+    if (!view)
+        return;
+    m_refreshing = true;
+    const auto done = qScopeGuard([this] { m_refreshing = false; });
+    view->refresh();
 }
 
 void TOvFilterPanelsLoader::userChanged(qint64 userId)

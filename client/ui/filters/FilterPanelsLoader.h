@@ -54,10 +54,12 @@ public:
 
 private:
     void connectPage(int page);
+    void refreshView(int page);
 
     TServices m_services;
     QPointer<TOvTaskViewsLoader> m_views;
     std::unique_ptr<TORPFilterCtrl> m_ctrl;
     std::unique_ptr<TOvFilterPanelBinding> m_binding;
     std::unique_ptr<TOvCustomFieldsCommand> m_command;
+    bool m_refreshing = false;
 };
