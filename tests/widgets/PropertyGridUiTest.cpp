@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -339,4 +340,17 @@ TEST_F(PropertyGridTest, FoldStateAndCaptionWidthSurviveTheLayoutFile)
     other.grid.restoreLayoutFromFile(dir.filePath(QStringLiteral("missing.dsk")));
     EXPECT_EQ(other.grid.rowHeaderWidth(), 99);
     EXPECT_FALSE(other.grid.isExpanded(other.model()->indexOfName(QStringLiteral("catDate"))));
+}
+
+TEST_F(PropertyGridTest, EditingInANarrowGridKeepsTheCaptionsInView)
+{
+    // A panel narrower than its rows: opening a value's editor must not shift the rows sideways.
+    grid.resize(180, 120);
+    for (const char *row : {"rowName", "rowRange", "rowDue"}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(grid.editRow(QString::fromLatin1(row)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.horizontalScrollBar()->value(), 0);
+        grid.postEditor();
+    }
 }

@@ -14,6 +14,7 @@
 #include "fb/FbQuery.h"
 #include "shared/ORPSrcConst.h"
 #include "shared/OvError.h"
+#include "ui/filters/FilterPanelsLoader.h"
 #include "ui/framework/BaseSimpleViewCtrlManager.h"
 #include "ui/framework/OvCommandCodes.h"
 #include "ui/framework/OvQueryDataSet.h"
@@ -103,6 +104,7 @@ void Tdm_prop::shutdown()
     m_resourceCtrl.reset();
     m_roleData.reset();
     m_resourceData.reset();
+    m_filterPanels.reset();
     m_taskViews.reset();
     m_notifyCheck.reset();
     m_customFieldsCtrl.reset();
@@ -511,6 +513,10 @@ bool Tdm_prop::startupLoad()
             [this](qint64 statusId) { return m_statusManager.statusNames(statusId); });
         m_notifyLogCtrl->setDurationStyle(m_settings->dtRoundType());
 
+        // The filter panels with the user's stored filters, and the custom fields command.
+        m_filterPanels = std::make_unique<TOvFilterPanelsLoader>();
+        m_filterPanels->load({m_db, m_main, &m_events, &dialogs(), &m_session, m_customFieldsCtrl.get()});
+
         // The view controllers, in the order of the pages they serve: resources and roles, then
         // (as they come) the task grid, its folder panel, the panels that follow the focused
         // task, the task tree, the calendar and its folder panel, notes, comments,
@@ -530,6 +536,7 @@ bool Tdm_prop::startupLoad()
         views.userId = m_session.currentUserId;
         views.sessionKey = sessionSettingsKey();
         m_taskViews->load(views);
+        m_filterPanels->connectViews(*m_taskViews);
         loadReminders();
 
         applyUserRights();
@@ -600,6 +607,8 @@ void Tdm_prop::switchUser(qint64 userId)
         m_events.post(OvEventCode::UserChanged, userId);
     }
     updateCaption();
+    if (m_filterPanels)
+        m_filterPanels->userChanged(userId);
     if (m_taskViews)
         m_taskViews->userChanged(userId, sessionSettingsKey());
     // Read before the page is disabled: a disabled current tab hands the focus to a neighbour.

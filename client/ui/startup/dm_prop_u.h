@@ -29,6 +29,7 @@ class TOvNotifyLogDbSource;
 class TOvNotifyPresenter;
 class TOvProgress;
 class TOvTaskViewsLoader;
+class TOvFilterPanelsLoader;
 
 // The session and controller hub of the client: who is signed in, the settings object, the
 // in-process event bus, the status manager and the controllers. It connects at start, signs a
@@ -89,6 +90,8 @@ public:
     // The task list, the task tree and the folder panels (none before startupLoad()).
     TOvTaskViewsLoader *taskViews() const { return m_taskViews.get(); }
     TReminderCtrl *reminderCtrl() const { return m_reminderCtrl.get(); }
+    // The filter panels, their controller and the custom fields command (none before startupLoad()).
+    TOvFilterPanelsLoader *filterPanels() const { return m_filterPanels.get(); }
 
     // Start-up ---------------------------------------------------------------------------------
     // Connects and signs a user in; false when either did not happen (the program then ends).
@@ -181,6 +184,7 @@ private:
     std::unique_ptr<TOvQueryDataSet> m_reminderData;
     std::unique_ptr<TReminderCtrl> m_reminderCtrl;
     std::unique_ptr<TOvTaskViewsLoader> m_taskViews;
+    std::unique_ptr<TOvFilterPanelsLoader> m_filterPanels;
     std::function<bool(qint64)> m_taskEditor;
 
     TModifiersQuery m_modifiers;

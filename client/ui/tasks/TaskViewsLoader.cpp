@@ -98,6 +98,8 @@ TOvTaskViewsLoader::~TOvTaskViewsLoader()
 
 TOvFilterManager *TOvTaskViewsLoader::filterSet(int page) const
 {
+    if (m_sharedFilter)
+        return page >= TFrmMain::PageTaskList && page <= TFrmMain::PageCalendar ? m_sharedFilter : nullptr;
     switch (page) {
     case TFrmMain::PageTaskList:
         return m_listFilters.get();
@@ -105,6 +107,34 @@ TOvFilterManager *TOvTaskViewsLoader::filterSet(int page) const
         return m_treeFilters.get();
     case TFrmMain::PageCalendar:
         return m_calendarFilters.get();
+    default:
+        return nullptr;
+    }
+}
+
+void TOvTaskViewsLoader::setSharedFilter(TOvFilterManager *filter, std::function<void(int page)> connectPage)
+{
+    m_sharedFilter = filter;
+    m_connectFilter = std::move(connectPage);
+    TOvFilterManager *list = filter ? filter : m_listFilters.get();
+    TOvFilterManager *tree = filter ? filter : m_treeFilters.get();
+    if (m_list)
+        m_list->setFilterManager(list);
+    if (m_groups)
+        m_groups->setFilterSet(list);
+    if (m_tree)
+        m_tree->setFilterManager(tree);
+    if (m_calendarGroups)
+        m_calendarGroups->setFilterSet(filter ? filter : m_calendarFilters.get());
+}
+
+TOvBaseTaskViewCtrl *TOvTaskViewsLoader::pageView(int page) const
+{
+    switch (page) {
+    case TFrmMain::PageTaskList:
+        return m_list.get();
+    case TFrmMain::PageTaskTree:
+        return m_tree.get();
     default:
         return nullptr;
     }
@@ -321,6 +351,8 @@ void TOvTaskViewsLoader::loadCalendar()
 
 void TOvTaskViewsLoader::start()
 {
+    if (m_connectFilter && m_services.main)
+        m_connectFilter(m_services.main->currentPage());
     for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{
              m_list.get(), m_groups.get(), m_tree.get(), m_calendar.get(), m_calendarGroups.get()}) {
         if (!ctrl)
@@ -334,6 +366,8 @@ void TOvTaskViewsLoader::start()
 
 void TOvTaskViewsLoader::onPageChanged(int page)
 {
+    if (m_connectFilter)
+        m_connectFilter(page);
     for (TOvBaseTaskViewCtrl *ctrl : std::initializer_list<TOvBaseTaskViewCtrl *>{
              m_list.get(), m_groups.get(), m_tree.get(), m_calendar.get(), m_calendarGroups.get()}) {
         if (ctrl)
@@ -388,6 +422,8 @@ void TOvTaskViewsLoader::unload()
         disconnect(m_services.main, nullptr, this, nullptr);
         m_services.main->setTreeDropHandler({});
     }
+    m_connectFilter = {};
+    m_sharedFilter = nullptr;
     m_listColumns.reset();
     m_treeColumns.reset();
     m_calendarGroups.reset();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -71,6 +72,12 @@ public:
     TOvTaskGroupCtrl *calendarGroups() const { return m_calendarGroups.get(); }
     TOvCalendarViewCtrl *calendar() const { return m_calendar.get(); }
     TOvFilterManager *filterSet(int page) const;
+    // The filter of the filter panels in place of the views' own filter sets: the task list,
+    // the task tree and both folder panels act on it; connectPage runs on a page change before
+    // the page's views refresh.
+    void setSharedFilter(TOvFilterManager *filter, std::function<void(int page)> connectPage);
+    // The task view of a task page (none for the calendar until it has one).
+    TOvBaseTaskViewCtrl *pageView(int page) const;
 
 private:
     void bind(TOvBaseTaskViewCtrl &ctrl, const std::pair<const char *, int> *actions, int count);
@@ -78,6 +85,8 @@ private:
     void loadCalendar();
 
     TServices m_services;
+    TOvFilterManager *m_sharedFilter = nullptr;
+    std::function<void(int)> m_connectFilter;
     std::unique_ptr<TOvFilterConditionFactory_Concrete> m_factory;
     std::unique_ptr<TOvFilterEventsProxy_ToEvent> m_filterEvents;
     std::unique_ptr<TOvFilterManager> m_listFilters;

@@ -46,6 +46,8 @@ struct TOvGridView::TPrivate
     int requeryTopRow = 0;
     bool footerPending = false;
     bool settleScheduled = false;
+    TOvGridView::TFilterListProvider outerFilterList;
+    TOvGridView::TFilterPickHandler outerFilterPick;
 
     // Counts and sums that cost a query wait until the first rows are on screen.
     void scheduleSettle()
@@ -318,6 +320,30 @@ struct TOvGridView::TPrivate
         const TOvGridColumn *c = columnPtr(name);
         if (!c || !source || !source->isOpen())
             return;
+        QList<TOvGridValueItem> outer;
+        if (outerFilterList && outerFilterPick && outerFilterList(c->fieldName, outer)) {
+            QList<TOvFilterPopup::TEntry> entries;
+            for (const TOvGridValueItem &item : std::as_const(outer))
+                entries.append({item.value, item.text, item.icon});
+            auto *popup = new TOvFilterPopup(name, entries, {}, q);
+            const QString field = c->fieldName;
+            QObject::connect(popup, &TOvFilterPopup::accepted, q,
+                             [this, field, outer](const QString &, const QVariantList &vals) {
+                                 QList<TOvGridValueItem> picked;
+                                 for (const TOvGridValueItem &item : outer) {
+                                     for (const QVariant &v : vals) {
+                                         if (OvValues::compare(item.value, v) == 0) {
+                                             picked.append(item);
+                                             break;
+                                         }
+                                     }
+                                 }
+                                 if (outerFilterPick)
+                                     outerFilterPick(field, picked);
+                             });
+            popup->showBelow(globalRect);
+            return;
+        }
         q->setCursor(Qt::WaitCursor);
         const QVariantList values = source->distinctValues(c->fieldName, c->groupByDate);
         q->unsetCursor();
@@ -665,6 +691,23 @@ void TOvGridView::setColumnFilters(const QList<TOvColumnFilter> &filters)
 void TOvGridView::clearColumnFilters()
 {
     setColumnFilters({});
+}
+
+void TOvGridView::openColumnFilter(const QString &columnName)
+{
+    TOvHeaderView *header = d->core->header();
+    const int logical = d->core->logicalOf(columnName);
+    if (logical < 0)
+        return;
+    const QRect section(header->sectionViewportPosition(logical), 0, header->sectionSize(logical),
+                        header->height());
+    d->openFilter(columnName, QRect(header->mapToGlobal(section.topLeft()), section.size()));
+}
+
+void TOvGridView::setOuterColumnFilter(TFilterListProvider provider, TFilterPickHandler handler)
+{
+    d->outerFilterList = std::move(provider);
+    d->outerFilterPick = std::move(handler);
 }
 
 void TOvGridView::setFilterBoxVisible(bool on)

@@ -75,6 +75,16 @@ public:
     QList<TOvColumnFilter> columnFilters() const;
     void setColumnFilters(const QList<TOvColumnFilter> &filters);
     void clearColumnFilters();
+    // A column whose header drop-down another part fills: the provider gives its entries (true
+    // when it serves the column) and the handler gets the entries checked on OK (none = "all");
+    // the grid then sets no filter of its own on that column.
+    using TFilterListProvider =
+        std::function<bool(const QString &fieldName, QList<TOvGridValueItem> &entries)>;
+    using TFilterPickHandler =
+        std::function<void(const QString &fieldName, const QList<TOvGridValueItem> &picked)>;
+    void setOuterColumnFilter(TFilterListProvider provider, TFilterPickHandler handler);
+    // Opens a column's header drop-down below its section (what a click on the filter button does).
+    void openColumnFilter(const QString &columnName);
     // The bar above the rows that shows the filters in force and a button to clear them.
     void setFilterBoxVisible(bool on);
     bool isFilterBoxVisible() const;

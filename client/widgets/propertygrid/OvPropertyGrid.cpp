@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTimer>
 
@@ -28,6 +29,12 @@ TOvPropertyGrid::TOvPropertyGrid(QWidget *parent)
     setColumnWidth(0, 140);
     // The value column takes what the caption column leaves; nothing scrolls sideways.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Bringing an edited value into view would still shift the rows sideways and cut off the
+    // category captions on the left.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != 0)
+            horizontalScrollBar()->setValue(0);
+    });
     header()->setMinimumSectionSize(MinimumHeaderWidth);
     setIndentation(14);
     setRootIsDecorated(true);
