@@ -28,6 +28,7 @@
 #include "ui/startup/OvGuiThreadDialogs.h"
 #include "ui/startup/OvInputBlocker.h"
 #include "ui/tasks/TaskViewsLoader.h"
+#include "ui/panels/BottomPanels.h"
 #include "widgets/grid/OvGridView.h"
 
 #include <QAction>
@@ -103,6 +104,7 @@ void Tdm_prop::shutdown()
     m_resourceCtrl.reset();
     m_roleData.reset();
     m_resourceData.reset();
+    m_bottomPanels.reset();
     m_taskViews.reset();
     m_notifyCheck.reset();
     m_customFieldsCtrl.reset();
@@ -530,6 +532,8 @@ bool Tdm_prop::startupLoad()
         views.userId = m_session.currentUserId;
         views.sessionKey = sessionSettingsKey();
         m_taskViews->load(views);
+        m_bottomPanels = std::make_unique<TOvBottomPanels>();
+        m_bottomPanels->load(views);
         loadReminders();
 
         applyUserRights();

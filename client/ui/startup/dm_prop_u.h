@@ -29,6 +29,7 @@ class TOvNotifyLogDbSource;
 class TOvNotifyPresenter;
 class TOvProgress;
 class TOvTaskViewsLoader;
+class TOvBottomPanels;
 
 // The session and controller hub of the client: who is signed in, the settings object, the
 // in-process event bus, the status manager and the controllers. It connects at start, signs a
@@ -88,6 +89,7 @@ public:
     TOvRoleViewCtrl *roleCtrl() const { return m_roleCtrl.get(); }
     // The task list, the task tree and the folder panels (none before startupLoad()).
     TOvTaskViewsLoader *taskViews() const { return m_taskViews.get(); }
+    TOvBottomPanels *bottomPanels() const { return m_bottomPanels.get(); }
     TReminderCtrl *reminderCtrl() const { return m_reminderCtrl.get(); }
 
     // Start-up ---------------------------------------------------------------------------------
@@ -181,6 +183,7 @@ private:
     std::unique_ptr<TOvQueryDataSet> m_reminderData;
     std::unique_ptr<TReminderCtrl> m_reminderCtrl;
     std::unique_ptr<TOvTaskViewsLoader> m_taskViews;
+    std::unique_ptr<TOvBottomPanels> m_bottomPanels;
     std::function<bool(qint64)> m_taskEditor;
 
     TModifiersQuery m_modifiers;

@@ -1,0 +1,140 @@
+#include "ui/panels/BottomPanels.h"
+
+#include "data/OvEvents.h"
+#include "data/dm_dm_u.h"
+#include "ui/main/Main.h"
+#include "ui/main/OvDockPanel.h"
+#include "ui/panels/CommentsViewCtrl.h"
+#include "ui/panels/NoteViewCtrl.h"
+#include "ui/panels/RichEditController.h"
+#include "widgets/richedit/OvRichEdit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QToolBar>
+
+TOvBottomPanels::TOvBottomPanels(QObject *parent) : QObject(parent)
+{
+}
+
+TOvBottomPanels::~TOvBottomPanels()
+{
+    unload();
+}
+
+void TOvBottomPanels::unload()
+{
+    m_comments.reset();
+    m_notes.reset();
+}
+
+QAction *TOvBottomPanels::action(const char *name) const
+{
+    return m_services.main ? m_services.main->action(QString::fromLatin1(name)) : nullptr;
+}
+
+QComboBox *TOvBottomPanels::replaceWithPicker(QToolBar *bar, const char *actionName, QComboBox *picker)
+{
+    QAction *placeholder = action(actionName);
+    picker->setObjectName(QString::fromLatin1(actionName) + QStringLiteral("_Picker"));
+    picker->setToolTip(placeholder ? placeholder->toolTip() : QString());
+    picker->setFocusPolicy(Qt::TabFocus);
+    if (bar && placeholder && bar->actions().contains(placeholder)) {
+        bar->insertWidget(placeholder, picker);
+        bar->removeAction(placeholder);
+    } else if (bar) {
+        bar->addWidget(picker);
+    }
+    return picker;
+}
+
+void TOvBottomPanels::load(const TServices &services)
+{
+    m_services = services;
+    if (!services.main || !services.db)
+        return;
+    loadNotes();
+    loadComments();
+}
+
+void TOvBottomPanels::loadNotes()
+{
+    Tdm_db *db = m_services.db;
+    m_notes = std::make_unique<TNoteViewCtrl>();
+    m_notes->setDialogs(m_services.dialogs);
+    m_notes->setQueryRead(&db->query());
+    m_notes->setQueryWrite(&db->query_w());
+    m_notes->setCurrentUserId(m_services.userId);
+    m_notes->setChangeLog(m_services.changeLog);
+    auto *edit = new TOvRichEdit;
+    edit->setObjectName(QStringLiteral("reNote"));
+    m_notes->attachEdit(edit);
+    QToolBar *bar = nullptr;
+    if (TOvDockPanel *panel = m_services.main->dockPanel(QString::fromLatin1(TFrmMain::PanelNotes))) {
+        panel->setContent(edit);
+        m_notes->setDockPanel(panel);
+        m_notes->setCaptionControl(panel->captionLabel());
+        bar = panel->toolBar();
+    }
+    m_notes->setAction(TNoteViewCtrl::CommandApply, action("ActionNote_Apply"));
+    m_notes->setActionPrint(action("ActionNote_Print"));
+    m_notes->setActionPrintPreview(action("ActionNote_PrintPreview"));
+    TRichEditController::TActions format;
+    format.bold = action("ActionNote_Bold");
+    format.italic = action("ActionNote_Italic");
+    format.underline = action("ActionNote_Underline");
+    format.bullets = action("ActionNote_Bullets");
+    format.alignLeft = action("ActionNote_AlignLeft");
+    format.alignCenter = action("ActionNote_AlignCenter");
+    format.alignRight = action("ActionNote_AlignRight");
+    format.fontSizeUp = action("ActionNote_FontSizeUp");
+    format.fontSizeDown = action("ActionNote_FontSizeDown");
+    format.fontColor = action("ActionNote_FontColor");
+    auto *fontName = new QFontComboBox;
+    fontName->setMaximumWidth(180);
+    format.fontName = replaceWithPicker(bar, "ActionNote_FontName", fontName);
+    format.fontSize = replaceWithPicker(bar, "ActionNote_FontSize", new QComboBox);
+    m_notes->formatting()->bind(format);
+    if (m_services.events)
+        m_services.events->attach(m_notes->listener());
+}
+
+void TOvBottomPanels::loadComments()
+{
+    Tdm_db *db = m_services.db;
+    m_comments = std::make_unique<TCommentsViewCtrl>();
+    m_comments->setDialogs(m_services.dialogs);
+    m_comments->setQueryRead(&db->query());
+    m_comments->setQueryWrite(&db->query_w());
+    m_comments->setCurrentUserId(m_services.userId);
+    m_comments->setChangeLog(m_services.changeLog);
+    m_comments->setDataModule(db);
+    QWidget *content = m_comments->createContent();
+    QToolBar *bar = nullptr;
+    if (TOvDockPanel *panel = m_services.main->dockPanel(QString::fromLatin1(TFrmMain::PanelComments))) {
+        panel->setContent(content);
+        m_comments->setDockPanel(panel);
+        m_comments->setCaptionControl(panel->captionLabel());
+        bar = panel->toolBar();
+    }
+    m_comments->setAction(TCommentsViewCtrl::CommandAddComment, action("ActionComments_AddComment"));
+    m_comments->setAction(TCommentsViewCtrl::CommandSwitchLayout, action("ActionComments_SwitchLayout"));
+    if (QAction *layout = action("ActionComments_SwitchLayout"))
+        layout->setCheckable(true);
+    TRichEditController::TActions format;
+    format.bold = action("ActionComments_Bold");
+    format.italic = action("ActionComments_Italic");
+    format.underline = action("ActionComments_Underline");
+    format.bullets = action("ActionComments_Bullets");
+    format.alignLeft = action("ActionComments_AlignLeft");
+    format.alignCenter = action("ActionComments_AlignCenter");
+    format.alignRight = action("ActionComments_AlignRight");
+    format.fontSizeUp = action("ActionComments_FontSizeUp");
+    format.fontSizeDown = action("ActionComments_FontSizeDown");
+    format.fontColor = action("ActionComments_FontColor");
+    format.fontSize = replaceWithPicker(bar, "ActionComments_FontSize", new QComboBox);
+    m_comments->formatting()->bind(format);
+    if (m_services.events)
+        m_services.events->attach(m_comments->listener());
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/tasks/TaskViewsLoader.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QToolBar;
+class TCommentsViewCtrl;
+class TNoteViewCtrl;
+
+// Creates the panels of the bottom dock site that follow the focused task (notes, comments) and
+// binds them to the main window's panels, toolbars and actions.
+class TOvBottomPanels : public QObject
+{
+    Q_OBJECT
+
+public:
+    using TServices = TOvTaskViewsLoader::TServices;
+
+    explicit TOvBottomPanels(QObject *parent = nullptr);
+    ~TOvBottomPanels() override;
+
+    void load(const TServices &services);
+    // Lets the controllers go while the database and the window still exist.
+    void unload();
+
+    TNoteViewCtrl *notes() const { return m_notes.get(); }
+    TCommentsViewCtrl *comments() const { return m_comments.get(); }
+
+private:
+    QAction *action(const char *name) const;
+    // Puts a picker in the toolbar in place of the named action.
+    QComboBox *replaceWithPicker(QToolBar *bar, const char *actionName, QComboBox *picker);
+    void loadNotes();
+    void loadComments();
+
+    TServices m_services;
+    std::unique_ptr<TNoteViewCtrl> m_notes;
+    std::unique_ptr<TCommentsViewCtrl> m_comments;
+};
