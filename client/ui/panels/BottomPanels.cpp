@@ -2,16 +2,19 @@
 
 #include "data/OvEvents.h"
 #include "data/dm_dm_u.h"
+#include "domain/settings/ApplicationPropertiesManager.h"
 #include "ui/main/Main.h"
 #include "ui/main/OvDockPanel.h"
 #include "ui/panels/CommentsViewCtrl.h"
 #include "ui/panels/NoteViewCtrl.h"
+#include "ui/panels/OvAttachmentsViewCtrl.h"
 #include "ui/panels/RichEditController.h"
 #include "widgets/richedit/OvRichEdit.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QMenu>
 #include <QToolBar>
 
 TOvBottomPanels::TOvBottomPanels(QObject *parent) : QObject(parent)
@@ -25,6 +28,9 @@ TOvBottomPanels::~TOvBottomPanels()
 
 void TOvBottomPanels::unload()
 {
+    if (m_services.main && m_attachments)
+        m_services.main->setFilesDroppedHandler({});
+    m_attachments.reset();
     m_comments.reset();
     m_notes.reset();
 }
@@ -56,6 +62,7 @@ void TOvBottomPanels::load(const TServices &services)
         return;
     loadNotes();
     loadComments();
+    loadAttachments();
 }
 
 void TOvBottomPanels::loadNotes()
@@ -137,4 +144,48 @@ void TOvBottomPanels::loadComments()
     m_comments->formatting()->bind(format);
     if (m_services.events)
         m_services.events->attach(m_comments->listener());
+}
+
+void TOvBottomPanels::loadAttachments()
+{
+    Tdm_db *db = m_services.db;
+    m_attachments = std::make_unique<TOvAttachmentsViewCtrl>(*db);
+    m_attachments->setDialogs(m_services.dialogs);
+    m_attachments->setQueryRead(&db->query());
+    m_attachments->setQueryWrite(&db->query_w());
+    m_attachments->setCurrentUserId(m_services.userId);
+    m_attachments->setChangeLog(m_services.changeLog);
+    if (m_services.settings && m_services.settings->maxFileSize() > 0)
+        m_attachments->setMaxFileMb(m_services.settings->maxFileSize());
+    QTreeWidget *list = m_attachments->createContent();
+    if (TOvDockPanel *panel = m_services.main->dockPanel(QString::fromLatin1(TFrmMain::PanelAttachments))) {
+        panel->setContent(list);
+        m_attachments->setDockPanel(panel);
+        m_attachments->setCaptionControl(panel->captionLabel());
+    }
+    const std::pair<const char *, int> bindings[] = {
+        {"ActionAttachment_New", TOvAttachmentsViewCtrl::CommandNew},
+        {"ActionAttachment_Edit", TOvAttachmentsViewCtrl::CommandEdit},
+        {"ActionAttachment_Delete", TOvAttachmentsViewCtrl::CommandDelete},
+        {"ActionAttachment_Open", TOvAttachmentsViewCtrl::CommandOpen},
+        {"ActionAttachment_Save", TOvAttachmentsViewCtrl::CommandSave},
+    };
+    for (const auto &[name, code] : bindings)
+        m_attachments->setAction(code, action(name));
+    if (QMenu *menu = m_services.main->menu(QString::fromLatin1(TFrmMain::MenuAttachments))) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, menu,
+                [menu, list](const QPoint &at) { menu->popup(list->viewport()->mapToGlobal(at)); });
+    }
+    // Files dropped anywhere on the main window go to the focused task.
+    TOvAttachmentsViewCtrl *ctrl = m_attachments.get();
+    m_services.main->setFilesDroppedHandler([ctrl](const QStringList &files) {
+        try {
+            ctrl->dropFiles(files);
+        } catch (const std::exception &error) {
+            ctrl->reportError(error);
+        }
+    });
+    if (m_services.events)
+        m_services.events->attach(m_attachments->listener());
 }

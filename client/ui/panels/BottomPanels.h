@@ -11,8 +11,9 @@ class QComboBox;
 class QToolBar;
 class TCommentsViewCtrl;
 class TNoteViewCtrl;
+class TOvAttachmentsViewCtrl;
 
-// Creates the panels of the bottom dock site that follow the focused task (notes, comments) and
+// Creates the panels of the bottom dock site that follow the focused task (notes, comments, attachments) and
 // binds them to the main window's panels, toolbars and actions.
 class TOvBottomPanels : public QObject
 {
@@ -30,6 +31,7 @@ public:
 
     TNoteViewCtrl *notes() const { return m_notes.get(); }
     TCommentsViewCtrl *comments() const { return m_comments.get(); }
+    TOvAttachmentsViewCtrl *attachments() const { return m_attachments.get(); }
 
 private:
     QAction *action(const char *name) const;
@@ -37,8 +39,10 @@ private:
     QComboBox *replaceWithPicker(QToolBar *bar, const char *actionName, QComboBox *picker);
     void loadNotes();
     void loadComments();
+    void loadAttachments();
 
     TServices m_services;
     std::unique_ptr<TNoteViewCtrl> m_notes;
     std::unique_ptr<TCommentsViewCtrl> m_comments;
+    std::unique_ptr<TOvAttachmentsViewCtrl> m_attachments;
 };

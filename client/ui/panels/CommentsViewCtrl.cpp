@@ -167,7 +167,8 @@ void TCommentsViewCtrl::loadComments()
     if (taskID() >= 0 && isConnected()) {
         TFbQuery query(queryRead()->transaction());
         query.execute(
-            QStringLiteral("select * from mv_task_comments where id_task=:id_task order by date_modified"),
+            QStringLiteral(
+                "select * from mv_task_comments where id_task=:id_task order by date_modified desc, id desc"),
             {{QStringLiteral("id_task"), taskID()}});
         const QLocale locale;
         while (query.next()) {
