@@ -8,6 +8,7 @@
 #include "ui/panels/CommentsViewCtrl.h"
 #include "ui/panels/NoteViewCtrl.h"
 #include "ui/panels/OvAttachmentsViewCtrl.h"
+#include "ui/panels/OvNotifyEventsCtrl.h"
 #include "ui/panels/RichEditController.h"
 #include "widgets/richedit/OvRichEdit.h"
 
@@ -30,6 +31,7 @@ void TOvBottomPanels::unload()
 {
     if (m_services.main && m_attachments)
         m_services.main->setFilesDroppedHandler({});
+    m_notifications.reset();
     m_attachments.reset();
     m_comments.reset();
     m_notes.reset();
@@ -63,6 +65,7 @@ void TOvBottomPanels::load(const TServices &services)
     loadNotes();
     loadComments();
     loadAttachments();
+    loadNotifications();
 }
 
 void TOvBottomPanels::loadNotes()
@@ -188,4 +191,47 @@ void TOvBottomPanels::loadAttachments()
     });
     if (m_services.events)
         m_services.events->attach(m_attachments->listener());
+}
+
+void TOvBottomPanels::loadNotifications()
+{
+    Tdm_db *db = m_services.db;
+    m_notifications = std::make_unique<TOvNotifyEventsCtrl>();
+    m_notifications->setDialogs(m_services.dialogs);
+    m_notifications->setQueryRead(&db->query());
+    m_notifications->setQueryWrite(&db->query_w());
+    m_notifications->setCurrentUserId(m_services.userId);
+    QTreeWidget *list = m_notifications->createContent();
+    if (TOvDockPanel *panel = m_services.main->dockPanel(QString::fromLatin1(TFrmMain::PanelNotifications))) {
+        panel->setContent(list);
+        m_notifications->setDockPanel(panel);
+    }
+    const std::pair<const char *, int> bindings[] = {
+        {"ActionNotifications_ShowUnReadingOnly", TOvNotifyEventsCtrl::CommandShowUnreadOnly},
+        {"ActionNotifications_MarkAsRead", TOvNotifyEventsCtrl::CommandMarkAsRead},
+        {"ActionNotifications_MarkAllAsRead", TOvNotifyEventsCtrl::CommandMarkAllAsRead},
+        {"ActionNotifications_ShowDescription", TOvNotifyEventsCtrl::CommandShowDescription},
+        {"ActionNotifications_LinkToTask", TOvNotifyEventsCtrl::CommandLinkToTask},
+        {"ActionNotifications_EditTask", TOvNotifyEventsCtrl::CommandEditTask},
+        {"ActionNotifications_FindTask", TOvNotifyEventsCtrl::CommandFindTask},
+        {"ActionNotifications_CheckNow", TOvNotifyEventsCtrl::CommandCheckNow},
+    };
+    for (const auto &[name, code] : bindings)
+        m_notifications->setAction(code, action(name));
+    if (QMenu *menu = m_services.main->menu(QString::fromLatin1(TFrmMain::MenuNotifications))) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, menu,
+                [menu, list](const QPoint &at) { menu->popup(list->viewport()->mapToGlobal(at)); });
+    }
+    if (m_services.events)
+        m_services.events->attach(m_notifications->listener());
+}
+
+void TOvBottomPanels::setNotifyHooks(std::function<int()> checkNow,
+                                     std::function<void(qint64 taskId)> editTask)
+{
+    if (!m_notifications)
+        return;
+    m_notifications->setCheckNow(std::move(checkNow));
+    m_notifications->setTaskEditor(std::move(editTask));
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -12,9 +13,10 @@ class QToolBar;
 class TCommentsViewCtrl;
 class TNoteViewCtrl;
 class TOvAttachmentsViewCtrl;
+class TOvNotifyEventsCtrl;
 
 // Creates the panels of the bottom dock site that follow the focused task (notes, comments, attachments) and
-// binds them to the main window's panels, toolbars and actions.
+// the notifications panel and binds them to the main window's panels, toolbars and actions.
 class TOvBottomPanels : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,9 @@ public:
     TNoteViewCtrl *notes() const { return m_notes.get(); }
     TCommentsViewCtrl *comments() const { return m_comments.get(); }
     TOvAttachmentsViewCtrl *attachments() const { return m_attachments.get(); }
+    TOvNotifyEventsCtrl *notifications() const { return m_notifications.get(); }
+    // The notification check of "check now" and the task editor of "open task".
+    void setNotifyHooks(std::function<int()> checkNow, std::function<void(qint64 taskId)> editTask);
 
 private:
     QAction *action(const char *name) const;
@@ -40,9 +45,11 @@ private:
     void loadNotes();
     void loadComments();
     void loadAttachments();
+    void loadNotifications();
 
     TServices m_services;
     std::unique_ptr<TNoteViewCtrl> m_notes;
     std::unique_ptr<TCommentsViewCtrl> m_comments;
     std::unique_ptr<TOvAttachmentsViewCtrl> m_attachments;
+    std::unique_ptr<TOvNotifyEventsCtrl> m_notifications;
 };

@@ -66,8 +66,13 @@ void TCommentsViewCtrl::setVerticalLayout(bool vertical)
         m_splitter->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
         // The box takes at most half of the panel.
         const int whole = vertical ? m_splitter->height() : m_splitter->width();
-        const int box = std::min(boxSize() > 0 ? boxSize() : whole / 3, whole / 2);
-        m_splitter->setSizes({box, std::max(0, whole - box)});
+        if (whole <= 0) {
+            // Not laid out yet: the proportions are kept when it is.
+            m_splitter->setSizes({1, 3});
+        } else {
+            const int box = std::min(boxSize() > 0 ? boxSize() : whole / 3, whole / 2);
+            m_splitter->setSizes({box, std::max(0, whole - box)});
+        }
     }
     scheduleActionUpdate();
 }

@@ -21,6 +21,7 @@
 #include "ui/main/Main.h"
 #include "ui/main/OvViewCtrlPageTarget.h"
 #include "ui/options/FrmOptions.h"
+#include "ui/panels/BottomPanels.h"
 #include "ui/reminders/ReminderCtrl.h"
 #include "ui/resources/OvResourceViewCtrl.h"
 #include "ui/resources/OvRoleViewCtrl.h"
@@ -28,7 +29,6 @@
 #include "ui/startup/OvGuiThreadDialogs.h"
 #include "ui/startup/OvInputBlocker.h"
 #include "ui/tasks/TaskViewsLoader.h"
-#include "ui/panels/BottomPanels.h"
 #include "widgets/grid/OvGridView.h"
 
 #include <QAction>
@@ -534,6 +534,11 @@ bool Tdm_prop::startupLoad()
         m_taskViews->load(views);
         m_bottomPanels = std::make_unique<TOvBottomPanels>();
         m_bottomPanels->load(views);
+        m_bottomPanels->setNotifyHooks([this] { return m_notifyCheck ? m_notifyCheck->checkNow() : 0; },
+                                       [this](qint64 taskId) {
+                                           if (m_taskEditor)
+                                               m_taskEditor(taskId);
+                                       });
         loadReminders();
 
         applyUserRights();
