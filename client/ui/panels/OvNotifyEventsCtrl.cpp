@@ -86,10 +86,10 @@ QTreeWidget *TOvNotifyEventsCtrl::createContent(QWidget *host)
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setHeaderLabels({tr("Notification"), tr("Task"), tr("Parent task"), tr("Author"), tr("Date")});
-    m_list->setColumnWidth(0, 320);
-    m_list->setColumnWidth(1, 180);
-    m_list->setColumnWidth(2, 140);
-    m_list->setColumnWidth(3, 120);
+    m_list->setColumnWidth(0, 240);
+    m_list->setColumnWidth(1, 150);
+    m_list->setColumnWidth(2, 120);
+    m_list->setColumnWidth(3, 110);
     m_list->header()->setStretchLastSection(true);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { scheduleActionUpdate(); });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { scheduleActionUpdate(); });
