@@ -228,6 +228,22 @@ TEST_F(PanelNotesComments, AModifiedCommentAnsweredNoIsDiscarded)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from mv_task_comments")).toLongLong(), 0);
 }
 
+TEST_F(PanelNotesComments, SavingOnePanelKeepsTheOthersUnsavedText)
+{
+    focus(TaskA);
+    type(noteEdit, QStringLiteral("Draft note"));
+    type(*comments.edit(), QStringLiteral("Draft comment"));
+    ASSERT_TRUE(notes.saveNote()); // posts a change of every task
+    QApplication::processEvents();
+    EXPECT_EQ(comments.edit()->plainText(), QStringLiteral("Draft comment"));
+    EXPECT_TRUE(comments.modified());
+    type(noteEdit, QStringLiteral(" again"));
+    ASSERT_TRUE(comments.saveComment()); // posts a change of the task
+    QApplication::processEvents();
+    EXPECT_EQ(noteEdit.plainText(), QStringLiteral("Draft note again"));
+    EXPECT_TRUE(notes.modified());
+}
+
 TEST_F(PanelNotesComments, TheCommentLayoutIsKeptInTheLayoutFile)
 {
     QTemporaryDir dir;

@@ -196,6 +196,13 @@ void TCommentsViewCtrl::loadComments()
         }
     }
     m_list->setHtml(html);
+    // A refresh of the same task (a change elsewhere) keeps what is being typed.
+    const bool sameTask = taskID() == m_loadedTask;
+    m_loadedTask = taskID();
+    if (sameTask && m_modified) {
+        m_edit->setEnabled(taskID() >= 0 && editable());
+        return;
+    }
     if (m_edit) {
         m_clearing = true;
         m_edit->clear();

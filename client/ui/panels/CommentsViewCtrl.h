@@ -71,4 +71,5 @@ private:
     bool m_clearing = false;
     bool m_vertical = true;
     int m_count = 0;
+    qint64 m_loadedTask = -1;
 };

@@ -110,6 +110,13 @@ void TNoteViewCtrl::loadNote()
 {
     if (!m_edit)
         return;
+    // A refresh of the same task (a change elsewhere) keeps the unsaved note.
+    const bool sameTask = taskID() == m_loadedTask;
+    m_loadedTask = taskID();
+    if (sameTask && m_modified) {
+        m_edit->setEnabled(taskID() >= 0 && editable());
+        return;
+    }
     m_loading = true;
     QTextEdit *text = m_edit->textEdit();
     const int position = text->textCursor().position();

@@ -48,4 +48,5 @@ private:
     TNotifyLogCtrl *m_changeLog = nullptr;
     bool m_modified = false;
     bool m_loading = false;
+    qint64 m_loadedTask = -1;
 };
