@@ -2,11 +2,13 @@
 
 #include "domain/customfields/CustomFields.h"
 #include "domain/customfields/OvCustomFiledsCtrl.h"
+#include "ui/customfields/CustomFieldsCommand.h"
 #include "ui/customfields/FrmCustomFieldsEdit.h"
 #include "ui/customfields/FrmEditCFListItem.h"
 #include "ui/customfields/FrmEditCustomFieldOne.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -387,4 +390,65 @@ TEST_F(CustomFieldDialogs, CancelLeavesTheDefinitionsAlone)
     EXPECT_FALSE(applied);
     EXPECT_EQ(store.manager().fieldCount(), 0);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from custom_fields")).toInt(), 0);
+}
+
+TEST_F(CustomFieldDialogs, EachDialogOpensWithTheFocusOnItsFirstField)
+{
+    TCustomFieldsDataObject copy;
+    copy.items = {listField(true)};
+    TCustomFieldsEditDataObject all;
+    all.copy = &copy;
+    TCustomFieldOneDataObject one;
+    const TCustomFieldsDataObjectItem stored = listField(true);
+    TCFListItemDataObject item;
+    item.field = &stored;
+    item.index = 0;
+    item.item = stored.listItems.at(0);
+
+    TFrmCustomFieldsEdit fields(db.dm, db.dialogs);
+    fields.loadObject(&all);
+    TFrmEditCustomFieldOne field(db.dm, db.dialogs);
+    field.loadObject(&one);
+    TFrmEditCFListItem listItem(db.dm, db.dialogs);
+    listItem.loadObject(&item);
+    const std::pair<QDialog *, QString> cases[] = {
+        {&fields, QStringLiteral("Fields")},
+        {&field, QStringLiteral("Title")},
+        {&listItem, QStringLiteral("Title")}}; // a stored item's value cannot change
+    for (const auto &[dialog, expected] : cases) {
+        SCOPED_TRACE(expected.toStdString());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), expected);
+        dialog->hide();
+    }
+}
+
+TEST_F(CustomFieldDialogs, TheCommandIsForAdministratorsAndAppliesOnOk)
+{
+    TOvCustomFiledsCtrl store(db.dm, &db.bus);
+    QAction action(nullptr);
+    TOvCustomFieldsCommand command(db.dm, db.dialogs, db.session, nullptr);
+    command.setAction(&action);
+    EXPECT_FALSE(action.isEnabled()); // no definitions yet
+    command.setManager(&store.manager());
+    EXPECT_TRUE(action.isEnabled());
+    int shown = 0;
+    command.setDialog([&](TCustomFieldsDataObject &copy) {
+        ++shown;
+        TCustomFieldsDataObjectItem item;
+        item.title = QStringLiteral("Points");
+        copy.appendNew(item);
+        return true;
+    });
+    action.trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from custom_fields")).toInt(), 1);
+
+    db.session.isAdmin = false;
+    command.updateAction();
+    EXPECT_FALSE(action.isEnabled());
+    EXPECT_FALSE(command.execute());
+    EXPECT_EQ(shown, 1);
 }

@@ -6,15 +6,22 @@
 #include "ui/filters/FrmEditDateFilter_Date3.h"
 #include "ui/filters/FrmEditFilterCheckList.h"
 #include "ui/filters/ORPFilterCtrl.h"
+#include "ui/filters/OvFilterPanelBinding.h"
+#include "ui/main/Main.h"
+#include "ui/main/OvDockPanel.h"
 #include "widgets/propertygrid/OvPropertyGrid.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -426,4 +433,138 @@ TEST_F(FilterPanel, CustomFieldRowsFollowTheDefinitions)
     const QString where = client.ctrl.manager().getWhere();
     EXPECT_FALSE(where.contains(QStringLiteral("CFT_") + points));
     EXPECT_TRUE(where.contains(QStringLiteral("CFT_") + stage));
+}
+
+TEST_F(FilterPanel, ColumnHeaderFiltersPickApplyAtOnceAndAccumulate)
+{
+    TFilterClient client(db, db.bus);
+    client.ctrl.setCurrentUserId(2);
+    client.ctrl.bindStandardColumns(QStringLiteral("ASSIGNMENT_STR"), QStringLiteral("CREATED_DATE"),
+                                    QStringLiteral("LAST_MODIFIED_DATE"));
+    TOvFilterGridPopupListCtrl &columns = client.ctrl.columnFilters();
+    client.ctrl.manager().setRealTimeUpdateQuery(false);
+    EXPECT_TRUE(columns.filterValues(QStringLiteral("NAME")).isEmpty()); // not bound
+
+    // Due date: the twelve periods after "(All)"; "Today" is kind 8 without empty dates.
+    const QList<TOvGridValueItem> periods = columns.filterValues(QStringLiteral("DUE_DATE"));
+    ASSERT_EQ(periods.size(), 13);
+    EXPECT_EQ(periods[0].text, QStringLiteral("(All)"));
+    EXPECT_EQ(periods[8].text, QStringLiteral("Today"));
+    columns.valuePicked(QStringLiteral("DUE_DATE"), periods[8].value.toString(), periods[8].text);
+    auto *range = dynamic_cast<TOvFilterCondition_Date3 *>(client.condition("DateRange"));
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->dateRangeKind(), 8);
+    EXPECT_FALSE(range->showTasksWithoutDates());
+    ASSERT_EQ(client.applied.size(), 1); // at once, without automatic applying
+    EXPECT_EQ(client.grid.gridModel()->displayText(client.row("DateRange")), QStringLiteral("Today"));
+    columns.valuePicked(QStringLiteral("DUE_DATE"), QString(), QStringLiteral("(All)"));
+    EXPECT_TRUE(range->isEmpty());
+    EXPECT_EQ(client.applied.size(), 2);
+
+    // Status: two picks keep both; the second list no longer offers the first.
+    const auto known = statuses(db.dm);
+    ASSERT_GE(known.size(), 2);
+    QList<TOvGridValueItem> list = columns.filterValues(QStringLiteral("ID_STATUS"));
+    ASSERT_EQ(list.size(), known.size() + 1);
+    columns.valuePicked(QStringLiteral("ID_STATUS"), known[0].first, known[0].second);
+    list = columns.filterValues(QStringLiteral("ID_STATUS"));
+    EXPECT_EQ(list.size(), known.size());
+    EXPECT_EQ(list[1].value.toString(), known[1].first);
+    columns.valuePicked(QStringLiteral("ID_STATUS"), known[1].first, known[1].second);
+    auto *status = dynamic_cast<TOvFilterCondition_Array *>(client.condition("Status"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->values(), QStringList({known[0].first, known[1].first}));
+    EXPECT_NO_THROW(countWhere(client.applied.last())) << client.applied.last().toStdString();
+}
+
+TEST_F(FilterPanel, MainWindowPanelsGetAGridAndThePageInFrontServesTheCommands)
+{
+    TFrmMain window;
+    TORPFilterCtrl ctrl(db.dm, db.dialogs, &db.bus);
+    ctrl.setCurrentUserId(2);
+    TOvFilterPanelBinding binding(window, ctrl);
+    for (int page = 0; page < TOvFilterPanelBinding::PageCount; ++page) {
+        ASSERT_NE(binding.grid(page), nullptr) << page;
+        EXPECT_TRUE(binding.grid(page)->gridModel()->rowCount() > 0);
+    }
+    EXPECT_EQ(window.dockPanel(QStringLiteral("Filters-TaskTree"))->content(), binding.grid(1));
+
+    window.setCurrentPage(TFrmMain::PageTaskTree);
+    window.runPageChange();
+    EXPECT_EQ(binding.boundPage(), 1);
+    EXPECT_EQ(ctrl.gridCtrl().grid(), binding.grid(1));
+    EXPECT_EQ(ctrl.presetsCtrl().picker(), window.filterPicker(1));
+    // The tree page's Clear serves the filter; the list page's does not any more.
+    binding.grid(1)->gridModel()->setValue(QStringLiteral("VGridTaskTree_Name"), QStringLiteral("plan"));
+    ASSERT_NE(ctrl.manager().workItem().findCondition(QStringLiteral("TaskName")), nullptr);
+    window.action(QStringLiteral("ActionTaskListFilter_Clear"))->trigger();
+    EXPECT_FALSE(ctrl.manager().workItem().findCondition(QStringLiteral("TaskName"))->isEmpty());
+    window.action(QStringLiteral("ActionTaskTree_FilterClear"))->trigger();
+    EXPECT_TRUE(ctrl.manager().workItem().findCondition(QStringLiteral("TaskName"))->isEmpty());
+
+    window.setCurrentPage(TFrmMain::PageResourceList);
+    window.runPageChange();
+    EXPECT_EQ(binding.boundPage(), -1);
+    EXPECT_EQ(ctrl.gridCtrl().grid(), nullptr);
+    EXPECT_EQ(ctrl.presetsCtrl().picker(), nullptr);
+
+    // The three grids keep their fold state and caption width in one file.
+    QTemporaryDir dir;
+    binding.grid(2)->gridModel()->setExpanded(QStringLiteral("VGridCalendar_catDate"), false);
+    binding.grid(0)->setRowHeaderWidth(177);
+    {
+        QSettings file(dir.filePath(QStringLiteral("FrmMain.dsk")), QSettings::IniFormat);
+        binding.saveLayout(file);
+    }
+    QSettings file(dir.filePath(QStringLiteral("FrmMain.dsk")), QSettings::IniFormat);
+    EXPECT_FALSE(file.value(QStringLiteral("VGridCalendar/VGridCalendar_catDate")).toBool());
+    EXPECT_EQ(file.value(QStringLiteral("VGridTaskList/RowHeaderWidth")).toInt(), 177);
+}
+
+TEST_F(FilterPanel, CheckListWorksFromTheKeyboard)
+{
+    TOvArrayFilterDataObject object;
+    object.addItem(QStringLiteral("1"), QStringLiteral("Sales"));
+    object.addItem(QStringLiteral("2"), QStringLiteral("Support"));
+    TFrmEditFilterCheckList dialog(db.dm, db.dialogs);
+    dialog.loadObject(&object);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_EQ(QApplication::focusWidget(), dialog.list());
+    QTest::keyClick(dialog.list(), Qt::Key_Down);
+    QTest::keyClick(dialog.list(), Qt::Key_Space);
+    QTest::keyClick(dialog.list(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(object.checkedValues(), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(FilterPanel, AutomaticApplyFollowsEveryKeystrokeOfTheNameRow)
+{
+    TFilterClient client(db, db.bus);
+    client.ctrl.setCurrentUserId(2);
+    client.ctrl.manager().setRealTimeUpdateQuery(false);
+    client.actions[7]->trigger(); // switches automatic applying on
+    ASSERT_TRUE(client.ctrl.manager().realTimeUpdateQuery());
+    EXPECT_TRUE(client.actions[7]->isChecked());
+    client.grid.show();
+    ASSERT_TRUE(client.grid.editRow(client.row("Name")));
+    auto *edit = qobject_cast<QLineEdit *>(client.grid.openEditor());
+    ASSERT_NE(edit, nullptr);
+    client.applied.clear();
+    QTest::keyClicks(edit, "ab");
+    ASSERT_EQ(client.applied.size(), 2);
+    EXPECT_TRUE(client.applied[0].contains(QStringLiteral("'%A%'"))) << client.applied[0].toStdString();
+    EXPECT_TRUE(client.applied[1].contains(QStringLiteral("'%AB%'"))) << client.applied[1].toStdString();
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+
+    client.actions[7]->trigger(); // off again: typing changes the filter, Apply shows it
+    client.applied.clear();
+    QTest::keyClicks(edit, "c");
+    EXPECT_TRUE(client.applied.isEmpty());
+    EXPECT_FALSE(client.ctrl.manager().realTimeUpdateQuery());
+    EXPECT_TRUE(client.ctrl.manager().isModified()) << client.ctrl.manager().getWhere().toStdString();
+    EXPECT_TRUE(client.actions[1]->isEnabled());
+    client.actions[1]->trigger();
+    ASSERT_EQ(client.applied.size(), 1);
+    EXPECT_TRUE(client.applied[0].contains(QStringLiteral("'%ABC%'")));
 }

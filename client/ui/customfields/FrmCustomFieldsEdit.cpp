@@ -89,6 +89,7 @@ void TFrmCustomFieldsEdit::loadFields()
     m_work = data && data->copy ? *data->copy : TCustomFieldsDataObject();
     setWindowTitle(editCaption());
     fillGrid(m_work.items.isEmpty() ? -1 : m_work.displayOrder().value(0, -1));
+    m_grid->setFocus();
 }
 
 void TFrmCustomFieldsEdit::fillStatement()

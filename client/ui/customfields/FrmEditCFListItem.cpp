@@ -68,6 +68,7 @@ void TFrmEditCFListItem::loadFields()
     // Tasks store the value: it stays as it is once the field is stored.
     m_value->setReadOnly(data->field && !data->field->canEditListValue());
     showImage();
+    (m_value->isReadOnly() ? m_title : m_value)->setFocus();
     if (isNew)
         setModified(true);
 }

@@ -189,6 +189,7 @@ void TFrmEditCustomFieldOne::loadFields()
     fillItems();
     fillListDefault(pages.listValue);
     kindChanged();
+    m_title->setFocus();
     if (m_work.isNew())
         setModified(true);
 }

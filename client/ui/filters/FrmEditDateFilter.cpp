@@ -115,6 +115,8 @@ void TFrmEditDateFilter::loadFields()
     m_showEmpty->setVisible(data->showEmptyVisible);
     m_showEmpty->setChecked(data->showEmpty);
     updateEnabled();
+    if (QAbstractButton *chosen = m_modes->checkedButton())
+        chosen->setFocus();
 }
 
 TOvCheck TFrmEditDateFilter::validate()

@@ -33,7 +33,7 @@ TFrmEditFilterCheckList::TFrmEditFilterCheckList(Tdm_db &dm, TOvDialogs &dialogs
     connect(all, &QAction::triggered, this, [this] { checkAll(true); });
     connect(none, &QAction::triggered, this, [this] { checkAll(false); });
     connect(m_list, &QListWidget::itemChanged, this, [this] { setModified(true); });
-    connect(m_list, &QListWidget::itemActivated, this, [](QListWidgetItem *item) {
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem *item) {
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
     resize(260, 300);
@@ -64,8 +64,14 @@ void TFrmEditFilterCheckList::loadFields()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
     }
-    if (m_list->count() > 0)
+    if (m_list->count() > 0) {
         m_list->setCurrentRow(0);
+    } else {
+        // An empty box would look broken.
+        auto *none = new QListWidgetItem(tr("Nothing to choose from"), m_list);
+        none->setFlags(Qt::NoItemFlags);
+    }
+    m_list->setFocus();
     m_showEmptyRow->setVisible(data->showNullVisible());
     (data->nullMode() == TOvArrayFilterDataObject::ShowEmpty ? m_yes : m_no)->setChecked(true);
 }
@@ -76,7 +82,8 @@ void TFrmEditFilterCheckList::fillStatement()
     if (!data)
         return;
     for (int i = 0; i < data->count() && i < m_list->count(); ++i)
-        data->itemAt(i).checked = m_list->item(i)->checkState() == Qt::Checked;
+        if (m_list->item(i)->flags() & Qt::ItemIsUserCheckable)
+            data->itemAt(i).checked = m_list->item(i)->checkState() == Qt::Checked;
     if (data->showNullVisible())
         data->setNullMode(m_yes->isChecked() ? TOvArrayFilterDataObject::ShowEmpty
                                              : TOvArrayFilterDataObject::DontShowEmpty);

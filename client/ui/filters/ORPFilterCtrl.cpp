@@ -3,6 +3,7 @@
 #include "data/OvDialogs.h"
 #include "data/dm_dm_u.h"
 #include "domain/customfields/CustomFields.h"
+#include "domain/filter/OvFilterConditions.h"
 #include "fb/FbQuery.h"
 #include "shared/OvError.h"
 #include "ui/editors/FrmBaseEdit.h"
@@ -51,8 +52,106 @@ TORPFilterCtrl::TORPFilterCtrl(Tdm_db &dm, TOvDialogs &dialogs, TOvEventManager 
     m_grid.onPrepareEditor = [this](TOvFilterVGridEditorCtrl &editor) { fillEditorLists(editor); };
     m_grid.setPopupRunner([this](const QString &formClass, IOvDataObjectToString &object, int tag,
                                  QWidget *anchor) { return runPopup(formClass, object, tag, anchor); });
+    // The change event comes before the manager marks itself modified: Apply is enabled here.
+    connect(&m_grid, &TOvFilterVGridCtrl::filterWritten, this, [this] { m_presets.updateActions(); });
     m_presets.setDialogs(&m_dialogs);
     m_presets.setManager(&m_manager);
+    m_columnFilters.setManager(&m_manager);
+    m_columnFilters.onFilterValues = [this](const TOvFilterGridPopupListItem &item,
+                                            QList<TOvGridValueItem> &values) {
+        columnFilterValues(item, values);
+    };
+    m_columnFilters.onValuePicked = [this](const TOvFilterGridPopupListItem &item, const QString &value,
+                                           const QString &text) { columnValuePicked(item, value, text); };
+}
+
+void TORPFilterCtrl::bindStandardColumns(const QString &assignmentColumn, const QString &createdColumn,
+                                         const QString &modifiedColumn)
+{
+    const QString array = QStringLiteral("TOvFilterCondition_Array");
+    const QString date3 = QStringLiteral("TOvFilterCondition_Date3");
+    const QString date = QStringLiteral("TOvFilterCondition_Date");
+    m_columnFilters.bindColumn(QStringLiteral("ID_STATUS"), QStringLiteral("Status"), array);
+    m_columnFilters.bindColumn(QStringLiteral("PRIORITY"), QStringLiteral("Priority"), array);
+    m_columnFilters.bindColumn(assignmentColumn, QStringLiteral("Assignment"), array);
+    m_columnFilters.bindColumn(QStringLiteral("DISP_OWNER"), QStringLiteral("Owner"), array);
+    m_columnFilters.bindColumn(QStringLiteral("DEPARTMENT_STR"), QStringLiteral("Department"), array);
+    for (const char *column : {"BEGIN_DATE", "END_DATE", "DUE_DATE"})
+        m_columnFilters.bindColumn(QLatin1String(column), QStringLiteral("DateRange"), date3);
+    m_columnFilters.bindColumn(createdColumn, QStringLiteral("DateCreated"), date);
+    m_columnFilters.bindColumn(modifiedColumn, QStringLiteral("DateModified"), date);
+}
+
+void TORPFilterCtrl::columnFilterValues(const TOvFilterGridPopupListItem &item,
+                                        QList<TOvGridValueItem> &values)
+{
+    const QString &name = item.conditionName;
+    QStringList taken;
+    if (const auto *array =
+            dynamic_cast<const TOvFilterCondition_Array *>(m_manager.workItem().findCondition(name)))
+        taken = array->values();
+    const auto add = [&](const QString &value, const QString &text) {
+        if (!taken.contains(value))
+            values.append({value, text, {}});
+    };
+    QString sql;
+    if (name == QLatin1String("Status"))
+        sql = QStringLiteral("select id,name from statuses where is_active = 1 order by follow");
+    else if (name == QLatin1String("Assignment"))
+        sql = QStringLiteral("select id,name from resources  where is_delete=0 order by name");
+    else if (name == QLatin1String("Owner"))
+        sql = QStringLiteral("select id,name from resources  where id<>1 and is_delete=0 order by name");
+    else if (name == QLatin1String("Department"))
+        sql = QStringLiteral("select distinct department id,department name from resources where id<>1 and "
+                             "is_delete=0 and department<>'' order by name");
+    if (!sql.isEmpty()) {
+        TFbQuery query(m_dm.tr_r());
+        query.execute(sql);
+        while (query.next())
+            add(query.value(0).toString(), query.value(1).toString());
+        return;
+    }
+    if (name == QLatin1String("Priority")) {
+        const QList<std::pair<const char *, const char *>> levels = {{"100", "Lowest"},  {"300", "Low"},
+                                                                     {"500", "Normal"},  {"700", "High"},
+                                                                     {"900", "Highest"}, {"1000", "Urgent"}};
+        for (const auto &[value, text] : levels)
+            add(QString::fromLatin1(value), QString::fromLatin1(text));
+        return;
+    }
+    const TCFField *field =
+        m_customFields ? m_customFields->findField(TOvFilterStandardConfig::customFieldIdOf(name)) : nullptr;
+    if (field && field->kind() == cfkList) {
+        for (const TCFFieldArrayItem &entry : field->listItems())
+            values.append({entry.value, entry.title, {}});
+        return;
+    }
+    const bool dateKind = name == QLatin1String("DateCreated") || name == QLatin1String("DateModified") ||
+                          name == QLatin1String("DateRange") ||
+                          (field && (field->kind() == cfkDate || field->kind() == cfkDateTime));
+    if (dateKind) {
+        static const char *const texts[] = {"Last Year", "Last Month", "Last Week", "Yesterday",
+                                            "This Year", "This Month", "This Week", "Today",
+                                            "Next Year", "Next Month", "Next Week", "Tomorrow"};
+        for (int kind = 1; kind <= 12; ++kind)
+            values.append({QString::number(kind), QString::fromLatin1(texts[kind - 1]), {}});
+    }
+}
+
+void TORPFilterCtrl::columnValuePicked(const TOvFilterGridPopupListItem &item, const QString &value,
+                                       const QString &text)
+{
+    TOvFilterCondition *condition = m_manager.workItem().findCondition(item.conditionName);
+    if (auto *array = dynamic_cast<TOvFilterCondition_Array *>(condition)) {
+        array->addValue(value, text);
+    } else if (auto *date = dynamic_cast<TOvFilterCondition_Date *>(condition)) {
+        bool ok = false;
+        const int kind = value.toInt(&ok);
+        if (!ok)
+            return;
+        date->setDateRangeKind(kind);
+        date->setShowTasksWithoutDates(false);
+    }
 }
 
 TORPFilterCtrl::~TORPFilterCtrl()

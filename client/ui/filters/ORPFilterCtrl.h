@@ -5,6 +5,7 @@
 #include "domain/filter/OvFilter.h"
 #include "domain/filter/OvFilterDbStorage.h"
 #include "domain/filter/OvFilterStandard.h"
+#include "ui/filters/OvFilterGridPopupListCtrl.h"
 #include "ui/filters/OvFilterPresetsActionCtrl.h"
 #include "ui/filters/OvFilterVGridCtrl.h"
 #include "ui/filters/OvFilterVGridEditorCtrl.h"
@@ -36,6 +37,15 @@ public:
     TOvFilterVGridCtrl &gridCtrl() { return m_grid; }
     TOvFilterPresetsActionCtrl &presetsCtrl() { return m_presets; }
     TOvFilterVGridPopupFormFactory &popupForms() { return m_popupForms; }
+    TOvFilterGridPopupListCtrl &columnFilters() { return m_columnFilters; }
+
+    // The start-up's column header filters of the task list; the assignment, created and
+    // modified columns are named by the task list view.
+    void bindStandardColumns(const QString &assignmentColumn, const QString &createdColumn,
+                             const QString &modifiedColumn);
+    // A bound column's drop-down entries for its condition, and what picking one does.
+    void columnFilterValues(const TOvFilterGridPopupListItem &item, QList<TOvGridValueItem> &values);
+    void columnValuePicked(const TOvFilterGridPopupListItem &item, const QString &value, const QString &text);
 
     void setCustomFieldManager(TCFManager *manager);
     // The view that gets the filter ("mv_tasks", "mv_calendar_events") and where its WHERE goes;
@@ -70,6 +80,7 @@ private:
     TOvFilterVGridPopupFormFactory m_popupForms;
     TOvFilterVGridCtrl m_grid;
     TOvFilterPresetsActionCtrl m_presets;
+    TOvFilterGridPopupListCtrl m_columnFilters;
     TOvEventListener m_listener;
     TCFManager *m_customFields = nullptr;
     std::unique_ptr<TCFFilterFieldSource> m_customFieldSource;

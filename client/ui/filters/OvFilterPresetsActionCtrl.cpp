@@ -165,8 +165,11 @@ void TOvFilterPresetsActionCtrl::clear()
 {
     if (!m_manager)
         return;
-    TBracket bracket(*m_manager);
-    m_manager->workItem().resetConditions(false);
+    {
+        TBracket bracket(*m_manager);
+        m_manager->workItem().resetConditions(false);
+    }
+    updateActions();
 }
 
 void TOvFilterPresetsActionCtrl::newPreset()

@@ -54,7 +54,10 @@ void TOvFilterVGridCtrl::buildRows(TOvPropertyGrid &grid)
         return rowOf(grid, QLatin1String(name));
     };
     const QString common = category("catCommon", tr("Common"));
-    model->setMaxLength(row(common, "Name", tr("Name"), Kind::Text, C::CodeTaskName), 255);
+    const QString name = row(common, "Name", tr("Name"), Kind::Text, C::CodeTaskName);
+    model->setMaxLength(name, 255);
+    // With automatic applying the list follows every keystroke.
+    model->setPostAtOnce(name, true);
     model->setRange(row(common, "ID", tr("ID"), Kind::Spin, C::CodeTaskNumber), 0, 2147483647);
     model->setRowVisible(row(common, "Done", tr("Done"), Kind::Check, C::CodeDone), false);
     row(common, "Status", tr("Status"), Kind::Dialog, C::CodeStatus);
@@ -68,6 +71,12 @@ void TOvFilterVGridCtrl::buildRows(TOvPropertyGrid &grid)
     row(byResource, "Assignment", tr("Assignment"), Kind::Dialog, C::CodeAssignment);
     row(byResource, "Department", tr("Department"), Kind::Dialog, C::CodeDepartment);
     category("catCustomFields", tr("Custom Fields"), -2);
+    // The longest caption fits; the user may still drag the column.
+    int widest = 0;
+    for (const QString &name : model->rowNames())
+        if (!model->isCategory(name))
+            widest = std::max(widest, grid.fontMetrics().horizontalAdvance(model->caption(name)));
+    grid.setRowHeaderWidth(widest + 2 * grid.indentation() + 24);
 }
 
 void TOvFilterVGridCtrl::setGrid(TOvPropertyGrid *grid)
@@ -174,6 +183,7 @@ void TOvFilterVGridCtrl::saveToFilter()
         editor->saveToCondition(*condition);
     }
     m_manager->endUpdate();
+    emit filterWritten();
 }
 
 bool TOvFilterVGridCtrl::openRowEditor(const QString &rowName, QWidget *anchor)
@@ -228,8 +238,10 @@ void TOvFilterVGridCtrl::rebuildCustomFieldRows()
                           TOvFilterStandardConfig::CodeCustomField, position);
             if (field->kind() == cfkInteger)
                 model->setPostAtOnce(name, true);
-            if (field->kind() == cfkString)
+            if (field->kind() == cfkString) {
                 model->setMaxLength(name, 255);
+                model->setPostAtOnce(name, true);
+            }
         } else {
             model->moveRowTo(name, category, position);
             model->setCaption(name, field->title());

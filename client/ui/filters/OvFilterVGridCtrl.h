@@ -47,6 +47,10 @@ public:
     QString conditionNameOf(const QString &rowName) const;
     TOvFilterVGridEditorCtrl *editorFor(const QString &conditionName);
 
+signals:
+    // The rows were written into the work filter (its modified flag is up to date now).
+    void filterWritten();
+
 private:
     QStringList editorRows() const;
 

@@ -26,6 +26,9 @@ TOvPropertyGrid::TOvPropertyGrid(QWidget *parent)
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
     header()->setMinimumSectionSize(MinimumHeaderWidth);
     setColumnWidth(0, 140);
+    // The value column takes what the caption column leaves; nothing scrolls sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header()->setMinimumSectionSize(MinimumHeaderWidth);
     setIndentation(14);
     setRootIsDecorated(true);
     setUniformRowHeights(true);

@@ -46,6 +46,9 @@ QWidget *TOvPropertyGridDelegate::createEditor(QWidget *parent, const QStyleOpti
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
         edit->setMaxLength(model->maxLength(name));
+        if (index.data(TOvPropertyGridModel::PostAtOnceRole).toBool())
+            connect(edit, &QLineEdit::textEdited, this,
+                    [this, edit] { emit const_cast<TOvPropertyGridDelegate *>(this)->commitData(edit); });
         editor = edit;
         break;
     }

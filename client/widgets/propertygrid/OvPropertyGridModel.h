@@ -84,7 +84,7 @@ public:
     int maxLength(const QString &name) const;
     void setMaxLength(const QString &name, int maxLength);
     void setRange(const QString &name, int minimum, int maximum);
-    // A spin row that posts every step instead of on leaving the editor.
+    // A text or spin row that posts every keystroke or step instead of on leaving the editor.
     void setPostAtOnce(const QString &name, bool atOnce);
     bool isExpanded(const QString &name) const;
     void setExpanded(const QString &name, bool expanded);
