@@ -22,6 +22,7 @@
 #include "ui/main/Main.h"
 #include "ui/main/OvViewCtrlPageTarget.h"
 #include "ui/options/FrmOptions.h"
+#include "ui/panels/BottomPanels.h"
 #include "ui/reminders/ReminderCtrl.h"
 #include "ui/resources/OvResourceViewCtrl.h"
 #include "ui/resources/OvRoleViewCtrl.h"
@@ -105,6 +106,7 @@ void Tdm_prop::shutdown()
     m_roleData.reset();
     m_resourceData.reset();
     m_filterPanels.reset();
+    m_bottomPanels.reset();
     m_taskViews.reset();
     m_notifyCheck.reset();
     m_customFieldsCtrl.reset();
@@ -537,6 +539,13 @@ bool Tdm_prop::startupLoad()
         views.sessionKey = sessionSettingsKey();
         m_taskViews->load(views);
         m_filterPanels->connectViews(*m_taskViews);
+        m_bottomPanels = std::make_unique<TOvBottomPanels>();
+        m_bottomPanels->load(views);
+        m_bottomPanels->setNotifyHooks([this] { return m_notifyCheck ? m_notifyCheck->checkNow() : 0; },
+                                       [this](qint64 taskId) {
+                                           if (m_taskEditor)
+                                               m_taskEditor(taskId);
+                                       });
         loadReminders();
 
         applyUserRights();

@@ -1,0 +1,164 @@
+#include "tests/ui/EditorTestSupport.h"
+#include "ui/panels/OvNotifyEventsCtrl.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr qint64 TaskA = 9401;
+constexpr qint64 TaskB = 9402;
+
+// The notifications panel of the administrator (2): another user changed A twice and B once;
+// the administrator's own change of B and a row for the other user are never shown.
+class PanelNotifications : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        other = db.addResource(QStringLiteral("Martin"));
+        addTask(TaskA, QStringLiteral("Print the flyers"));
+        addTask(TaskB, QStringLiteral("Book the hall"));
+        notify(9501, TaskA, other, 2, "Status changed");
+        notify(9502, TaskA, other, 2, "Note changed");
+        notify(9503, TaskB, other, 2, "Due date changed");
+        notify(9504, TaskB, 2, 2, "Own change");
+        notify(9505, TaskB, 2, other, "For Martin");
+
+        ctrl.setDialogs(&db.dialogs);
+        ctrl.setQueryRead(&db.dm.query());
+        ctrl.setQueryWrite(&db.dm.query_w());
+        ctrl.setCurrentUserId(db.session.currentUserId);
+        list.reset(ctrl.createContent());
+        tester = std::make_unique<QAbstractItemModelTester>(list->model());
+        for (int code = TOvNotifyEventsCtrl::CommandShowUnreadOnly;
+             code <= TOvNotifyEventsCtrl::CommandCheckNow; ++code) {
+            actions[code] = std::make_unique<QAction>();
+            ctrl.setAction(code, actions[code].get());
+        }
+        ctrl.setCheckNow([this] {
+            ++checks;
+            return 0;
+        });
+        db.bus.attach(ctrl.listener());
+        ctrl.loadRows();
+    }
+    void addTask(qint64 id, const QString &name)
+    {
+        db.execute(QStringLiteral("insert into tasks (id, id_parent, name, task_type, id_owner, priority) "
+                                  "values (:id, 101, :n, 2, 2, 500)"),
+                   {{"id", id}, {"n", name}});
+    }
+    void notify(qint64 id, qint64 task, qint64 owner, qint64 resource, const char *name)
+    {
+        db.execute(
+            QStringLiteral("insert into events (id, name, description, id_task, id_owner) values (:id, :n, "
+                           "'details', :t, :o)"),
+            {{"id", id}, {"n", QString::fromLatin1(name)}, {"t", task}, {"o", owner}});
+        db.execute(
+            QStringLiteral("insert into events_resources (id, id_event, id_resource, is_reading, is_new) "
+                           "values (:id, :id, :r, 0, 0)"),
+            {{"id", id}, {"r", resource}});
+    }
+    QStringList shown() const
+    {
+        QStringList names;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(0);
+        names.sort();
+        return names;
+    }
+    qint64 unread()
+    {
+        return db
+            .scalar(
+                QStringLiteral("select count(*) from events_resources where id_resource=2 and is_reading=0"))
+            .toLongLong();
+    }
+
+    TEditorDbFixture db;
+    qint64 other = 0;
+    TOvNotifyEventsCtrl ctrl;
+    std::unique_ptr<QTreeWidget> list;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    std::map<int, std::unique_ptr<QAction>> actions;
+    int checks = 0;
+};
+
+TEST_F(PanelNotifications, OnlyOthersChangesForTheUserAreListedUnreadInBold)
+{
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Due date changed"), QStringLiteral("Note changed"),
+                                    QStringLiteral("Status changed")}));
+    EXPECT_TRUE(list->topLevelItem(0)->font(0).bold());
+}
+
+TEST_F(PanelNotifications, MarkAsReadKeepsTheOthersUnread)
+{
+    list->setCurrentItem(list->topLevelItem(0));
+    const QString marked = list->topLevelItem(0)->text(0);
+    ctrl.commands().updateActions();
+    ASSERT_TRUE(actions[TOvNotifyEventsCtrl::CommandMarkAsRead]->isEnabled());
+    actions[TOvNotifyEventsCtrl::CommandMarkAsRead]->trigger();
+    EXPECT_EQ(unread(), 3) << "two of the panel's and the own change";
+    EXPECT_FALSE(shown().contains(marked)) << "unread only hides it";
+    EXPECT_EQ(shown().size(), 2);
+
+    actions[TOvNotifyEventsCtrl::CommandShowUnreadOnly]->trigger();
+    EXPECT_EQ(shown().size(), 3) << "shown again with the read ones";
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        EXPECT_EQ(list->topLevelItem(i)->font(0).bold(), list->topLevelItem(i)->text(0) != marked);
+}
+
+TEST_F(PanelNotifications, MarkAllAsReadEmptiesTheUnreadList)
+{
+    actions[TOvNotifyEventsCtrl::CommandMarkAllAsRead]->trigger();
+    EXPECT_EQ(unread(), 0);
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(db.scalar(QStringLiteral("select is_reading from events_resources where id=9505")).toInt(), 0)
+        << "another user's row stays unread";
+}
+
+TEST_F(PanelNotifications, LinkedToTheTaskItFollowsTheFocusedTask)
+{
+    actions[TOvNotifyEventsCtrl::CommandLinkToTask]->trigger();
+    db.bus.post(OvEventCode::TaskFocusSettled, TaskA);
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Note changed"), QStringLiteral("Status changed")}));
+    db.bus.post(OvEventCode::TaskFocusSettled, TaskB);
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Due date changed")});
+    ctrl.commands().updateActions();
+    EXPECT_FALSE(actions[TOvNotifyEventsCtrl::CommandFindTask]->isEnabled())
+        << "nothing to find while linked";
+}
+
+TEST_F(PanelNotifications, NewNotificationsAndCheckNowReadTheRowsAgain)
+{
+    notify(9506, TaskA, other, 2, "Priority changed");
+    EXPECT_EQ(shown().size(), 3);
+    db.bus.post(OvEventCode::NewNotifications, -1);
+    QApplication::processEvents();
+    EXPECT_EQ(shown().size(), 4);
+    actions[TOvNotifyEventsCtrl::CommandCheckNow]->trigger();
+    EXPECT_EQ(checks, 1);
+}
+
+TEST_F(PanelNotifications, FindTaskPostsTheRowsTask)
+{
+    TEditorEventLog events(db.bus);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(0) == QStringLiteral("Due date changed"))
+            list->setCurrentItem(list->topLevelItem(i));
+    }
+    ctrl.commands().updateActions();
+    actions[TOvNotifyEventsCtrl::CommandFindTask]->trigger();
+    EXPECT_TRUE(events.events.contains(TOvEvent{OvEventCode::FindTask, TaskB}));
+}
+
+} // namespace
