@@ -30,6 +30,7 @@
 #include "ui/startup/OvGuiThreadDialogs.h"
 #include "ui/startup/OvInputBlocker.h"
 #include "ui/tasks/TaskViewsLoader.h"
+#include "ui/workflow/FrmEditWorkflow.h"
 #include "widgets/grid/OvGridView.h"
 
 #include <QAction>
@@ -470,6 +471,22 @@ void Tdm_prop::loadReminders()
     m_main->addPageChangeObserver(m_reminderCtrl.get());
 }
 
+void Tdm_prop::wireTaskEditors()
+{
+    if (!m_taskEditor) {
+        TOvTaskViewsLoader *views = m_taskViews.get();
+        setTaskEditor([views](qint64 taskId) { return views->editTask(taskId); });
+    }
+    m_main->setCommandHandler(QStringLiteral("ActionEditWorkflow"), [this] {
+        TFrmEditWorkflow::execute(*m_db, dialogs(), &m_statusManager, &m_events, m_main);
+        // Statuses and workflows may have changed: the pick lists and the new-task menu follow.
+        m_statusManager.load();
+        m_statusManager.fillStatusItems(m_statusList, false, -1);
+        m_statusManager.fillStatusItems(m_activeStatusList, true, -1);
+        fillNewTaskMenu();
+    });
+}
+
 void Tdm_prop::setTaskEditor(std::function<bool(qint64 taskId)> editor)
 {
     m_taskEditor = std::move(editor);
@@ -537,6 +554,7 @@ bool Tdm_prop::startupLoad()
         views.settings = m_settings.get();
         views.userId = m_session.currentUserId;
         views.sessionKey = sessionSettingsKey();
+        views.session = &m_session;
         m_taskViews->load(views);
         m_filterPanels->connectViews(*m_taskViews);
         m_bottomPanels = std::make_unique<TOvBottomPanels>();
@@ -547,6 +565,7 @@ bool Tdm_prop::startupLoad()
                                                m_taskEditor(taskId);
                                        });
         loadReminders();
+        wireTaskEditors();
 
         applyUserRights();
 

@@ -161,6 +161,8 @@ private:
     void onPageChanged(int page);
     void loadResourcePage();
     void loadReminders();
+    // The task editor of the reminders and the "Edit Workflow" command.
+    void wireTaskEditors();
     TOvDialogs &dialogs() const;
 
     std::unique_ptr<TOvAppPropertiesMng> m_settings;

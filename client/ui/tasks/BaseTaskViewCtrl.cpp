@@ -599,6 +599,21 @@ std::unique_ptr<TOvRecordEditor> TOvBaseTaskViewCtrl::createEditor()
     return factory(m_editorType, *this);
 }
 
+bool TOvBaseTaskViewCtrl::editRecord(qint64 &id, bool duplicate)
+{
+    if (id <= 0)
+        return TOvBaseViewCtrl::editRecord(id, duplicate);
+    // An existing item opens (or is copied) in the editor of its own type, whatever the view's.
+    const int typeBefore = m_editorType;
+    const QVariant type = readScalar(QStringLiteral("select task_type from tasks where id = :id"),
+                                     {{QStringLiteral("id"), id}});
+    if (type.isValid() && !type.isNull())
+        m_editorType = type.toInt();
+    const bool saved = TOvBaseViewCtrl::editRecord(id, duplicate);
+    m_editorType = typeBefore;
+    return saved;
+}
+
 void TOvBaseTaskViewCtrl::newItem(int itemType, qint64 workflowId)
 {
     const int typeBefore = m_editorType;

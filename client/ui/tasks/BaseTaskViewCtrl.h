@@ -158,6 +158,7 @@ public:
     void eventsEnd() override;
     void userChanged() override;
     void buildWhere() override;
+    bool editRecord(qint64 &id, bool duplicate) override;
     void focusedChanged() override;
     void buildDeleteSQL(const QList<qint64> &ids) override;
     QString deleteConfirmationText() const override;

@@ -1,15 +1,19 @@
 #include "ui/tasks/TaskViewsLoader.h"
 
+#include "data/OvDialogs.h"
 #include "data/dm_dm_u.h"
 #include "domain/filter/OvFilter.h"
 #include "domain/settings/ApplicationPropertiesManager.h"
 #include "ui/calendar/CalendarViewCtrl.h"
 #include "ui/framework/CalendarViewCtrlHelper.h"
+#include "fb/FbQuery.h"
 #include "ui/framework/DBTreeListColumnMenuCtrl.h"
 #include "ui/framework/GridColumnMenuCtrl.h"
 #include "ui/framework/GridViewCtrlHelper.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/framework/TreeViewCtrlHelper.h"
+#include "ui/items/FrmBaseEditItem.h"
+#include "ui/items/OvItemEditorFactory.h"
 #include "ui/main/Main.h"
 #include "ui/main/OvViewCtrlPageTarget.h"
 #include "ui/tasks/TaskGridViewCtrl.h"
@@ -124,6 +128,8 @@ void TOvTaskViewsLoader::setSharedFilter(TOvFilterManager *filter, std::function
         m_groups->setFilterSet(list);
     if (m_tree)
         m_tree->setFilterManager(tree);
+    if (m_calendar)
+        m_calendar->setFilterManager(filter ? filter : m_calendarFilters.get());
     if (m_calendarGroups)
         m_calendarGroups->setFilterSet(filter ? filter : m_calendarFilters.get());
 }
@@ -135,9 +141,66 @@ TOvBaseTaskViewCtrl *TOvTaskViewsLoader::pageView(int page) const
         return m_list.get();
     case TFrmMain::PageTaskTree:
         return m_tree.get();
+    case TFrmMain::PageCalendar:
+        return m_calendar.get();
     default:
         return nullptr;
     }
+}
+
+std::unique_ptr<TOvRecordEditor> TOvTaskViewsLoader::createEditor(int itemType,
+                                                                  TOvBaseTaskViewCtrl &view) const
+{
+    if (!m_editors)
+        return {};
+    std::unique_ptr<TFrmBaseEditItem> editor = m_editors->create(itemType, m_services.main);
+    // The editor is modal and gone before the view: the callbacks may hold it by reference.
+    editor->parentForNew = [&view](qint64 &groupId) {
+        const qint64 parent = view.parentForNew();
+        if (parent > 0)
+            groupId = parent;
+    };
+    editor->workflowForNew = [&view](qint64 &workflowId) {
+        const qint64 workflow = view.workflowForNew();
+        if (workflow > 0)
+            workflowId = workflow;
+    };
+    editor->datesForNew = [&view](bool &hasDateTime, QDateTime &start, bool &, QDateTime &finish) {
+        if (const auto dates = view.datesForNew()) {
+            hasDateTime = true;
+            start = dates->first;
+            finish = dates->second;
+        }
+    };
+    editor->resourceForNew = [&view](qint64 &resourceId) { resourceId = view.resourceForNew(); };
+    editor->setChangeLog(view.changeLog() ? view.changeLog() : m_services.changeLog);
+    if (m_services.settings)
+        editor->setMaxAttachmentMb(m_services.settings->maxFileSize());
+    return editor;
+}
+
+bool TOvTaskViewsLoader::editTask(qint64 taskId)
+{
+    TOvBaseTaskViewCtrl *view = m_list.get();
+    if (!view || !m_services.db || taskId <= 0)
+        return false;
+    const QVariant type =
+        TFbQuery::scalar(m_services.db->tr_r(), QStringLiteral("select task_type from tasks where id = :id"),
+                         {{QStringLiteral("id"), taskId}});
+    if (!type.isValid() || type.isNull()) {
+        if (m_services.dialogs)
+            m_services.dialogs->information(QStringLiteral("The task no longer exists."));
+        return false;
+    }
+    std::unique_ptr<TOvRecordEditor> editor = createEditor(type.toInt(), *view);
+    if (!editor)
+        return false;
+    editor->setEventManager(m_services.events);
+    editor->loadRecord(taskId);
+    // Gone or locked meanwhile: the editor said why.
+    if (editor->recordId() != taskId)
+        return false;
+    return editor->execEditor();
 }
 
 void TOvTaskViewsLoader::bind(TOvBaseTaskViewCtrl &ctrl, const TBinding *actions, int count)
@@ -155,6 +218,13 @@ void TOvTaskViewsLoader::load(const TServices &services)
     Tdm_db *db = services.db;
     if (!main || !db)
         return;
+
+    if (services.session && services.dialogs && services.statuses) {
+        m_editors = std::make_unique<TOvItemEditorFactory>(*db, *services.dialogs, *services.session,
+                                                           *services.statuses, services.changeLog);
+        TOvBaseTaskViewCtrl::setDefaultEditorFactory(
+            [this](int itemType, TOvBaseTaskViewCtrl &view) { return createEditor(itemType, view); });
+    }
 
     m_factory = std::make_unique<TOvFilterConditionFactory_Concrete>();
     if (services.events)
@@ -418,6 +488,10 @@ void TOvTaskViewsLoader::applySettings()
 
 void TOvTaskViewsLoader::unload()
 {
+    if (m_editors) {
+        TOvBaseTaskViewCtrl::setDefaultEditorFactory({});
+        m_editors.reset();
+    }
     if (m_services.main) {
         disconnect(m_services.main, nullptr, this, nullptr);
         m_services.main->setTreeDropHandler({});

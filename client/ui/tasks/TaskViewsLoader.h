@@ -29,6 +29,9 @@ class TOvTaskGroupCtrl;
 class TOvTreeList;
 class TOvTreeViewCtrl;
 class TOvDialogs;
+class TOvItemEditorFactory;
+class TOvRecordEditor;
+class TOvSession;
 class Tdm_db;
 
 // Creates the task views of the main window at start-up: the task list with its folder panel,
@@ -49,6 +52,7 @@ public:
         TNotifyLogCtrl *changeLog = nullptr;
         TOvCustomFiledsCtrl *customFields = nullptr;
         TOvAppPropertiesMng *settings = nullptr;
+        const TOvSession *session = nullptr; // without it the views open no editor
         qint64 userId = 0;
         QString sessionKey; // section of the per-database, per-user state
     };
@@ -79,6 +83,13 @@ public:
     // The task view of a task page (none for the calendar until it has one).
     TOvBaseTaskViewCtrl *pageView(int page) const;
 
+    // The editor of an item type opened on a view: what the view offers a new item, its change
+    // log and the attachment size limit of the settings.
+    std::unique_ptr<TOvRecordEditor> createEditor(int itemType, TOvBaseTaskViewCtrl &view) const;
+    // Opens the editor of whatever item taskId is; true when it was saved. A record that is gone
+    // says so and opens nothing.
+    bool editTask(qint64 taskId);
+
 private:
     void bind(TOvBaseTaskViewCtrl &ctrl, const std::pair<const char *, int> *actions, int count);
     void onPageChanged(int page);
@@ -87,6 +98,7 @@ private:
     TServices m_services;
     TOvFilterManager *m_sharedFilter = nullptr;
     std::function<void(int)> m_connectFilter;
+    std::unique_ptr<TOvItemEditorFactory> m_editors;
     std::unique_ptr<TOvFilterConditionFactory_Concrete> m_factory;
     std::unique_ptr<TOvFilterEventsProxy_ToEvent> m_filterEvents;
     std::unique_ptr<TOvFilterManager> m_listFilters;
