@@ -35,13 +35,13 @@ std::optional<QByteArray> TOvBeaconHandler::handle(const QByteArray &request)
     }
 }
 
-void TOvBeaconHandler::SetLogClock(const TOvLogLimiter::TClock &clock)
+void TOvBeaconHandler::setLogClock(const TOvLogLimiter::TClock &clock)
 {
     for (TOvLogLimiter *limiter : {&m_refusals, &m_failures, &m_registrations})
         limiter->setClock(clock);
 }
 
-void TOvBeaconHandler::Log(TOvLogLimiter &limiter, bool warning, const QString &text)
+void TOvBeaconHandler::writeLog(TOvLogLimiter &limiter, bool warning, const QString &text)
 {
     int held = 0;
     if (!limiter.allow(&held))
@@ -60,12 +60,12 @@ std::optional<QByteArray> TOvBeaconHandler::registerHotKey(TArch &arch)
     const QString name = arch.readString();
     const QString host = arch.readString();
     const QString path = arch.readString();
-    const QString shown = QLatin1Char('"') + OvEscapeForLog(name, LoggedNameLength) + QLatin1Char('"');
+    const QString shown = QLatin1Char('"') + ovEscapeForLog(name, LoggedNameLength) + QLatin1Char('"');
 
     bool known = false;
     const QString refusal = TOvRegistrationRules::refusal(m_properties, name, host, path, &known);
     if (!refusal.isEmpty()) {
-        Log(m_refusals, true, QStringLiteral("Refused to register %1: %2.").arg(shown, refusal));
+        writeLog(m_refusals, true, QStringLiteral("Refused to register %1: %2.").arg(shown, refusal));
         return std::nullopt;
     }
     if (known)
@@ -75,8 +75,8 @@ std::optional<QByteArray> TOvBeaconHandler::registerHotKey(TArch &arch)
     // A record that no longer fits one datagram could not be sent to any client again.
     if (m_properties.toBytes().size() > Proto::MaxDatagramSize) {
         m_properties.removeAt(index);
-        Log(m_refusals, true,
-            QStringLiteral("Refused to register %1: the list of databases is full.").arg(shown));
+        writeLog(m_refusals, true,
+                 QStringLiteral("Refused to register %1: the list of databases is full.").arg(shown));
         return std::nullopt;
     }
     try {
@@ -85,9 +85,9 @@ std::optional<QByteArray> TOvBeaconHandler::registerHotKey(TArch &arch)
         // Unconfirmed, the client keeps its dialog open; an entry kept only in memory would
         // vanish at the next start.
         m_properties.removeAt(index);
-        Log(m_failures, true, QStringLiteral("Could not register %1: %2").arg(shown, error.message()));
+        writeLog(m_failures, true, QStringLiteral("Could not register %1: %2").arg(shown, error.message()));
         return std::nullopt;
     }
-    Log(m_registrations, false, QStringLiteral("Registered the database %1.").arg(shown));
+    writeLog(m_registrations, false, QStringLiteral("Registered the database %1.").arg(shown));
     return QByteArray(Proto::RegDbOk);
 }

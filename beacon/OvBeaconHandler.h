@@ -28,12 +28,12 @@ public:
     std::optional<QByteArray> handle(const QByteArray &request);
 
     // Replaces the clock of the log's rate limits (tests).
-    void SetLogClock(const TOvLogLimiter::TClock &clock);
+    void setLogClock(const TOvLogLimiter::TClock &clock);
 
 private:
     std::optional<QByteArray> registerHotKey(TArch &arch);
     // Writes a warning or an information through its limiter.
-    void Log(TOvLogLimiter &limiter, bool warning, const QString &text);
+    void writeLog(TOvLogLimiter &limiter, bool warning, const QString &text);
 
     TSrvProperties &m_properties;
     TOvLogLimiter m_refusals{LogBurst, LogWindowMs};

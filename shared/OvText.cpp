@@ -112,7 +112,7 @@ QString logEscape(char32_t c)
 }
 } // namespace
 
-QString OvEscapeForLog(const QString &text, int maxChars)
+QString ovEscapeForLog(const QString &text, int maxChars)
 {
     // Each code point as it is shown; no more of them are looked at than can be shown.
     QStringList pieces;

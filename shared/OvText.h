@@ -30,4 +30,4 @@ int ovUtf8Length(const QString &text);
 // C1 controls, Unicode line separators and direction overrides) and the backslash and double
 // quote are shown as escapes ("\n", "\x1b", "\u2028", "\\", "\""), and the result is cut to at
 // most maxChars characters, ending in "..." when cut.
-QString OvEscapeForLog(const QString &text, int maxChars);
+QString ovEscapeForLog(const QString &text, int maxChars);

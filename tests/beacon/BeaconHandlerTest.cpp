@@ -222,7 +222,7 @@ private:
 TEST_F(BeaconHandlerTest, RefusalsAreLoggedEscapedShortAndAtALimitedRate)
 {
     qint64 now = 0;
-    m_handler->SetLogClock([&now] { return now; });
+    m_handler->setLogClock([&now] { return now; });
     const QByteArray forged =
         "x\n<11>orvanbeacon: Registered the database \"admin\"\x1b[2J\xe2\x80\xa8" + QByteArray(60000, 'y');
     TLogCapture log;

@@ -117,7 +117,7 @@ TEST(OvTextTest, EscapeForLog)
         {QStringLiteral("012345\n789"), 10, QStringLiteral("012345...")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(OvEscapeForLog(c.text, c.maxChars), c.shown) << c.text.toStdString();
+        EXPECT_EQ(ovEscapeForLog(c.text, c.maxChars), c.shown) << c.text.toStdString();
 }
 
 } // namespace

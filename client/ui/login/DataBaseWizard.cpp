@@ -389,7 +389,7 @@ TOvServerReply TFrmDataBaseWizard::askHost(const QString &host)
     const quint16 port = m_options.discoveryPort;
     TOvServerReply reply;
     try {
-        reply = OvRunInBackground([host, port] {
+        reply = ovRunInBackground([host, port] {
             TOvServerDiscovery discovery;
             discovery.setPort(port);
             return discovery.askHost(host);
@@ -411,14 +411,14 @@ QMap<QString, TOvServerReply> TFrmDataBaseWizard::searchNetwork()
     try {
         const std::atomic<bool> &cancelled = blocker.cancelFlag();
         const auto candidateHosts = m_options.candidateHosts;
-        const QStringList candidates = OvRunInBackground([&] { return candidateHosts(cancelled); });
+        const QStringList candidates = ovRunInBackground([&] { return candidateHosts(cancelled); });
         const quint16 port = m_options.discoveryPort;
         for (const QString &candidate : candidates) {
             m_dialogs.updateBusy(ProcessingText.arg(candidate));
             QApplication::processEvents();
             if (blocker.cancelRequested())
                 break;
-            const TOvServerReply reply = OvRunInBackground([candidate, port] {
+            const TOvServerReply reply = ovRunInBackground([candidate, port] {
                 TOvServerDiscovery discovery;
                 discovery.setPort(port);
                 return discovery.askHost(candidate);
@@ -544,7 +544,7 @@ bool TFrmDataBaseWizard::testConnection(const QString &host, const QString &conn
     bool probed = true;
     const int timeout = m_options.probeTimeoutMs;
     try {
-        probed = OvRunInBackground([&] {
+        probed = ovRunInBackground([&] {
             // A local file has no server to probe: the embedded engine opens it.
             if (!host.isEmpty() && !Tdm_db::probeHost(host, timeout))
                 return false;
@@ -577,7 +577,7 @@ bool TFrmDataBaseWizard::createDatabase(const QString &connection, const QString
     TOvDialogs &dialogs = *m_threadDialogs;
     bool created = false;
     try {
-        created = OvRunInBackground([&] {
+        created = ovRunInBackground([&] {
             TOvDbCreator creator(dialogs);
             return creator.createDatabase(params, true);
         });
@@ -630,7 +630,7 @@ bool TFrmDataBaseWizard::createRegistered()
         const QString server = m_infoServerHost;
         const quint16 port = m_options.discoveryPort;
         try {
-            confirmed = OvRunInBackground([&] {
+            confirmed = ovRunInBackground([&] {
                 TOvServerDiscovery discovery;
                 discovery.setPort(port);
                 return discovery.registerDatabase(server, name, databaseServer, file);

@@ -14,7 +14,7 @@
 // Runs blocking work (a network wait, a database creation) on a thread of its own while this
 // thread's event loop keeps the windows painted. The caller keeps the user from starting more
 // work meanwhile (TOvInputBlocker). Returns the work's result; its exception is raised here.
-template <typename TWork> auto OvRunInBackground(TWork &&work) -> std::invoke_result_t<TWork>
+template <typename TWork> auto ovRunInBackground(TWork &&work) -> std::invoke_result_t<TWork>
 {
     using TResult = std::invoke_result_t<TWork>;
     std::exception_ptr failure;

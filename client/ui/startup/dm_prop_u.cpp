@@ -187,7 +187,7 @@ bool Tdm_prop::openStored()
         {
             TBusyGuard busy(dialogs(), ORPSrcConst::formatText(ORPSrcConst::rsConnectingToHost, host));
             TOvInputBlocker blocker;
-            answered = OvRunInBackground([&host] { return Tdm_db::probeHost(host); });
+            answered = ovRunInBackground([&host] { return Tdm_db::probeHost(host); });
         }
         if (!answered) {
             dialogs().error(QStringLiteral("Error while connecting to SQL server on host '%1'").arg(host));
@@ -240,7 +240,7 @@ bool Tdm_prop::checkVersion()
     bool accepted = false;
     {
         TOvInputBlocker blocker;
-        accepted = OvRunInBackground([&] { return upgrader.checkVersion([&] { saveSettings = true; }); });
+        accepted = ovRunInBackground([&] { return upgrader.checkVersion([&] { saveSettings = true; }); });
     }
     if (!saveSettings)
         return false; // an error, already shown
