@@ -70,8 +70,10 @@ protected:
         m_env.configHome = m_dir.filePath(QStringLiteral("config"));
         m_path = TOvTestDatabase::copyTemplate(m_dir.path(), QStringLiteral("tasks.gdb"));
         exec(m_path,
-             QStringLiteral("insert into tasks (id, id_parent, name, task_type, id_owner) "
-                            "values (:id, :p, 'Water the plants', 2, 2)"),
+             QStringLiteral(
+                 "insert into tasks (id, id_parent, name, task_type, id_owner, priority, id_status) "
+                 "values (:id, :p, 'Water the plants', 2, 2, 500, "
+                 "(select min(id) from statuses where id_status_group = 4 and is_active = 1))"),
              {{"id", Plants}, {"p", Folder}});
         TSettings file(TOvAppFolders(m_env).settingsFile());
         const QString db = QStringLiteral("Database");
@@ -198,15 +200,10 @@ TEST_P(WireListCommandUiTest, TheCommandOpensTheTaskEditorAndTheSavedTaskShowsIn
     EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, WireListCommandUiTest,
-                         ::testing::Values(TListCommandCase{"New", "ActionTaskList_NewTask", false, 0, true}),
-                         [](const auto &info) { return std::string(info.param.label); });
-
-// Known fault, not mended yet: an existing task opened from the list is refused on OK with
-// "You need to fill 'Priority'" although it is stored with a priority.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Commands, WireListCommandUiTest,
-    ::testing::Values(TListCommandCase{"Edit", "ActionTaskList_Edit", true, Plants, false},
+    Commands, WireListCommandUiTest,
+    ::testing::Values(TListCommandCase{"New", "ActionTaskList_NewTask", false, 0, true},
+                      TListCommandCase{"Edit", "ActionTaskList_Edit", true, Plants, false},
                       TListCommandCase{"Duplicate", "ActionTaskList_Duplicate", true, 0, true}),
     [](const auto &info) { return std::string(info.param.label); });
 
