@@ -271,13 +271,13 @@ TEST_P(WireOpenTaskUiTest, OpeningATaskByIdPicksTheEditorOfItsType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, WireOpenTaskUiTest,
-                         ::testing::Values(TOpenTaskCase{"Gone", 987654, false, false, true}),
+                         ::testing::Values(TOpenTaskCase{"Task", Plants, false, true, false},
+                                           TOpenTaskCase{"Gone", 987654, false, false, true}),
                          [](const auto &info) { return std::string(info.param.label); });
 
-// Disabled: with the filter panels connected these wait on the editor instead of saving it.
+// Disabled: the folder editor opened by id waits instead of saving; not found yet.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Items, WireOpenTaskUiTest,
-                         ::testing::Values(TOpenTaskCase{"Task", Plants, false, true, false},
-                                           TOpenTaskCase{"Folder", Folder, true, true, false}),
+                         ::testing::Values(TOpenTaskCase{"Folder", Folder, true, true, false}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(WireTaskEditorsUiTest, EditWorkflowRebuildsTheNewTaskMenuAfterwards)
