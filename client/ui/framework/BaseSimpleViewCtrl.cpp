@@ -299,6 +299,17 @@ void TBaseSimpleViewCtrl::invalidate()
     refreshIfDirty();
 }
 
+bool TBaseSimpleViewCtrl::wantsFocusedTaskEvent(const TOvEvent &event) const
+{
+    if (!TBaseSimpleViewCtrl::wantsEvent(event))
+        return false;
+    if (event.code == OvEventCode::TaskChanged)
+        return event.value == taskID() || event.value <= 0;
+    if (event.code == OvEventCode::TaskFocusSettled)
+        return event.value != taskID();
+    return true;
+}
+
 bool TBaseSimpleViewCtrl::wantsEvent(const TOvEvent &event) const
 {
     return m_subscribed.contains(event.code);

@@ -137,6 +137,9 @@ public:
     virtual void listenerAttached() {}
     virtual void invalidate();
     virtual bool wantsEvent(const TOvEvent &event) const;
+    // wantsEvent() of a panel that edits the focused task's text: a change of another task and a
+    // focus settling on the task already shown are not its business.
+    bool wantsFocusedTaskEvent(const TOvEvent &event) const;
     virtual void queryReadChanged() {}
     virtual void dockPanelActivated();
     virtual void afterTaskChanged() {}

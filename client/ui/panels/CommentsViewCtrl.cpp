@@ -118,13 +118,7 @@ void TCommentsViewCtrl::restoreLayout(QSettings &file)
 
 bool TCommentsViewCtrl::wantsEvent(const TOvEvent &event) const
 {
-    if (!TBaseSimpleViewCtrl::wantsEvent(event))
-        return false;
-    if (event.code == OvEventCode::TaskChanged)
-        return event.value == taskID() || event.value <= 0;
-    if (event.code == OvEventCode::TaskFocusSettled)
-        return event.value != taskID();
-    return true;
+    return wantsFocusedTaskEvent(event);
 }
 
 void TCommentsViewCtrl::setModified(bool on)

@@ -64,13 +64,7 @@ void TNoteViewCtrl::attachEdit(TOvRichEdit *edit)
 
 bool TNoteViewCtrl::wantsEvent(const TOvEvent &event) const
 {
-    if (!TBaseSimpleViewCtrl::wantsEvent(event))
-        return false;
-    if (event.code == OvEventCode::TaskChanged)
-        return event.value == taskID() || event.value <= 0;
-    if (event.code == OvEventCode::TaskFocusSettled)
-        return event.value != taskID();
-    return true;
+    return wantsFocusedTaskEvent(event);
 }
 
 void TNoteViewCtrl::setModified(bool on)
