@@ -3,6 +3,7 @@
 #include "fb/FbApi.h"
 
 #include "fb/FbCommon.h"
+#include "fb/FbEventListener.h"
 #include "fb/FbParameterBlock.h"
 #include "fb/FbSqlText.h"
 
@@ -21,6 +22,33 @@ constexpr char CreateTemplate[] = "CREATE DATABASE '%1' USER '%2' PASSWORD '%3' 
 TFbDatabase::~TFbDatabase()
 {
     forceDetach();
+    for (TFbEventListener *listener : std::as_const(m_listeners))
+        listener->attachmentDestroyed();
+}
+
+void TFbDatabase::addEventListener(TFbEventListener *listener)
+{
+    if (listener && !m_listeners.contains(listener))
+        m_listeners.append(listener);
+}
+
+void TFbDatabase::removeEventListener(TFbEventListener *listener)
+{
+    m_listeners.removeAll(listener);
+}
+
+void TFbDatabase::closingListeners() noexcept
+{
+    for (TFbEventListener *listener : std::as_const(m_listeners))
+        listener->attachmentClosing();
+}
+
+void TFbDatabase::openedListeners()
+{
+    // A listener that cannot queue tries again later by itself; the attachment stands.
+    const QList<TFbEventListener *> listeners = m_listeners;
+    for (TFbEventListener *listener : listeners)
+        listener->attachmentOpened();
 }
 
 void TFbDatabase::remember(const QString &connection, const QString &user, const QString &password)
@@ -82,6 +110,7 @@ void TFbDatabase::attach(const QString &connection, const QString &user, const Q
         throw error;
     }
     remember(connection, user, password);
+    openedListeners();
 }
 
 TFbDatabase::TFileProbe TFbDatabase::probeFile(const QString &connection, const QString &user,
@@ -124,6 +153,7 @@ void TFbDatabase::detach()
 {
     if (!m_handle)
         return;
+    closingListeners();
     ISC_STATUS_ARRAY status;
     isc_detach_database(status, &m_handle);
     if (status[0] == 1 && status[1]) {
@@ -138,6 +168,7 @@ void TFbDatabase::forceDetach() noexcept
 {
     if (!m_handle)
         return;
+    closingListeners();
     ISC_STATUS_ARRAY status;
     isc_detach_database(status, &m_handle);
     m_handle = 0;
@@ -155,6 +186,7 @@ void TFbDatabase::createWithStatement(const QString &createStatement)
         m_handle = 0;
         FbStatus::check(status);
     }
+    openedListeners();
 }
 
 void TFbDatabase::create(const QString &connection, const QString &user, const QString &password)
@@ -168,6 +200,7 @@ void TFbDatabase::drop()
 {
     if (!m_handle)
         return;
+    closingListeners();
     ISC_STATUS_ARRAY status;
     isc_drop_database(status, &m_handle);
     if (status[0] == 1 && status[1])

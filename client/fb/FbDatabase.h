@@ -4,10 +4,12 @@
 
 #include "fb/FbHandle.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 
+class TFbEventListener;
 class TOvError;
 
 // One attachment to a Firebird database: the embedded engine for a path alone, a server
@@ -91,7 +93,15 @@ public:
 
     TFbHandle *handle() { return &m_handle; }
 
+    // Event listeners on this attachment (TFbEventListener::listen adds itself): their requests
+    // are cancelled before the attachment detaches and queued again after it attached.
+    void addEventListener(TFbEventListener *listener);
+    void removeEventListener(TFbEventListener *listener);
+
 private:
+    void closingListeners() noexcept;
+    void openedListeners();
+
     QByteArray infoItem(char item);
     // The value of an item that holds one integer; 0 when the server does not give it.
     int intInfoItem(char item);
@@ -103,4 +113,5 @@ private:
     QString m_password;
     bool m_blobCompression = true;
     TErrorHook m_errorHook;
+    QList<TFbEventListener *> m_listeners;
 };
