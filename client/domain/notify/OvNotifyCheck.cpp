@@ -76,6 +76,16 @@ int TOvNotifyCheck::checkNow()
 
     TOvNewNotifications news;
     news.count = count;
+    {
+        TFbQuery titles(transaction);
+        titles.execute(QStringLiteral("select first %1 e.name from events_resources r join events e on "
+                                      "e.id = r.id_event where r.id_resource = :idr and r.is_new=1 and "
+                                      "r.is_reading=0 order by e.create_stamp desc, e.id desc")
+                           .arg(TOvNewNotifications::MaxTitles),
+                       {{QStringLiteral("idr"), userId}});
+        while (titles.next())
+            news.titles.append(titles.value(0).toString().trimmed());
+    }
     news.title = balloonTitle();
     news.text = balloonText(count);
     if (m_sound) {

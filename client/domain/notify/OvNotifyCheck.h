@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -16,10 +17,14 @@ struct TOvSession;
 struct TOvNewNotifications
 {
     static constexpr int BalloonMs = 10000;
+    // The popup names at most this many of the new notifications, newest first.
+    static constexpr int MaxTitles = 3;
 
     int count = 0;
     QString title; // "New notification"
     QString text;  // "You have a new notification(n)"
+    // The titles ("[ 12 ] Task name") of the newest of them, at most MaxTitles.
+    QStringList titles;
     int timeoutMs = BalloonMs;
     bool playSound = false;
     QString soundFile;

@@ -870,6 +870,18 @@ void TFrmMain::createTray()
         m_tray->show();
 }
 
+void TFrmMain::showNotificationsPanel()
+{
+    restoreWindow();
+    TOvDockPanel *panel = dockPanel(QString::fromLatin1(PanelNotifications));
+    if (!panel)
+        return;
+    panel->show();
+    panel->raise();
+    if (panel->isFloating())
+        panel->activateWindow();
+}
+
 // Window commands ----------------------------------------------------------------------------
 
 void TFrmMain::connectWindowCommands()

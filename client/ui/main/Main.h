@@ -159,6 +159,8 @@ public:
     // The popup notification window of the notifications panel (owned by its controller).
     void setNotificationPopup(QWidget *popup) { m_notificationPopup = popup; }
     QWidget *notificationPopup() const { return m_notificationPopup; }
+    // Brings the window back and shows the "Notifications" panel (a click on an alert).
+    void showNotificationsPanel();
 
     // Session -----------------------------------------------------------------------------
     // The database module, the session record, the event bus, the messages and the settings

@@ -33,6 +33,23 @@ QString TOvSoundPlayer::notASoundText(const QString &fileName)
     return QStringLiteral("The file \"%1\" is not a sound that can be played.").arg(fileName);
 }
 
+QString TOvSoundPlayer::builtInNotificationSound()
+{
+    return QStringLiteral(":/sounds/notification.wav");
+}
+
+QString TOvSoundPlayer::builtInReminderSound()
+{
+    return QStringLiteral(":/sounds/reminder.wav");
+}
+
+QString TOvSoundPlayer::withBuiltIn(const QString &file, const QString &defaultFile, const QString &builtIn)
+{
+    if (!builtIn.isEmpty() && !defaultFile.isEmpty() && file == defaultFile && !QFileInfo(file).isFile())
+        return builtIn;
+    return file;
+}
+
 bool TOvSoundPlayer::play(const QString &fileName)
 {
     stop();
@@ -56,7 +73,10 @@ bool TOvSoundPlayer::play(const QString &fileName)
             emit failed(m_error);
         }
     });
-    effect->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    // Sounds built into the program are resources.
+    effect->setSource(fileName.startsWith(QLatin1String(":/"))
+                          ? QUrl(QStringLiteral("qrc") + fileName)
+                          : QUrl::fromLocalFile(info.absoluteFilePath()));
     effect->play();
     return true;
 }

@@ -29,6 +29,14 @@ public:
     static QString missingFileText(const QString &fileName);
     static QString notASoundText(const QString &fileName);
 
+    // The sounds built into the program (resource paths), for when the default files are gone.
+    static QString builtInNotificationSound();
+    static QString builtInReminderSound();
+    // The file to play for a setting: the built-in sound when the setting names the default
+    // file and that file is missing, else the file itself (a missing file of the user's own
+    // choice stays missing, so that the options dialog can tell).
+    static QString withBuiltIn(const QString &file, const QString &defaultFile, const QString &builtIn);
+
 signals:
     // A file that was started turned out to be unplayable once it was loaded.
     void failed(const QString &message);

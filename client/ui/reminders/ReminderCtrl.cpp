@@ -209,7 +209,11 @@ void TReminderCtrl::afterRefresh()
         QApplication::alert(m_window.get());
         if (m_settings && m_settings->reminderSoundEnable() && !m_settings->reminderSoundFile().isEmpty()) {
             ++m_soundsStarted;
-            m_player->play(m_settings->reminderSoundFile());
+            // A file that is missing or no sound plays nothing; the options dialog says why.
+            m_player->play(
+                TOvSoundPlayer::withBuiltIn(m_settings->reminderSoundFile(),
+                                            m_settings->folders().soundFile(QStringLiteral("reminder.wav")),
+                                            TOvSoundPlayer::builtInReminderSound()));
         }
     }
     updateSelectionDisplay();

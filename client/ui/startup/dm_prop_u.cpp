@@ -6,6 +6,7 @@
 #include "data/dm_dm_u.h"
 #include "domain/customfields/OvCustomFiledsCtrl.h"
 #include "domain/notify/NotifyLogCtrl.h"
+#include "domain/notify/OvDatabaseEvents.h"
 #include "domain/notify/OvNotifyCheck.h"
 #include "domain/notify/OvNotifyLogSource.h"
 #include "domain/settings/OvAutoStart.h"
@@ -20,8 +21,10 @@
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/framework/OvViewPrintLink.h"
 #include "ui/main/Main.h"
+#include "ui/main/OvTrayNotifier.h"
 #include "ui/main/OvViewCtrlPageTarget.h"
 #include "ui/options/FrmOptions.h"
+#include "ui/options/OvSoundPlayer.h"
 #include "ui/panels/BottomPanels.h"
 #include "ui/reminders/ReminderCtrl.h"
 #include "ui/resources/OvResourceViewCtrl.h"
@@ -59,24 +62,6 @@ private:
     TOvDialogs &m_dialogs;
 };
 
-// New notifications as a balloon of the tray icon.
-class TTrayNotifyPresenter : public TOvNotifyPresenter
-{
-public:
-    explicit TTrayNotifyPresenter(TFrmMain *&window) : m_window(window) {}
-
-    void showNewNotifications(const TOvNewNotifications &news) override
-    {
-        if (!m_window || !m_window->trayIcon())
-            return;
-        m_window->trayIcon()->showMessage(news.title, news.text, QSystemTrayIcon::Information,
-                                          news.timeoutMs);
-    }
-
-private:
-    TFrmMain *&m_window;
-};
-
 TOvSilentDialogs g_silentDialogs;
 } // namespace
 
@@ -87,7 +72,6 @@ Tdm_prop::Tdm_prop(TOvAppFolders folders, std::unique_ptr<TOvSecretStore> secret
       m_exit([](int code) { QCoreApplication::exit(code); })
 {
     m_session.currentUserId = 0;
-    m_notifyPresenter = std::make_unique<TTrayNotifyPresenter>(m_main);
 }
 
 Tdm_prop::~Tdm_prop()
@@ -100,6 +84,7 @@ void Tdm_prop::shutdown()
     // The controllers leave the bus and the database before either goes.
     if (m_reminderCtrl && m_main)
         m_main->removePageChangeObserver(m_reminderCtrl.get());
+    m_dbEvents.reset();
     m_reminderCtrl.reset();
     m_reminderData.reset();
     m_roleCtrl.reset();
@@ -110,6 +95,9 @@ void Tdm_prop::shutdown()
     m_bottomPanels.reset();
     m_taskViews.reset();
     m_notifyCheck.reset();
+    if (m_trayNotifier && m_main)
+        m_main->removePageChangeObserver(m_trayNotifier.get());
+    m_trayNotifier.reset();
     m_customFieldsCtrl.reset();
     m_notifyLogCtrl.reset();
     m_notifyLogSource.reset();
@@ -600,10 +588,16 @@ bool Tdm_prop::startupLoad()
         // What was held back while loading refreshes now, once; the reminders start below.
         controllers.releaseAll({QStringLiteral("ReminderCtrl")});
 
-        // The notification check: a balloon at the tray for what arrived since the last check.
-        m_notifyCheck =
-            std::make_unique<TOvNotifyCheck>(*m_db, m_session, m_events, *m_notifyPresenter,
-                                             [this] { return TOvNotifySound::fromSettings(*m_settings); });
+        // The notification check: an alert for what arrived since the last check.
+        if (m_trayNotifier)
+            m_main->removePageChangeObserver(m_trayNotifier.get());
+        m_trayNotifier = std::make_unique<TOvTrayNotifier>(*m_main);
+        m_trayNotifier->setDefaultSound(m_settings->folders().soundFile(QStringLiteral("notification.wav")),
+                                        TOvSoundPlayer::builtInNotificationSound());
+        m_main->addPageChangeObserver(m_trayNotifier.get());
+        m_notifyCheck = std::make_unique<TOvNotifyCheck>(*m_db, m_session, m_events, *m_trayNotifier, [this] {
+            return TOvNotifySound::fromSettings(*m_settings);
+        });
         m_notifyCheck->setCheckPeriod(m_settings->checkNotificationPeriod());
         m_notifyCheck->startChecking(true);
     }
@@ -616,6 +610,7 @@ bool Tdm_prop::startupLoad()
     } catch (const std::exception &error) {
         m_reminderCtrl->reportError(error);
     }
+    startDatabaseEvents();
     m_main->setCreating(false);
     m_main->updateWindowActions();
     return true;
@@ -726,12 +721,67 @@ void Tdm_prop::applySettings()
     }
 }
 
+void Tdm_prop::startDatabaseEvents()
+{
+    // What other clients post reaches this one at once; the timers stay as the fallback.
+    m_dbEvents = std::make_unique<TOvDatabaseEvents>();
+    m_dbEvents->setOnNewNotify([this] {
+        if (!m_notifyCheck || !m_notifyCheck->isChecking())
+            return;
+        try {
+            m_notifyCheck->checkNow();
+        } catch (const TOvError &) {
+            // Logged by the database module; the next timer check tries again.
+        }
+    });
+    m_dbEvents->setOnCheckReminder([this] {
+        if (m_reminderCtrl)
+            m_reminderCtrl->timerTick();
+    });
+    m_dbEvents->setOnDbUpdate([this] { handleUpgradeAnnounced(); });
+    m_dbEvents->start(m_db->database());
+}
+
+void Tdm_prop::handleUpgradeAnnounced()
+{
+    if (m_connectionLost)
+        return;
+    m_connectionLost = true;
+    if (m_dbEvents)
+        m_dbEvents->stop();
+    if (m_notifyCheck)
+        m_notifyCheck->startChecking(false);
+    if (m_reminderCtrl)
+        m_reminderCtrl->start(false);
+    TBaseSimpleViewCtrlManager::instance().holdBackAll();
+    if (m_main) {
+        try {
+            m_main->saveLayout();
+        } catch (const TOvError &) {
+            // The layout of the last run stays.
+        }
+    }
+    // The upgrade waits until this client has gone: it goes before the user reads why.
+    m_connected = false;
+    if (m_db)
+        m_db->disconnect();
+    dialogs().information(QLatin1String(UpgradeAnnouncedText));
+    try {
+        m_settings->save();
+    } catch (const TOvError &) {
+        // The settings file keeps its last good state.
+    }
+    m_exit(0);
+}
+
 void Tdm_prop::handleConnectionLost()
 {
     if (m_connectionLost)
         return;
     m_connectionLost = true;
     // Nothing may ask the database again while the user reads the message.
+    if (m_dbEvents)
+        m_dbEvents->stop();
     if (m_notifyCheck)
         m_notifyCheck->startChecking(false);
     if (m_reminderCtrl)

@@ -26,7 +26,8 @@ class TOvCustomFiledsCtrl;
 class TOvDialogs;
 class TOvNotifyCheck;
 class TOvNotifyLogDbSource;
-class TOvNotifyPresenter;
+class TOvDatabaseEvents;
+class TOvTrayNotifier;
 class TOvProgress;
 class TOvTaskViewsLoader;
 class TOvFilterPanelsLoader;
@@ -86,6 +87,9 @@ public:
     TOvCustomFiledsCtrl *customFieldsCtrl() const { return m_customFieldsCtrl.get(); }
     TNotifyLogCtrl *notifyLogCtrl() const { return m_notifyLogCtrl.get(); }
     TOvNotifyCheck *notifyCheck() const { return m_notifyCheck.get(); }
+    // The alerts of new notifications and the database events heard (none before startupLoad()).
+    TOvTrayNotifier *trayNotifier() const { return m_trayNotifier.get(); }
+    TOvDatabaseEvents *databaseEvents() const { return m_dbEvents.get(); }
     TOvResourceViewCtrl *resourceCtrl() const { return m_resourceCtrl.get(); }
     TOvRoleViewCtrl *roleCtrl() const { return m_roleCtrl.get(); }
     // The task list, the task tree and the folder panels (none before startupLoad()).
@@ -122,6 +126,12 @@ public:
     void attachController(TBaseSimpleViewCtrl &controller);
     // The database is gone: stop the timers, hold the views, tell the user once and end.
     void handleConnectionLost();
+    // Another computer is about to upgrade the database: let it go, tell the user and end.
+    void handleUpgradeAnnounced();
+    static constexpr const char *UpgradeAnnouncedText =
+        "The database is being upgraded from another computer.\n"
+        "Orvan Planner closes now so that the upgrade can go ahead; start it again when the upgrade has "
+        "finished.";
     // At the end of the program: stops the timers and lets the controllers go while the
     // database module and the window still exist.
     void shutdown();
@@ -161,6 +171,7 @@ private:
     void onPageChanged(int page);
     void loadResourcePage();
     void loadReminders();
+    void startDatabaseEvents();
     // The task editor of the reminders and the "Edit Workflow" command.
     void wireTaskEditors();
     TOvDialogs &dialogs() const;
@@ -179,7 +190,8 @@ private:
     std::unique_ptr<TOvCustomFiledsCtrl> m_customFieldsCtrl;
     std::unique_ptr<TOvNotifyLogDbSource> m_notifyLogSource;
     std::unique_ptr<TNotifyLogCtrl> m_notifyLogCtrl;
-    std::unique_ptr<TOvNotifyPresenter> m_notifyPresenter;
+    std::unique_ptr<TOvTrayNotifier> m_trayNotifier;
+    std::unique_ptr<TOvDatabaseEvents> m_dbEvents;
     std::unique_ptr<TOvNotifyCheck> m_notifyCheck;
     std::unique_ptr<TOvQueryDataSet> m_resourceData;
     std::unique_ptr<TOvQueryDataSet> m_roleData;
