@@ -131,6 +131,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), m_hotKeys(std::make_u
     createMenus();
     createContextMenus();
     createTray();
+    scopePanelShortcuts();
     connectWindowCommands();
 
     // A status bar without panels: it shows the hints of the commands.
@@ -868,6 +869,26 @@ void TFrmMain::createTray()
     });
     if (QSystemTrayIcon::isSystemTrayAvailable())
         m_tray->show();
+}
+
+void TFrmMain::scopePanelShortcuts()
+{
+    // Notes and comments both save on Ctrl+S: each panel's command answers only while the
+    // keyboard is in its own panel, so that the key saves what the user is typing.
+    const struct
+    {
+        const char *action;
+        const char *panel;
+    } scoped[] = {{"ActionNote_Apply", PanelNotes}, {"ActionComments_AddComment", PanelComments}};
+    for (const auto &entry : scoped) {
+        QAction *command = action(QString::fromLatin1(entry.action));
+        TOvDockPanel *panel = dockPanel(QString::fromLatin1(entry.panel));
+        if (!command || !panel)
+            continue;
+        removeAction(command);
+        command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        panel->addAction(command);
+    }
 }
 
 void TFrmMain::showNotificationsPanel()

@@ -292,6 +292,7 @@ private:
     void createMenus();
     void createContextMenus();
     void createTray();
+    void scopePanelShortcuts();
     void connectWindowCommands();
     TOvDockPanel *addPanel(int page, const QString &title, const QString &toolbarTitle, const QString &icon);
     QMenu *addMenu(const QString &objectName, const QString &title);
