@@ -11,8 +11,10 @@
 #include <QToolButton>
 
 TOvNotifyPopup::TOvNotifyPopup(QWidget *parent)
+    // A tool tip's kind of window: above the others and outside the window manager's focus
+    // handling, so that showing it never activates it.
     : QFrame(parent,
-             Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+             Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("NotifyPopup"));
     // Shown while the user types elsewhere: the keyboard stays where it is.
@@ -105,9 +107,8 @@ void TOvNotifyPopup::showNews(const TOvNewNotifications &news)
 
 QPoint TOvNotifyPopup::placement(const QRect &available, const QSize &size, const QRect &trayIcon)
 {
-    const QPoint center = trayIcon.isValid() && available.contains(trayIcon.center())
-                              ? trayIcon.center()
-                              : available.bottomRight();
+    // The tray usually sits in a panel outside the available area: only its side counts.
+    const QPoint center = trayIcon.isValid() ? trayIcon.center() : available.bottomRight();
     const bool right = center.x() >= available.center().x();
     const bool bottom = center.y() >= available.center().y();
     const int x = right ? available.right() - Margin - size.width() + 1 : available.left() + Margin;
