@@ -2,6 +2,7 @@
 
 #include "data/PasswordHash.h"
 #include "data/dm_dm_u.h"
+#include "domain/notify/OvDatabaseEvents.h"
 #include "domain/notify/OvNotifyCheck.h"
 #include "domain/settings/Settings.h"
 #include "fb/FbDatabase.h"
@@ -11,6 +12,8 @@
 #include "tests/support/OvUpgradeFixture.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/main/Main.h"
+#include "ui/main/OvTrayNotifier.h"
+#include "ui/reminders/ReminderCtrl.h"
 #include "ui/resources/OvResourceViewCtrl.h"
 #include "ui/resources/OvRoleViewCtrl.h"
 #include "ui/startup/dm_prop_u.h"
@@ -532,6 +535,42 @@ TEST_F(StartupUiTest, TheResourcePageListsTheResourcesAndItsCommandsFollowTheUse
     EXPECT_EQ(prop().roleCtrl()->currentUserId(), Zoe);
     resources.commands().updateActions();
     EXPECT_FALSE(newResource->isEnabled());
+}
+
+// Another computer's commit reaches the signed-in client through the database's events.
+TEST_F(StartupUiTest, ANotificationFromAnotherClientIsAnnouncedAtOnce)
+{
+    loaded(Admin);
+    ASSERT_TRUE(prop().databaseEvents()->isListening()) << prop().databaseEvents()->lastError().toStdString();
+    exec(m_path,
+         QStringLiteral("insert into events (id, name, id_owner) values (8801, '[ 5 ] Offer sent', 5001)"));
+    exec(m_path, QStringLiteral("insert into events_resources (id_event, id_resource, is_reading, is_new) "
+                                "values (8801, 2, 0, 1)"));
+    // The delivery row came after the notification's own event: a second change brings it.
+    exec(m_path,
+         QStringLiteral("insert into events (id, name, id_owner) values (8802, '[ 6 ] Hall booked', 5001)"));
+    ASSERT_TRUE(WaitUntil([&] { return prop().trayNotifier()->shownCount() == 1; }));
+    EXPECT_EQ(prop().trayNotifier()->lastShown().text, QStringLiteral("You have a new notification(1)"));
+    EXPECT_EQ(prop().trayNotifier()->lastShown().titles, QStringList{QStringLiteral("[ 5 ] Offer sent")});
+    EXPECT_EQ(
+        scalar(m_path, QStringLiteral("select is_new from events_resources where id_event=8801")).toInt(), 0);
+}
+
+TEST_F(StartupUiTest, AnUpgradeFromAnotherComputerLetsTheDatabaseGoAndEndsTheProgram)
+{
+    loaded(Admin);
+    prop().settings().setRowHeight(27);
+    exec(m_path, QStringLiteral("execute procedure SP_POST_IB_EVENT('db_update')"));
+    ASSERT_TRUE(WaitUntil([&] { return !m_exitCodes.isEmpty(); }));
+    EXPECT_EQ(m_exitCodes, QList<int>{0});
+    EXPECT_EQ(m_dialogs.infos, QStringList{QString::fromLatin1(Tdm_prop::UpgradeAnnouncedText)});
+    EXPECT_TRUE(m_dialogs.errors.isEmpty());
+    EXPECT_FALSE(m_db->isConnected());
+    EXPECT_FALSE(prop().notifyCheck()->isChecking());
+    EXPECT_FALSE(prop().reminderCtrl()->started());
+    EXPECT_EQ(TSettings(folders().settingsFile())
+                  .readInteger(QStringLiteral("General"), QStringLiteral("RowHeight"), 0),
+              27);
 }
 
 } // namespace
