@@ -12,11 +12,11 @@ TEST(OvNotifyEventsRows, RowsOfTheUserFromOthersUnreadOrLinkedToTheFocusedTask)
     rows.setRootTaskId(101);
     EXPECT_EQ(rows.selectText(),
               QStringLiteral("select MV_EVENTS_RESOURCES.* from MV_EVENTS_RESOURCES  where "
-                             "is_reading = 0 and id_resource = 7 and (id_owner <> 7)"));
+                             "is_reading = 0 and id_resource = 7 and (id_owner <> 7) order by CREATE_STAMP desc, ID desc"));
     rows.setShowUnreadOnly(false);
     EXPECT_EQ(rows.selectText(),
               QStringLiteral("select MV_EVENTS_RESOURCES.* from MV_EVENTS_RESOURCES  where "
-                             "id_resource = 7 and (id_owner <> 7)"));
+                             "id_resource = 7 and (id_owner <> 7) order by CREATE_STAMP desc, ID desc"));
     rows.setLinkToTask(true);
     rows.setFocusedTask(300);
     EXPECT_EQ(rows.queryData().where(), QStringLiteral("id_task=300 and (300<>101)"));

@@ -161,4 +161,31 @@ TEST_F(PanelNotifications, FindTaskPostsTheRowsTask)
     EXPECT_TRUE(events.events.contains(TOvEvent{OvEventCode::FindTask, TaskB}));
 }
 
+TEST_F(PanelNotifications, TheNewestComeFirstAndShowDescriptionAddsTheirPreviewLine)
+{
+    db.execute(QStringLiteral(
+        "update events set create_stamp = dateadd(-1 hour to current_timestamp) where id=9503"));
+    ctrl.loadRows();
+    QStringList order;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        order << list->topLevelItem(i)->text(TOvNotifyEventsCtrl::ColumnTitle);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("Note changed"), QStringLiteral("Status changed"),
+                                  QStringLiteral("Due date changed")}));
+    const int plainHeight = list->sizeHintForRow(0);
+    EXPECT_TRUE(list->topLevelItem(0)->data(0, TOvNotifyEventsCtrl::DescriptionRole).isNull());
+
+    ctrl.commands().updateActions();
+    actions[TOvNotifyEventsCtrl::CommandShowDescription]->trigger();
+    EXPECT_TRUE(ctrl.showDescription());
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        EXPECT_EQ(list->topLevelItem(i)->data(0, TOvNotifyEventsCtrl::DescriptionRole).toString(),
+                  QStringLiteral("details"));
+        // The title stays what it was.
+        EXPECT_EQ(list->topLevelItem(i)->text(TOvNotifyEventsCtrl::ColumnTitle), order.at(i));
+    }
+    EXPECT_GT(list->sizeHintForRow(0), plainHeight) << "room for the preview line";
+    actions[TOvNotifyEventsCtrl::CommandShowDescription]->trigger();
+    EXPECT_TRUE(list->topLevelItem(0)->data(0, TOvNotifyEventsCtrl::DescriptionRole).isNull());
+}
+
 } // namespace

@@ -6,6 +6,8 @@ TOvNotifyEventsRows::TOvNotifyEventsRows()
 {
     m_query.setView(QString::fromLatin1(View));
     m_query.setTable(QString::fromLatin1(Table));
+    // The newest on top, where a new one appears.
+    m_query.setOrderBy(QStringLiteral("CREATE_STAMP desc, ID desc"));
 }
 
 const TSQLQueryData &TOvNotifyEventsRows::queryData()

@@ -6,13 +6,80 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
+#include <QPainter>
 #include <QSettings>
+#include <QStyledItemDelegate>
 
 namespace {
 constexpr int RowIdRole = Qt::UserRole;
 constexpr int TaskIdRole = Qt::UserRole + 1;
+
+// The title as the row's font has it (bold while unread) and, as the preview line, the
+// description under it in the normal weight and a quieter colour.
+class TDescriptionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString description = index.data(TOvNotifyEventsCtrl::DescriptionRole).toString();
+        if (description.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString title = opt.text;
+        opt.text.clear();
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        const QRect text =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(3, 0, -3, 0);
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->save();
+        const QFontMetrics titleMetrics(opt.font);
+        QRect line = text;
+        line.setHeight(titleMetrics.height());
+        painter->setFont(opt.font);
+        painter->setPen(
+            opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                          titleMetrics.elidedText(title, Qt::ElideRight, line.width()));
+        QFont plain = opt.font;
+        plain.setBold(false);
+        const QFontMetrics plainMetrics(plain);
+        painter->setFont(plain);
+        QColor quiet =
+            opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text);
+        if (!selected)
+            quiet.setAlphaF(0.7f);
+        painter->setPen(quiet);
+        int top = line.bottom() + 1;
+        for (const QString &part : description.split(QLatin1Char('\n'))) {
+            const QRect partLine(text.left(), top, text.width(), plainMetrics.height());
+            painter->drawText(partLine, Qt::AlignLeft | Qt::AlignVCenter,
+                              plainMetrics.elidedText(part.trimmed(), Qt::ElideRight, partLine.width()));
+            top += plainMetrics.height();
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString description = index.data(TOvNotifyEventsCtrl::DescriptionRole).toString();
+        if (!description.isEmpty()) {
+            QFont plain = option.font;
+            plain.setBold(false);
+            size.rheight() += QFontMetrics(plain).height() * int(description.count(QLatin1Char('\n')) + 1);
+        }
+        return size;
+    }
+};
 } // namespace
 
 TOvNotifyEventsCtrl::TOvNotifyEventsCtrl(QObject *parent) : TBaseSimpleViewCtrl(parent)
@@ -84,12 +151,19 @@ QTreeWidget *TOvNotifyEventsCtrl::createContent(QWidget *host)
     m_list = new QTreeWidget(host);
     m_list->setObjectName(QStringLiteral("tvNotifications"));
     m_list->setRootIsDecorated(false);
+    m_list->setItemDelegateForColumn(ColumnTitle, new TDescriptionDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setHeaderLabels({tr("Notification"), tr("Task"), tr("Parent task"), tr("Author"), tr("Date")});
-    m_list->setColumnWidth(0, 240);
-    m_list->setColumnWidth(1, 150);
-    m_list->setColumnWidth(2, 120);
-    m_list->setColumnWidth(3, 110);
+    // When and by whom beside the title, where a narrow panel still shows them.
+    m_list->setHeaderLabels({tr("Notification"), tr("Date"), tr("Author"), tr("Task"), tr("Parent task")});
+    m_list->setColumnWidth(ColumnTitle, 250);
+    // Wide enough for a date and time of the locale in the bold of unread rows.
+    QFont bold = m_list->font();
+    bold.setBold(true);
+    const QString sample =
+        QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(22, 58)), QLocale::ShortFormat);
+    m_list->setColumnWidth(ColumnDate, QFontMetrics(bold).horizontalAdvance(sample) + 16);
+    m_list->setColumnWidth(ColumnAuthor, 110);
+    m_list->setColumnWidth(ColumnTask, 150);
     m_list->header()->setStretchLastSection(true);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { scheduleActionUpdate(); });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { scheduleActionUpdate(); });
@@ -190,14 +264,16 @@ void TOvNotifyEventsCtrl::loadRows()
         item->setData(0, TaskIdRole, query.value(QStringLiteral("ID_TASK")).toLongLong());
         const QString name = query.value(QStringLiteral("DISP_EVENT")).toString();
         const QString description = query.value(QStringLiteral("DESCRIPTION")).toString().trimmed();
-        item->setText(0, m_showDescription && !description.isEmpty() ? name + QLatin1Char('\n') + description
-                                                                     : name);
-        item->setToolTip(0, description.isEmpty() ? name : description);
-        item->setText(1, query.value(QStringLiteral("DISP_TASK")).toString());
-        item->setText(2, query.value(QStringLiteral("DISP_TASKPARENT")).toString());
-        item->setText(3, query.value(QStringLiteral("DISP_EVENT_OWNER")).toString());
-        item->setText(4, locale.toString(query.value(QStringLiteral("CREATE_STAMP")).toDateTime(),
-                                         QLocale::ShortFormat));
+        item->setText(ColumnTitle, name);
+        if (m_showDescription && !description.isEmpty())
+            item->setData(ColumnTitle, DescriptionRole,
+                          QString(description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        item->setToolTip(ColumnTitle, description.isEmpty() ? name : description);
+        item->setText(ColumnTask, query.value(QStringLiteral("DISP_TASK")).toString());
+        item->setText(ColumnParent, query.value(QStringLiteral("DISP_TASKPARENT")).toString());
+        item->setText(ColumnAuthor, query.value(QStringLiteral("DISP_EVENT_OWNER")).toString());
+        item->setText(ColumnDate, locale.toString(query.value(QStringLiteral("CREATE_STAMP")).toDateTime(),
+                                                  QLocale::ShortFormat));
         if (query.value(QStringLiteral("IS_READING")).toInt() == 0) {
             QFont bold = m_list->font();
             bold.setBold(true);

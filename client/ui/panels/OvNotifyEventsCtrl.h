@@ -24,6 +24,18 @@ public:
     static constexpr int CommandFindTask = 207;
     static constexpr int CommandCheckNow = 208;
 
+    // The description of a row while the preview line is on (the title's column).
+    static constexpr int DescriptionRole = Qt::UserRole + 2;
+
+    enum TColumn
+    {
+        ColumnTitle,
+        ColumnDate,
+        ColumnAuthor,
+        ColumnTask,
+        ColumnParent
+    };
+
     explicit TOvNotifyEventsCtrl(QObject *parent = nullptr);
 
     QTreeWidget *createContent(QWidget *host = nullptr);
