@@ -188,4 +188,34 @@ TEST_F(PanelNotifications, TheNewestComeFirstAndShowDescriptionAddsTheirPreviewL
     EXPECT_TRUE(list->topLevelItem(0)->data(0, TOvNotifyEventsCtrl::DescriptionRole).isNull());
 }
 
+TEST_F(PanelNotifications, OpenTaskRefusesADeletedTaskAndOneTheUserMayNotSee)
+{
+    QList<qint64> opened;
+    ctrl.setTaskEditor([&](qint64 task) { opened << task; });
+    ctrl.setDataModule(&db.dm);
+    auto openRow = [&](const QString &title) {
+        ctrl.loadRows();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            if (list->topLevelItem(i)->text(0) == title)
+                list->setCurrentItem(list->topLevelItem(i));
+        }
+        ctrl.editTask();
+    };
+    openRow(QStringLiteral("Due date changed"));
+    EXPECT_EQ(opened, QList<qint64>{TaskB});
+    EXPECT_TRUE(db.dialogs.errors.isEmpty());
+
+    db.execute(QStringLiteral("update tasks set is_delete=1 where id=:id"), {{"id", TaskA}});
+    openRow(QStringLiteral("Status changed"));
+    EXPECT_EQ(opened, QList<qint64>{TaskB});
+    EXPECT_EQ(db.dialogs.errors, QStringList{QStringLiteral("Task has been deleted")});
+
+    // Martin is in no access group: his notification about B does not open B.
+    db.dialogs.errors.clear();
+    ctrl.setCurrentUserId(other);
+    openRow(QStringLiteral("For Martin"));
+    EXPECT_EQ(opened, QList<qint64>{TaskB});
+    EXPECT_EQ(db.dialogs.errors, QStringList{QStringLiteral("You don't have privileges to view this task.")});
+}
+
 } // namespace

@@ -201,6 +201,7 @@ void TOvBottomPanels::loadNotifications()
     m_notifications->setQueryRead(&db->query());
     m_notifications->setQueryWrite(&db->query_w());
     m_notifications->setCurrentUserId(m_services.userId);
+    m_notifications->setDataModule(db);
     QTreeWidget *list = m_notifications->createContent();
     if (TOvDockPanel *panel = m_services.main->dockPanel(QString::fromLatin1(TFrmMain::PanelNotifications))) {
         panel->setContent(list);

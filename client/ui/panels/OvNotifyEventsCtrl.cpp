@@ -1,5 +1,7 @@
 #include "ui/panels/OvNotifyEventsCtrl.h"
 
+#include "data/OvDialogs.h"
+#include "data/OvPermissions.h"
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
 
@@ -333,8 +335,21 @@ void TOvNotifyEventsCtrl::findTask()
 void TOvNotifyEventsCtrl::editTask()
 {
     const qint64 task = focusedTaskId();
-    if (task > 0 && m_editTask)
-        m_editTask(task);
+    if (task <= 0 || !m_editTask)
+        return;
+    // A notification outlives its task and the user's right to see it.
+    if (m_dm) {
+        TOvPermissions permissions(*m_dm);
+        if (permissions.isTaskDeleted(task)) {
+            dialogs().error(QLatin1String(TaskDeletedText));
+            return;
+        }
+        if (!permissions.checkTaskVisibility(task, currentUserId())) {
+            dialogs().error(QLatin1String(NoViewRightText));
+            return;
+        }
+    }
+    m_editTask(task);
 }
 
 void TOvNotifyEventsCtrl::saveLayout(QSettings &file)

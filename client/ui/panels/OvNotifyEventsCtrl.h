@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class Tdm_db;
+
 // The "Notifications" panel: the changes others made that concern the signed-in user, unread
 // ones in bold, with mark as read, filters and a way to the task.
 class TOvNotifyEventsCtrl : public TBaseSimpleViewCtrl
@@ -45,6 +47,11 @@ public:
     void setCheckNow(std::function<int()> check) { m_checkNow = std::move(check); }
     // Opens a task in its editor.
     void setTaskEditor(std::function<void(qint64 taskId)> editor) { m_editTask = std::move(editor); }
+    // The database module that "Open Task" asks whether the task is deleted or hidden.
+    void setDataModule(Tdm_db *db) { m_dm = db; }
+
+    static constexpr const char *TaskDeletedText = "Task has been deleted";
+    static constexpr const char *NoViewRightText = "You don't have privileges to view this task.";
 
     bool showDescription() const { return m_showDescription; }
     void setShowDescription(bool on);
@@ -76,6 +83,7 @@ private:
     QPointer<QTreeWidget> m_list;
     std::function<int()> m_checkNow;
     std::function<void(qint64)> m_editTask;
+    Tdm_db *m_dm = nullptr;
     bool m_showDescription = false;
     bool m_mustRead = true;
 };
