@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -304,4 +305,27 @@ TEST_F(ReminderUiTest, TheTimerRunsWhileStartedWithTheLatestPeriod)
     EXPECT_TRUE(ctrl.timerActive());
     EXPECT_EQ(ctrl.checkPeriod(), 2500);
 }
+TEST_F(ReminderUiTest, TheWindowLooksAgainWhenTheNextReminderFallsDue)
+{
+    // The user's next active reminder after now; dismissed ones and other people's do not count.
+    tickAt(Morning);
+    EXPECT_EQ(ctrl.nextWakeUp(), Morning.addSecs(10 * 60));
+    tickAt(Morning.addSecs(15 * 60));
+    EXPECT_EQ(ctrl.nextWakeUp(), Morning.addSecs(20 * 60));
+    tickAt(Morning.addSecs(25 * 60));
+    EXPECT_FALSE(ctrl.nextWakeUp().isValid());
+    ctrl.window()->hide();
+
+    // Two seconds before a reminder falls due: it comes up without a tick of the check timer.
+    db.execute(QStringLiteral("update task_reminder_resource set reminder_time=:at where id_task=9002"),
+               {{"at", Morning.addSecs(40 * 60)}});
+    db.execute(QStringLiteral("update task_reminder_resource set is_active=0 where id_task=9001"));
+    tickAt(Morning.addSecs(40 * 60 - 2));
+    ASSERT_FALSE(ctrl.window()->isVisible());
+    ASSERT_EQ(ctrl.nextWakeUp(), Morning.addSecs(40 * 60));
+    clock.set(Morning.addSecs(40 * 60 + 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ctrl.window()->isVisible(); }, 20000));
+    EXPECT_EQ(shown(), QList<qint64>{9002});
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/dm_dm_u.h"
 #include "data/dm_service_u.h"
 #include "domain/settings/ApplicationPropertiesManager.h"
+#include "fb/FbQuery.h"
 #include "shared/OvClock.h"
 #include "shared/OvError.h"
 #include "ui/framework/BaseViewCtrlHelper.h"
@@ -63,6 +64,8 @@ TReminderCtrl::TReminderCtrl(Tdm_db &dm, TOvDialogs &dialogs, const TOvSession &
 
     m_timer.setInterval(60000);
     connect(&m_timer, &QTimer::timeout, this, &TReminderCtrl::timerTick);
+    m_wakeTimer.setSingleShot(true);
+    connect(&m_wakeTimer, &QTimer::timeout, this, &TReminderCtrl::timerTick);
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(FocusSettleMs);
     connect(&m_focusTimer, &QTimer::timeout, this, &TReminderCtrl::announceFocus);
@@ -76,6 +79,7 @@ TReminderCtrl::TReminderCtrl(Tdm_db &dm, TOvDialogs &dialogs, const TOvSession &
 TReminderCtrl::~TReminderCtrl()
 {
     m_timer.stop();
+    m_wakeTimer.stop();
     m_focusTimer.stop();
 }
 
@@ -109,10 +113,12 @@ QList<TOvGridColumn> TReminderCtrl::gridColumns()
 void TReminderCtrl::start(bool on)
 {
     m_started = on;
-    if (on)
+    if (on) {
         m_timer.start();
-    else
+    } else {
         m_timer.stop();
+        m_wakeTimer.stop();
+    }
 }
 
 void TReminderCtrl::setCheckPeriod(int milliseconds)
@@ -218,6 +224,35 @@ void TReminderCtrl::afterRefresh()
     }
     updateSelectionDisplay();
     scheduleActionUpdate();
+    scheduleWakeUp();
+}
+
+void TReminderCtrl::scheduleWakeUp()
+{
+    m_wakeTimer.stop();
+    m_nextWakeUp = {};
+    if (!m_started || !m_dm.isConnected() || !m_dm.tr_r().isActive())
+        return;
+    const QDateTime now = TOvClock::currentDateTime();
+    try {
+        const QVariant next = TFbQuery::scalar(
+            m_dm.tr_r(),
+            QStringLiteral("select min(reminder_time) from %1 where id_resource = :r and is_active = 1 and "
+                           "reminder_time > %2")
+                .arg(QLatin1String(Table), timestampLiteral(now)),
+            {{QStringLiteral("r"), m_session.currentUserId}});
+        if (next.isNull())
+            return;
+        m_nextWakeUp = next.toDateTime();
+    } catch (const TOvError &) {
+        // The timer looks again anyway.
+        return;
+    }
+    // A reminder comes up on its minute, not up to a whole check period later; one further away
+    // than the check period is the timer's.
+    const qint64 wait = now.msecsTo(m_nextWakeUp) + 1000;
+    if (wait > 0 && wait < m_timer.interval())
+        m_wakeTimer.start(int(wait));
 }
 
 // Selection and focus --------------------------------------------------------------------------

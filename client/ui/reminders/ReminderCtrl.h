@@ -55,6 +55,9 @@ public:
     bool timerActive() const { return m_timer.isActive(); }
     // The timer's tick: a refresh when started (tests call it to stand for the timer).
     void timerTick();
+    // The moment of the user's next reminder that is not due yet, at which the window looks
+    // again without waiting for the timer; invalid when there is none.
+    QDateTime nextWakeUp() const { return m_nextWakeUp; }
 
     // The snooze box's value in minutes; nothing when its text is no duration.
     std::optional<int> snoozeMinutes() const;
@@ -96,6 +99,7 @@ public:
 
 private:
     void afterRefresh();
+    void scheduleWakeUp();
     void updateSelectionDisplay();
     void announceFocus();
     QList<qint64> selectedTasks();
@@ -110,6 +114,8 @@ private:
     std::function<bool(qint64)> m_taskEditor;
     QTimer m_timer;
     QTimer m_focusTimer;
+    QTimer m_wakeTimer;
+    QDateTime m_nextWakeUp;
     bool m_started = false;
     int m_soundsStarted = 0;
 };
