@@ -357,6 +357,29 @@ TEST_F(OptionsUiTest, AnUnplayableSoundIsToldInTheDialog)
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
+TEST_F(OptionsUiTest, AStoredSoundThatWouldPlayNothingIsToldWhenTheDialogOpens)
+{
+    const QString missing = dir.filePath(QStringLiteral("gone.wav"));
+    settings->setNotificationSoundFile(missing);
+    TFrmOptions &d = dialog();
+    const TFrmOptions::TSoundRow notification = d.soundRow(TFrmOptions::NotificationSound);
+    EXPECT_FALSE(notification.problem->isHidden());
+    EXPECT_EQ(notification.problem->text(), TOvSoundPlayer::missingFileText(missing));
+    // Switched off, it plays nothing on purpose.
+    notification.enabled->setChecked(false);
+    EXPECT_TRUE(notification.problem->isHidden());
+
+    // The default reminder file is not there either: the sound built into the program plays, so
+    // nothing is wrong with it.
+    const TFrmOptions::TSoundRow reminder = d.soundRow(TFrmOptions::ReminderSound);
+    ASSERT_EQ(reminder.file->text(), settings->folders().soundFile(QStringLiteral("reminder.wav")));
+    EXPECT_TRUE(reminder.problem->isHidden());
+    reminder.play->click();
+    EXPECT_EQ(d.player().fileName(), TOvSoundPlayer::builtInReminderSound());
+    EXPECT_TRUE(reminder.problem->isHidden());
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
 TEST_F(OptionsUiTest, HotKeysThatCannotBeGrabbedAreSaidToBeUnavailable)
 {
     // No hot-key component here (as on a desktop without X11).

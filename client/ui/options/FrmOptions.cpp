@@ -314,13 +314,18 @@ QWidget *TFrmOptions::createSoundRow(int sound, const QString &caption)
     row.problem->setPalette(warn);
     row.problem->hide();
     layout->addWidget(row.problem);
-    connect(row.enabled, &QCheckBox::toggled, this, [this, sound] { updateSoundRow(sound); });
+    connect(row.enabled, &QCheckBox::toggled, this, [this, sound] {
+        updateSoundRow(sound);
+        checkSoundFile(sound);
+    });
     connect(row.browse, &QToolButton::clicked, this, [this, sound] { browseSound(sound); });
     connect(row.play, &QToolButton::clicked, this, [this, sound] { playSound(sound); });
     connect(row.file, &QLineEdit::textChanged, this, [this, sound] {
         m_sounds[sound].problem->hide();
         updateSoundRow(sound);
     });
+    // Said at once, not at every reminder or notification: a file that would play nothing.
+    connect(row.file, &QLineEdit::editingFinished, this, [this, sound] { checkSoundFile(sound); });
     return box;
 }
 
@@ -355,6 +360,27 @@ void TFrmOptions::updateSoundRow(int sound)
     row.play->setEnabled(on && !row.file->text().trimmed().isEmpty());
 }
 
+QString TFrmOptions::soundToPlay(int sound) const
+{
+    const QString file = m_sounds.at(sound).file->text().trimmed();
+    const bool reminder = sound == ReminderSound;
+    const QString defaultFile = settings().folders().soundFile(reminder ? QStringLiteral("reminder.wav")
+                                                                        : QStringLiteral("notification.wav"));
+    return TOvSoundPlayer::withBuiltIn(file, defaultFile,
+                                       reminder ? TOvSoundPlayer::builtInReminderSound()
+                                                : TOvSoundPlayer::builtInNotificationSound());
+}
+
+void TFrmOptions::checkSoundFile(int sound)
+{
+    const TSoundRow &row = m_sounds.at(sound);
+    if (!row.enabled->isChecked() || row.file->text().trimmed().isEmpty()) {
+        showSoundProblem(sound, QString());
+        return;
+    }
+    showSoundProblem(sound, TOvSoundPlayer::problemOf(soundToPlay(sound)));
+}
+
 void TFrmOptions::showSoundProblem(int sound, const QString &message)
 {
     TSoundRow &row = m_sounds[sound];
@@ -366,15 +392,17 @@ void TFrmOptions::browseSound(int sound)
 {
     TSoundRow &row = m_sounds[sound];
     const QString chosen = m_chooseFile ? m_chooseFile(row.file->text()) : QString();
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         row.file->setText(chosen);
+        checkSoundFile(sound);
+    }
 }
 
 void TFrmOptions::playSound(int sound)
 {
-    const QString file = m_sounds.at(sound).file->text().trimmed();
-    if (file.isEmpty())
+    if (m_sounds.at(sound).file->text().trimmed().isEmpty())
         return;
+    const QString file = soundToPlay(sound);
     m_playingSound = sound;
     if (!m_player->play(file))
         showSoundProblem(sound, m_player->lastError());
@@ -454,8 +482,10 @@ void TFrmOptions::loadOptions(TOvAppPropertiesMng &settings)
     m_sounds[ReminderSound].file->setText(settings.reminderSoundFile());
     m_sounds[NotificationSound].enabled->setChecked(settings.notificationSoundEnable());
     m_sounds[NotificationSound].file->setText(settings.notificationSoundFile());
-    for (int sound = 0; sound < 2; ++sound)
+    for (int sound = 0; sound < 2; ++sound) {
         updateSoundRow(sound);
+        checkSoundFile(sound);
+    }
 }
 
 void TFrmOptions::validateOptions(bool &valid, QString &message)

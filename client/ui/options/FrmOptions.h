@@ -123,6 +123,9 @@ private:
     void updateHotKeyRow(int slot);
     void updateSoundRow(int sound);
     void showSoundProblem(int sound, const QString &message);
+    // The file the row plays: its own, or the built-in sound for a missing default file.
+    QString soundToPlay(int sound) const;
+    void checkSoundFile(int sound);
 
     QCheckBox *m_autoStart = nullptr;
     QCheckBox *m_startupMinimize = nullptr;

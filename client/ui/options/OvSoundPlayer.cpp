@@ -50,20 +50,23 @@ QString TOvSoundPlayer::withBuiltIn(const QString &file, const QString &defaultF
     return file;
 }
 
+QString TOvSoundPlayer::problemOf(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return missingFileText(fileName);
+    if (!looksLikeWave(fileName))
+        return notASoundText(fileName);
+    return {};
+}
+
 bool TOvSoundPlayer::play(const QString &fileName)
 {
     stop();
     m_fileName = fileName;
-    m_error.clear();
+    m_error = problemOf(fileName);
+    if (!m_error.isEmpty())
+        return false;
     const QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.isFile()) {
-        m_error = missingFileText(fileName);
-        return false;
-    }
-    if (!looksLikeWave(fileName)) {
-        m_error = notASoundText(fileName);
-        return false;
-    }
     // A new effect per file: QSoundEffect keeps the decoded sound of its source.
     m_effect = std::make_unique<QSoundEffect>();
     QSoundEffect *effect = m_effect.get();

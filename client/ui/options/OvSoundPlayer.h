@@ -18,6 +18,8 @@ public:
     explicit TOvSoundPlayer(QObject *parent = nullptr);
     ~TOvSoundPlayer() override;
 
+    // What is wrong with a file as a sound, without playing it; empty when it looks playable.
+    static QString problemOf(const QString &fileName);
     // Starts the file; false when it does not exist or cannot be read as a sound.
     bool play(const QString &fileName);
     void stop();
