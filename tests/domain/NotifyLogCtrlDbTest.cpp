@@ -251,6 +251,10 @@ TEST_F(NotifyLogCtrlDb, TheCheckAnnouncesNewDeliveriesOnceAndMarksThem)
     EXPECT_EQ(presenter.shown[0].title, QStringLiteral("New notification"));
     EXPECT_EQ(presenter.shown[0].text, QStringLiteral("You have a new notification(2)"));
     EXPECT_EQ(presenter.shown[0].timeoutMs, 10000);
+    // The titles of both, for the popup.
+    ASSERT_EQ(presenter.shown[0].titles.size(), 2);
+    for (const QString &title : presenter.shown[0].titles)
+        EXPECT_TRUE(title.endsWith(QStringLiteral("] Ship"))) << title.toStdString();
     EXPECT_TRUE(presenter.shown[0].playSound);
     EXPECT_EQ(presenter.shown[0].soundFile, sound.file);
     EXPECT_EQ(heard, QList<TOvEvent>({{OvEventCode::NewNotifications, -1}}));
@@ -335,4 +339,27 @@ TEST_F(NotifyLogCtrlDb, TheCheckTimerRunsOnlyWhenStarted)
 
     dm.disconnect();
     EXPECT_EQ(check.checkNow(), 0);
+}
+
+TEST_F(NotifyLogCtrlDb, TheCheckNamesTheNewestThreeOfWhatItFound)
+{
+    TOvEventManager events;
+    TRecordingPresenter presenter;
+    TOvNotifyCheck check(dm, session, events, presenter, {});
+    for (int i = 1; i <= 5; ++i) {
+        const qint64 task = addTask(QStringLiteral("Step %1").arg(i), ann);
+        ctrl.clearChanges();
+        ctrl.comparePriority(500, 700);
+        QStringList batch;
+        ctrl.writeChangeLog(task, batch, 0);
+        runBatch(batch);
+    }
+    session.currentUserId = ann;
+    EXPECT_EQ(check.checkNow(), 5);
+    ASSERT_EQ(presenter.shown.size(), 1);
+    const QStringList &titles = presenter.shown[0].titles;
+    ASSERT_EQ(titles.size(), TOvNewNotifications::MaxTitles);
+    EXPECT_TRUE(titles[0].endsWith(QStringLiteral("] Step 5")));
+    EXPECT_TRUE(titles[1].endsWith(QStringLiteral("] Step 4")));
+    EXPECT_TRUE(titles[2].endsWith(QStringLiteral("] Step 3")));
 }
