@@ -28,7 +28,10 @@ protected:
                                            QString::fromLatin1(TOvTestDatabase::Password));
     }
 
-    void flushWith(TReceived &received) { ASSERT_TRUE(FbEventTest::flushWith(*poster, received)); }
+    void flushWith(TReceived &received)
+    {
+        ASSERT_TRUE(FbEventTest::flushWith(*poster, received)) << received.failures.join(u'|').toStdString();
+    }
 
     TOvTestDatabase database;
     TFbDatabase listening;

@@ -41,10 +41,14 @@ struct TReceived
                              ++signals_[name];
                          });
         QObject::connect(&listener, &TFbEventListener::queued, &listener, [this] { ++queued; });
+        QObject::connect(&listener, &TFbEventListener::queueFailed, &listener,
+                         [this](const QString &message) { failures << message; });
     }
     QMap<QString, int> counts;
     QMap<QString, int> signals_;
     int queued = 0;
+    // What the listener said went wrong (shown when a wait fails).
+    QStringList failures;
 };
 
 // A second attachment to the same database, the one that changes data and posts.

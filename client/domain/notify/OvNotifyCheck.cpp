@@ -8,6 +8,8 @@
 #include "fb/FbTransaction.h"
 #include "shared/OvError.h"
 
+#include <QScopedValueRollback>
+
 TOvNotifySound TOvNotifySound::fromSettings(const TOvAppPropertiesMng &settings)
 {
     return TOvNotifySound{settings.notificationSoundEnable(), settings.notificationSoundFile()};
@@ -51,8 +53,11 @@ QString TOvNotifyCheck::balloonText(int count)
 
 int TOvNotifyCheck::checkNow()
 {
-    if (!m_db.isConnected())
+    // A message shown while the panel refreshes runs the event loop, where the timer or a
+    // database event may ask again: one check at a time.
+    if (!m_db.isConnected() || m_running)
         return 0;
+    const QScopedValueRollback running(m_running, true);
     const qint64 userId = m_session.currentUserId;
     // One snapshot for counting and marking: a delivery that arrives in between is neither
     // counted nor marked, so the next check announces it. A transaction of its own, so that a

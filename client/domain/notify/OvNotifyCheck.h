@@ -85,4 +85,5 @@ private:
     TOvNotifyPresenter &m_presenter;
     TSoundProvider m_sound;
     QTimer m_timer;
+    bool m_running = false;
 };
