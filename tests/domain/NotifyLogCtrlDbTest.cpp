@@ -363,3 +363,23 @@ TEST_F(NotifyLogCtrlDb, TheCheckNamesTheNewestThreeOfWhatItFound)
     EXPECT_TRUE(titles[1].endsWith(QStringLiteral("] Step 4")));
     EXPECT_TRUE(titles[2].endsWith(QStringLiteral("] Step 3")));
 }
+
+TEST_F(NotifyLogCtrlDb, ACheckAskedForDuringACheckDoesNothing)
+{
+    const qint64 task = addTask(QStringLiteral("Nested"), ann);
+    TOvEventManager events;
+    TRecordingPresenter presenter;
+    TOvNotifyCheck check(dm, session, events, presenter, {});
+    ctrl.comparePriority(500, 700);
+    QStringList batch;
+    ctrl.writeChangeLog(task, batch, 0);
+    runBatch(batch);
+    session.currentUserId = ann;
+    // The alert's event loop lets the timer or a database event ask again.
+    int nested = -1;
+    presenter.whileShowing = [&] { nested = check.checkNow(); };
+    EXPECT_EQ(check.checkNow(), 1);
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(check.checkNow(), 0) << "announced once";
+}
