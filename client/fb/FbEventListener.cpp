@@ -176,10 +176,27 @@ void TFbEventListener::queueOrRetry(bool fresh)
     }
 }
 
+void TFbEventListener::resetCounts() noexcept
+{
+    // The buffer: a version byte, then per name its length byte, the name and a 4-byte count.
+    auto *buffer = reinterpret_cast<unsigned char *>(m_eventBuffer);
+    int at = 1;
+    while (at < m_length) {
+        const int nameLength = buffer[at];
+        at += 1 + nameLength;
+        for (int i = 0; i < 4 && at < m_length; ++i)
+            buffer[at++] = 0;
+    }
+}
+
 void TFbEventListener::queue(bool fresh)
 {
     if (!m_database || !m_database->isConnected() || !m_eventBuffer)
         return;
+    // Counts of zero make the server tell its own at once; counts kept from before (another
+    // attachment, a server that restarted) might never be passed.
+    if (fresh)
+        resetCounts();
     const quint64 key = g_nextKey++;
     {
         std::lock_guard lock(g_requestsMutex);
@@ -208,6 +225,10 @@ void TFbEventListener::queue(bool fresh)
 
 void TFbEventListener::cancelRequest() noexcept
 {
+    // The request is forgotten, not cancelled with the library: isc_cancel_events while the
+    // library delivers that very request (as it does at once after queueing) crashes the client
+    // library. A forgotten request is one delivery at most, which the callback drops because it
+    // finds no key; detaching the attachment drops it in the library.
     if (!m_key)
         return;
     {
@@ -215,11 +236,6 @@ void TFbEventListener::cancelRequest() noexcept
         g_requests.erase(m_key);
     }
     m_key = 0;
-    if (m_database && m_database->isConnected()) {
-        ISC_STATUS_ARRAY status;
-        ISC_LONG eventId = m_eventId;
-        isc_cancel_events(status, m_database->handle(), &eventId);
-    }
     m_eventId = 0;
 }
 
@@ -237,8 +253,13 @@ void TFbEventListener::deliver(quint64 key)
     }
     m_key = 0;
     m_eventId = 0;
-    if (!m_eventBuffer || result.size() < m_length)
+    if (!m_eventBuffer)
         return;
+    if (result.size() < m_length) {
+        // Counts that cannot be read: start again from what the server says now.
+        queueOrRetry(true);
+        return;
+    }
     ISC_ULONG counts[ISC_STATUS_LENGTH] = {};
     isc_event_counts(counts, static_cast<short>(m_length), reinterpret_cast<ISC_UCHAR *>(m_eventBuffer),
                      reinterpret_cast<const ISC_UCHAR *>(result.constData()));

@@ -17,8 +17,10 @@ class TFbDatabase;
 // so nothing but the copy runs on the library's thread. The first delivery after queueing only
 // tells the current counts and is not reported.
 //
-// The listener follows its attachment: it is cancelled before the attachment detaches and queued
-// again when it attaches anew. A request that the library ends by itself (the server went away,
+// The listener follows its attachment: its request is let go before the attachment detaches and
+// queued again when it attaches anew. A request that is let go is never cancelled with the
+// library (a cancel racing the library's own delivery crashes it): its one delivery at most is
+// dropped, and the detach ends it. A request that the library ends by itself (the server went away,
 // the event connection broke) is queued again after a pause while the attachment stays connected.
 class TFbEventListener : public QObject
 {
@@ -47,6 +49,10 @@ public:
     TFbDatabase *database() const { return m_database; }
     // A request is queued with the server.
     bool isQueued() const;
+    // The current counts are learnt: every posting from now on is reported. (Postings between
+    // a delivery and the next request are lost when nobody else listens to them then; the
+    // program's timers catch those.)
+    bool isReady() const { return isQueued() && !m_learning; }
     // Why the last request could not be queued, or why the library ended it; empty when none.
     const QString &lastError() const { return m_lastError; }
     // The pause before a request that failed or was ended is queued again.
@@ -76,6 +82,7 @@ private:
     void queue(bool fresh);
     void queueOrRetry(bool fresh);
     void cancelRequest() noexcept;
+    void resetCounts() noexcept;
     void freeBuffers() noexcept;
 
     QStringList m_names;

@@ -51,7 +51,7 @@ TEST_P(FbEventListenerPostDbTest, EachCommitReachesTheListenerOnce)
     const QString name = QLatin1String(c.event);
     TFbEventListener listener(AllEvents);
     TReceived received(listener);
-    listener.listen(listening);
+    ASSERT_TRUE(listenReady(listener, listening));
     ASSERT_TRUE(listener.isQueued()) << listener.lastError().toStdString();
 
     poster->run(c.statements);
@@ -82,7 +82,7 @@ TEST_F(FbEventListenerDbTest, NothingArrivesForARolledBackTransaction)
 {
     TFbEventListener listener(AllEvents);
     TReceived received(listener);
-    listener.listen(listening);
+    ASSERT_TRUE(listenReady(listener, listening));
     poster->run({insertNotification(), insertReminder()}, false);
     flushWith(received);
     EXPECT_EQ(received.counts.value(QStringLiteral("new_notify")), 0);
@@ -95,7 +95,7 @@ TEST_F(FbEventListenerDbTest, PostingsBeforeListeningAreNotReported)
     poster->run({insertNotification()});
     TFbEventListener listener(AllEvents);
     TReceived received(listener);
-    listener.listen(listening);
+    ASSERT_TRUE(listenReady(listener, listening));
     flushWith(received);
     EXPECT_EQ(received.counts.value(QStringLiteral("new_notify")), 0);
     // The first posting after that counts once.
@@ -107,7 +107,7 @@ TEST_F(FbEventListenerDbTest, OnlyTheNamesAskedForAreReported)
 {
     TFbEventListener listener({QStringLiteral("db_update")});
     TReceived received(listener);
-    listener.listen(listening);
+    ASSERT_TRUE(listenReady(listener, listening));
     poster->run({insertNotification()});
     flushWith(received);
     EXPECT_FALSE(received.counts.contains(QStringLiteral("new_notify")));
@@ -134,7 +134,7 @@ TEST_F(FbEventListenerDbTest, StoppingWhileDeliveriesArePendingReportsNothingAnd
     // A listener after all that still hears what is posted.
     TFbEventListener listener(AllEvents);
     TReceived received(listener);
-    listener.listen(listening);
+    ASSERT_TRUE(listenReady(listener, listening));
     flushWith(received);
 }
 
@@ -142,7 +142,7 @@ TEST_F(FbEventListenerDbTest, DetachCancelsAndAttachQueuesAgain)
 {
     TFbEventListener listener(AllEvents);
     TReceived received(listener);
-    listener.listen(listening);
+    ASSERT_TRUE(listenReady(listener, listening));
     ASSERT_EQ(received.queued, 1);
     listening.detach();
     EXPECT_FALSE(listener.isQueued());
@@ -152,6 +152,7 @@ TEST_F(FbEventListenerDbTest, DetachCancelsAndAttachQueuesAgain)
                      QString::fromLatin1(TOvTestDatabase::Password));
     EXPECT_TRUE(listener.isQueued());
     EXPECT_EQ(received.queued, 2);
+    ASSERT_TRUE(waitFor([&] { return listener.isReady(); }));
     flushWith(received);
     EXPECT_EQ(received.counts.value(QStringLiteral("new_notify")), 0);
     poster->run({insertNotification()});
@@ -198,7 +199,27 @@ TEST_F(FbEventListenerDbTest, ListeningBeforeTheAttachmentOpensQueuesWhenItDoes)
     later.attach(database.path(), QString::fromLatin1(TOvTestDatabase::User),
                  QString::fromLatin1(TOvTestDatabase::Password));
     EXPECT_TRUE(listener.isQueued());
+    ASSERT_TRUE(waitFor([&] { return listener.isReady(); }));
     poster->run({insertReminder()});
     ASSERT_TRUE(waitFor([&] { return received.counts.value(QStringLiteral("check_reminder")) == 1; }));
+}
+
+// The library delivers at once after queueing; a detach or stop meeting that delivery must not
+// crash (a cancel of the request with the library does).
+TEST_F(FbEventListenerDbTest, DetachingOrStoppingRightAfterQueueingDoesNotCrash)
+{
+    for (int round = 0; round < 60; ++round) {
+        TFbEventListener listener(AllEvents);
+        listener.listen(listening);
+        if (round % 3 == 0)
+            poster->run({insertNotification()});
+        if (round % 2 == 0) {
+            listening.detach();
+            listening.attach(database.path(), QString::fromLatin1(TOvTestDatabase::User),
+                             QString::fromLatin1(TOvTestDatabase::Password));
+        } else {
+            listener.stop();
+        }
+    }
 }
 } // namespace

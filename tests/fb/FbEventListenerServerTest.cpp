@@ -61,7 +61,7 @@ TEST_F(FbEventListenerServerTest, EveryEventOfAnotherAttachmentArrivesOncePerCom
 {
     TFbEventListener listener(AllEvents);
     TReceived received(listener);
-    listener.listen(listening);
+    ASSERT_TRUE(listenReady(listener, listening));
     ASSERT_TRUE(listener.isQueued()) << listener.lastError().toStdString();
     const QList<TPostCase> cases = {{"new_notify", {insertNotification()}},
                                     {"check_reminder", {insertReminder()}},
@@ -83,7 +83,7 @@ TEST_F(FbEventListenerServerTest, ARolledBackTransactionPostsNothing)
 {
     TFbEventListener listener(AllEvents);
     TReceived received(listener);
-    listener.listen(listening);
+    ASSERT_TRUE(listenReady(listener, listening));
     poster->run({insertNotification(), insertReminder(), PostUpdate}, false);
     ASSERT_TRUE(flushWith(*poster, received));
     EXPECT_EQ(received.counts.value(QStringLiteral("new_notify")), 0);
@@ -95,7 +95,7 @@ TEST_F(FbEventListenerServerTest, AnotherProcessReachesTheListener)
 {
     TFbEventListener listener(AllEvents);
     TReceived received(listener);
-    listener.listen(listening);
+    ASSERT_TRUE(listenReady(listener, listening));
     ASSERT_TRUE(runInOtherProcess((insertNotification() + QStringLiteral(";\ncommit;\n")).toUtf8()));
     ASSERT_TRUE(waitFor([&] { return received.counts.value(QStringLiteral("new_notify")) == 1; }));
     // Rolled back in the other process: nothing.
@@ -121,7 +121,7 @@ TEST_F(FbEventListenerServerTest, StoppingWhileDeliveriesArePendingDoesNotCrash)
     // Detaching with a request queued cancels it first.
     {
         TFbEventListener listener(AllEvents);
-        listener.listen(listening);
+        ASSERT_TRUE(listenReady(listener, listening));
         poster->run({insertNotification()});
         listening.detach();
         EXPECT_FALSE(listener.isQueued());
@@ -130,7 +130,7 @@ TEST_F(FbEventListenerServerTest, StoppingWhileDeliveriesArePendingDoesNotCrash)
     listening.attach(connection, TOvTestServer::user(), TOvTestServer::password());
     TFbEventListener listener(AllEvents);
     TReceived received(listener);
-    listener.listen(listening);
+    ASSERT_TRUE(listenReady(listener, listening));
     ASSERT_TRUE(flushWith(*poster, received));
 }
 } // namespace

@@ -104,6 +104,14 @@ inline QString insertReminder()
 
 inline const QString PostUpdate = QStringLiteral("execute procedure SP_POST_IB_EVENT('db_update')");
 
+// Starts the listener on the attachment and waits until it has learnt the counts, so that every
+// posting from then on is reported.
+inline bool listenReady(TFbEventListener &listener, TFbDatabase &database)
+{
+    listener.listen(database);
+    return waitFor([&] { return listener.isReady(); });
+}
+
 // Commits a db_update and waits for it: whatever was committed before has arrived by then.
 inline bool flushWith(TPoster &poster, TReceived &received)
 {

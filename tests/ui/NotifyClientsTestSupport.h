@@ -155,6 +155,13 @@ protected:
         b->panel.loadRows();
     }
     void reconnect(TClient &client) { client.dm.connect(m_connection, m_user, m_password); }
+    // Starts the client's database events and waits until they hear every posting.
+    static void startEvents(TClient &client)
+    {
+        client.events.start(client.dm.database());
+        ASSERT_TRUE(waitFor([&] { return client.events.isReady(); }))
+            << client.events.lastError().toStdString();
+    }
 
     // A renames the task the way the editor saves it: the change, its log and the notifications
     // in one transaction.
@@ -207,7 +214,7 @@ protected:
     // With the events, A's commit alone brings the change into B's panel, announced once.
     void changeAppearsAtOnceAfterTheEvent()
     {
-        b->events.start(b->dm.database());
+        startEvents(*b);
         ASSERT_TRUE(b->events.isListening()) << b->events.lastError().toStdString();
         renameInA(QStringLiteral("Plan the fair"), QStringLiteral("Plan the autumn fair"));
         ASSERT_TRUE(waitFor([&] { return b->shown().size() == 1; }));
@@ -225,7 +232,7 @@ protected:
     // An event that never arrives (the listener was gone) is caught by the next timer check.
     void aLostEventIsCaughtByTheTimer()
     {
-        b->events.start(b->dm.database());
+        startEvents(*b);
         b->events.stop();
         renameInA(QStringLiteral("Plan the fair"), QStringLiteral("Plan the summer fair"));
         // The notification's own event arrives nowhere; a later one would.
@@ -240,11 +247,12 @@ protected:
     // A client that connects again listens again.
     void aReconnectListensAgain()
     {
-        b->events.start(b->dm.database());
+        startEvents(*b);
         b->dm.disconnect();
         EXPECT_FALSE(b->events.isListening());
         reconnect(*b);
         EXPECT_TRUE(b->events.isListening());
+        ASSERT_TRUE(waitFor([&] { return b->events.isReady(); }));
         renameInA(QStringLiteral("Plan the fair"), QStringLiteral("Plan the new fair"));
         ASSERT_TRUE(waitFor([&] { return b->shown().size() == 1; }));
     }
@@ -254,7 +262,7 @@ protected:
     void aDueReminderComesUpAtOnce()
     {
         TOvFixedClock clock(QDateTime(QDate(2030, 5, 6), QTime(9, 0)));
-        b->events.start(b->dm.database());
+        startEvents(*b);
         remindBInA(QDateTime(QDate(2030, 5, 6), QTime(8, 55)));
         ASSERT_TRUE(waitFor([&] { return b->reminders.window()->isVisible(); }));
         EXPECT_EQ(b->remindedTasks(), QList<qint64>{Task});
@@ -270,10 +278,14 @@ protected:
     // An upgrade announced by another computer is heard once.
     void anUpgradeIsHeard()
     {
-        b->events.start(b->dm.database());
+        startEvents(*b);
         a->execute(QStringLiteral("execute procedure SP_POST_IB_EVENT('db_update')"));
         ASSERT_TRUE(waitFor([&] { return b->upgradesHeard == 1; }));
+        const int heard = b->events.heardCount();
         a->execute(QStringLiteral("execute procedure SP_POST_IB_EVENT('db_update')"));
+        // A posting that follows the last one too closely, before the listener asked again, may
+        // be lost (the timer catches those): the next change comes after it was heard.
+        ASSERT_TRUE(waitFor([&] { return b->events.heardCount() > heard; }));
         renameInA(QStringLiteral("Plan the fair"), QStringLiteral("Plan the last fair"));
         ASSERT_TRUE(waitFor([&] { return b->shown().size() == 1; }));
         EXPECT_EQ(b->upgradesHeard, 1);

@@ -541,14 +541,14 @@ TEST_F(StartupUiTest, TheResourcePageListsTheResourcesAndItsCommandsFollowTheUse
 TEST_F(StartupUiTest, ANotificationFromAnotherClientIsAnnouncedAtOnce)
 {
     loaded(Admin);
-    ASSERT_TRUE(prop().databaseEvents()->isListening()) << prop().databaseEvents()->lastError().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return prop().databaseEvents()->isReady(); }))
+        << prop().databaseEvents()->lastError().toStdString();
+    // The notification and its delivery in one transaction, as a client writes them.
     exec(m_path,
-         QStringLiteral("insert into events (id, name, id_owner) values (8801, '[ 5 ] Offer sent', 5001)"));
-    exec(m_path, QStringLiteral("insert into events_resources (id_event, id_resource, is_reading, is_new) "
-                                "values (8801, 2, 0, 1)"));
-    // The delivery row came after the notification's own event: a second change brings it.
-    exec(m_path,
-         QStringLiteral("insert into events (id, name, id_owner) values (8802, '[ 6 ] Hall booked', 5001)"));
+         QStringLiteral("execute block as begin "
+                        "insert into events (id, name, id_owner) values (8801, '[ 5 ] Offer sent', 5001); "
+                        "insert into events_resources (id_event, id_resource, is_reading, is_new) "
+                        "values (8801, 2, 0, 1); end"));
     ASSERT_TRUE(WaitUntil([&] { return prop().trayNotifier()->shownCount() == 1; }));
     EXPECT_EQ(prop().trayNotifier()->lastShown().text, QStringLiteral("You have a new notification(1)"));
     EXPECT_EQ(prop().trayNotifier()->lastShown().titles, QStringList{QStringLiteral("[ 5 ] Offer sent")});
@@ -559,6 +559,7 @@ TEST_F(StartupUiTest, ANotificationFromAnotherClientIsAnnouncedAtOnce)
 TEST_F(StartupUiTest, AnUpgradeFromAnotherComputerLetsTheDatabaseGoAndEndsTheProgram)
 {
     loaded(Admin);
+    ASSERT_TRUE(WaitUntil([&] { return prop().databaseEvents()->isReady(); }));
     prop().settings().setRowHeight(27);
     exec(m_path, QStringLiteral("execute procedure SP_POST_IB_EVENT('db_update')"));
     ASSERT_TRUE(WaitUntil([&] { return !m_exitCodes.isEmpty(); }));

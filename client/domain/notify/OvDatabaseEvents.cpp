@@ -46,6 +46,11 @@ bool TOvDatabaseEvents::isListening() const
     return m_listener->isQueued();
 }
 
+bool TOvDatabaseEvents::isReady() const
+{
+    return m_listener->isReady();
+}
+
 QString TOvDatabaseEvents::lastError() const
 {
     return m_listener->lastError();
@@ -53,6 +58,7 @@ QString TOvDatabaseEvents::lastError() const
 
 void TOvDatabaseEvents::eventPosted(const QString &name)
 {
+    ++m_heard;
     if (name == QLatin1String(NewNotify)) {
         m_notifyTimer.start();
     } else if (name == QLatin1String(CheckReminder)) {

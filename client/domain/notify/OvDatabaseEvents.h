@@ -38,11 +38,15 @@ public:
     void start(TFbDatabase &database);
     void stop();
     bool isListening() const;
+    // Listening with the counts learnt: every posting from now on is heard.
+    bool isReady() const;
     QString lastError() const;
     TFbEventListener &listener() const { return *m_listener; }
 
     // Runs the handler of an event as if it had been posted (the listener's signal ends here).
     void eventPosted(const QString &name);
+    // How many postings were heard, of any name.
+    int heardCount() const { return m_heard; }
 
 private:
     std::unique_ptr<TFbEventListener> m_listener;
@@ -52,4 +56,5 @@ private:
     QTimer m_notifyTimer;
     QTimer m_reminderTimer;
     bool m_updateHeard = false;
+    int m_heard = 0;
 };
