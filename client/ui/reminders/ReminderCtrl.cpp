@@ -14,6 +14,7 @@
 #include "ui/options/OvSoundPlayer.h"
 #include "ui/reminders/FrmReminder.h"
 #include "ui/reminders/OvSnoozeDuration.h"
+#include "ui/tasks/TaskColumns.h"
 #include "widgets/grid/OvGridColumn.h"
 #include "widgets/grid/OvGridView.h"
 
@@ -98,7 +99,8 @@ QList<TOvGridColumn> TReminderCtrl::gridColumns()
     TOvGridColumn priority = column("PRIORITY", QStringLiteral("Priority"), 90, true);
     priority.kind = TOvCellKind::ImageCombo;
     for (const TOvValueItem &item : Tdm_service::priorityList())
-        priority.valueList.append({item.value, item.text, {}});
+        priority.valueList.append(
+            {item.value, item.text, OvTaskColumns::priorityIcon(item.value.toInt())}); // as in the task views
     TOvGridColumn due = column("DUE_DATE", QStringLiteral("Due Date"), 160, true);
     TOvGridColumn begin = column("BEGIN_DATE", QStringLiteral("Start Date"), 160, false);
     TOvGridColumn end = column("END_DATE", QStringLiteral("Finish Date"), 160, false);
