@@ -54,3 +54,18 @@ bool TOvPermissions::isTaskDeleted(qint64 taskId)
                             {{"id", taskId}})
                .toLongLong() > 0;
 }
+
+QString TOvPermissions::visibilityCondition(qint64 userId, qint64 rootId, const QString &idColumn,
+                                            const QString &parentColumn)
+{
+    const QString root =
+        rootId > 0
+            ? QString::number(rootId)
+            : QStringLiteral("(select first 1 OV_VR.id from tasks OV_VR where OV_VR.id_parent is null)");
+    return QStringLiteral(
+               "(%1 is null or not exists(select 1 from task_tree_cnt OV_VC where OV_VC.id_slave=%2 "
+               "and OV_VC.id_parent<>%3 and not exists(select 1 from task_access_resource OV_VA "
+               "where OV_VA.id_task=OV_VC.id_parent and OV_VA.id_resource=%4 and "
+               "OV_VA.access_type=5 and OV_VA.is_data=1)))")
+        .arg(parentColumn, idColumn, root, QString::number(userId));
+}

@@ -97,7 +97,7 @@ TEST_F(TaskList, ListsOnlyTheTasksTheUserMaySee)
     open(bob);
     QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(listedIds(dataSet), QList<qint64>{seen}) << "groups, deleted and hidden tasks are not listed";
-    EXPECT_TRUE(dataSet.selectSQL().contains(QStringLiteral("SP_CHECK_TASK_VISIBILITY(%1,").arg(bob)));
+    EXPECT_TRUE(dataSet.selectSQL().contains(QStringLiteral("OV_VA.id_resource=%1 ").arg(bob)));
 
     // The administrator sees both; the condition follows the user.
     ctrl.setCurrentUserId(TTaskDbFixture::Admin);

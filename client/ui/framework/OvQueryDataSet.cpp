@@ -31,6 +31,8 @@ public:
 };
 } // namespace
 
+const QString TOvQueryDataSet::LateAlias = QStringLiteral("DSV");
+
 TOvQueryDataSet::TOvQueryDataSet(TFbTransaction &transaction, QObject *parent)
     : TOvRowSource(parent), m_transaction(transaction)
 {
@@ -44,6 +46,12 @@ void TOvQueryDataSet::setSelectSQL(const QString &select, const QString &orderBy
     m_orderBy = orderBy.trimmed();
 }
 
+void TOvQueryDataSet::setLateCondition(const QString &select, const QString &condition)
+{
+    m_lateSelect = select.trimmed();
+    m_lateCondition = condition.trimmed();
+}
+
 void TOvQueryDataSet::setDisplayFormats(const QString &dateTime, const QString &date, const QString &time)
 {
     m_dateTimeFormat = dateTime;
@@ -51,14 +59,15 @@ void TOvQueryDataSet::setDisplayFormats(const QString &dateTime, const QString &
     m_timeFormat = time;
 }
 
-QString TOvQueryDataSet::column(const QString &fieldName) const
+QString TOvQueryDataSet::column(const QString &fieldName, const QString &alias) const
 {
     const int index = fieldIndex(fieldName);
     if (index < 0)
         return {};
     QString name = m_fields.at(index).name;
     name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return Alias + QStringLiteral(".\"") + name + QLatin1Char('"');
+    const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+    return alias.isEmpty() ? quoted : alias + QLatin1Char('.') + quoted;
 }
 
 QString TOvQueryDataSet::derivedTable() const
@@ -66,14 +75,48 @@ QString TOvQueryDataSet::derivedTable() const
     return QStringLiteral("(") + m_select + QStringLiteral(") ") + Alias;
 }
 
-QString TOvQueryDataSet::filterCondition(QVariantMap &params, const QString &skipField) const
+QString TOvQueryDataSet::derivedTable(const QStringList &fields) const
+{
+    if (!m_fieldSelect)
+        return derivedTable();
+    QStringList wanted;
+    auto want = [&](const QString &field) {
+        const int index = fieldIndex(field);
+        if (index >= 0 && !wanted.contains(m_fields.at(index).name, Qt::CaseInsensitive))
+            wanted.append(m_fields.at(index).name);
+    };
+    for (const QString &field : fields)
+        want(field);
+    // A count needs no field at all, but a select needs one.
+    if (wanted.isEmpty())
+        want(m_keyField);
+    if (wanted.isEmpty())
+        return derivedTable();
+    const QString narrow = m_fieldSelect(wanted);
+    if (narrow.isEmpty())
+        return derivedTable();
+    return QStringLiteral("(") + narrow + QStringLiteral(") ") + Alias;
+}
+
+QStringList TOvQueryDataSet::filterFields(const QString &skipField) const
+{
+    QStringList fields;
+    for (const TOvColumnFilter &filter : m_filters) {
+        if (skipField.isEmpty() || filter.fieldName.compare(skipField, Qt::CaseInsensitive) != 0)
+            fields.append(filter.fieldName);
+    }
+    return fields;
+}
+
+QString TOvQueryDataSet::filterCondition(QVariantMap &params, const QString &skipField,
+                                         const QString &alias) const
 {
     QStringList conditions;
     int number = 0;
     for (const TOvColumnFilter &filter : m_filters) {
         if (!skipField.isEmpty() && filter.fieldName.compare(skipField, Qt::CaseInsensitive) == 0)
             continue;
-        const QString field = column(filter.fieldName);
+        const QString field = column(filter.fieldName, alias);
         if (field.isEmpty())
             continue;
         const QString expression = filter.datePart ? QStringLiteral("cast(%1 as date)").arg(field) : field;
@@ -98,9 +141,9 @@ QString TOvQueryDataSet::filterCondition(QVariantMap &params, const QString &ski
     return conditions.join(QStringLiteral(" and "));
 }
 
-QString TOvQueryDataSet::groupExpression(const TOvGroupField &field) const
+QString TOvQueryDataSet::groupExpression(const TOvGroupField &field, const QString &alias) const
 {
-    const QString name = column(field.fieldName);
+    const QString name = column(field.fieldName, alias);
     if (name.isEmpty())
         return {};
     return field.datePart ? QStringLiteral("cast(%1 as date)").arg(name) : name;
@@ -125,15 +168,16 @@ QString TOvQueryDataSet::orderByFor(const QList<TOvSortField> &sort) const
     return terms.join(QLatin1Char(','));
 }
 
-QString TOvQueryDataSet::fullOrderBy() const
+QString TOvQueryDataSet::fullOrderBy(bool unqualified) const
 {
+    const QString alias = unqualified ? QString() : Alias;
     QStringList terms;
     for (const TOvGroupField &field : m_grouping) {
         const QString desc = field.order == Qt::DescendingOrder ? QStringLiteral(" desc") : QString();
-        const QString order = column(field.orderFieldName);
+        const QString order = column(field.orderFieldName, alias);
         if (!order.isEmpty())
             terms.append(order + desc);
-        const QString expression = groupExpression(field);
+        const QString expression = groupExpression(field, alias);
         if (!expression.isEmpty())
             terms.append(expression + desc);
     }
@@ -145,8 +189,39 @@ QString TOvQueryDataSet::fullOrderBy() const
     return terms.join(QLatin1Char(','));
 }
 
+bool TOvQueryDataSet::lateOrdered() const
+{
+    if (m_lateSelect.isEmpty() || m_lateCondition.isEmpty())
+        return false;
+    // The date of a field is an expression, which the select's own ORDER BY cannot take over a
+    // computed field: such a grouping is read the whole way.
+    for (const TOvGroupField &field : m_grouping) {
+        if (field.datePart)
+            return false;
+    }
+    return !fullOrderBy(true).isEmpty();
+}
+
+QString TOvQueryDataSet::lateStatementText() const
+{
+    // The select ordered first (the engine sorts only the table's own rows, or reads them along
+    // an index), then the condition and the column filters on the rows as they come: a page
+    // costs the condition of the rows up to it. ROWS keeps the engine from moving the condition
+    // into the ordered select.
+    QVariantMap params;
+    QString text = QStringLiteral("select ") + LateAlias + QStringLiteral(".* from (") + m_lateSelect +
+                   QStringLiteral(" order by ") + fullOrderBy(true) +
+                   QStringLiteral(" rows 1 to 2147483647) ") + LateAlias + QStringLiteral(" where ");
+    const QString filters = filterCondition(params, {}, LateAlias);
+    if (!filters.isEmpty())
+        text += filters + QStringLiteral(" and ");
+    return text + QLatin1Char('(') + m_lateCondition + QLatin1Char(')');
+}
+
 QString TOvQueryDataSet::statementText() const
 {
+    if (lateOrdered())
+        return lateStatementText();
     QVariantMap params;
     QString text;
     if (wrapped()) {
@@ -280,7 +355,7 @@ void TOvQueryDataSet::requery()
 int TOvQueryDataSet::countRows()
 {
     QVariantMap params;
-    QString sql = QStringLiteral("select count(*) from ") + derivedTable();
+    QString sql = QStringLiteral("select count(*) from ") + derivedTable(filterFields());
     const QString condition = filterCondition(params);
     if (!condition.isEmpty())
         sql += QStringLiteral(" where ") + condition;
@@ -479,8 +554,11 @@ QVariantList TOvQueryDataSet::summaries(const QList<TOvSummaryRequest> &requests
         return result;
     const TWaitCursor wait;
     QVariantMap params;
+    QStringList fields = filterFields();
+    for (const TOvSummaryRequest &request : requests)
+        fields.append(request.fieldName);
     QString sql = QStringLiteral("Select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
-                  derivedTable();
+                  derivedTable(fields);
     const QString condition = filterCondition(params);
     if (!condition.isEmpty())
         sql += QStringLiteral(" where ") + condition;
@@ -503,8 +581,10 @@ QVariantList TOvQueryDataSet::distinctValues(const QString &fieldName, bool date
     QString condition = filterCondition(params, fieldName);
     const QString notNull = field + QStringLiteral(" is not null");
     condition = condition.isEmpty() ? notNull : condition + QStringLiteral(" and ") + notNull;
+    QStringList fields = filterFields(fieldName);
+    fields.append(fieldName);
     const QString sql = QStringLiteral("Select DISTINCT ") + expression + QStringLiteral(" From ") +
-                        derivedTable() + QStringLiteral(" where ") + condition +
+                        derivedTable(fields) + QStringLiteral(" where ") + condition +
                         QStringLiteral(" order by ") + expression;
     const TWaitCursor wait;
     TFbQuery query(m_transaction);
@@ -544,8 +624,13 @@ QList<TOvGroupCount> TOvQueryDataSet::groupCounts(const QList<TOvSummaryRequest>
         positions.append(int(i));
     }
     QVariantMap params;
+    QStringList fields = filterFields();
+    for (const TOvGroupField &field : m_grouping)
+        fields << field.fieldName << field.orderFieldName;
+    for (const TOvSummaryRequest &request : requests)
+        fields.append(request.fieldName);
     QString sql = QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
-                  derivedTable();
+                  derivedTable(fields);
     const QString condition = filterCondition(params);
     if (!condition.isEmpty())
         sql += QStringLiteral(" where ") + condition;

@@ -12,11 +12,13 @@
 #include "domain/filter/OvFilter.h"
 #include "domain/filter/OvFilterConditions.h"
 #include "domain/notify/NotifyLogCtrl.h"
+#include "domain/sql/SQLQueryData.h"
 #include "domain/workflow/OvChangeStatusRun.h"
 #include "domain/workflow/OvWorkflow.h"
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
 #include "ui/framework/BaseViewCtrlHelper.h"
+#include "ui/framework/OvQueryDataSet.h"
 #include "ui/framework/OvQueryTreeSource.h"
 #include "ui/framework/TreeViewCtrlHelper.h"
 #include "widgets/grid/OvGridView.h"
@@ -203,8 +205,15 @@ QString TOvBaseTaskViewCtrl::viewName() const
 
 QString TOvBaseTaskViewCtrl::visibilityCondition() const
 {
+    const QString view = viewName();
+    // The task views read items: their rights come from the ancestor table, one lookup per
+    // ancestor, instead of a procedure call per row. Other views keep the procedure.
+    if (view.compare(QLatin1String("mv_tasks"), Qt::CaseInsensitive) == 0)
+        return TOvPermissions::visibilityCondition(currentUserId(), m_dm ? m_dm->rootTaskId() : -1,
+                                                   view + QStringLiteral(".ID"),
+                                                   view + QStringLiteral(".ID_PARENT"));
     return QStringLiteral("(select result from SP_CHECK_TASK_VISIBILITY(%1,%2.%3))=1")
-        .arg(QString::number(currentUserId()), viewName(), keyFieldName());
+        .arg(QString::number(currentUserId()), view, keyFieldName());
 }
 
 void TOvBaseTaskViewCtrl::userChanged()
@@ -285,6 +294,43 @@ void TOvBaseTaskViewCtrl::buildWhere()
     buildFieldList();
     rebuildCustomFieldColumns();
     TOvBaseTGViewCtrl::buildWhere();
+    prepareDataSetQuestions();
+}
+
+void TOvBaseTaskViewCtrl::prepareDataSetQuestions()
+{
+    TOvQueryDataSet *set = dataSet();
+    if (!set)
+        return;
+    TSQLQueryData select = queryData();
+    select.setOrderBy(QString());
+    set->setFieldSelect([select](const QStringList &fields) {
+        TSQLQueryData narrow = select;
+        narrow.clearFields();
+        for (const QString &field : fields) {
+            const QString code = select.getField(field);
+            // A field the list does not name on its own (a "*" select): the whole select.
+            if (code.isEmpty())
+                return QString();
+            narrow.setField(field, code);
+        }
+        return narrow.text();
+    });
+    const QString view = viewName();
+    const bool items = view.compare(QLatin1String("mv_tasks"), Qt::CaseInsensitive) == 0 &&
+                       !select.getField(QStringLiteral("ID")).isEmpty() &&
+                       !select.getField(QStringLiteral("ID_PARENT")).isEmpty();
+    if (!items) {
+        set->setLateCondition({}, {});
+        return;
+    }
+    TSQLQueryData unchecked = select;
+    unchecked.hardWhereItems().remove(QStringLiteral("TASK_VISIBILITY"));
+    const QString alias = TOvQueryDataSet::LateAlias;
+    set->setLateCondition(unchecked.text(),
+                          TOvPermissions::visibilityCondition(currentUserId(), m_dm ? m_dm->rootTaskId() : -1,
+                                                              alias + QStringLiteral(".\"ID\""),
+                                                              alias + QStringLiteral(".\"ID_PARENT\"")));
 }
 
 void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()

@@ -180,6 +180,9 @@ public:
 protected:
     // The view's dataset select (without placeholders) and the fields it adds.
     virtual void buildFieldList();
+    // Hands the dataset the narrowed selects of its questions and the visibility as a condition
+    // tested after ordering (see TOvQueryDataSet).
+    void prepareDataSetQuestions();
     // "(select result from SP_CHECK_TASK_VISIBILITY(user,view.key))=1"
     QString visibilityCondition() const;
     // The value of a field in the query model's view name.
