@@ -198,3 +198,24 @@ TEST_F(TaskListOrder, GroupsByStatusAndByAssigneeAsThePlainQuery)
         grid.setGroupColumns({});
     }
 }
+
+TEST_F(TaskListOrder, ASortKeepsTheTotalsAndARefreshAsksAgain)
+{
+    const QList<TOvSummaryRequest> sums{{QStringLiteral("COMPLETE"), TOvSummaryKind::Sum}};
+    const QVariant before = dataSet.summaries(sums).value(0);
+    const int rows = dataSet.ensureRowCount();
+    const int statements = dataSet.statementCount();
+    grid.setSortColumns({{OvTaskColumns::columnName(false, QStringLiteral("NAME")), Qt::AscendingOrder}});
+    EXPECT_EQ(dataSet.summaries(sums).value(0), before);
+    EXPECT_EQ(dataSet.ensureRowCount(), rows);
+    EXPECT_EQ(dataSet.statementCount(), statements + 1) << "only the rows are read again";
+
+    // A new visible task: the next refresh counts and sums again.
+    const qint64 open = db.scalar(QStringLiteral("select id from tasks where name = 'Open'")).toLongLong();
+    const qint64 task = db.addTask(open, QStringLiteral("Late"));
+    db.execute(QStringLiteral("update tasks set complete = 50 where id = :id"),
+               {{QStringLiteral("id"), task}});
+    ctrl.refresh();
+    EXPECT_EQ(dataSet.summaries(sums).value(0).toLongLong(), before.toLongLong() + 50);
+    EXPECT_EQ(dataSet.ensureRowCount(), rows + 1);
+}

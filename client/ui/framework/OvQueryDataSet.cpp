@@ -255,6 +255,18 @@ void TOvQueryDataSet::runStatement(TFbQuery &query, const QString &sql, const QV
     query.execute();
 }
 
+bool TOvQueryDataSet::sameTotals() const
+{
+    return m_totalsSelect == m_select && m_totalsFilters == m_filters && m_totalsParams == m_params;
+}
+
+void TOvQueryDataSet::keepTotals(int count)
+{
+    m_totalsCount = count;
+    if (m_rowCount < 0 && !m_atEnd)
+        m_rowCount = count;
+}
+
 void TOvQueryDataSet::execute()
 {
     auto query = std::make_unique<TFbQuery>(m_transaction);
@@ -272,6 +284,15 @@ void TOvQueryDataSet::execute()
     m_rowCount = -1;
     m_provisional = false;
     ++m_generation;
+    if (m_keepTotals && sameTotals()) {
+        m_rowCount = m_totalsCount;
+    } else {
+        m_totalsSelect = m_select;
+        m_totalsFilters = m_filters;
+        m_totalsParams = m_params;
+        m_totalsCount = -1;
+        m_totalsSums.clear();
+    }
 }
 
 void TOvQueryDataSet::beginChange()
@@ -361,7 +382,9 @@ int TOvQueryDataSet::countRows()
         sql += QStringLiteral(" where ") + condition;
     TFbQuery query(m_transaction);
     runStatement(query, sql, params);
-    return query.next() ? query.value(0).toInt() : 0;
+    const int count = query.next() ? query.value(0).toInt() : 0;
+    m_totalsCount = count;
+    return count;
 }
 
 int TOvQueryDataSet::rowCount()
@@ -486,11 +509,28 @@ int TOvQueryDataSet::findKey(const QVariant &key)
     return -1;
 }
 
+namespace {
+// Sets a flag for the duration of a scope.
+class TFlagScope
+{
+public:
+    explicit TFlagScope(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~TFlagScope() { m_flag = m_old; }
+    TFlagScope(const TFlagScope &) = delete;
+    TFlagScope &operator=(const TFlagScope &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_old;
+};
+} // namespace
+
 void TOvQueryDataSet::setSortOrder(const QList<TOvSortField> &order)
 {
     if (order == m_sort)
         return;
     m_sort = order;
+    const TFlagScope same(m_keepTotals);
     if (m_sortRequest && m_sortRequest(order))
         return;
     requery();
@@ -509,6 +549,7 @@ void TOvQueryDataSet::setGrouping(const QList<TOvGroupField> &groupFields)
     if (groupFields == m_grouping)
         return;
     m_grouping = groupFields;
+    const TFlagScope same(m_keepTotals);
     requery();
 }
 
@@ -552,6 +593,14 @@ QVariantList TOvQueryDataSet::summaries(const QList<TOvSummaryRequest> &requests
     }
     if (terms.isEmpty())
         return result;
+    if (sameTotals()) {
+        for (const auto &[asked, values] : std::as_const(m_totalsSums)) {
+            if (asked == requests)
+                return values;
+        }
+    }
+    // The row count comes with the sums: the same pass over the rows.
+    terms.append(QStringLiteral("count(*)"));
     const TWaitCursor wait;
     QVariantMap params;
     QStringList fields = filterFields();
@@ -567,7 +616,10 @@ QVariantList TOvQueryDataSet::summaries(const QList<TOvSummaryRequest> &requests
     if (query.next()) {
         for (qsizetype i = 0; i < positions.size(); ++i)
             result[positions.at(i)] = query.value(int(i));
+        keepTotals(query.value(int(positions.size())).toInt());
     }
+    if (sameTotals())
+        m_totalsSums.append({requests, result});
     return result;
 }
 

@@ -151,6 +151,11 @@ private:
     void beginChange();
     void endChange();
 
+    // The row count and footer sums of a result stay valid while only its order or grouping
+    // changes: a re-read for a new sort or grouping keeps them instead of asking again.
+    bool sameTotals() const;
+    void keepTotals(int count);
+
     TFbTransaction &m_transaction;
     std::unique_ptr<TFbQuery> m_query;
     QString m_select;
@@ -178,6 +183,12 @@ private:
     TFieldSelect m_fieldSelect;
     QString m_lateSelect;
     QString m_lateCondition;
+    bool m_keepTotals = false; // set while a sort or grouping re-reads the same rows
+    QString m_totalsSelect;
+    QList<TOvColumnFilter> m_totalsFilters;
+    QVariantMap m_totalsParams;
+    int m_totalsCount = -1;
+    QList<std::pair<QList<TOvSummaryRequest>, QVariantList>> m_totalsSums;
     QString m_dateTimeFormat;
     QString m_dateFormat;
     QString m_timeFormat;
