@@ -126,7 +126,7 @@ TEST_F(UpgradeServer, VersionOneBecomesTheSchemaOfANewDatabaseAndKeepsItsData)
     TOvDbUpgrader &up = upgrader();
     ASSERT_TRUE(up.checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(up.databaseVersion(), 23);
-    EXPECT_EQ(steps.size(), 21);
+    EXPECT_EQ(steps.size(), 22);
     // The server wrote the backup beside the database, under the name the server knows it by.
     EXPECT_EQ(QFileInfo(up.lastBackupFile()).absolutePath(), dir.path());
     EXPECT_TRUE(QFileInfo(up.lastBackupFile()).isFile());

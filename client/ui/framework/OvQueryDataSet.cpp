@@ -238,7 +238,8 @@ QString TOvQueryDataSet::statementText() const
     return text;
 }
 
-void TOvQueryDataSet::runStatement(TFbQuery &query, const QString &sql, const QVariantMap &extra)
+void TOvQueryDataSet::runStatement(TFbQuery &query, const QString &sql, const QVariantMap &extra,
+                                   bool prepareOnly)
 {
     if (!m_transaction.isActive())
         m_transaction.start();
@@ -252,7 +253,8 @@ void TOvQueryDataSet::runStatement(TFbQuery &query, const QString &sql, const QV
     }
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         query.setParam(it.key(), it.value());
-    query.execute();
+    if (!prepareOnly)
+        query.execute();
 }
 
 bool TOvQueryDataSet::sameTotals() const
@@ -273,12 +275,16 @@ void TOvQueryDataSet::execute()
     QVariantMap params;
     if (wrapped())
         filterCondition(params);
-    runStatement(*query, statementText(), params);
+    // Grouped rows are often not shown (closed groups): they are read, and sorted, only when
+    // first asked for. The fields are known from the prepared statement.
+    const bool defer = !m_grouping.isEmpty();
+    runStatement(*query, statementText(), params, defer);
     QList<TOvFieldInfo> fields;
     for (int i = 0; i < query->fieldCount(); ++i)
         fields.append(TOvFieldInfo{query->fieldName(i), query->fieldType(i)});
     m_fields = fields;
     m_query = std::move(query);
+    m_pendingExecute = defer;
     m_rows.clear();
     m_atEnd = false;
     m_rowCount = -1;
@@ -448,6 +454,12 @@ bool TOvQueryDataSet::fetchUpTo(int index)
     if (!m_open || index < 0)
         return false;
     const int target = (index / m_pageSize + 1) * m_pageSize;
+    if (m_pendingExecute && int(m_rows.size()) < target && !m_atEnd) {
+        m_pendingExecute = false;
+        if (!m_transaction.isActive())
+            m_transaction.start();
+        m_query->execute();
+    }
     while (int(m_rows.size()) < target && !m_atEnd) {
         if (!m_query->next()) {
             m_atEnd = true;

@@ -147,7 +147,8 @@ private:
     void execute();
     int countRows();
     // Prepares and runs a statement of the dataset with the select's and the given parameters.
-    void runStatement(TFbQuery &query, const QString &sql, const QVariantMap &extra);
+    void runStatement(TFbQuery &query, const QString &sql, const QVariantMap &extra,
+                      bool prepareOnly = false);
     void beginChange();
     void endChange();
 
@@ -183,7 +184,8 @@ private:
     TFieldSelect m_fieldSelect;
     QString m_lateSelect;
     QString m_lateCondition;
-    bool m_keepTotals = false; // set while a sort or grouping re-reads the same rows
+    bool m_pendingExecute = false; // the rows statement is prepared, and runs at the first fetch
+    bool m_keepTotals = false;     // set while a sort or grouping re-reads the same rows
     QString m_totalsSelect;
     QList<TOvColumnFilter> m_totalsFilters;
     QVariantMap m_totalsParams;
