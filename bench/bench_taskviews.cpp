@@ -6,6 +6,8 @@
 //   bare screen;
 // - the task editor opened on a task with 50 assignees and 200 comments, beside reading its
 //   row, assignees and comments with bare queries;
+// - 10,000 rows of MV_TASKS read with the list's visibility condition, beside the same rows of
+//   TASKS read bare;
 // - a filter of ten conditions applied to the list, to its first painted page, beside running
 //   the filter's SQL alone for one page;
 // - building that filter's SQL beside the same text put together by string concatenation.
