@@ -11,6 +11,7 @@
 #include "fb/FbTransaction.h"
 #include "ui/framework/OvBaseTGViewDragObject.h"
 #include "widgets/grid/OvGridColumn.h"
+#include "widgets/grid/OvGridTypes.h"
 #include "widgets/grid/OvGridView.h"
 
 #include <QDragMoveEvent>
@@ -304,10 +305,16 @@ bool TOvRAViewCtrl::acceptsDrag(const QDropEvent *event, const TOvHitInfo &hit) 
 {
     if (!event || !m_dragSource || !isActive() || hit.area != TOvHitInfo::Record || !hit.key.isValid())
         return false;
-    if (event->source() != m_dragSource &&
-        !m_dragSource->isAncestorOf(qobject_cast<QWidget *>(event->source())))
-        return false;
-    return !TOvBaseTGViewDragObject::ids(event->mimeData()).isEmpty();
+    // From the task view of the current page: the drag's own source, or the widget the keys
+    // say they come from.
+    bool fromSource = false;
+    for (QObject *o = event->source(); o && !fromSource; o = o->parent())
+        fromSource = o == m_dragSource;
+    if (!fromSource) {
+        const QString name = TOvDragKeys::sourceName(event->mimeData());
+        fromSource = !name.isEmpty() && name == m_dragSource->objectName();
+    }
+    return fromSource && !TOvBaseTGViewDragObject::ids(event->mimeData()).isEmpty();
 }
 
 void TOvRAViewCtrl::dragOver(QDragMoveEvent *event, const TOvHitInfo &hit)
