@@ -431,7 +431,10 @@ void TOvGrantViewCtrl::setGrant(int value)
     TCell focused;
     if (!commandBase(focused))
         return;
-    QList<TCell> cells = hasCellSelection() ? selectedCells() : QList<TCell>{focused};
+    const bool several = hasCellSelection();
+    if (!several && focused.shown == (value == 1 ? Allow : Deny))
+        return;
+    QList<TCell> cells = several ? selectedCells() : QList<TCell>{focused};
     cells.removeIf([this](const TCell &cell) { return isProtected(cell); });
     if (!cells.isEmpty())
         writeCells(cells, value);
