@@ -304,17 +304,28 @@ TEST_F(PanelsPermissions, SelectedCellsChangeTogetherButNeverTheProtectedGroups)
     EXPECT_EQ(after, original);
 }
 
-TEST_F(PanelsPermissions, ItsOwnPersonalGroupIsNeverOffered)
+TEST_F(PanelsPermissions, TheProtectedGroupsAreNeverOfferedAlone)
 {
-    start(TTaskDbFixture::Admin, true);
+    // The administrators' group (here also one's own personal group) and 'Unlimited'.
+    const qint64 secondAdmin = db.addUser(QStringLiteral("Second admin"));
+    db.execute(QStringLiteral("update resources set is_admin=1 where id=%1").arg(secondAdmin));
+    db.setRight(folder, secondAdmin, 4, true);
+    start(secondAdmin, true);
     focusItem(folder);
-    ASSERT_TRUE(panel.focusCell(db.dm.adminGroupId(), TOvGrantViewCtrl::RightEdit));
+    for (const qint64 group :
+         {db.dm.adminGroupId(), TOvGrantViewCtrl::UnlimitedGroupId, db.personalGroup(secondAdmin)}) {
+        ASSERT_TRUE(panel.focusCell(group, TOvGrantViewCtrl::RightEdit)) << group;
+        for (const int code : {ByParent, Grant, Revoke})
+            EXPECT_FALSE(enabled(code)) << group << " " << code;
+        const QStringList before = settings();
+        panel.setGrant(0);
+        EXPECT_EQ(settings(), before) << group;
+    }
+    // Its own group is told apart from the others.
+    ASSERT_TRUE(panel.focusCell(db.personalGroup(secondAdmin), TOvGrantViewCtrl::RightEdit));
     EXPECT_TRUE(panel.focusedCell().ownGroup);
-    for (const int code : {ByParent, Grant, Revoke})
-        EXPECT_FALSE(enabled(code)) << code;
-    const QStringList before = settings();
-    panel.setGrant(0);
-    EXPECT_EQ(settings(), before);
+    ASSERT_TRUE(panel.focusCell(db.dm.adminGroupId(), TOvGrantViewCtrl::RightEdit));
+    EXPECT_FALSE(panel.focusedCell().ownGroup);
 }
 
 // Who may set permissions: the right to set them on the item decides, not the right to edit it.

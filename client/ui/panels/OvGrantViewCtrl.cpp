@@ -110,13 +110,19 @@ QString TOvGrantViewCtrl::rightColumn(int right)
 
 QList<TOvGridColumn> TOvGrantViewCtrl::gridColumns()
 {
-    QList<TOvGridValueItem> codes;
-    const std::pair<int, const char *> pictures[] = {{DenyByParent, "emblem-unavailable"},
-                                                     {AllowByParent, "checkmark"},
-                                                     {Deny, "emblem-error"},
-                                                     {Allow, "emblem-success"}};
-    for (const auto &[code, icon] : pictures)
-        codes.append({code, codeText(code), QIcon::fromTheme(QString::fromLatin1(icon))});
+    // A setting on the item itself in colour; one taken from an ancestor greyed.
+    const QIcon allow = QIcon::fromTheme(QStringLiteral("emblem-success"));
+    const QIcon deny = QIcon::fromTheme(QStringLiteral("emblem-error"));
+    const auto inherited = [](const QIcon &icon) {
+        QIcon grey;
+        for (const int size : {16, 22, 32})
+            grey.addPixmap(icon.pixmap(size, QIcon::Disabled));
+        return grey;
+    };
+    const QList<TOvGridValueItem> codes{{DenyByParent, codeText(DenyByParent), inherited(deny)},
+                                        {AllowByParent, codeText(AllowByParent), inherited(allow)},
+                                        {Deny, codeText(Deny), deny},
+                                        {Allow, codeText(Allow), allow}};
     TOvGridColumn name;
     name.name = QStringLiteral("GVColumn_NAME");
     name.fieldName = QStringLiteral("NAME");
@@ -132,7 +138,7 @@ QList<TOvGridColumn> TOvGrantViewCtrl::gridColumns()
         column.kind = TOvCellKind::ImageCombo;
         column.valueList = codes;
         column.tag = right.right;
-        column.width = right.right == RightEditGrant ? 150 : 125;
+        column.width = right.right == RightEditGrant ? 150 : 135;
         column.allowGrouping = false;
         column.allowFiltering = false;
         column.allowSorting = false;
@@ -385,17 +391,19 @@ bool TOvGrantViewCtrl::commandBase(TCell &focused) const
 void TOvGrantViewCtrl::byParentUpdate(TOvCommandState &state) const
 {
     TCell focused;
-    state.enabled = commandBase(focused) && (focused.shown >= Deny || hasCellSelection());
+    state.enabled =
+        commandBase(focused) && (hasCellSelection() || (!isProtected(focused) && focused.shown >= Deny));
 }
 
 void TOvGrantViewCtrl::grantUpdate(TOvCommandState &state, int value) const
 {
     TCell focused;
     const int same = value == 1 ? Allow : Deny;
-    state.enabled = commandBase(focused) && (focused.shown != same || hasCellSelection());
+    state.enabled =
+        commandBase(focused) && (hasCellSelection() || (!isProtected(focused) && focused.shown != same));
 }
 
-bool TOvGrantViewCtrl::isProtected(const TCell &cell)
+bool TOvGrantViewCtrl::isProtected(const TCell &cell) const
 {
     return cell.groupId == m_dm.adminGroupId() || cell.groupId == UnlimitedGroupId || cell.ownGroup;
 }

@@ -111,8 +111,8 @@ private:
     bool commandBase(TCell &focused) const;
     void byParentUpdate(TOvCommandState &state) const;
     void grantUpdate(TOvCommandState &state, int value) const;
-    // Groups no command of the panel changes.
-    bool isProtected(const TCell &cell);
+    // Groups no command of the panel changes: the administrators', 'Unlimited' and one's own.
+    bool isProtected(const TCell &cell) const;
     // Runs the statements of the cells after checking that the item's settings of those cells
     // are still those the panel shows; true when written.
     bool writeCells(const QList<TCell> &cells, int value);

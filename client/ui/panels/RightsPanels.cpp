@@ -75,6 +75,7 @@ void TOvRightsPanels::loadAssignment(TOvTaskViewsLoader *views)
     grid->setColumns(TOvRAViewCtrl::gridColumns());
     grid->setMultiSelect(true);
     grid->setDropEnabled(true);
+    grid->setColumnAutoWidth(true);
     if (TOvDockPanel *panel = main->dockPanel(QString::fromLatin1(TFrmMain::PanelResourceAssignment))) {
         panel->setContent(grid);
         m_assignment->setDockPanel(panel);
@@ -115,6 +116,7 @@ void TOvRightsPanels::loadGrants()
     auto *grid = new TOvGridView;
     grid->setObjectName(QStringLiteral("gvGrants"));
     grid->setColumns(TOvGrantViewCtrl::gridColumns());
+    grid->setColumnAutoWidth(true);
     if (TOvDockPanel *panel = main->dockPanel(QString::fromLatin1(TFrmMain::PanelPermissions))) {
         panel->setContent(grid);
         m_grants->setDockPanel(panel);
