@@ -127,7 +127,7 @@ QList<TOvGridColumn> TOvGrantViewCtrl::gridColumns()
     name.name = QStringLiteral("GVColumn_NAME");
     name.fieldName = QStringLiteral("NAME");
     name.caption = QStringLiteral("Roles");
-    name.width = 200;
+    name.width = 140;
     name.allowGrouping = false;
     QList<TOvGridColumn> columns{name};
     for (const TRightColumn &right : RightColumns) {
