@@ -25,6 +25,7 @@
 #include "ui/panels/BottomPanels.h"
 #include "ui/panels/RightsPanels.h"
 #include "ui/reminders/ReminderCtrl.h"
+#include "ui/resources/OvRAViewCtrl.h"
 #include "ui/resources/OvResourceViewCtrl.h"
 #include "ui/resources/OvRoleViewCtrl.h"
 #include "ui/startup/OvBackgroundWork.h"
@@ -568,6 +569,8 @@ bool Tdm_prop::startupLoad()
                                        });
         m_rightsPanels = std::make_unique<TOvRightsPanels>();
         m_rightsPanels->load(views, m_taskViews.get());
+        if (TOvRAViewCtrl *assignment = m_rightsPanels->assignment())
+            assignment->setReapplyUser([this] { switchUser(m_session.currentUserId); });
         loadReminders();
         wireTaskEditors();
 
