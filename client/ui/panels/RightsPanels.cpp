@@ -95,9 +95,15 @@ void TOvRightsPanels::loadAssignment(TOvTaskViewsLoader *views)
     main->setAssignmentDragSourceHandler([ctrl](QWidget *source) { ctrl->setTaskDragSource(source); });
     if (views) {
         ctrl->setTaskSelection([views, main]() -> QList<qint64> {
-            TOvBaseTaskViewCtrl *view = views->pageView(main->currentPage());
+            const int page = main->currentPage();
+            TOvBaseTaskViewCtrl *view = views->pageView(page);
             if (!view)
                 return {};
+            // The calendar selects entries, not tasks: its focused task stands for them.
+            if (page == TFrmMain::PageCalendar) {
+                const qint64 focused = view->focusedID();
+                return focused > 0 ? QList<qint64>{focused} : QList<qint64>{};
+            }
             view->collectSelection(true);
             return view->selection();
         });
