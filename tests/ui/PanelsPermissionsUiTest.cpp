@@ -379,6 +379,25 @@ TEST_F(PanelsPermissions, ARightLostMeanwhileIsToldAndNothingIsWritten)
     EXPECT_FALSE(enabled(Grant));
 }
 
+TEST_F(PanelsPermissions, AnotherSignInReadsTheRightAgain)
+{
+    const qint64 user = db.addUser(QStringLiteral("Plain user"));
+    start(user, false);
+    focusItem(folder);
+    ASSERT_TRUE(panel.focusCell(role, TOvGrantViewCtrl::RightEdit));
+    EXPECT_FALSE(enabled(Grant));
+    // The administrator signs in on the same window.
+    db.session.currentUserId = TTaskDbFixture::Admin;
+    db.session.isAdmin = true;
+    panel.setCurrentUserId(TTaskDbFixture::Admin);
+    {
+        TOvEventBatch batch(db.bus);
+        db.bus.post(OvEventCode::UserChanged, TTaskDbFixture::Admin);
+    }
+    EXPECT_TRUE(panel.canEditGrant());
+    EXPECT_TRUE(enabled(Grant));
+}
+
 // Another administrator changed the setting after the panel read it: the panel says so, shows
 // the other change and overwrites nothing.
 struct TMeanwhileCase

@@ -208,6 +208,11 @@ void TOvGrantViewCtrl::eventReceived(const TOvEvent &event)
 void TOvGrantViewCtrl::loadTaskCaption(qint64 taskId)
 {
     TOvBaseTGViewCtrl::loadTaskCaption(taskId);
+    readItem(taskId);
+}
+
+void TOvGrantViewCtrl::readItem(qint64 taskId)
+{
     m_itemType = 0;
     m_canEditGrant = false;
     if (taskId < 0 || !isConnected())
@@ -356,6 +361,8 @@ void TOvGrantViewCtrl::beginRefresh()
     if (!refreshing()) {
         m_keptFocus = focusedCell();
         m_keptSelection = selectedCells();
+        // A change of user, role or setting may have given or taken the right to set permissions.
+        readItem(taskID());
     }
     TOvBaseTGViewCtrl::beginRefresh();
 }

@@ -105,6 +105,8 @@ public:
 
 private:
     void updateQuery();
+    // The type of the item and whether the signed-in resource may set permissions on it.
+    void readItem(qint64 taskId);
     void updateCreateColumn();
     // What every command needs: an item, the right to set permissions, a focused right cell of
     // a group other than one's own.
