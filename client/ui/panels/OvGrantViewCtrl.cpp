@@ -10,7 +10,6 @@
 #include "widgets/grid/OvGridView.h"
 #include "widgets/grid/OvViewModel.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QPalette>
