@@ -23,7 +23,9 @@
 #include "ui/main/OvViewCtrlPageTarget.h"
 #include "ui/options/FrmOptions.h"
 #include "ui/panels/BottomPanels.h"
+#include "ui/panels/RightsPanels.h"
 #include "ui/reminders/ReminderCtrl.h"
+#include "ui/resources/OvRAViewCtrl.h"
 #include "ui/resources/OvResourceViewCtrl.h"
 #include "ui/resources/OvRoleViewCtrl.h"
 #include "ui/startup/OvBackgroundWork.h"
@@ -108,6 +110,7 @@ void Tdm_prop::shutdown()
     m_resourceData.reset();
     m_filterPanels.reset();
     m_bottomPanels.reset();
+    m_rightsPanels.reset();
     m_taskViews.reset();
     m_notifyCheck.reset();
     m_customFieldsCtrl.reset();
@@ -564,6 +567,10 @@ bool Tdm_prop::startupLoad()
                                            if (m_taskEditor)
                                                m_taskEditor(taskId);
                                        });
+        m_rightsPanels = std::make_unique<TOvRightsPanels>();
+        m_rightsPanels->load(views, m_taskViews.get());
+        if (TOvRAViewCtrl *assignment = m_rightsPanels->assignment())
+            assignment->setReapplyUser([this] { switchUser(m_session.currentUserId); });
         loadReminders();
         wireTaskEditors();
 
