@@ -219,3 +219,38 @@ TEST_F(TaskListOrder, ASortKeepsTheTotalsAndARefreshAsksAgain)
     EXPECT_EQ(dataSet.summaries(sums).value(0).toLongLong(), before.toLongLong() + 50);
     EXPECT_EQ(dataSet.ensureRowCount(), rows + 1);
 }
+
+TEST_F(TaskListOrder, ColumnFiltersApplyToTheVisibleRowsOnly)
+{
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    grid.setSortColumns({{OvTaskColumns::columnName(false, QStringLiteral("NAME")), Qt::DescendingOrder}});
+    dataSet.setColumnFilters({{QStringLiteral("PRIORITY"), {300, 900}, false, false}});
+    const QString plain = QStringLiteral("NAME desc");
+    auto wanted = expected(QStringLiteral("NAME"), plain);
+    QList<std::pair<QString, qint64>> filtered;
+    for (const auto &row : wanted) {
+        const int priority = db.scalar(QStringLiteral("select priority from tasks where id = :id"),
+                                       {{QStringLiteral("id"), row.second}})
+                                 .toInt();
+        if (priority == 300 || priority == 900)
+            filtered.append(row);
+    }
+    ASSERT_FALSE(filtered.isEmpty());
+    expectSameOrder(listed(QStringLiteral("NAME")), filtered, "filtered");
+    EXPECT_EQ(dataSet.ensureRowCount(), int(filtered.size()));
+    // Grouped as well: the same rows, grouped by status.
+    grid.setGroupColumns({OvTaskColumns::columnName(false, QStringLiteral("ID_STATUS"))});
+    int grouped = 0;
+    for (const TOvGroupCount &group : dataSet.groupCounts({}))
+        grouped += group.rowCount;
+    EXPECT_EQ(grouped, int(filtered.size()));
+    QList<qint64> ids;
+    for (const auto &row : listed(QStringLiteral("NAME")))
+        ids.append(row.second);
+    QList<qint64> wantedIds;
+    for (const auto &row : filtered)
+        wantedIds.append(row.second);
+    std::sort(ids.begin(), ids.end());
+    std::sort(wantedIds.begin(), wantedIds.end());
+    EXPECT_EQ(ids, wantedIds);
+}
