@@ -69,3 +69,20 @@ QString TOvPermissions::visibilityCondition(qint64 userId, qint64 rootId, const 
                "OV_VA.access_type=5 and OV_VA.is_data=1)))")
         .arg(parentColumn, idColumn, root, QString::number(userId));
 }
+
+QString TOvPermissions::ownViewRight(qint64 userId, const QString &idColumn)
+{
+    return QStringLiteral("exists(select 1 from task_access_resource OV_VO where OV_VO.id_task=%1 and "
+                          "OV_VO.id_resource=%2 and OV_VO.access_type=5 and OV_VO.is_data=1)")
+        .arg(idColumn, QString::number(userId));
+}
+
+QString TOvPermissions::visibleParentsJoin(qint64 userId, qint64 rootId, const QString &parentColumn)
+{
+    // ROWS keeps the parents a set of their own, read before the items.
+    return QStringLiteral(
+               "join (select OV_P.ID OV_VP_ID from tasks OV_P where exists(select 1 from tasks OV_C where "
+               "OV_C.ID_PARENT=OV_P.ID) and %1 rows 1 to 2147483647) OV_VP on OV_VP.OV_VP_ID=%2")
+        .arg(visibilityCondition(userId, rootId, QStringLiteral("OV_P.ID"), QStringLiteral("OV_P.ID_PARENT")),
+             parentColumn);
+}

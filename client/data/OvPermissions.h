@@ -29,6 +29,12 @@ public:
     // up when it is below 1).
     static QString visibilityCondition(qint64 userId, qint64 rootId, const QString &idColumn,
                                        const QString &parentColumn);
+    // The same visibility split for statements over many rows of items below the root: an item
+    // is visible when it grants the view right itself (ownViewRight) and its parent is visible.
+    // visibleParentsJoin joins the visible parents, each decided once, to parentColumn; the
+    // engine reads them first and then the items of each.
+    static QString ownViewRight(qint64 userId, const QString &idColumn);
+    static QString visibleParentsJoin(qint64 userId, qint64 rootId, const QString &parentColumn);
 
 private:
     bool runCheck(const QString &sql, qint64 first, qint64 second);

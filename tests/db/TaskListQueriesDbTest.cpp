@@ -360,6 +360,22 @@ TEST_P(TaskListVisibility, EqualsTheProcedureForEveryUserAndItem)
             visibleSomewhere += r.at(1).toInt();
         }
     }
+    // The split form for many rows: the item's own right and a visible parent.
+    for (const qint64 user : {TSchemaDb::Admin, member, both, nobody}) {
+        QList<qint64> byProcedure;
+        for (const QVariantList &r : db.rows(
+                 QStringLiteral("select T.ID from tasks T where T.ID_PARENT is not null and "
+                                "(select result from sp_check_task_visibility(%1, T.ID)) = 1 order by T.ID")
+                     .arg(user)))
+            byProcedure.append(r.at(0).toLongLong());
+        QList<qint64> split;
+        for (const QVariantList &r :
+             db.rows(QStringLiteral("select T.ID from tasks T %1 where %2 order by T.ID")
+                         .arg(TOvPermissions::visibleParentsJoin(user, root, QStringLiteral("T.ID_PARENT")),
+                              TOvPermissions::ownViewRight(user, QStringLiteral("T.ID")))))
+            split.append(r.at(0).toLongLong());
+        EXPECT_EQ(split, byProcedure) << "user " << user;
+    }
     // The fixture shows both answers.
     EXPECT_GT(visibleSomewhere, 4);
     EXPECT_FALSE(db.visible(x, member)) << "an allowed item under a denied one stays hidden";

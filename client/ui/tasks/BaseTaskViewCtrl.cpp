@@ -304,11 +304,33 @@ void TOvBaseTaskViewCtrl::prepareDataSetQuestions()
         return;
     TSQLQueryData select = queryData();
     select.setOrderBy(QString());
-    set->setFieldSelect([select](const QStringList &fields) {
-        TSQLQueryData narrow = select;
+    const QString view = viewName();
+    const bool items = view.compare(QLatin1String("mv_tasks"), Qt::CaseInsensitive) == 0 &&
+                       !select.getField(QStringLiteral("ID")).isEmpty() &&
+                       !select.getField(QStringLiteral("ID_PARENT")).isEmpty();
+    const qint64 root = m_dm ? m_dm->rootTaskId() : -1;
+
+    // The questions over every row of the task list (count, sums, groups) decide the visibility
+    // of each parent once; the flags are kept off their index, which would be read anew for
+    // every parent.
+    TSQLQueryData questions = select;
+    TOvNameValueList &fixed = questions.hardWhereItems();
+    if (items && fixed.contains(QStringLiteral("TASK_VISIBILITY")) &&
+        fixed.value(QStringLiteral("task_type")) == QLatin1String("task_type=2") &&
+        fixed.value(QStringLiteral("is_delete")) == QLatin1String("is_delete=0")) {
+        fixed.setValue(QStringLiteral("is_delete"), view + QStringLiteral(".is_delete+0=0"));
+        fixed.setValue(QStringLiteral("task_type"), view + QStringLiteral(".task_type+0=2"));
+        fixed.setValue(QStringLiteral("TASK_VISIBILITY"),
+                       TOvPermissions::ownViewRight(currentUserId(), view + QStringLiteral(".ID")));
+        questions.setJoin(
+            QStringLiteral("TASK_VISIBILITY"),
+            TOvPermissions::visibleParentsJoin(currentUserId(), root, view + QStringLiteral(".ID_PARENT")));
+    }
+    set->setFieldSelect([questions](const QStringList &fields) {
+        TSQLQueryData narrow = questions;
         narrow.clearFields();
         for (const QString &field : fields) {
-            const QString code = select.getField(field);
+            const QString code = questions.getField(field);
             // A field the list does not name on its own (a "*" select): the whole select.
             if (code.isEmpty())
                 return QString();
@@ -316,10 +338,6 @@ void TOvBaseTaskViewCtrl::prepareDataSetQuestions()
         }
         return narrow.text();
     });
-    const QString view = viewName();
-    const bool items = view.compare(QLatin1String("mv_tasks"), Qt::CaseInsensitive) == 0 &&
-                       !select.getField(QStringLiteral("ID")).isEmpty() &&
-                       !select.getField(QStringLiteral("ID_PARENT")).isEmpty();
     if (!items) {
         set->setLateCondition({}, {});
         return;
@@ -327,10 +345,9 @@ void TOvBaseTaskViewCtrl::prepareDataSetQuestions()
     TSQLQueryData unchecked = select;
     unchecked.hardWhereItems().remove(QStringLiteral("TASK_VISIBILITY"));
     const QString alias = TOvQueryDataSet::LateAlias;
-    set->setLateCondition(unchecked.text(),
-                          TOvPermissions::visibilityCondition(currentUserId(), m_dm ? m_dm->rootTaskId() : -1,
-                                                              alias + QStringLiteral(".\"ID\""),
-                                                              alias + QStringLiteral(".\"ID_PARENT\"")));
+    set->setLateCondition(unchecked.text(), TOvPermissions::visibilityCondition(
+                                                currentUserId(), root, alias + QStringLiteral(".\"ID\""),
+                                                alias + QStringLiteral(".\"ID_PARENT\"")));
 }
 
 void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()
