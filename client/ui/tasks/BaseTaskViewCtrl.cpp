@@ -310,12 +310,12 @@ void TOvBaseTaskViewCtrl::prepareDataSetQuestions()
                        !select.getField(QStringLiteral("ID_PARENT")).isEmpty();
     const qint64 root = m_dm ? m_dm->rootTaskId() : -1;
 
-    // The questions over every row of the task list (count, sums, groups) decide the visibility
-    // of each parent once; the flags are kept off their index, which would be read anew for
-    // every parent.
+    // The questions over every row of the unfiltered task list (count, sums, groups) decide the
+    // visibility of each parent once; the flags are kept off their index, which would be read
+    // anew for every parent. A filter leaves few rows to check, row by row.
     TSQLQueryData questions = select;
     TOvNameValueList &fixed = questions.hardWhereItems();
-    if (items && fixed.contains(QStringLiteral("TASK_VISIBILITY")) &&
+    if (items && questions.where().isEmpty() && fixed.contains(QStringLiteral("TASK_VISIBILITY")) &&
         fixed.value(QStringLiteral("task_type")) == QLatin1String("task_type=2") &&
         fixed.value(QStringLiteral("is_delete")) == QLatin1String("is_delete=0")) {
         fixed.setValue(QStringLiteral("is_delete"), view + QStringLiteral(".is_delete+0=0"));
