@@ -1,4 +1,4 @@
-/* Orvan Planner: creation script of a new database, schema version 23.           */
+/* Orvan Planner: creation script of a new database, schema version 22.           */
 /* The script runner inserts its CONNECT statement as the tenth line, so the       */
 /* first nine lines hold only settings and comments. Before running, the creating  */
 /* code replaces the root task's name and the stored form of the administrator's   */
@@ -2854,7 +2854,7 @@ COMMIT;
 /* Initial data. The order decides the identifiers, which all stay below 1000.   */
 /* ---------------------------------------------------------------------------- */
 SET GENERATOR GEN_MAIN_ID TO 100;
-INSERT INTO DB_PROP (NAME, DATA) VALUES ('meta_version', '23');
+INSERT INTO DB_PROP (NAME, DATA) VALUES ('meta_version', '22');
 /* The root task, named after the database. */
 INSERT INTO TASKS (ID_PARENT, NAME, TASK_TYPE) VALUES (NULL, '%%DBNAME%%', 1);
 INSERT INTO RESOURCES (ID, NAME, EMAIL, IS_USER, IS_RESOURCE, PSWD) VALUES (1, 'Unassigned', '', 0, 0, '');
@@ -2894,5 +2894,5 @@ INSERT INTO EVENT_TYPES (NAME, TASK_LOG_FN) VALUES ('Task (Resource Assigned)', 
 INSERT INTO EVENT_TYPES (NAME, TASK_LOG_FN) VALUES ('Task (Resource UnAssigned)', 'unassigned');
 INSERT INTO EVENT_TYPES (NAME, TASK_LOG_FN) VALUES ('Task (Change "Comments")', 'comment');
 SET GENERATOR GEN_MAIN_ID TO 1000;
-UPDATE DB_PROP SET DATA = '23' WHERE NAME = 'meta_version';
+UPDATE DB_PROP SET DATA = '22' WHERE NAME = 'meta_version';
 COMMIT;

@@ -622,7 +622,7 @@ TEST(InitialData, RowsOfANewDatabase)
 {
     TSchemaDb db;
     EXPECT_EQ(strings(db, QStringLiteral("select name, data from db_prop")),
-              QStringList({QStringLiteral("meta_version 23")}));
+              QStringList({QStringLiteral("meta_version 22")}));
     EXPECT_EQ(
         strings(db,
                 QStringLiteral("select id, coalesce(id_parent, -1), name, task_type, coalesce(id_owner, -1), "

@@ -148,9 +148,9 @@ TEST_F(UpgradeDb, VersionOneBecomesTheSchemaOfANewDatabaseAndKeepsItsData)
     EXPECT_EQ(dialogs.busy, (QStringList{QStringLiteral("Backing up database..."),
                                          QStringLiteral("Updating database...")}));
     EXPECT_EQ(dialogs.hidden, 2);
-    EXPECT_EQ(steps, range(2, 23));
+    EXPECT_EQ(steps, range(2, 22));
     ASSERT_TRUE(dm.isConnected());
-    EXPECT_EQ(up.databaseVersion(), 23);
+    EXPECT_EQ(up.databaseVersion(), 22);
 
     // The backup of the state before the upgrade lies beside the database.
     const QFileInfo backup(up.lastBackupFile());
@@ -262,8 +262,8 @@ TEST_F(UpgradeDb, VersionEighteenConvertsNotesAndCommentsAndRunsTheLastSteps)
     TRecordingProgress progress;
     TOvDbUpgrader &up = upgrader(&progress);
     ASSERT_TRUE(up.checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(steps, range(19, 23));
-    EXPECT_EQ(up.databaseVersion(), 23);
+    EXPECT_EQ(steps, range(19, 22));
+    EXPECT_EQ(up.databaseVersion(), 22);
     EXPECT_EQ(progress.maximum, int(old.notes.size() + old.plainNotes.size() + old.comments.size()));
     dm.disconnect();
 
@@ -291,7 +291,7 @@ TEST_F(UpgradeDb, VersionEighteenConvertsNotesAndCommentsAndRunsTheLastSteps)
 TEST_F(UpgradeDb, NewerDatabaseIsRefusedUnchanged)
 {
     path = TOvTestDatabase::copyTemplate(dir.path(), QStringLiteral("newer.gdb"));
-    exec(attached(), QStringLiteral("update db_prop set data='24' where name='meta_version'"));
+    exec(attached(), QStringLiteral("update db_prop set data='23' where name='meta_version'"));
     detach();
     dm.connect(path, User, Password);
     TOvDbUpgrader &up = upgrader();
@@ -300,7 +300,7 @@ TEST_F(UpgradeDb, NewerDatabaseIsRefusedUnchanged)
     EXPECT_TRUE(saved) << "a refusal still keeps the settings";
     EXPECT_EQ(dialogs.errors, QStringList{NewerError});
     EXPECT_TRUE(dialogs.questions.isEmpty());
-    EXPECT_EQ(up.databaseVersion(), 24);
+    EXPECT_EQ(up.databaseVersion(), 23);
     EXPECT_TRUE(backups().isEmpty());
 }
 
@@ -417,7 +417,7 @@ TEST_F(UpgradeDb, FailingStepLeavesTheEarlierStepsAndTheNextStartContinues)
     dialogs.errors.clear();
     dm.connect(path, User, Password);
     EXPECT_TRUE(upgrader().checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(steps, range(10, 23));
+    EXPECT_EQ(steps, range(10, 22));
     dm.disconnect();
     expectSchemaOfANewDatabase(schema(), freshSchema());
 }
@@ -546,7 +546,7 @@ TEST_F(UpgradeDb, AnotherConnectionAsksToRetryOrAbort)
     dialogs.onRetry = [&] { other.detach(); };
     EXPECT_TRUE(upgrader().checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(dialogs.retries, QStringList{MoreConnections});
-    EXPECT_EQ(upgrader().databaseVersion(), 23);
+    EXPECT_EQ(upgrader().databaseVersion(), 22);
 }
 
 TEST_F(UpgradeDb, StrayStatementOnAViewAStepDropsStopsTheStep)

@@ -125,8 +125,8 @@ TEST_F(UpgradeServer, VersionOneBecomesTheSchemaOfANewDatabaseAndKeepsItsData)
     connect();
     TOvDbUpgrader &up = upgrader();
     ASSERT_TRUE(up.checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(up.databaseVersion(), 23);
-    EXPECT_EQ(steps.size(), 22);
+    EXPECT_EQ(up.databaseVersion(), 22);
+    EXPECT_EQ(steps.size(), 21);
     // The server wrote the backup beside the database, under the name the server knows it by.
     EXPECT_EQ(QFileInfo(up.lastBackupFile()).absolutePath(), dir.path());
     EXPECT_TRUE(QFileInfo(up.lastBackupFile()).isFile());
@@ -194,7 +194,7 @@ TEST_F(UpgradeServer, ClientInAnotherProcessMakesTheUpgradeAskRetryOrAbort)
     dialogs.onRetry = [&] { quit(*other); };
     EXPECT_TRUE(upgrader().checkVersion()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(dialogs.retries.size(), 1);
-    EXPECT_EQ(upgrader().databaseVersion(), 23);
+    EXPECT_EQ(upgrader().databaseVersion(), 22);
 }
 
 TEST_F(UpgradeServer, ClientAttachingDuringTheStepsStopsThemAtACompleteVersion)

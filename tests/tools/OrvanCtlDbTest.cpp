@@ -18,7 +18,7 @@ TEST(OrvanCtl, CreateThenInfo)
 
     const TOrvanCtlRun info = runOrvanCtl({QStringLiteral("info"), path});
     ASSERT_EQ(info.code, 0) << info.err.toStdString();
-    EXPECT_TRUE(info.out.contains(QStringLiteral("Schema version:  23"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Schema version:  22"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Page size:       16384")));
     EXPECT_TRUE(info.out.contains(QStringLiteral("Tasks:           1"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Resources:       2"))) << info.out.toStdString();

@@ -38,11 +38,11 @@ TEST(OrvanCtlUpgrade, BacksUpThenUpgradesStepByStepAndThenHasNothingToDo)
     const QString path = OvUpgradeFixture::copyVersion1(dir.path());
     const TOrvanCtlRun run = runOrvanCtl({QStringLiteral("upgrade"), path});
     ASSERT_EQ(run.code, 0) << run.err.toStdString() << run.out.toStdString();
-    for (int version = 2; version <= 23; ++version)
+    for (int version = 2; version <= 22; ++version)
         EXPECT_TRUE(run.out.contains(QStringLiteral("  Step to version %1\n").arg(version))) << version;
     EXPECT_LT(run.out.indexOf(QLatin1String("Backing up database...")),
               run.out.indexOf(QLatin1String("Step to")));
-    EXPECT_TRUE(run.out.contains(QLatin1String("The database is at schema version 23.")));
+    EXPECT_TRUE(run.out.contains(QLatin1String("The database is at schema version 22.")));
     EXPECT_EQ(backupsIn(dir.path()).size(), 1);
 
     const TOrvanCtlRun again = runOrvanCtl({QStringLiteral("upgrade"), path});
@@ -58,7 +58,7 @@ TEST(OrvanCtlUpgrade, RefusesWithTheReason)
         const char *version;
         const char *reason;
     } cases[] = {
-        {"24", "newer than this program's 23"},
+        {"23", "newer than this program's 22"},
         {"abc", "is not a version number"},
         {"", "is not a version number"},
     };

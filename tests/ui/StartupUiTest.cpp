@@ -282,8 +282,8 @@ TEST_F(StartupUiTest, AVersionOneDatabaseIsUpgradedWithoutAnnouncingItFirst)
     EXPECT_TRUE(m_dialogs.questions.first().startsWith(QStringLiteral("Database has older version")));
     EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
     // Every step is shown while it runs.
-    EXPECT_TRUE(m_dialogs.busy.contains(QStringLiteral("Updating database...\nVersion 2 of 23")));
-    EXPECT_TRUE(m_dialogs.busy.contains(QStringLiteral("Updating database...\nVersion 23 of 23")));
+    EXPECT_TRUE(m_dialogs.busy.contains(QStringLiteral("Updating database...\nVersion 2 of 22")));
+    EXPECT_TRUE(m_dialogs.busy.contains(QStringLiteral("Updating database...\nVersion 22 of 22")));
     EXPECT_EQ(m_dialogs.busyDepth, 0);
     // The event procedure does not exist before version 2: asking for it would have failed and
     // been logged.
@@ -293,7 +293,7 @@ TEST_F(StartupUiTest, AVersionOneDatabaseIsUpgradedWithoutAnnouncingItFirst)
     EXPECT_TRUE(m_db->isConnected());
     m_db->disconnect();
     EXPECT_EQ(scalar(old, QStringLiteral("select data from db_prop where name='meta_version'")).toString(),
-              QStringLiteral("23"));
+              QStringLiteral("22"));
 }
 
 struct TVersionCase
@@ -326,7 +326,7 @@ TEST_P(StartupVersionUiTest, ADatabaseOfAnotherVersionIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, StartupVersionUiTest,
-    ::testing::Values(TVersionCase{"Newer", "24", true,
+    ::testing::Values(TVersionCase{"Newer", "23", true,
                                    "The Database has newer version than client application."},
                       TVersionCase{"OlderDeclined", "21", false, "Database has older version than client"}),
     [](const auto &info) { return std::string(info.param.label); });
