@@ -1,6 +1,8 @@
 // The filter model: buildWhere of a work filter with every condition kind, beside the same SQL
-// text put together by plain string concatenation; saving and loading a filter document with
-// 50 presets, beside serialising and parsing a document of the same size with QDomDocument.
+// text put together by plain string concatenation: built again unchanged, after one keystroke
+// in the name condition (automatic applying builds on every one), and after every condition
+// changed (a preset applied); saving and loading a filter document with 50 presets, beside
+// serialising and parsing a document of the same size with QDomDocument.
 #include "bench/OvBenchRatio.h"
 #include "domain/filter/OvFilter.h"
 #include "domain/filter/OvFilterConditions.h"
@@ -79,8 +81,9 @@ struct TFilter
     }
 };
 
-// The same text written out by hand (the clock stands on Tuesday 2024-03-05).
-QString concatenatedWhere()
+// The same text written out by hand (the clock stands on Tuesday 2024-03-05); `name` is the
+// name condition's text as it goes into the SQL.
+QString concatenatedWhere(const QString &name = QStringLiteral("O''NEIL"))
 {
     const QString today = QStringLiteral("2024-03-05");
     const QString weekBegin = QStringLiteral("'2024-03-04 00:00:00'");
@@ -92,7 +95,7 @@ QString concatenatedWhere()
         else
             w = QString(QLatin1Char('(')) + w + QStringLiteral(") and (") + s + QLatin1Char(')');
     };
-    add(QStringLiteral("Upper(name) like '%O''NEIL%'"));
+    add(QStringLiteral("Upper(name) like '%") + name + QStringLiteral("%'"));
     add(QStringLiteral("task_number=") + QString::number(42));
     add(QStringLiteral("(id_status in (10,12,14,16)) or (id_status is null)"));
     add(QStringLiteral("(priority in (900)) or (priority is null)"));
@@ -133,6 +136,43 @@ void BM_BuildWhere_Baseline(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(concatenatedWhere());
+}
+
+// The name condition's text changes before every build, as typing does.
+void BM_BuildWhereAfterKeystroke_Model(benchmark::State &state)
+{
+    TFilter filter;
+    auto *name = dynamic_cast<TOvFilterCondition_String *>(
+        filter.manager.workItem().findCondition(QStringLiteral("TaskName")));
+    const QString texts[2] = {QStringLiteral("o'neil"), QStringLiteral("o'neal")};
+    int i = 0;
+    QString where;
+    for (auto _ : state) {
+        name->setStrValue(texts[++i % 2]);
+        benchmark::DoNotOptimize(where = filter.manager.getWhere());
+    }
+    if (where != concatenatedWhere(i % 2 ? QStringLiteral("O''NEAL") : QStringLiteral("O''NEIL")))
+        state.SkipWithError("the model and the hand-written text differ");
+}
+
+// Every condition changes before every build, as when a preset is applied: no text is
+// left from the build before.
+void BM_BuildWhereAllChanged_Model(benchmark::State &state)
+{
+    TFilter filter;
+    TOvFilterItem &work = filter.manager.workItem();
+    QString where;
+    for (auto _ : state) {
+        filter.manager.beginUpdate();
+        for (int c = 0; c < work.conditionCount(); ++c) {
+            work.conditionAt(c)->setActive(false);
+            work.conditionAt(c)->setActive(true);
+        }
+        filter.manager.endUpdate();
+        benchmark::DoNotOptimize(where = filter.manager.getWhere());
+    }
+    if (where != concatenatedWhere())
+        state.SkipWithError("the model and the hand-written text differ");
 }
 
 std::unique_ptr<TFilter> withPresets(int count)
@@ -181,6 +221,8 @@ void BM_LoadDocument50_Baseline(benchmark::State &state)
 
 BENCHMARK(BM_BuildWhere_Model)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildWhere_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildWhereAfterKeystroke_Model)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildWhereAllChanged_Model)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveDocument50_Model)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveDocument50_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadDocument50_Model)->Unit(benchmark::kMicrosecond);
@@ -193,6 +235,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // The date kinds are computed from a fixed day so that the hand-written text matches.
     TOvFixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
-    TOvRatioReporter reporter;
+    TOvRatioReporter reporter(
+        {{"BM_BuildWhere_Model", "BM_BuildWhere_Baseline", "BM_BuildWhere"},
+         {"BM_BuildWhereAfterKeystroke_Model", "BM_BuildWhere_Baseline", "BM_BuildWhereAfterKeystroke"},
+         {"BM_BuildWhereAllChanged_Model", "BM_BuildWhere_Baseline", "BM_BuildWhereAllChanged"},
+         {"BM_SaveDocument50_Model", "BM_SaveDocument50_Baseline", "BM_SaveDocument50"},
+         {"BM_LoadDocument50_Model", "BM_LoadDocument50_Baseline", "BM_LoadDocument50"}});
     return OvRunBenchmarks(argc, argv, reporter);
 }

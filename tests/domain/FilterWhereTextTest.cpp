@@ -229,4 +229,99 @@ TEST_P(FilterWhereTextTest, WholeWhereTextStaysTheSame)
 INSTANTIATE_TEST_SUITE_P(Filters, FilterWhereTextTest, ::testing::ValuesIn(WhereCases),
                          [](const auto &info) { return "Case" + std::to_string(info.index); });
 
+// A condition's text is kept between builds; every change, and the next day for the relative
+// date kinds, must give the new text.
+struct TChangeCase
+{
+    const char *label;
+    const char *name;
+    std::function<void(TOvFilterCondition &)> before;
+    std::function<void(TOvFilterCondition &, TWhereFilter &)> change;
+    const char *expected;
+};
+
+template <typename T> std::function<void(TOvFilterCondition &)> on(std::function<void(T &)> f)
+{
+    return [f](TOvFilterCondition &c) { f(dynamic_cast<T &>(c)); };
+}
+
+template <typename T>
+std::function<void(TOvFilterCondition &, TWhereFilter &)> then(std::function<void(T &)> f)
+{
+    return [f](TOvFilterCondition &c, TWhereFilter &) { f(dynamic_cast<T &>(c)); };
+}
+
+using S = TOvFilterCondition_String;
+using I = TOvFilterCondition_Integer;
+using A = TOvFilterCondition_Array;
+using D = TOvFilterCondition_Date;
+using D3 = TOvFilterCondition_Date3;
+
+const TChangeCase ChangeCases[] = {
+    {"string value", "TaskName", on<S>([](S &c) { c.setStrValue(QStringLiteral("a")); }),
+     then<S>([](S &c) { c.setStrValue(QStringLiteral("ab")); }), "Upper(name) like '%AB%'"},
+    {"integer value", "TaskNumber", on<I>([](I &c) {
+         c.setIntValue(1);
+         c.setIsNull(false);
+     }),
+     then<I>([](I &c) { c.setIntValue(2); }), "task_number=2"},
+    {"list value added", "Status", on<A>([](A &c) { c.addValue(QStringLiteral("1")); }),
+     then<A>([](A &c) { c.addValue(QStringLiteral("2")); }), "(id_status in (1,2)) or (id_status is null)"},
+    {"list value removed", "Status", on<A>([](A &c) {
+         c.setValues({QStringLiteral("1"), QStringLiteral("2")});
+     }),
+     then<A>([](A &c) { c.removeValue(QStringLiteral("1")); }), "(id_status in (2)) or (id_status is null)"},
+    {"empty ones left out", "Status", on<A>([](A &c) { c.addValue(QStringLiteral("1")); }),
+     then<A>([](A &c) { c.setShowNull(false); }), "id_status in (1)"},
+    {"date kind", "DateCreated", on<D>([](D &c) { c.setDateRangeKind(TKind::Today); }),
+     then<D>([](D &c) { c.setDateRangeKind(TKind::Tomorrow); }),
+     "CREATED_DATE between '2024-03-06 00:00:00' and '2024-03-06 23:59:59'"},
+    {"the next day", "DateCreated", on<D>([](D &c) { c.setDateRangeKind(TKind::Today); }),
+     [](TOvFilterCondition &, TWhereFilter &f) { f.clock.set(QDateTime(QDate(2024, 3, 6), QTime(0, 0, 1))); },
+     "CREATED_DATE between '2024-03-06 00:00:00' and '2024-03-06 23:59:59'"},
+    {"one day moved", "DateModified", on<D>([](D &c) {
+         c.setCustomDateOne(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+         c.setDateRangeKind(TKind::Less);
+     }),
+     then<D>([](D &c) { c.setCustomDateOne(QDateTime(QDate(2024, 1, 2), QTime(0, 0))); }),
+     "LAST_MODIFIED_DATE<'2024-01-02 00:00:00'"},
+    {"tasks without dates", "DateRange", on<D3>([](D3 &c) { c.setDateRangeKind(TKind::Today); }),
+     then<D3>([](D3 &c) {
+         c.setShowTasksWithoutDates(false);
+         c.setFilterDateApplyScope(TOvFilterCondition_Date3::DueDateOnly);
+     }),
+     "due_date between '2024-03-05 00:00:00' and '2024-03-05 23:59:59'"},
+    {"column", "id_parent", on<I>([](I &c) {
+         c.setIntValue(5);
+         c.setIsNull(false);
+     }),
+     then<I>([](I &c) { c.setFieldName(0, QStringLiteral("ID_PARENT")); }), "ID_PARENT=5"},
+    {"reset", "TaskName", on<S>([](S &c) { c.setStrValue(QStringLiteral("a")); }),
+     then<S>([](S &c) { c.reset(); }), ""},
+    {"switched off", "TaskName", on<S>([](S &c) { c.setStrValue(QStringLiteral("a")); }),
+     then<S>([](S &c) { c.setActive(false); }), ""},
+};
+
+class FilterTextChangeTest : public ::testing::TestWithParam<TChangeCase>
+{
+};
+
+TEST_P(FilterTextChangeTest, EveryChangeGivesTheNewText)
+{
+    const TChangeCase &c = GetParam();
+    TWhereFilter filter;
+    TOvFilterCondition *condition = filter.manager.workItem().createCondition(
+        QString::fromLatin1(c.name),
+        QString::fromLatin1(std::string_view(c.name) == "id_parent" ? "TOvFilterCondition_Integer" : ""));
+    ASSERT_TRUE(condition) << c.label;
+    c.before(*condition);
+    const QString first = condition->getSQL();
+    EXPECT_FALSE(first.isEmpty()) << c.label;
+    c.change(*condition, filter);
+    EXPECT_EQ(condition->getSQL().toStdString(), std::string(c.expected)) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FilterTextChangeTest, ::testing::ValuesIn(ChangeCases),
+                         [](const auto &info) { return "Case" + std::to_string(info.index); });
+
 } // namespace
