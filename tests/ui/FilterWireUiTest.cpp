@@ -208,15 +208,25 @@ TEST_F(FilterWire, AColumnHeaderPickNarrowsTheListAndAllResetsIt)
         for (int i = 0; i < popup->list()->count(); ++i) {
             QListWidgetItem *item = popup->list()->item(i);
             offered << item->text();
+            // The levels show the pictures of the priority column (Normal has none there).
+            if (i > 0 && item->text() != QLatin1String("Normal")) {
+                EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+            }
             item->setCheckState(texts.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
         }
         EXPECT_EQ(offered.value(0), QStringLiteral("(All)"));
         popup->okButton()->click();
         delete popup;
     };
+    EXPECT_TRUE(grid->outerFilteredFields().isEmpty());
     pick({QStringLiteral("High")});
     EXPECT_EQ(listedIds(list()), sorted({report, invoice}));
     EXPECT_TRUE(grid->columnFilters().isEmpty()) << "the database filters, not the loaded rows";
+    // The header shows the filter; the panel's Name row narrows no column.
+    EXPECT_EQ(grid->outerFilteredFields(), QStringList{QStringLiteral("PRIORITY")});
+    setRow(TFrmMain::PageTaskList, "Name", QStringLiteral("report"));
+    EXPECT_EQ(grid->outerFilteredFields(), QStringList{QStringLiteral("PRIORITY")});
+    setRow(TFrmMain::PageTaskList, "Name", QString());
 
     // A second pick adds to the first; "(All)" lifts the condition.
     pick({QStringLiteral("Low")});
@@ -227,6 +237,7 @@ TEST_F(FilterWire, AColumnHeaderPickNarrowsTheListAndAllResetsIt)
     EXPECT_EQ(listedIds(list()), QList<qint64>{draft});
     pick({QStringLiteral("(All)")});
     EXPECT_EQ(listedIds(list()), sorted({report, draft, invoice}));
+    EXPECT_TRUE(grid->outerFilteredFields().isEmpty());
     EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
 }
 

@@ -4,11 +4,13 @@
 #include "data/dm_dm_u.h"
 #include "domain/customfields/CustomFields.h"
 #include "domain/filter/OvFilterConditions.h"
+#include "domain/workflow/OvWorkflow.h"
 #include "fb/FbQuery.h"
 #include "shared/OvError.h"
 #include "ui/editors/FrmBaseEdit.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
@@ -247,11 +249,20 @@ void TORPFilterCtrl::fillEditorLists(TOvFilterVGridEditorCtrl &editor)
             break;
         }
         if (!sql.isEmpty()) {
+            // Statuses show their pictures, as the status column does.
+            const bool pictures = tag == C::CodeStatus && m_statuses && !m_statuses->images().isEmpty();
             TFbQuery query(m_dm.tr_r());
             query.execute(sql);
             while (query.next()) {
                 const QString value = query.value(0).toString();
-                object.addItem(value, query.value(1).toString(), remembered.contains(value));
+                const int image = pictures ? m_statuses->imageIndexOf(value.toLongLong()) : -1;
+                object.addItem(value, query.value(1).toString(), remembered.contains(value), image);
+            }
+            if (pictures) {
+                QList<QIcon> images;
+                for (const QImage &picture : m_statuses->images())
+                    images.append(QIcon(QPixmap::fromImage(picture)));
+                object.setImages(images);
             }
         } else if (tag == C::CodePriority) {
             const QList<std::pair<const char *, const char *>> levels = {
@@ -299,6 +310,7 @@ void TORPFilterCtrl::handleEvent(const TOvEvent &event)
         m_grid.loadFromFilter();
         m_presets.refresh();
         save();
+        Q_EMIT workFilterChanged();
         break;
     case OvEventCode::FilterPresetsChanged:
         m_presets.refresh();
@@ -309,6 +321,7 @@ void TORPFilterCtrl::handleEvent(const TOvEvent &event)
     case OvEventCode::CustomFieldDeleted:
         m_config.registerCustomFieldKinds();
         m_grid.loadFromFilter();
+        Q_EMIT workFilterChanged();
         break;
     default:
         break;
