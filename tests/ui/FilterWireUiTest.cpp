@@ -178,6 +178,7 @@ TEST_F(FilterWire, APresetIsSavedAndAppliedFromThePicker)
     ASSERT_NE(picker, nullptr);
     ASSERT_EQ(picker->count(), 1);
     EXPECT_EQ(picker->itemText(0), QStringLiteral("Invoices"));
+    EXPECT_TRUE(picker->isEnabled()) << "the user picks presets with it";
 
     action("ActionTaskListFilter_Clear")->trigger();
     EXPECT_EQ(listedIds(list()), sorted({report, draft, invoice}));
@@ -189,6 +190,7 @@ TEST_F(FilterWire, APresetIsSavedAndAppliedFromThePicker)
     QComboBox *treePicker = main.filterPicker(TFrmMain::PageTaskTree);
     ASSERT_NE(treePicker, nullptr);
     EXPECT_EQ(treePicker->count(), 1);
+    EXPECT_TRUE(treePicker->isEnabled());
     const int stored = db.scalar(QStringLiteral("select count(*) from filters")).toInt();
     EXPECT_GE(stored, 1);
 }
