@@ -9,6 +9,8 @@
 #include "domain/settings/Settings.h"
 #include "ui/customfields/CustomFieldsCommand.h"
 #include "ui/filters/FilterPanelsLoader.h"
+#include "ui/filters/FrmEditDateFilter.h"
+#include "ui/filters/FrmEditFilterCheckList.h"
 #include "ui/filters/ORPFilterCtrl.h"
 #include "ui/filters/OvFilterPanelBinding.h"
 #include "ui/framework/GridViewCtrlHelper.h"
@@ -23,9 +25,11 @@
 #include "widgets/propertygrid/OvPropertyGrid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,7 +59,7 @@ QList<qint64> listedIds(TOvBaseTaskViewCtrl &view)
 // A database with a few tasks, and the program started on it up to the loaded main window.
 class FilterWire : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -242,6 +246,133 @@ TEST_F(FilterWire, AColumnHeaderPickNarrowsTheListAndAllResetsIt)
     EXPECT_TRUE(grid->outerFilteredFields().isEmpty());
     EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
 }
+
+// Each row kind of the panel, set as a person sets it; the list then holds exactly the tasks
+// that the filter's own SQL selects from the view.
+struct TRowCase
+{
+    const char *label;
+    const char *row;
+    // Types into the row (null: the row's pop-up is used).
+    std::function<QVariant(FilterWire &)> typed;
+    // Drives the row's pop-up.
+    std::function<void(TFrmBaseEdit &)> popup;
+    // Whether the case selects some but not all of the three tasks.
+    bool narrows;
+};
+
+void checkItem(TFrmBaseEdit &form, const char *text)
+{
+    auto &list = static_cast<TFrmEditFilterCheckList &>(form);
+    const auto found = list.list()->findItems(QString::fromLatin1(text), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text;
+    found.first()->setCheckState(Qt::Checked);
+}
+
+void relative(TFrmBaseEdit &form, int index)
+{
+    auto &date = static_cast<TFrmEditDateFilter &>(form);
+    date.modeButton(1)->setChecked(true);
+    date.relativeCombo()->setCurrentIndex(index);
+}
+
+class FilterWireRows : public FilterWire, public ::testing::WithParamInterface<TRowCase>
+{
+protected:
+    // Statuses, owners, assignees and due dates that tell the three tasks apart.
+    void SetUp() override
+    {
+        FilterWire::SetUp();
+        db.execute(QStringLiteral("update resources set department = 'Sales' where id = 5001"));
+        db.execute(QStringLiteral("update tasks set id_owner = 5001 where id = :id"),
+                   {{QStringLiteral("id"), draft}});
+        db.execute(QStringLiteral("insert into assignments (id_task, id_resource) values (:id, 5001)"),
+                   {{QStringLiteral("id"), invoice}});
+        db.execute(
+            QStringLiteral("update tasks set id_status = (select first 1 id from statuses where name = "
+                           "'In Progress') where id = :id"),
+            {{QStringLiteral("id"), invoice}});
+        db.execute(QStringLiteral(
+                       "update tasks set due_date = current_date + 1, is_have_duedate = 1 where id = :id"),
+                   {{QStringLiteral("id"), report}});
+    }
+
+    // The view's tasks that the WHERE selects, as the task list reads them.
+    QList<qint64> selectedBy(const QString &where)
+    {
+        QList<qint64> ids;
+        TFbQuery query(m_dm->tr_r());
+        query.execute(
+            QStringLiteral("select id from mv_tasks where is_delete=0 and task_type=2 and (%1)").arg(where));
+        while (query.next())
+            ids.append(query.value(0).toLongLong());
+        return sorted(ids);
+    }
+};
+
+TEST_P(FilterWireRows, TheListShowsWhatTheFiltersSqlSelects)
+{
+    const TRowCase &c = GetParam();
+    loaded(TTaskDbFixture::Admin);
+    TORPFilterCtrl &ctrl = filter();
+    bool opened = false;
+    ctrl.setPopupRunner([&](const QString &formClass, IOvDataObjectToString &object, int, QWidget *) {
+        TFrmBaseEdit *form = ctrl.popupForms().form(formClass);
+        if (!form || !c.popup)
+            return false;
+        opened = true;
+        form->loadObject(&object);
+        c.popup(*form);
+        form->executeOk();
+        return form->result() == QDialog::Accepted;
+    });
+    if (c.typed) {
+        setRow(TFrmMain::PageTaskList, c.row, c.typed(*this));
+    } else {
+        TOvPropertyGrid *grid = m_prop->filterPanels()->binding()->grid(TFrmMain::PageTaskList);
+        ASSERT_TRUE(
+            ctrl.gridCtrl().openRowEditor(grid->objectName() + QLatin1Char('_') + QLatin1String(c.row)))
+            << c.label;
+        EXPECT_TRUE(opened) << c.label;
+    }
+    // Automatic applying is on after loading: the list has followed already.
+    const QString where = ctrl.manager().getWhere();
+    ASSERT_FALSE(where.isEmpty()) << c.label;
+    const QList<qint64> expected = selectedBy(where);
+    EXPECT_EQ(listedIds(list()), expected) << c.label << "\n" << where.toStdString();
+    if (c.narrows) {
+        EXPECT_FALSE(expected.isEmpty()) << c.label;
+        EXPECT_LT(expected.size(), 3) << c.label;
+    }
+    EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
+}
+
+const TRowCase RowCases[] = {
+    {"name", "Name", [](FilterWire &) { return QVariant(QStringLiteral("report")); }, {}, true},
+    {"task number",
+     "ID",
+     [](FilterWire &f) { return QVariant(f.db.column(f.draft, "task_number").toInt()); },
+     {},
+     true},
+    {"status", "Status", {}, [](TFrmBaseEdit &form) { checkItem(form, "In Progress"); }, true},
+    {"priority", "Priority", {}, [](TFrmBaseEdit &form) { checkItem(form, "High"); }, true},
+    {"owner", "Owner", {}, [](TFrmBaseEdit &form) { checkItem(form, "Zoe"); }, true},
+    {"assignment", "Assignment", {}, [](TFrmBaseEdit &form) { checkItem(form, "Zoe"); }, true},
+    {"department", "Department", {}, [](TFrmBaseEdit &form) { checkItem(form, "Sales"); }, true},
+    {"due date tomorrow",
+     "DateRange",
+     {},
+     [](TFrmBaseEdit &form) {
+         relative(form, 2);
+         static_cast<TFrmEditDateFilter &>(form).showEmptyBox()->setChecked(false);
+     },
+     true},
+    {"created today", "DateCreated", {}, [](TFrmBaseEdit &form) { relative(form, 1); }, false},
+    {"modified last year", "DateModified", {}, [](TFrmBaseEdit &form) { relative(form, 5); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FilterWireRows, ::testing::ValuesIn(RowCases),
+                         [](const auto &info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(FilterWire, TheFolderPanelSetsTheSameFilter)
 {
