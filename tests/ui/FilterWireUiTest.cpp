@@ -5,9 +5,13 @@
 #include "tests/ui/TaskTestSupport.h"
 
 #include "data/PasswordHash.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
 #include "domain/filter/OvFilterConditions.h"
 #include "domain/settings/Settings.h"
 #include "ui/customfields/CustomFieldsCommand.h"
+#include "ui/customfields/FrmCustomFieldsEdit.h"
+#include "ui/customfields/FrmEditCustomFieldOne.h"
 #include "ui/filters/FilterPanelsLoader.h"
 #include "ui/filters/FrmEditDateFilter.h"
 #include "ui/filters/FrmEditFilterCheckList.h"
@@ -27,6 +31,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -373,6 +378,58 @@ const TRowCase RowCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, FilterWireRows, ::testing::ValuesIn(RowCases),
                          [](const auto &info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(FilterWire, ACustomFieldOfEachTypeMadeInTheDialogsBecomesAColumnAndAFilterRow)
+{
+    loaded(TTaskDbFixture::Admin);
+    TOvCustomFieldsCommand *command = m_prop->filterPanels()->customFieldsCommand();
+    ASSERT_NE(command, nullptr);
+    const int kinds = 7;
+    command->setDialog([&](TCustomFieldsDataObject &copy) {
+        TCustomFieldsEditDataObject data;
+        data.copy = &copy;
+        TFrmCustomFieldsEdit dialog(*m_dm, m_dialogs);
+        int next = 0;
+        dialog.setFieldDialog([&](TCustomFieldsDataObjectItem &item) {
+            TCustomFieldOneDataObject one;
+            one.item = item;
+            TFrmEditCustomFieldOne editor(*m_dm, m_dialogs);
+            editor.loadObject(&one);
+            editor.titleEdit()->setText(QStringLiteral("Field %1").arg(next));
+            editor.typeCombo()->setCurrentIndex(next++);
+            editor.executeOk();
+            item = one.item;
+            return editor.result() == QDialog::Accepted;
+        });
+        dialog.loadObject(&data);
+        for (int i = 0; i < kinds; ++i)
+            dialog.newField();
+        dialog.executeOk();
+        return dialog.result() == QDialog::Accepted;
+    });
+    action("ActionCutomFiledsEdit")->trigger();
+    ASSERT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
+
+    const TCFManager &fields = m_prop->customFieldsCtrl()->manager();
+    ASSERT_EQ(fields.fieldCount(), kinds);
+    TOvGridView *grid = list().gridHelper().grid();
+    TOvPropertyGrid *panel = m_prop->filterPanels()->binding()->grid(TFrmMain::PageTaskList);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < fields.fieldCount(); ++i) {
+        const TCFField *field = fields.fieldAt(i);
+        SCOPED_TRACE(field->title().toStdString());
+        EXPECT_EQ(field->kind(), i);
+        EXPECT_TRUE(grid->hasColumn(QStringLiteral("GVColumn_CF_") + field->id()));
+        const QString row = panel->objectName() + QStringLiteral("_CFID_") + field->id();
+        ASSERT_TRUE(panel->gridModel()->contains(row));
+        EXPECT_TRUE(panel->gridModel()->isRowVisible(row));
+        EXPECT_EQ(panel->gridModel()->caption(row), field->title());
+    }
+    // The list reads the new columns from the database without an error.
+    EXPECT_EQ(listedIds(list()), sorted({report, draft, invoice}));
+    EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
+}
 
 TEST_F(FilterWire, TheFolderPanelSetsTheSameFilter)
 {
