@@ -428,6 +428,23 @@ TEST_F(FilterWire, ACustomFieldOfEachTypeMadeInTheDialogsBecomesAColumnAndAFilte
     }
     // The list reads the new columns from the database without an error.
     EXPECT_EQ(listedIds(list()), sorted({report, draft, invoice}));
+
+    // The date field's header filter sets the field's condition: no task has a value yet.
+    const TCFField *date = fields.fieldAt(cfkDate);
+    grid->openColumnFilter(QStringLiteral("GVColumn_CF_") + date->id());
+    auto *popup = grid->findChild<TOvFilterPopup *>();
+    ASSERT_NE(popup, nullptr);
+    const auto today = popup->list()->findItems(QStringLiteral("Today"), Qt::MatchExactly);
+    ASSERT_EQ(today.size(), 1);
+    today.first()->setCheckState(Qt::Checked);
+    popup->okButton()->click();
+    delete popup;
+    auto *condition = dynamic_cast<TOvFilterCondition_Date *>(
+        filter().manager().workItem().findCondition(QStringLiteral("Condition_CFID_") + date->id()));
+    ASSERT_NE(condition, nullptr);
+    EXPECT_EQ(condition->dateRangeKind(), int(TOvFilterCondition_Date::Today));
+    EXPECT_EQ(grid->outerFilteredFields(), QStringList{QStringLiteral("CF_") + date->id()});
+    EXPECT_TRUE(listedIds(list()).isEmpty());
     EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
 }
 

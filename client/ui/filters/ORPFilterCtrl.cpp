@@ -169,7 +169,41 @@ void TORPFilterCtrl::setCustomFieldManager(TCFManager *manager)
     m_config.setCustomFields(m_customFieldSource.get());
     m_config.registerCustomFieldKinds();
     m_grid.setCustomFieldManager(manager);
+    bindCustomFieldColumns();
     m_grid.loadFromFilter();
+}
+
+void TORPFilterCtrl::bindCustomFieldColumns()
+{
+    const QString prefix = QStringLiteral("CF_");
+    QStringList bound;
+    for (const TOvFilterGridPopupListItem &item : m_columnFilters.items())
+        if (item.column.startsWith(prefix, Qt::CaseInsensitive))
+            bound.append(item.column);
+    for (const QString &column : std::as_const(bound))
+        m_columnFilters.unbindColumn(column);
+    if (!m_customFields)
+        return;
+    // The list columns of filterable date, date-and-time and list fields filter through the
+    // field's condition, as the standard columns do.
+    for (int i = 0; i < m_customFields->fieldCount(); ++i) {
+        const TCFField *field = m_customFields->fieldAt(i);
+        bool numeric = false;
+        field->numericId(&numeric);
+        if (!numeric || !field->filtering())
+            continue;
+        QString classKey;
+        if (field->kind() == cfkDate)
+            classKey = QStringLiteral("TOvFilterCondition_DateOnly");
+        else if (field->kind() == cfkDateTime)
+            classKey = QStringLiteral("TOvFilterCondition_Date");
+        else if (field->kind() == cfkList)
+            classKey = QStringLiteral("TOvFilterCondition_Array");
+        else
+            continue;
+        m_columnFilters.bindColumn(prefix + field->id(),
+                                   TOvFilterStandardConfig::CustomFieldPrefix + field->id(), classKey);
+    }
 }
 
 void TORPFilterCtrl::setTaskView(const QString &viewName, TViewSink sink)
@@ -320,6 +354,7 @@ void TORPFilterCtrl::handleEvent(const TOvEvent &event)
     case OvEventCode::CustomFieldChanged:
     case OvEventCode::CustomFieldDeleted:
         m_config.registerCustomFieldKinds();
+        bindCustomFieldColumns();
         m_grid.loadFromFilter();
         Q_EMIT workFilterChanged();
         break;

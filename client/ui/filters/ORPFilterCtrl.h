@@ -73,6 +73,9 @@ Q_SIGNALS:
 
 private:
     void handleEvent(const TOvEvent &event);
+    // The header filters of the custom field columns, bound again after every change of the
+    // definitions.
+    void bindCustomFieldColumns();
     bool runPopup(const QString &formClass, IOvDataObjectToString &object, int rowTag, QWidget *anchor);
 
     Tdm_db &m_dm;
