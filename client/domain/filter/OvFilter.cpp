@@ -63,7 +63,20 @@ quint64 nextConditionRevision()
     return ++counter;
 }
 
+// The day of the WHERE being built; invalid outside a build.
+QDate &buildDay()
+{
+    static QDate day;
+    return day;
+}
+
 } // namespace
+
+QDate TOvFilterCondition::today()
+{
+    const QDate day = buildDay();
+    return day.isValid() ? day : TOvClock::currentDate();
+}
 
 TOvFilterCondition::TOvFilterCondition() : m_revision(nextConditionRevision())
 {
@@ -80,7 +93,7 @@ QString TOvFilterCondition::getSQL() const
 {
     if (isEmpty() || !m_active)
         return {};
-    const QDate today = dependsOnToday() ? TOvClock::currentDate() : QDate();
+    const QDate today = dependsOnToday() ? TOvFilterCondition::today() : QDate();
     if (m_sqlRevision != m_revision || m_sqlDay != today) {
         m_sql = buildSQL();
         m_sqlRevision = m_revision;
@@ -451,15 +464,19 @@ QString TOvFilterItem::buildWhere()
     {
         TOvFilterManager *manager;
         bool previous;
-        explicit TBuildingFlag(TOvFilterManager *m) : manager(m), previous(m && m->m_buildingWhere)
+        QDate previousDay;
+        explicit TBuildingFlag(TOvFilterManager *m)
+            : manager(m), previous(m && m->m_buildingWhere), previousDay(buildDay())
         {
             if (manager)
                 manager->m_buildingWhere = true;
+            buildDay() = TOvClock::currentDate();
         }
         ~TBuildingFlag()
         {
             if (manager)
                 manager->m_buildingWhere = previous;
+            buildDay() = previousDay;
         }
     } flag(m_manager);
 

@@ -74,6 +74,9 @@ protected:
     void dataChanged();
     // Whether buildSQL() reads the current date (relative date kinds).
     virtual bool dependsOnToday() const { return false; }
+    // The current date; one date for a whole WHERE while it is built (reading the clock
+    // is dear, and every condition of one WHERE must see the same day).
+    static QDate today();
 
 private:
     friend class TOvFilterItem;

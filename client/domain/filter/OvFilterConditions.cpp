@@ -572,7 +572,7 @@ void TOvFilterCondition_Date::appendKindSQL(QString &out, QStringView column) co
     };
     QDate from;
     QDate to;
-    if (kindDays(m_dateRangeKind, TOvClock::currentDate(), from, to)) {
+    if (kindDays(m_dateRangeKind, today(), from, to)) {
         between(TDateText(from, QTime(0, 0), withTime).view(),
                 TDateText(to, QTime(23, 59, 59), withTime).view());
         return;
@@ -580,7 +580,7 @@ void TOvFilterCondition_Date::appendKindSQL(QString &out, QStringView column) co
     if (m_dateRangeKind == CustomRange) {
         QDateTime begin;
         QDateTime end;
-        kindRange(m_dateRangeKind, TOvClock::currentDate(), begin, end);
+        kindRange(m_dateRangeKind, today(), begin, end);
         between(TDateText(begin.date(), begin.time(), withTime).view(),
                 TDateText(end.date(), end.time(), withTime).view());
         return;
@@ -783,13 +783,13 @@ void TOvFilterCondition_Date3::appendIntervalSQL(QString &out) const
     std::optional<TDateText> one;
     QDate from;
     QDate to;
-    if (kind <= CustomRange && kindDays(kind, TOvClock::currentDate(), from, to)) {
+    if (kind <= CustomRange && kindDays(kind, today(), from, to)) {
         begin.emplace(from, QTime(0, 0), withTime);
         end.emplace(to, QTime(23, 59, 59), withTime);
     } else if (kind <= CustomRange) {
         QDateTime first;
         QDateTime last;
-        kindRange(kind, TOvClock::currentDate(), first, last);
+        kindRange(kind, today(), first, last);
         begin.emplace(first.date(), first.time(), withTime);
         end.emplace(last.date(), last.time(), withTime);
     } else {
