@@ -192,13 +192,15 @@ void TOvCalendarViewCtrl::attachScheduler(TOvSchedulerView *view)
     if (view) {
         view->setModel(m_model);
         // The first look: the week, a minutes ruler, the time grid in months and days, grouped
-        // by resource with every resource side by side (one per page hid all but the first
-        // column, the unassigned one, behind the scroll bar).
+        // by resource with as many resources side by side as leave their days readable (one
+        // per page hid all but the first column, the unassigned one, behind the scroll bar);
+        // the first refresh pages to the user's own column.
         view->beginUpdate();
         view->setViewKind(TOvSchedulerViewKind::Week);
         view->setTimeGridUnits(TOvTimeGridUnit::Month, TOvTimeGridUnit::Day);
         view->setGrouping(TOvSchedulerGrouping::Resource);
         view->setResourcesPerPage(0);
+        view->setFitResources(true);
         view->endUpdate();
         // The six priorities (none for Normal, so that most events keep the room of their
         // caption), then the markers of the info code.
@@ -372,9 +374,20 @@ void TOvCalendarViewCtrl::loadResources()
             resources.append(resource);
         }
     }
+    // A refresh keeps the page of resources in view; the first one opens at the user's own.
+    qint64 firstShown = currentUserId();
+    if (m_view && m_resourcesLoaded) {
+        const QList<qint64> shown = m_view->visibleResourceIds();
+        firstShown = shown.isEmpty() ? -1 : shown.first();
+    }
     m_model->setResources(resources);
-    if (m_view)
+    m_resourcesLoaded = true;
+    if (m_view) {
         m_view->setResourceOrder({});
+        const int index = m_model->resourceIndex(firstShown);
+        if (index > 0)
+            m_view->setFirstResource(index);
+    }
 }
 
 void TOvCalendarViewCtrl::loadEvents()
@@ -383,9 +396,10 @@ void TOvCalendarViewCtrl::loadEvents()
     m_items.clear();
     TOvQueryDataSet *set = dataSet();
     if (set && set->isOpen()) {
-        const int count = set->ensureRowCount();
-        if (count > 0)
-            set->fetchUpTo(count - 1);
+        // Reading to the end gives the count too; counting first would run the query twice.
+        int count = 0;
+        while (set->fetchUpTo(count))
+            ++count;
         events.reserve(count);
         for (int i = 0; i < count; ++i) {
             auto v = [set, i](const char *field) { return set->value(i, QString::fromLatin1(field)); };

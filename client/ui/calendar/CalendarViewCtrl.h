@@ -182,5 +182,6 @@ private:
     TGotoDatePrompt m_gotoDatePrompt;
     TResourceOrderEditor m_resourceOrderEditor;
     bool m_inRefresh = false;
+    bool m_resourcesLoaded = false;
     bool m_writing = false;
 };

@@ -46,6 +46,12 @@ QDate weekStartOf(QDate date)
     return date.addDays(-((date.dayOfWeek() - first + 7) % 7));
 }
 
+// A day's label in the month view: the month's name beside its first day.
+QString monthDayLabel(QDate d)
+{
+    return d.day() == 1 ? QLocale().toString(d, QStringLiteral("d MMM")) : QString::number(d.day());
+}
+
 // Hours and minutes in the locale's order, without seconds.
 QString timeText(const QTime &time)
 {
@@ -99,6 +105,9 @@ void TOvSchedulerView::setModel(TOvSchedulerModel *model)
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
             m_selectedEvents.clear();
             m_drag = {};
+            // The events came after the view opened on an empty model, and nobody scrolled since.
+            if (m_firstHoursWithoutEvents && verticalScrollBar()->value() == m_firstHoursValue)
+                m_firstHoursPending = true;
             invalidate();
         });
         connect(m_model, &QAbstractItemModel::dataChanged, this, changed);
@@ -144,8 +153,13 @@ void TOvSchedulerView::setViewKind(TOvSchedulerViewKind kind)
 {
     if (m_kind == kind)
         return;
+    const bool wasTimeView = isTimeView();
     m_kind = kind;
     m_drag = {};
+    if (isTimeView() && !wasTimeView)
+        m_firstHoursPending = true;
+    if (kind == TOvSchedulerViewKind::TimeGrid)
+        m_gridDatePending = true;
     const bool allDay = !isTimeView() || m_anchor.allDay;
     m_anchor.allDay = m_cursor.allDay = allDay && isTimeView();
     if (!isTimeView()) {
@@ -164,21 +178,49 @@ void TOvSchedulerView::setDate(QDate date)
         return;
     date = std::clamp(date, QDate(1900, 1, 1), QDate(9999, 12, 31));
     m_date = date;
-    if (m_kind == TOvSchedulerViewKind::TimeGrid)
+    if (m_kind == TOvSchedulerViewKind::TimeGrid) {
+        m_gridDatePending = true;
         horizontalScrollBar()->setValue(0);
-    invalidate();
-    if (m_kind == TOvSchedulerViewKind::TimeGrid && m_updateDepth == 0 && date > m_rangeLast) {
-        // The grid starts at the major unit; scroll on until the day is in view.
-        QScrollBar *h = horizontalScrollBar();
-        const QDateTime target(date, QTime(0, 0));
-        QDateTime t = gridOrigin();
-        int units = 0;
-        while (units < h->maximum() && addUnits(t, m_minorUnit, 1) <= target) {
-            t = addUnits(t, m_minorUnit, 1);
-            ++units;
-        }
-        h->setValue(std::max(0, units - 1));
     }
+    invalidate();
+}
+
+void TOvSchedulerView::revealGridDate()
+{
+    m_gridDatePending = false;
+    if (m_kind != TOvSchedulerViewKind::TimeGrid || m_date <= m_rangeLast)
+        return;
+    // The grid starts at the major unit; scroll on until the day is in view.
+    QScrollBar *h = horizontalScrollBar();
+    const QDateTime target(m_date, QTime(0, 0));
+    const QDateTime anchor = unitStart(unitStart(target, m_majorUnit), m_minorUnit);
+    QDateTime t = anchor;
+    int units = 0;
+    while (units < h->maximum() && addUnits(t, m_minorUnit, 1) <= target) {
+        t = addUnits(t, m_minorUnit, 1);
+        ++units;
+    }
+    h->setValue(std::max(0, units - 1));
+}
+
+void TOvSchedulerView::scrollToFirstHours()
+{
+    m_firstHoursPending = false;
+    if (!isTimeView() || m_rowHeight <= 0)
+        return;
+    QTime first = m_workStart;
+    bool anyEvent = false;
+    for (const TItem &item : m_items) {
+        if (!item.inBody)
+            continue;
+        anyEvent = true;
+        const QDateTime pieceStart = std::max(item.start, QDateTime(item.start.date(), QTime(0, 0)));
+        if (!item.openStart && pieceStart.time() < first)
+            first = pieceStart.time();
+    }
+    m_firstHoursWithoutEvents = !anyEvent;
+    verticalScrollBar()->setValue(timeToY(QTime(first.hour(), 0)));
+    m_firstHoursValue = verticalScrollBar()->value();
 }
 
 void TOvSchedulerView::goToToday()
@@ -283,6 +325,32 @@ void TOvSchedulerView::setResourcesPerPage(int count)
 {
     m_resourcesPerPage = std::max(0, count);
     invalidate();
+}
+
+void TOvSchedulerView::setFitResources(bool fit)
+{
+    m_fitResources = fit;
+    invalidate();
+}
+
+int TOvSchedulerView::minimumDayWidth() const
+{
+    // Room for a short caption or "Wed 30".
+    return 13 * fontMetrics().averageCharWidth();
+}
+
+int TOvSchedulerView::pageSize() const
+{
+    if (m_grouping == TOvSchedulerGrouping::None || m_kind == TOvSchedulerViewKind::TimeGrid)
+        return 0;
+    if (m_resourcesPerPage > 0)
+        return m_resourcesPerPage;
+    if (!m_fitResources || m_kind == TOvSchedulerViewKind::Year)
+        return 0;
+    const int days = m_kind == TOvSchedulerViewKind::Day ? m_dayCount : 7;
+    const int ruler = isTimeView() ? fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 16 : 0;
+    const int width = viewport()->width() - ruler;
+    return std::max(1, width / std::max(1, days * minimumDayWidth()));
 }
 
 void TOvSchedulerView::setFirstResource(int index)
@@ -505,10 +573,13 @@ void TOvSchedulerView::ensureLayout()
             }
         }
     }
-    if (m_grouping != TOvSchedulerGrouping::None && m_resourcesPerPage > 0 &&
-        m_kind != TOvSchedulerViewKind::TimeGrid && m_shown.size() > m_resourcesPerPage) {
-        m_firstResource = std::clamp(m_firstResource, 0, int(m_shown.size()) - m_resourcesPerPage);
-        m_shown = m_shown.mid(m_firstResource, m_resourcesPerPage);
+    m_resourceTotal = int(m_shown.size());
+    m_pageSize = pageSize();
+    if (m_pageSize > 0 && m_shown.size() > m_pageSize) {
+        m_firstResource = std::clamp(m_firstResource, 0, int(m_shown.size()) - m_pageSize);
+        m_shown = m_shown.mid(m_firstResource, m_pageSize);
+    } else {
+        m_pageSize = 0;
     }
     if (!grouped()) {
         m_anchor.resource = m_cursor.resource = -1;
@@ -554,6 +625,11 @@ void TOvSchedulerView::ensureLayout()
         return;
     }
     emitRangeIfChanged();
+    // Scrolls wait for a window that is shown, so that the page has its real height.
+    if (m_gridDatePending && m_kind == TOvSchedulerViewKind::TimeGrid && m_updateDepth == 0)
+        revealGridDate();
+    if (m_firstHoursPending && isTimeView() && isVisible() && m_updateDepth == 0)
+        scrollToFirstHours();
 }
 
 void TOvSchedulerView::collectOccurrences(QDate from, QDate to)
@@ -840,8 +916,14 @@ void TOvSchedulerView::layoutMonthView()
         for (size_t c = 0; c < hidden.size(); ++c) {
             if (hidden[c] > 0) {
                 const TColumn &col = m_columns[c];
-                m_moreMarks.append(
-                    {QRect(col.x, m_headerHeight + w * m_weekRowHeight, col.width, labelHeight), hidden[c]});
+                // Beside the day's number, which keeps its place on the left.
+                const QDate d = ws.addDays(m_columns.front().date.daysTo(col.date));
+                QFont boldFont = font();
+                boldFont.setBold(true);
+                const int label = QFontMetrics(boldFont).horizontalAdvance(monthDayLabel(d)) + 10;
+                m_moreMarks.append({QRect(col.x + label, m_headerHeight + w * m_weekRowHeight,
+                                          std::max(0, col.width - label), labelHeight),
+                                    hidden[c]});
             }
         }
     }
@@ -1138,12 +1220,9 @@ void TOvSchedulerView::updateScrollBars()
         h->setRange(-back, ahead);
         h->setPageStep(std::max(1, int(m_columns.size()) - 1));
         h->setSingleStep(1);
-    } else if (m_grouping != TOvSchedulerGrouping::None && m_resourcesPerPage > 0 && m_model &&
-               m_model->resources().size() > m_resourcesPerPage) {
-        const int total =
-            m_resourceOrder.isEmpty() ? int(m_model->resources().size()) : int(m_resourceOrder.size());
-        h->setRange(0, std::max(0, total - m_resourcesPerPage));
-        h->setPageStep(m_resourcesPerPage);
+    } else if (m_pageSize > 0) {
+        h->setRange(0, std::max(0, m_resourceTotal - m_pageSize));
+        h->setPageStep(m_pageSize);
         h->setSingleStep(1);
         h->setValue(m_firstResource);
     } else {
@@ -1171,13 +1250,22 @@ void TOvSchedulerView::scrollContentsBy(int dx, int dy)
             invalidate();
             return;
         }
-        if (m_resourcesPerPage > 0) {
+        if (m_pageSize > 0) {
             m_firstResource = horizontalScrollBar()->value();
             invalidate();
             return;
         }
     }
     viewport()->update();
+}
+
+void TOvSchedulerView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (m_firstHoursPending || m_gridDatePending) {
+        m_dirty = true;
+        ensureLayout();
+    }
 }
 
 void TOvSchedulerView::changeEvent(QEvent *event)
@@ -2460,8 +2548,7 @@ void TOvSchedulerView::paintMonthView(QPainter &p, const QRect &exposed)
             p.setPen(d.month() == month || m_weekCount > 0
                          ? pal.color(QPalette::Text)
                          : mix(pal.color(QPalette::Text), pal.color(QPalette::Base), 0.45));
-            const QString label =
-                d.day() == 1 ? locale.toString(d, QStringLiteral("d MMM")) : QString::number(d.day());
+            const QString label = monthDayLabel(d);
             p.drawText(QRect(col.x + 4, y + 1, col.width - 8, labelHeight), Qt::AlignLeft | Qt::AlignVCenter,
                        label);
             p.setFont(font());
@@ -2470,9 +2557,14 @@ void TOvSchedulerView::paintMonthView(QPainter &p, const QRect &exposed)
     paintSelection(p, false);
     paintItems(p, exposed, false);
     for (const auto &mark : std::as_const(m_moreMarks)) {
+        const QRect r = mark.first.adjusted(0, 1, -4, 0);
+        QString text = tr("+%1 more").arg(mark.second);
+        if (fontMetrics().horizontalAdvance(text) > r.width())
+            text = QStringLiteral("+%1").arg(mark.second);
+        if (fontMetrics().horizontalAdvance(text) > r.width())
+            continue;
         p.setPen(pal.color(QPalette::Link));
-        p.drawText(mark.first.adjusted(4, 1, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
-                   tr("+%1 more").arg(mark.second));
+        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, text);
     }
     paintDragPreview(p, false);
     // Headers: day names (and resources).

@@ -76,6 +76,10 @@ public:
     // horizontal scroll bar.
     int resourcesPerPage() const { return m_resourcesPerPage; }
     void setResourcesPerPage(int count);
+    // With 0 resources per page: page through the resources when showing them all would make a
+    // day narrower than its text needs (off: every resource is shown, however narrow).
+    bool fitsResources() const { return m_fitResources; }
+    void setFitResources(bool fit);
     int firstResource() const { return m_firstResource; }
     void setFirstResource(int index);
     // The ids of the resources shown, in this order; empty shows the model's resources in its order.
@@ -140,6 +144,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -226,6 +231,13 @@ private:
     void collectOccurrences(QDate from, QDate to);
     void updateScrollBars();
     void emitRangeIfChanged();
+    // Resources shown at once, 0 for all of them.
+    int pageSize() const;
+    int minimumDayWidth() const;
+    // The time views open at the working hours, or earlier where the first event starts.
+    void scrollToFirstHours();
+    // The time grid scrolls until the view's date is in sight.
+    void revealGridDate();
 
     int rowHeight() const;
     int headerRowHeight() const;
@@ -281,6 +293,9 @@ private:
     TOvTimeGridUnit m_majorUnit = TOvTimeGridUnit::Month;
     TOvTimeGridUnit m_minorUnit = TOvTimeGridUnit::Day;
     int m_resourcesPerPage = 0;
+    bool m_fitResources = false;
+    int m_pageSize = 0;      // resources per page in effect, 0 for all
+    int m_resourceTotal = 0; // resources before paging
     int m_firstResource = 0;
     QList<qint64> m_resourceOrder;
     QTime m_workStart{8, 0};
@@ -316,4 +331,8 @@ private:
     QList<TEventKey> m_selectedEvents;
     TDrag m_drag;
     bool m_syncingNavigator = false;
+    bool m_firstHoursPending = true;
+    bool m_firstHoursWithoutEvents = false;
+    int m_firstHoursValue = -1;
+    bool m_gridDatePending = false;
 };
