@@ -21,6 +21,7 @@
 #include <QDomDocument>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -409,6 +410,23 @@ TEST_F(CalendarView, SelectedResourceColumnBecomesTheNewItemsResource)
     view.setGrouping(TOvSchedulerGrouping::None);
     view.setSelection(at(0, 10), at(0, 11));
     EXPECT_EQ(ctrl.resourceForNew(), -1);
+}
+
+TEST_F(CalendarView, TheWeekOpensAtTheUsersOwnColumnAndARefreshKeepsThePage)
+{
+    addEvent(QStringLiteral("Planning"), at(0, 10), at(0, 11), {alice});
+    // Four columns (unassigned, administrator, Alice, Bob) do not fit 1200 pixels as weeks.
+    open(alice);
+    QList<qint64> page = view.visibleResourceIds();
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_LT(page.size(), 4);
+    EXPECT_EQ(page.first(), alice);
+
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    page = view.visibleResourceIds();
+    ctrl.refresh();
+    EXPECT_EQ(view.visibleResourceIds(), page);
+    EXPECT_EQ(page.last(), bob);
 }
 
 TEST_F(CalendarView, ResourceOrderIsStoredPerUserAndHidesColumns)

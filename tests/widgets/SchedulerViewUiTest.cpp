@@ -891,3 +891,162 @@ TEST_F(SchedulerViewUiTest, AllDayEventsMoveAndStretchByDays)
 }
 
 } // namespace
+
+namespace {
+
+// ---- where a view opens -----------------------------------------------------------------------
+
+// The time at the top of a shown view's body (read from the time ruler).
+QTime topOfBody(TOvSchedulerView &view)
+{
+    for (int y = 0; y < view.viewport()->height(); ++y) {
+        const TOvSchedulerHit hit = view.hitTest(QPoint(3, y));
+        if (hit.kind == TOvSchedulerHit::TimeRuler)
+            return hit.time.time();
+    }
+    return {};
+}
+
+struct TFirstHoursCase
+{
+    const char *name;
+    QList<TOvSchedulerEvent> events;
+    bool eventsArriveLater; // the view opens empty and the events come after
+    QTime top;
+};
+
+class SchedulerFirstHoursUiTest : public testing::TestWithParam<TFirstHoursCase>
+{
+};
+
+TEST_P(SchedulerFirstHoursUiTest, TimeViewsOpenAtTheWorkingHoursOrTheFirstEvent)
+{
+    const TFirstHoursCase &c = GetParam();
+    TOvSchedulerModel model;
+    model.setResources({{Anna, QStringLiteral("Anna"), {}}});
+    if (!c.eventsArriveLater)
+        model.setEvents(c.events);
+    TOvSchedulerView view;
+    view.resize(1000, 500);
+    view.setModel(&model);
+    view.setDate(Monday);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    if (c.eventsArriveLater)
+        model.setEvents(c.events);
+    EXPECT_EQ(topOfBody(view), c.top);
+
+    // Once the user has scrolled, new events leave the place alone; another view kind and back
+    // opens at the first hours again.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    const QTime scrolled = topOfBody(view);
+    model.setEvents(c.events);
+    EXPECT_EQ(topOfBody(view), scrolled);
+    view.setViewKind(TOvSchedulerViewKind::Month);
+    view.setViewKind(TOvSchedulerViewKind::Week);
+    EXPECT_EQ(topOfBody(view), c.top);
+}
+
+TOvSchedulerEvent allDayEvent(QDate day)
+{
+    TOvSchedulerEvent e = timed(3, QDateTime(day, QTime(0, 0)), 24 * 60, {Anna});
+    e.allDay = true;
+    return e;
+}
+
+const TFirstHoursCase FirstHoursCases[] = {
+    {"NoEvents", {}, false, QTime(8, 0)},
+    {"EarlyEvent", {timed(1, at(2, 6, 30), 60, {Anna}), timed(2, at(1, 9), 60, {Anna})}, false, QTime(6, 0)},
+    {"EventsInTheWorkingHours", {timed(1, at(2, 10), 60, {Anna})}, false, QTime(8, 0)},
+    {"AllDayEventsOnly", {allDayEvent(Monday)}, false, QTime(8, 0)},
+    {"EarlyEventArrivesLater", {timed(1, at(3, 5, 15), 30, {Anna})}, true, QTime(5, 0)},
+    {"EventOfAnotherWeek", {timed(1, at(7, 4), 30, {Anna})}, false, QTime(8, 0)},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SchedulerFirstHoursUiTest, testing::ValuesIn(FirstHoursCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SchedulerViewUiTest, TheTimeGridAndTheYearViewOpenAtTheViewsDate)
+{
+    view.resize(1000, 400);
+    view.setDate(Monday.addDays(24)); // 28 March, late in a month that the grid starts with
+    view.setViewKind(TOvSchedulerViewKind::TimeGrid);
+    EXPECT_LE(view.firstVisibleDate(), Monday.addDays(24));
+    EXPECT_GE(view.lastVisibleDate(), Monday.addDays(24));
+
+    view.setViewKind(TOvSchedulerViewKind::Year);
+    view.setDate(QDate(2024, 12, 10));
+    const auto december = find([](const TOvSchedulerHit &h) {
+        return h.kind == TOvSchedulerHit::AllDayCell && h.time.date().month() == 12;
+    });
+    EXPECT_TRUE(december.has_value());
+}
+
+TEST_F(SchedulerViewUiTest, FittingPagesThroughResourcesTooNarrowForTheirDays)
+{
+    // Three resources' weeks do not fit 1200 pixels readably; their days do.
+    view.setFitResources(true);
+    const QList<qint64> page = view.visibleResourceIds();
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_LT(page.size(), 3);
+    EXPECT_EQ(page.first(), Anna);
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    EXPECT_EQ(view.visibleResourceIds().last(), Eva);
+
+    // The day view shows them all, and the week comes back at the page it had.
+    const qint64 first = view.visibleResourceIds().first();
+    view.setViewKind(TOvSchedulerViewKind::Day);
+    EXPECT_EQ(view.visibleResourceIds(), (QList<qint64>{Anna, Carl, Eva}));
+    view.setViewKind(TOvSchedulerViewKind::Week);
+    EXPECT_EQ(view.visibleResourceIds().first(), first);
+
+    view.setFitResources(false);
+    EXPECT_EQ(view.visibleResourceIds().size(), 3);
+}
+
+struct TNavigatorSizeCase
+{
+    const char *name;
+    bool fullWidth;
+    bool fullHeight;
+    int months;
+};
+
+class SchedulerNavigatorSizeUiTest : public testing::TestWithParam<TNavigatorSizeCase>
+{
+};
+
+TEST_P(SchedulerNavigatorSizeUiTest, ShowsTheMonthsThatFitAndDrawsNoneCut)
+{
+    const TNavigatorSizeCase &c = GetParam();
+    TOvDateNavigator navigator;
+    navigator.setFirstMonth(QDate(2024, 3, 1));
+    const QSize full = navigator.sizeHint();
+    const QSize least = navigator.minimumSizeHint();
+    EXPECT_LT(least.height(), full.height());
+    navigator.resize(c.fullWidth ? full.width() : least.width(),
+                     c.fullHeight ? full.height() : least.height());
+    navigator.show();
+    int shown = 0;
+    for (int m = 0; m < 4; ++m) {
+        const QRect r = navigator.dayRect(QDate(2024, 3 + m, 15));
+        if (r.isEmpty())
+            continue;
+        ++shown;
+        EXPECT_TRUE(navigator.rect().contains(r)) << m;
+    }
+    EXPECT_EQ(shown, c.months);
+    // A pick beyond the months shown scrolls it into view.
+    navigator.setSelection(QDate(2024, 9, 2), QDate(2024, 9, 2));
+    EXPECT_TRUE(navigator.rect().contains(navigator.dayRect(QDate(2024, 9, 2))));
+}
+
+const TNavigatorSizeCase NavigatorSizeCases[] = {
+    {"Full", true, true, 4},
+    {"Short", true, false, 2},
+    {"Narrow", false, true, 2},
+    {"Least", false, false, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Sizes, SchedulerNavigatorSizeUiTest, testing::ValuesIn(NavigatorSizeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

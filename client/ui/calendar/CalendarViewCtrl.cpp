@@ -377,8 +377,9 @@ void TOvCalendarViewCtrl::loadResources()
     // A refresh keeps the page of resources in view; the first one opens at the user's own.
     qint64 firstShown = currentUserId();
     if (m_view && m_resourcesLoaded) {
-        const QList<qint64> shown = m_view->visibleResourceIds();
-        firstShown = shown.isEmpty() ? -1 : shown.first();
+        const int first = m_view->firstResource();
+        const QList<TOvSchedulerResource> &old = m_model->resources();
+        firstShown = first >= 0 && first < old.size() ? old.at(first).id : -1;
     }
     m_model->setResources(resources);
     m_resourcesLoaded = true;

@@ -70,6 +70,36 @@ QString fitText(const QFontMetrics &fm, const QString &text, int width)
     return elided;
 }
 
+// A caption broken into lines at blanks, at most maxLines of them: a word wider than the line
+// and the last line of a longer text end in an ellipsis (never a word cut into pieces).
+QStringList wrapLines(const QFontMetrics &fm, const QString &text, int width, int maxLines)
+{
+    QStringList lines;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString line;
+    qsizetype next = 0;
+    for (; next < words.size() && lines.size() < maxLines; ++next) {
+        const QString candidate = line.isEmpty() ? words[next] : line + QLatin1Char(' ') + words[next];
+        if (line.isEmpty() || fm.horizontalAdvance(candidate) <= width) {
+            line = candidate;
+            continue;
+        }
+        lines << line;
+        line = words[next];
+    }
+    if (!line.isEmpty()) {
+        if (lines.size() < maxLines)
+            lines << line;
+        else
+            --next; // the word that began the line left out
+    }
+    if (next < words.size() && !lines.isEmpty())
+        lines.last() += QLatin1Char(' ') + words.mid(next).join(QLatin1Char(' '));
+    for (QString &l : lines)
+        l = fm.elidedText(l, Qt::ElideRight, width);
+    return lines;
+}
+
 const QList<QColor> &hues()
 {
     static const QList<QColor> list{QColor(0x3d, 0xae, 0xe9), QColor(0x27, 0xae, 0x60),
@@ -160,13 +190,18 @@ void TOvSchedulerView::setViewKind(TOvSchedulerViewKind kind)
         m_firstHoursPending = true;
     if (kind == TOvSchedulerViewKind::TimeGrid)
         m_gridDatePending = true;
+    if (kind == TOvSchedulerViewKind::Year)
+        m_yearMonthPending = true;
     const bool allDay = !isTimeView() || m_anchor.allDay;
     m_anchor.allDay = m_cursor.allDay = allDay && isTimeView();
     if (!isTimeView()) {
         m_anchor.start.setTime(QTime(0, 0));
         m_cursor.start.setTime(QTime(0, 0));
     }
+    // The time grid's scrolling starts again; the page of resources is kept.
+    const int firstResource = m_firstResource;
     horizontalScrollBar()->setValue(0);
+    m_firstResource = firstResource;
     invalidate();
     emit viewKindChanged(kind);
     emit selectionChanged();
@@ -182,7 +217,32 @@ void TOvSchedulerView::setDate(QDate date)
         m_gridDatePending = true;
         horizontalScrollBar()->setValue(0);
     }
+    if (m_kind == TOvSchedulerViewKind::Year)
+        m_yearMonthPending = true;
     invalidate();
+}
+
+void TOvSchedulerView::revealYearMonth()
+{
+    m_yearMonthPending = false;
+    if (m_kind != TOvSchedulerViewKind::Year)
+        return;
+    QScrollBar *v = verticalScrollBar();
+    const int page = viewport()->height() - m_headerHeight;
+    int top = -1, bottom = -1;
+    for (const TBand &band : m_bands) {
+        if (band.month != m_date.month())
+            continue;
+        if (top < 0)
+            top = band.y - m_headerHeight;
+        bottom = band.y + band.height - m_headerHeight;
+    }
+    if (top < 0)
+        return;
+    if (top < v->value())
+        v->setValue(top);
+    else if (bottom > v->value() + page)
+        v->setValue(std::min(top, bottom - page));
 }
 
 void TOvSchedulerView::revealGridDate()
@@ -576,8 +636,9 @@ void TOvSchedulerView::ensureLayout()
     m_resourceTotal = int(m_shown.size());
     m_pageSize = pageSize();
     if (m_pageSize > 0 && m_shown.size() > m_pageSize) {
-        m_firstResource = std::clamp(m_firstResource, 0, int(m_shown.size()) - m_pageSize);
-        m_shown = m_shown.mid(m_firstResource, m_pageSize);
+        // The wish stays as it is: a view that shows all of them now may page again later.
+        m_pageFirst = std::clamp(m_firstResource, 0, int(m_shown.size()) - m_pageSize);
+        m_shown = m_shown.mid(m_pageFirst, m_pageSize);
     } else {
         m_pageSize = 0;
     }
@@ -628,6 +689,8 @@ void TOvSchedulerView::ensureLayout()
     // Scrolls wait for a window that is shown, so that the page has its real height.
     if (m_gridDatePending && m_kind == TOvSchedulerViewKind::TimeGrid && m_updateDepth == 0)
         revealGridDate();
+    if (m_yearMonthPending && m_kind == TOvSchedulerViewKind::Year && isVisible() && m_updateDepth == 0)
+        revealYearMonth();
     if (m_firstHoursPending && isTimeView() && isVisible() && m_updateDepth == 0)
         scrollToFirstHours();
 }
@@ -1224,7 +1287,7 @@ void TOvSchedulerView::updateScrollBars()
         h->setRange(0, std::max(0, m_resourceTotal - m_pageSize));
         h->setPageStep(m_pageSize);
         h->setSingleStep(1);
-        h->setValue(m_firstResource);
+        h->setValue(m_pageFirst);
     } else {
         h->setRange(0, 0);
     }
@@ -1262,7 +1325,7 @@ void TOvSchedulerView::scrollContentsBy(int dx, int dy)
 void TOvSchedulerView::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
-    if (m_firstHoursPending || m_gridDatePending) {
+    if (m_firstHoursPending || m_gridDatePending || m_yearMonthPending) {
         m_dirty = true;
         ensureLayout();
     }
@@ -2288,26 +2351,32 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
     if (!e.allDay && !item.inBody && item.start.secsTo(item.finish) < DaySecs && !item.openStart &&
         r.width() > 90)
         caption = timeText(item.start.time()) + QLatin1Char(' ') + caption;
-    if (item.inBody && text.height() >= 2 * fontMetrics().height() &&
-        text.width() > 8 * fontMetrics().averageCharWidth()) {
-        const QString when =
-            timeText(item.start.time()) + QStringLiteral(" – ") + timeText(item.finish.time());
-        QFont small = font();
-        p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
-        const QRect bounds = p.boundingRect(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
-        if (bounds.bottom() + fontMetrics().height() < text.bottom()) {
-            p.setPen(mix(pal.color(QPalette::Text), fill, 0.35));
-            p.drawText(text.adjusted(0, bounds.height(), 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                       fontMetrics().elidedText(when, Qt::ElideRight, text.width()));
-        }
+    const QFontMetrics fm = fontMetrics();
+    const int lineHeight = fm.height();
+    if (!item.inBody || text.height() < 2 * lineHeight) {
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fitText(fm, caption, text.width()));
         return;
     }
-    const bool oneLine = !item.inBody || text.height() < 2 * fontMetrics().height();
-    const Qt::Alignment align = oneLine ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop;
-    if (oneLine || text.width() < 4 * fontMetrics().averageCharWidth())
-        p.drawText(text, align, fitText(fontMetrics(), caption, text.width()));
-    else
-        p.drawText(text, align | Qt::TextWordWrap, caption);
+    // A narrow lane shows what letters fit; wider ones whole words line by line, then the times
+    // when a line is left for them.
+    if (text.width() < 6 * fm.averageCharWidth()) {
+        p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, caption);
+        return;
+    }
+    const int maxLines = std::max(1, text.height() / lineHeight);
+    const QStringList lines = wrapLines(fm, caption, text.width(), maxLines);
+    int y = text.top();
+    for (const QString &line : lines) {
+        p.drawText(QRect(text.left(), y, text.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
+    if (y + lineHeight <= text.bottom() + 1 && text.width() > 8 * fm.averageCharWidth()) {
+        const QString when =
+            timeText(item.start.time()) + QStringLiteral(" – ") + timeText(item.finish.time());
+        p.setPen(mix(pal.color(QPalette::Text), fill, 0.35));
+        p.drawText(QRect(text.left(), y, text.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(when, Qt::ElideRight, text.width()));
+    }
 }
 
 void TOvSchedulerView::paintItems(QPainter &p, const QRect &exposed, bool body)

@@ -236,8 +236,9 @@ private:
     int minimumDayWidth() const;
     // The time views open at the working hours, or earlier where the first event starts.
     void scrollToFirstHours();
-    // The time grid scrolls until the view's date is in sight.
+    // The time grid scrolls until the view's date is in sight, the year view to its month.
     void revealGridDate();
+    void revealYearMonth();
 
     int rowHeight() const;
     int headerRowHeight() const;
@@ -296,6 +297,7 @@ private:
     bool m_fitResources = false;
     int m_pageSize = 0;      // resources per page in effect, 0 for all
     int m_resourceTotal = 0; // resources before paging
+    int m_pageFirst = 0;     // the first resource in view while paging
     int m_firstResource = 0;
     QList<qint64> m_resourceOrder;
     QTime m_workStart{8, 0};
@@ -335,4 +337,5 @@ private:
     bool m_firstHoursWithoutEvents = false;
     int m_firstHoursValue = -1;
     bool m_gridDatePending = false;
+    bool m_yearMonthPending = true;
 };
