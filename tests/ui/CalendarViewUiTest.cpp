@@ -249,6 +249,25 @@ TEST_F(CalendarView, ResizingARecurringEventKeepsTheItemsDates)
     EXPECT_EQ(entryColumn(task, "e_type").toInt(), 1);
 }
 
+TEST_F(CalendarView, MovingASeriesWhoseItemLostItsRuleKeepsTheSeries)
+{
+    TRecurrenceManager rule(Monday);
+    rule.setXMLDoc(std::make_shared<QDomDocument>());
+    rule.range().setStart(Monday);
+    const qint64 task = addEvent(QStringLiteral("Daily"), at(0, 9), at(0, 10), {alice}, false, &rule);
+    const QByteArray record = entryColumn(task, "recurrence_info").toByteArray();
+    db.execute(QStringLiteral("update tasks set recurrence=null where id=:id"),
+               {{QStringLiteral("id"), task}});
+    open(TTaskDbFixture::Admin);
+    ASSERT_TRUE(ctrl.schedulerModel().event(rowOfTask(task)).isRecurring());
+
+    ASSERT_TRUE(ctrl.writeBack(drag(task, at(0, 14), at(0, 15), {alice})));
+
+    EXPECT_EQ(entryColumn(task, "e_type").toInt(), 1);
+    EXPECT_EQ(entryColumn(task, "recurrence_info").toByteArray(), record);
+    EXPECT_EQ(entryColumn(task, "\"START\"").toDateTime(), at(0, 14));
+}
+
 TEST_F(CalendarView, AnotherClientSeesTheMovedEventAfterItsRefresh)
 {
     const qint64 task = addEvent(QStringLiteral("Shared"), at(0, 10), at(0, 11), {alice});

@@ -17,6 +17,7 @@
 #include "ui/framework/OvQueryDataSet.h"
 #include "widgets/scheduler/OvDateNavigator.h"
 #include "widgets/scheduler/OvSchedulerModel.h"
+#include "widgets/scheduler/OvSchedulerOccurrences.h"
 #include "widgets/scheduler/OvSchedulerView.h"
 
 #include <QAction>
@@ -970,6 +971,14 @@ bool TOvCalendarViewCtrl::writeBack(const TOvSchedulerEventChange &change)
                 if (recurring && !stored.isEmpty()) {
                     rule = std::make_unique<TRecurrenceManager>();
                     rule->loadFromBytes(stored);
+                } else if (recurring) {
+                    // An item without its rule keeps the series the calendar shows, rather than
+                    // losing it to a plain entry on the first drag.
+                    rule = std::make_unique<TRecurrenceManager>();
+                    const int first =
+                        event.seriesStart > 0 ? event.seriesStart : int(dateToDayNumber(event.start.date()));
+                    if (!OvSchedulerOccurrences::toManager(*event.recurrence, first, *rule))
+                        rule.reset();
                 }
             }
             read.close();
