@@ -389,12 +389,14 @@ struct TNewCase
     TOvSchedulerViewKind kind;
     QDateTime selStart, selFinish;
     QDateTime start, finish;
+    bool allDay;
 };
 
 class CalendarNew : public CalendarView, public ::testing::WithParamInterface<TNewCase>
 {
 };
 
+// An all-day range ends at the midnight after its last day; the editor shows that last day.
 TEST_P(CalendarNew, DatesForNewFollowTheSelection)
 {
     const TNewCase &c = GetParam();
@@ -405,17 +407,22 @@ TEST_P(CalendarNew, DatesForNewFollowTheSelection)
     view.setSelection(c.selStart, c.selFinish);
     const auto dates = ctrl.datesForNew();
     ASSERT_TRUE(dates.has_value());
-    EXPECT_EQ(dates->first, c.start);
-    EXPECT_EQ(dates->second, c.finish);
+    EXPECT_EQ(dates->start, c.start);
+    EXPECT_EQ(dates->finish, c.finish);
+    EXPECT_EQ(dates->allDay, c.allDay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, CalendarNew,
                          ::testing::Values(TNewCase{"DayViewTimes", TOvSchedulerViewKind::Day, at(1, 10),
-                                                    at(1, 11, 30), at(1, 10), at(1, 11, 30)},
+                                                    at(1, 11, 30), at(1, 10), at(1, 11, 30), false},
+                                           TNewCase{"WeekViewTimes", TOvSchedulerViewKind::Week, at(3, 15),
+                                                    at(3, 16, 30), at(3, 15), at(3, 16, 30), false},
                                            TNewCase{"MonthViewTwoDays", TOvSchedulerViewKind::Month, at(1, 0),
-                                                    at(3, 0), at(1, 0), at(2, 0)},
-                                           TNewCase{"WeekViewOneDay", TOvSchedulerViewKind::Week, at(2, 0),
-                                                    at(3, 0), at(2, 0), at(2, 0)}),
+                                                    at(3, 0), at(1, 0), at(3, 0), true},
+                                           TNewCase{"WeekViewAllDayArea", TOvSchedulerViewKind::Week,
+                                                    at(2, 0), at(3, 0), at(2, 0), at(3, 0), true},
+                                           TNewCase{"YearViewOneDay", TOvSchedulerViewKind::Year, at(4, 0),
+                                                    at(5, 0), at(4, 0), at(5, 0), true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CalendarView, SelectedResourceColumnBecomesTheNewItemsResource)

@@ -568,7 +568,7 @@ QWidget *TOvCalendarViewCtrl::widgetControl() const
 
 // New items ----------------------------------------------------------------------------------
 
-std::optional<std::pair<QDateTime, QDateTime>> TOvCalendarViewCtrl::datesForNew() const
+std::optional<TOvBaseTaskViewCtrl::TDatesForNew> TOvCalendarViewCtrl::datesForNew() const
 {
     if (!m_view)
         return {};
@@ -576,9 +576,10 @@ std::optional<std::pair<QDateTime, QDateTime>> TOvCalendarViewCtrl::datesForNew(
     QDateTime finish = m_view->selectionFinish();
     if (!start.isValid() || !finish.isValid())
         return {};
+    // The week view has a time ruler here: a range of its time cells is timed, as in the day
+    // view; its all-day area, the month and year views and a grid of days give whole days.
     bool allDay = false;
     switch (m_view->viewKind()) {
-    case TOvSchedulerViewKind::Week:
     case TOvSchedulerViewKind::Month:
     case TOvSchedulerViewKind::Year:
         allDay = true;
@@ -587,18 +588,19 @@ std::optional<std::pair<QDateTime, QDateTime>> TOvCalendarViewCtrl::datesForNew(
         allDay = m_view->timeGridMinorUnit() != TOvTimeGridUnit::Hour;
         break;
     case TOvSchedulerViewKind::Day:
+    case TOvSchedulerViewKind::Week:
         allDay = m_view->selectionIsAllDay();
         break;
     }
     if (allDay) {
+        // Whole days up to the midnight after the last one, as the editor and the scheduler keep
+        // an all-day range (the editor shows the day before that midnight as its last day).
         start = QDateTime(start.date(), QTime(0, 0));
         finish = QDateTime(finish.date(), QTime(0, 0));
-        // The editor keeps the last day of an all-day item.
-        if (finish.addDays(-1) >= start)
-            finish = finish.addDays(-1);
-        return std::make_pair(start, finish);
+        if (finish <= start)
+            finish = start.addDays(1);
     }
-    return std::make_pair(start, finish);
+    return TDatesForNew{start, finish, allDay};
 }
 
 qint64 TOvCalendarViewCtrl::resourceForNew() const

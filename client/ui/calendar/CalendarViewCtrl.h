@@ -112,7 +112,7 @@ public:
     void endRefresh() override;
     void dragOver(QDragMoveEvent *event, const TOvHitInfo &hit) override;
     QWidget *widgetControl() const override;
-    std::optional<std::pair<QDateTime, QDateTime>> datesForNew() const override;
+    std::optional<TDatesForNew> datesForNew() const override;
     qint64 resourceForNew() const override;
     int focusedItemType() override;
     int focusedPriority() override;

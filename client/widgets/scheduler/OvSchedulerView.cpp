@@ -71,8 +71,9 @@ QString fitText(const QFontMetrics &fm, const QString &text, int width)
 }
 
 // A caption broken into lines at blanks, at most maxLines of them: a word wider than the line
-// and the last line of a longer text end in an ellipsis (never a word cut into pieces).
-QStringList wrapLines(const QFontMetrics &fm, const QString &text, int width, int maxLines)
+// and the last line of a longer text end in an ellipsis, or are cut off at the edge where a lane
+// is too narrow for an ellipsis to leave any letters (never a word broken onto the next line).
+QStringList wrapLines(const QFontMetrics &fm, const QString &text, int width, int maxLines, bool elide)
 {
     QStringList lines;
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -95,8 +96,10 @@ QStringList wrapLines(const QFontMetrics &fm, const QString &text, int width, in
     }
     if (next < words.size() && !lines.isEmpty())
         lines.last() += QLatin1Char(' ') + words.mid(next).join(QLatin1Char(' '));
-    for (QString &l : lines)
-        l = fm.elidedText(l, Qt::ElideRight, width);
+    if (elide) {
+        for (QString &l : lines)
+            l = fm.elidedText(l, Qt::ElideRight, width);
+    }
     return lines;
 }
 
@@ -2357,14 +2360,10 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
         p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fitText(fm, caption, text.width()));
         return;
     }
-    // A narrow lane shows what letters fit; wider ones whole words line by line, then the times
-    // when a line is left for them.
-    if (text.width() < 6 * fm.averageCharWidth()) {
-        p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, caption);
-        return;
-    }
+    // Whole words line by line, then the times when a line is left for them.
+    const bool narrow = text.width() < 6 * fm.averageCharWidth();
     const int maxLines = std::max(1, text.height() / lineHeight);
-    const QStringList lines = wrapLines(fm, caption, text.width(), maxLines);
+    const QStringList lines = wrapLines(fm, caption, text.width(), maxLines, !narrow);
     int y = text.top();
     for (const QString &line : lines) {
         p.drawText(QRect(text.left(), y, text.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
