@@ -654,6 +654,7 @@ void TOvSchedulerView::ensureLayout()
             m_cursor.resource = m_anchor.resource;
     }
     m_rowHeight = rowHeight();
+    m_textCache.clear();
     m_items.clear();
     m_columns.clear();
     m_bands.clear();
@@ -2331,14 +2332,15 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
     if (r.height() < 8 || r.width() < 8)
         return;
     QRect text = r.adjusted(6, 1, -3, -1);
+    const QFontMetrics fm = fontMetrics();
+    const int lineHeight = fm.height();
     // Pictures, then a mark of a series, then the caption.
-    const int iconSize = std::min(16, fontMetrics().height());
+    const int iconSize = std::min(16, lineHeight);
     const auto drawIcon = [&](const QIcon &icon) {
         if (icon.isNull() || text.width() < iconSize + 4)
             return;
         icon.paint(&p,
-                   QRect(text.left(),
-                         text.top() + (std::min(text.height(), fontMetrics().height() + 2) - iconSize) / 2,
+                   QRect(text.left(), text.top() + (std::min(text.height(), lineHeight + 2) - iconSize) / 2,
                          iconSize, iconSize));
         text.setLeft(text.left() + iconSize + 2);
     };
@@ -2346,35 +2348,51 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
         if (picture >= 0 && picture < m_pictures.size())
             drawIcon(m_pictures.at(picture));
     }
-    if (e.isRecurring())
-        drawIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
+    if (e.isRecurring()) {
+        if (m_seriesIcon.isNull())
+            m_seriesIcon = QIcon::fromTheme(QStringLiteral("view-refresh"));
+        drawIcon(m_seriesIcon);
+    }
     p.setPen(pal.color(QPalette::Text));
-    QString caption = e.caption;
-    const QLocale locale;
-    if (!e.allDay && !item.inBody && item.start.secsTo(item.finish) < DaySecs && !item.openStart &&
-        r.width() > 90)
-        caption = timeText(item.start.time()) + QLatin1Char(' ') + caption;
-    const QFontMetrics fm = fontMetrics();
-    const int lineHeight = fm.height();
-    if (!item.inBody || text.height() < 2 * lineHeight) {
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fitText(fm, caption, text.width()));
+    // Breaking and eliding the text is most of the work of a repaint: it is kept per piece and
+    // size until the next layout, so that scrolling only draws.
+    const TTextKey key{item.row, item.occurrenceIndex, text.width(), text.height(), item.inBody};
+    auto cached = m_textCache.constFind(key);
+    if (cached == m_textCache.constEnd()) {
+        TText t;
+        QString caption = e.caption;
+        if (!e.allDay && !item.inBody && item.start.secsTo(item.finish) < DaySecs && !item.openStart &&
+            r.width() > 90)
+            caption = timeText(item.start.time()) + QLatin1Char(' ') + caption;
+        if (!item.inBody || text.height() < 2 * lineHeight) {
+            t.lines = QStringList{fitText(fm, caption, text.width())};
+            t.oneLine = true;
+        } else {
+            // Whole words line by line, then the times when a line is left for them.
+            const bool narrow = text.width() < 6 * fm.averageCharWidth();
+            const int maxLines = std::max(1, text.height() / lineHeight);
+            t.lines = wrapLines(fm, caption, text.width(), maxLines, !narrow);
+            if ((int(t.lines.size()) + 1) * lineHeight <= text.height() &&
+                text.width() > 8 * fm.averageCharWidth())
+                t.when = fm.elidedText(timeText(item.start.time()) + QStringLiteral(" – ") +
+                                           timeText(item.finish.time()),
+                                       Qt::ElideRight, text.width());
+        }
+        cached = m_textCache.insert(key, t);
+    }
+    if (cached->oneLine) {
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, cached->lines.value(0));
         return;
     }
-    // Whole words line by line, then the times when a line is left for them.
-    const bool narrow = text.width() < 6 * fm.averageCharWidth();
-    const int maxLines = std::max(1, text.height() / lineHeight);
-    const QStringList lines = wrapLines(fm, caption, text.width(), maxLines, !narrow);
     int y = text.top();
-    for (const QString &line : lines) {
+    for (const QString &line : cached->lines) {
         p.drawText(QRect(text.left(), y, text.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineHeight;
     }
-    if (y + lineHeight <= text.bottom() + 1 && text.width() > 8 * fm.averageCharWidth()) {
-        const QString when =
-            timeText(item.start.time()) + QStringLiteral(" – ") + timeText(item.finish.time());
+    if (!cached->when.isEmpty()) {
         p.setPen(mix(pal.color(QPalette::Text), fill, 0.35));
         p.drawText(QRect(text.left(), y, text.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(when, Qt::ElideRight, text.width()));
+                   cached->when);
     }
 }
 

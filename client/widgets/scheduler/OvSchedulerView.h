@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDate>
+#include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QTime>
@@ -327,6 +328,29 @@ private:
     int m_weekRowHeight = 0;              // month view
     QList<QDate> m_weekStarts;            // month view
     QList<QPair<QRect, int>> m_moreMarks; // month view cells with hidden events: rect, count
+
+    // The text of a drawn piece, kept until the next layout.
+    struct TTextKey
+    {
+        int row = -1;
+        int occurrenceIndex = -1;
+        int width = 0;
+        int height = 0;
+        bool inBody = false;
+        bool operator==(const TTextKey &) const = default;
+        friend size_t qHash(const TTextKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.row, k.occurrenceIndex, k.width, k.height, k.inBody);
+        }
+    };
+    struct TText
+    {
+        QStringList lines;
+        QString when;
+        bool oneLine = false;
+    };
+    QHash<TTextKey, TText> m_textCache;
+    QIcon m_seriesIcon;
 
     TCell m_anchor;
     TCell m_cursor;
