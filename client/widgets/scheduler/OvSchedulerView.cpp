@@ -1028,12 +1028,13 @@ void TOvSchedulerView::layoutYearView()
     const int bandsPerMonth = grouped() ? int(m_shown.size()) : 1;
     const int bar = barHeight();
     const int available = std::max(1, viewport()->height() - m_headerHeight);
-    const int bandHeight = std::max(available / (12 * bandsPerMonth), bar + 4);
+    const int baseHeight = std::max(available / (12 * bandsPerMonth), bar + 4);
+    // A busy month grows to show up to four readable bars a day; more lanes share that room.
+    constexpr int ReadableLanes = 4;
     int y = m_headerHeight;
     for (int m = 1; m <= 12; ++m) {
         for (int b = 0; b < bandsPerMonth; ++b) {
             const int r = grouped() ? b : -1;
-            m_bands.push_back({m, r, y, bandHeight});
             const QDate ms(year, m, 1);
             const QDate me = ms.addMonths(1).addDays(-1);
             std::vector<TItem> bars;
@@ -1056,7 +1057,9 @@ void TOvSchedulerView::layoutYearView()
             int laneCount = 1;
             for (const auto &l : lanes)
                 laneCount = std::max(laneCount, l.lane + 1);
-            const int laneHeight = std::max(3, std::min(bar, (bandHeight - 2) / laneCount));
+            const int bandHeight = std::max(baseHeight, std::min(laneCount, ReadableLanes) * (bar + 1) + 3);
+            m_bands.push_back({m, r, y, bandHeight});
+            const int laneHeight = std::max(3, std::min(bar + 1, (bandHeight - 2) / laneCount));
             for (size_t i = 0; i < bars.size(); ++i) {
                 TItem item = bars[i];
                 item.rect.setTop(y + 1 + lanes[qsizetype(i)].lane * laneHeight);
@@ -2309,7 +2312,11 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
 {
     const TOvSchedulerEvent &e = m_model->event(item.row);
     const QPalette &pal = palette();
-    const QColor hue = eventColor(e);
+    // In a resource's column an event shared with others takes that resource's colour, so that
+    // each column reads as one person's calendar.
+    const QColor hue = grouped() && item.resource >= 0 && item.resource < m_shown.size()
+                           ? resourceColor(m_shown.at(item.resource))
+                           : eventColor(e);
     const bool selected = m_selectedEvents.contains(TEventKey{item.row, item.occurrenceIndex});
     const bool dragged = m_drag.mode >= TDrag::Move && m_drag.row == item.row &&
                          m_drag.occurrenceIndex == item.occurrenceIndex;
@@ -2329,10 +2336,11 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 3, 3);
     }
-    if (r.height() < 8 || r.width() < 8)
+    // Bars squeezed below a line of text (a busy month of the year view) show their colour only.
+    const QFontMetrics fm = fontMetrics();
+    if (r.height() < fm.height() - 2 || r.width() < 8)
         return;
     QRect text = r.adjusted(6, 1, -3, -1);
-    const QFontMetrics fm = fontMetrics();
     const int lineHeight = fm.height();
     // Pictures, then a mark of a series, then the caption.
     const int iconSize = std::min(16, lineHeight);
@@ -2731,7 +2739,8 @@ void TOvSchedulerView::paintYearView(QPainter &p, const QRect &exposed)
     const int bandsPerMonth = grouped() ? int(m_shown.size()) : 1;
     for (size_t b = 0; b < m_bands.size(); b += size_t(bandsPerMonth)) {
         const TBand &band = m_bands[b];
-        const QRect group(0, band.y - scroll, m_yearMonthWidth, band.height * bandsPerMonth);
+        const TBand &lastOfMonth = m_bands[std::min(m_bands.size(), b + size_t(bandsPerMonth)) - 1];
+        const QRect group(0, band.y - scroll, m_yearMonthWidth, lastOfMonth.y + lastOfMonth.height - band.y);
         if (group.intersects(exposed))
             paintHeaderCell(p, group, locale.standaloneMonthName(band.month), false, true);
     }
