@@ -1050,3 +1050,24 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SchedulerNavigatorSizeUiTest, testing::ValuesIn(
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+TEST_F(SchedulerViewUiTest, ABusyMonthOfTheYearViewKeepsItsBarsReadable)
+{
+    QList<TOvSchedulerEvent> events;
+    for (int i = 0; i < 4; ++i)
+        events << timed(10 + i, at(1, 9 + i), 30, {Carl});
+    model.setEvents(events);
+    view.setViewKind(TOvSchedulerViewKind::Year);
+    view.setDate(Monday);
+    for (int row = 0; row < 4; ++row) {
+        const QList<QRect> rects = view.eventRects(row);
+        ASSERT_EQ(rects.size(), 1) << row;
+        EXPECT_GE(rects.first().height(), view.fontMetrics().height()) << row;
+    }
+    // They stand one below the other, in Carl's band of that month only.
+    EXPECT_LT(view.eventRects(0).first().bottom(), view.eventRects(1).first().top() + 1);
+}
+
+} // namespace
