@@ -1071,3 +1071,24 @@ TEST_F(SchedulerViewUiTest, ABusyMonthOfTheYearViewKeepsItsBarsReadable)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SchedulerViewUiTest, TheNavigatorKeepsItsMonthsWhenTheYearViewSelectsTheYear)
+{
+    TOvDateNavigator navigator;
+    navigator.resize(navigator.sizeHint());
+    view.setDateNavigator(&navigator);
+    view.setDate(QDate(2024, 11, 20));
+    ASSERT_TRUE(navigator.dayRect(QDate(2024, 11, 20)).isValid());
+    view.setViewKind(TOvSchedulerViewKind::Year);
+    EXPECT_EQ(navigator.selection().first(), QDate(2024, 1, 1));
+    EXPECT_EQ(navigator.selection().last(), QDate(2024, 12, 31));
+    // November stays in sight instead of the middle of the year.
+    EXPECT_TRUE(navigator.dayRect(QDate(2024, 11, 20)).isValid());
+    // Another year shows its first months.
+    view.setDate(QDate(2026, 3, 1));
+    EXPECT_TRUE(navigator.dayRect(QDate(2026, 1, 15)).isValid());
+}
+
+} // namespace

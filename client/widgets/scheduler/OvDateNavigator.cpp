@@ -49,11 +49,16 @@ void TOvDateNavigator::setSelection(QDate first, QDate last)
     m_anchor = first;
     m_focus = first;
     // The middle of the range decides which months to show, so that a month view's leading
-    // days of the month before do not scroll the month itself away.
+    // days of the month before do not scroll the month itself away. A range of many months (a
+    // year) keeps the months shown when they lie in it, rather than jumping to its middle.
     const QDate middle = first.addDays(first.daysTo(last) / 2);
     const QDate lastShown = m_firstMonth.addMonths(monthCount()).addDays(-1);
-    if (middle < m_firstMonth || middle > lastShown)
+    if (first.daysTo(last) > 62) {
+        if (m_firstMonth < monthOf(first) || m_firstMonth > last)
+            setFirstMonth(first);
+    } else if (middle < m_firstMonth || middle > lastShown) {
         setFirstMonth(middle);
+    }
     update();
 }
 
