@@ -846,6 +846,19 @@ TEST_F(SchedulerViewUiTest, ChangingTheScaleKeepsTheTimeAtTheTop)
     EXPECT_EQ(view.timeScale(), 10);
     view.setTimeScale(7); // not a scale: ignored
     EXPECT_EQ(view.timeScale(), 10);
+
+    // The same inside an update bracket (the calendar's commands change the scale in one), where
+    // the scroll bar still has the old scale's range: 08:00 stays at the top exactly.
+    view.resize(1000, 400);
+    view.setTimeScale(30);
+    view.verticalScrollBar()->setValue(16 * view.verticalScrollBar()->singleStep());
+    ASSERT_EQ(topTime(), QTime(8, 0));
+    for (const int scale : {15, 5, 10, 30}) {
+        view.beginUpdate();
+        view.setTimeScale(scale);
+        view.endUpdate();
+        EXPECT_EQ(topTime(), QTime(8, 0)) << scale;
+    }
 }
 
 } // namespace

@@ -359,13 +359,14 @@ void TOvSchedulerView::setTimeScale(int minutes)
 {
     if (!timeScales().contains(minutes) || minutes == m_timeScale)
         return;
-    // Keep the time at the top of the body where it was.
-    const int oldRow = m_rowHeight > 0 ? verticalScrollBar()->value() / m_rowHeight : 0;
-    const int topMinutes = oldRow * m_timeScale;
+    // Keep the time at the top of the body where it was; inside an update bracket the scroll
+    // bar still has the old scale's range, so the place is taken once the layout is new.
+    if (m_topMinutesPending < 0) {
+        const int oldRow = m_rowHeight > 0 ? verticalScrollBar()->value() / m_rowHeight : 0;
+        m_topMinutesPending = oldRow * m_timeScale;
+    }
     m_timeScale = minutes;
     invalidate();
-    if (isTimeView())
-        verticalScrollBar()->setValue(topMinutes / m_timeScale * m_rowHeight);
 }
 
 void TOvSchedulerView::setTimeGridUnits(TOvTimeGridUnit major, TOvTimeGridUnit minor)
@@ -690,6 +691,12 @@ void TOvSchedulerView::ensureLayout()
         return;
     }
     emitRangeIfChanged();
+    if (m_topMinutesPending >= 0 && m_updateDepth == 0) {
+        const int topMinutes = m_topMinutesPending;
+        m_topMinutesPending = -1;
+        if (isTimeView())
+            verticalScrollBar()->setValue(topMinutes / m_timeScale * m_rowHeight);
+    }
     // Scrolls wait for a window that is shown, so that the page has its real height.
     if (m_gridDatePending && m_kind == TOvSchedulerViewKind::TimeGrid && m_updateDepth == 0)
         revealGridDate();

@@ -361,5 +361,6 @@ private:
     bool m_firstHoursWithoutEvents = false;
     int m_firstHoursValue = -1;
     bool m_gridDatePending = false;
+    int m_topMinutesPending = -1; // the time to keep at the top after a change of scale
     bool m_yearMonthPending = true;
 };
