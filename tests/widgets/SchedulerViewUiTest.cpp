@@ -1105,3 +1105,37 @@ TEST_F(SchedulerViewUiTest, TheNavigatorKeepsItsMonthsWhenTheYearViewSelectsTheY
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SchedulerViewUiTest, TheMoreMarkOfABusyDayOpensThatDay)
+{
+    QList<TOvSchedulerEvent> events;
+    for (int i = 0; i < 12; ++i)
+        events << timed(20 + i, at(2, 8 + i), 30, {Anna});
+    model.setEvents(events);
+    view.setGrouping(TOvSchedulerGrouping::None);
+    view.resize(1000, 400);
+    view.setViewKind(TOvSchedulerViewKind::Month);
+    view.setDate(Monday);
+    const QDate busy = Monday.addDays(2);
+    // The top right corner of the busy day's cell, where the mark stands beside its number.
+    int top = port()->height(), right = 0;
+    for (int x = 1; x < port()->width(); x += 2)
+        for (int y = 1; y < port()->height(); y += 2) {
+            const TOvSchedulerHit hit = view.hitTest(QPoint(x, y));
+            if (hit.kind == TOvSchedulerHit::AllDayCell && hit.time.date() == busy) {
+                top = std::min(top, y);
+                right = std::max(right, x);
+            }
+        }
+    ASSERT_GT(right, 0);
+    QTest::mouseClick(port(), Qt::LeftButton, {},
+                      QPoint(right - 8, top + view.fontMetrics().height() / 2 + 1));
+    EXPECT_EQ(view.viewKind(), TOvSchedulerViewKind::Day);
+    EXPECT_EQ(view.firstVisibleDate(), busy);
+    EXPECT_EQ(view.lastVisibleDate(), busy);
+    EXPECT_EQ(view.eventRects(0).size(), 1);
+}
+
+} // namespace

@@ -997,7 +997,7 @@ void TOvSchedulerView::layoutMonthView()
                 const int label = QFontMetrics(boldFont).horizontalAdvance(monthDayLabel(d)) + 10;
                 m_moreMarks.append({QRect(col.x + label, m_headerHeight + w * m_weekRowHeight,
                                           std::max(0, col.width - label), labelHeight),
-                                    hidden[c]});
+                                    hidden[c], d});
             }
         }
     }
@@ -1957,6 +1957,18 @@ void TOvSchedulerView::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton)
         return;
+    if (const TMoreMark *mark = !hit.isEvent() ? moreMarkAt(pos) : nullptr) {
+        // The hidden events of a busy day: that day in the day view.
+        const QDate day = mark->date;
+        const int resource = m_cursor.resource;
+        beginUpdate();
+        setViewKind(TOvSchedulerViewKind::Day);
+        setDayCount(1);
+        setDate(day);
+        endUpdate();
+        setCursorCell(TCell{QDateTime(day, m_workStart), resource, false}, false);
+        return;
+    }
     m_drag = {};
     m_drag.pressPos = pos;
     m_drag.pressHit = hit;
@@ -1994,6 +2006,32 @@ void TOvSchedulerView::mousePressEvent(QMouseEvent *event)
     }
 }
 
+QString TOvSchedulerView::moreText(const TMoreMark &mark) const
+{
+    const int width = mark.rect.width() - 4;
+    QString text = tr("+%1 more").arg(mark.count);
+    if (fontMetrics().horizontalAdvance(text) > width)
+        text = QStringLiteral("+%1").arg(mark.count);
+    return fontMetrics().horizontalAdvance(text) > width ? QString() : text;
+}
+
+const TOvSchedulerView::TMoreMark *TOvSchedulerView::moreMarkAt(const QPoint &pos) const
+{
+    if (m_kind != TOvSchedulerViewKind::Month)
+        return nullptr;
+    for (const TMoreMark &mark : m_moreMarks) {
+        const QString text = moreText(mark);
+        if (text.isEmpty())
+            continue;
+        // The drawn text, right-aligned in the mark.
+        const int width = fontMetrics().horizontalAdvance(text);
+        const QRect drawn(mark.rect.right() - 4 - width, mark.rect.top(), width + 4, mark.rect.height());
+        if (drawn.contains(pos))
+            return &mark;
+    }
+    return nullptr;
+}
+
 void TOvSchedulerView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
@@ -2002,6 +2040,8 @@ void TOvSchedulerView::mouseMoveEvent(QMouseEvent *event)
         const TItem *item = itemAt(pos, &edge);
         if (item && edge != TOvSchedulerHit::NoEdge)
             viewport()->setCursor(item->inBody ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+        else if (!item && moreMarkAt(pos))
+            viewport()->setCursor(Qt::PointingHandCursor);
         else
             viewport()->unsetCursor();
         return;
@@ -2657,12 +2697,10 @@ void TOvSchedulerView::paintMonthView(QPainter &p, const QRect &exposed)
     }
     paintSelection(p, false);
     paintItems(p, exposed, false);
-    for (const auto &mark : std::as_const(m_moreMarks)) {
-        const QRect r = mark.first.adjusted(0, 1, -4, 0);
-        QString text = tr("+%1 more").arg(mark.second);
-        if (fontMetrics().horizontalAdvance(text) > r.width())
-            text = QStringLiteral("+%1").arg(mark.second);
-        if (fontMetrics().horizontalAdvance(text) > r.width())
+    for (const TMoreMark &mark : std::as_const(m_moreMarks)) {
+        const QRect r = mark.rect.adjusted(0, 1, -4, 0);
+        const QString text = moreText(mark);
+        if (text.isEmpty())
             continue;
         p.setPen(pal.color(QPalette::Link));
         p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, text);

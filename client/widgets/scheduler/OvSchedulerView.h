@@ -212,6 +212,16 @@ private:
         bool allDay = false;
     };
 
+    // A day of the month view with events that did not fit: a click on its mark opens the day.
+    struct TMoreMark
+    {
+        QRect rect; // beside the day's number
+        int count = 0;
+        QDate date;
+    };
+    QString moreText(const TMoreMark &mark) const;
+    const TMoreMark *moreMarkAt(const QPoint &viewportPos) const;
+
     bool isTimeView() const
     {
         return m_kind == TOvSchedulerViewKind::Day || m_kind == TOvSchedulerViewKind::Week;
@@ -325,9 +335,9 @@ private:
     int m_headerHeight = 0;
     int m_allDayHeight = 0;
     int m_rowHeight = 0;
-    int m_weekRowHeight = 0;              // month view
-    QList<QDate> m_weekStarts;            // month view
-    QList<QPair<QRect, int>> m_moreMarks; // month view cells with hidden events: rect, count
+    int m_weekRowHeight = 0;      // month view
+    QList<QDate> m_weekStarts;    // month view
+    QList<TMoreMark> m_moreMarks; // month view cells with hidden events
 
     // The text of a drawn piece, kept until the next layout.
     struct TTextKey
