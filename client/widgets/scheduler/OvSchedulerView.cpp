@@ -2355,8 +2355,10 @@ void TOvSchedulerView::paintEvent(QPaintEvent *event)
     }
 }
 
-void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
+void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &itemRect)
 {
+    // A line of the background between an event and the one that starts when it ends.
+    const QRect r = item.inBody && itemRect.height() > 4 ? itemRect.adjusted(0, 0, 0, -1) : itemRect;
     const TOvSchedulerEvent &e = m_model->event(item.row);
     const QPalette &pal = palette();
     // In a resource's column an event shared with others takes that resource's colour, so that
