@@ -4,9 +4,9 @@
 #include "data/dm_dm_u.h"
 #include "domain/filter/OvFilter.h"
 #include "domain/settings/ApplicationPropertiesManager.h"
+#include "fb/FbQuery.h"
 #include "ui/calendar/CalendarViewCtrl.h"
 #include "ui/framework/CalendarViewCtrlHelper.h"
-#include "fb/FbQuery.h"
 #include "ui/framework/DBTreeListColumnMenuCtrl.h"
 #include "ui/framework/GridColumnMenuCtrl.h"
 #include "ui/framework/GridViewCtrlHelper.h"
@@ -165,11 +165,12 @@ std::unique_ptr<TOvRecordEditor> TOvTaskViewsLoader::createEditor(int itemType,
         if (workflow > 0)
             workflowId = workflow;
     };
-    editor->datesForNew = [&view](bool &hasDateTime, QDateTime &start, bool &, QDateTime &finish) {
+    editor->datesForNew = [&view](bool &hasDateTime, QDateTime &start, bool &allDay, QDateTime &finish) {
         if (const auto dates = view.datesForNew()) {
             hasDateTime = true;
-            start = dates->first;
-            finish = dates->second;
+            start = dates->start;
+            finish = dates->finish;
+            allDay = dates->allDay;
         }
     };
     editor->resourceForNew = [&view](qint64 &resourceId) { resourceId = view.resourceForNew(); };
