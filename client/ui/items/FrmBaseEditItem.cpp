@@ -7,6 +7,8 @@
 #include "data/rtf/OvRtf.h"
 #include "domain/attachments/AttachmentListDataSource.h"
 #include "domain/attachments/OvAttachmentStore.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/customfields/OvCustomFieldValues.h"
 #include "domain/notify/NotifyLogCtrl.h"
 #include "domain/recurrence/OvTaskRecurrenceWriter.h"
 #include "domain/recurrence/RecurrenceManager.h"
@@ -16,9 +18,11 @@
 #include "fb/FbTransaction.h"
 #include "ui/attachments/AttachmentMemData.h"
 #include "ui/attachments/FrmEditAttachment.h"
+#include "ui/customfields/OvCustomFieldRowsCtrl.h"
 #include "ui/editors/TableCheckController.h"
 #include "ui/editors/TableCheckData.h"
 #include "ui/recurrence/FrmEditRecurrence.h"
+#include "widgets/propertygrid/OvPropertyGrid.h"
 #include "widgets/richedit/OvRichEdit.h"
 
 #include <QAction>
@@ -52,6 +56,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -203,6 +208,7 @@ void TFrmBaseEditItem::buildPages()
     m_commentsPage = buildCommentsPage();
     m_watchPage = buildWatchPage();
     m_historyPage = buildHistoryPage();
+    m_customFieldsPage = buildCustomFieldsPage();
     m_pages->addTab(m_generalPage, tr("General"));
     m_pages->addTab(m_reminderPage, tr("Reminder"));
     m_pages->addTab(m_resourcesPage, tr("Resources"));
@@ -211,6 +217,7 @@ void TFrmBaseEditItem::buildPages()
     m_pages->addTab(m_commentsPage, tr("Comments"));
     m_pages->addTab(m_watchPage, tr("Watch List"));
     m_pages->addTab(m_historyPage, tr("History"));
+    m_pages->addTab(m_customFieldsPage, tr("Custom Fields"));
     m_privateCheck = new QCheckBox(tr("Private"), this);
     m_privateCheck->setVisible(false);
     watchChanges(m_pages);
@@ -566,6 +573,61 @@ QWidget *TFrmBaseEditItem::buildHistoryPage()
     return page;
 }
 
+QWidget *TFrmBaseEditItem::buildCustomFieldsPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *label = new QLabel(tr("Custom &fields:"));
+    m_cfGrid = new TOvPropertyGrid;
+    m_cfGrid->setObjectName(QStringLiteral("vgCF"));
+    label->setBuddy(m_cfGrid);
+    m_cfRows = new TOvCustomFieldRowsCtrl(*m_cfGrid, this);
+    layout->addWidget(label);
+    layout->addWidget(m_cfGrid, 1);
+    auto *bar = new QHBoxLayout;
+    m_cfClear = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-clear")), tr("Clear &Value"));
+    m_cfClear->setObjectName(QStringLiteral("ClearCustomField"));
+    m_cfClear->setAutoDefault(false);
+    m_cfClear->setToolTip(tr("Removes the value of the selected field (Ctrl+Del)"));
+    bar->addWidget(m_cfClear);
+    bar->addStretch();
+    layout->addLayout(bar);
+    auto *clear = new QAction(page);
+    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    clear->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    page->addAction(clear);
+    const auto clearValue = [this] {
+        m_cfRows->clearCurrent();
+        m_cfClear->setEnabled(m_cfRows->canClearCurrent());
+    };
+    connect(clear, &QAction::triggered, this, clearValue);
+    connect(m_cfClear, &QPushButton::clicked, this, clearValue);
+    connect(m_cfRows, &TOvCustomFieldRowsCtrl::changed, this, [this] {
+        setModified(true);
+        m_cfClear->setEnabled(m_cfRows->canClearCurrent());
+    });
+    connect(m_cfGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { m_cfClear->setEnabled(m_cfRows->canClearCurrent()); });
+    m_cfClear->setEnabled(false);
+    return page;
+}
+
+bool TFrmBaseEditItem::customFieldEditorHasFocus() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && m_cfGrid->openEditor() && m_cfGrid->isAncestorOf(focus);
+}
+
+QStringList TFrmBaseEditItem::storedCustomFieldIds() const
+{
+    QStringList ids;
+    TFbQuery query(dm().tr_r());
+    query.execute(QStringLiteral("select id from custom_fields"));
+    while (query.next())
+        ids << query.value(0).toString();
+    return ids;
+}
+
 void TFrmBaseEditItem::applyItemType()
 {
     const bool status = usesStatus();
@@ -598,6 +660,7 @@ void TFrmBaseEditItem::applyItemType()
     for (QWidget *page :
          {m_reminderPage, m_resourcesPage, m_attachmentsPage, m_notePage, m_commentsPage, m_historyPage})
         showTab(page, usesDetails());
+    showTab(m_customFieldsPage, usesCustomFieldsPage());
     if (itemType() == ItemFolder)
         setMinimumSize(420, 240), resize(520, 300);
 }
@@ -1141,6 +1204,10 @@ void TFrmBaseEditItem::readPlacement(QSettings &file)
     file.beginGroup(QStringLiteral("Default"));
     m_defaultGroup = file.value(QStringLiteral("id_parent"), 0).toLongLong();
     m_showComments->setChecked(file.value(QStringLiteral("TaskLog_ViewComments"), true).toBool());
+    bool ok = false;
+    const int captionWidth = file.value(QStringLiteral("vgCF_Pos")).toInt(&ok);
+    if (ok && captionWidth > 0)
+        m_cfCaptionWidth = captionWidth, m_cfGrid->setRowHeaderWidth(captionWidth);
     file.endGroup();
 }
 
@@ -1151,6 +1218,7 @@ void TFrmBaseEditItem::writePlacement(QSettings &file) const
     if (groupId() > 0)
         file.setValue(QStringLiteral("id_parent"), groupId());
     file.setValue(QStringLiteral("TaskLog_ViewComments"), m_showComments->isChecked());
+    file.setValue(QStringLiteral("vgCF_Pos"), m_cfGrid->rowHeaderWidth());
     file.endGroup();
 }
 
@@ -1221,6 +1289,20 @@ void TFrmBaseEditItem::clearFields()
     m_comment->clear();
     m_attachmentList.clear();
     m_attachmentModel->reload();
+    m_cfValues.reset();
+    if (usesCustomFields()) {
+        m_cfValues = std::make_unique<TOvCustomFieldValues>(*m_cfManager);
+        m_cfValues->setDefaults();
+    }
+    m_cfRows->setValues(m_cfValues.get(), m_cfManager);
+    if (m_cfCaptionWidth <= 0) {
+        // Wide enough for the longest caption, within reason.
+        int widest = 0;
+        if (m_cfValues)
+            for (const TOvCustomFieldRow &row : m_cfValues->rows())
+                widest = std::max(widest, m_cfGrid->fontMetrics().horizontalAdvance(row.caption()));
+        m_cfGrid->setRowHeaderWidth(std::clamp(widest + 28, 140, 320));
+    }
     m_pages->setCurrentWidget(m_generalPage);
     m_name->setFocus();
     runControlRules();
@@ -1322,6 +1404,10 @@ void TFrmBaseEditItem::loadDetails()
     TOvAttachmentStore(dm()).load(m_attachmentList, recordId());
     m_attachmentModel->reload();
     loadRecipients();
+    if (m_cfValues) {
+        m_cfValues->load(dm().tr_r(), recordId());
+        m_cfRows->showValues();
+    }
     runControlRules();
     m_reminderChanged = false;
 }
@@ -1367,6 +1453,19 @@ TOvCheck TFrmBaseEditItem::validate()
         return {NoReminderResourcesText, QStringLiteral("Resources")};
     if (usesDetails() && !m_attachmentList.checkFiles())
         return {MissingAttachmentText, QStringLiteral("Attachments")};
+    // Required fields are checked where the user sees them: an editor without the page could
+    // never be saved for a required field without a default.
+    if (m_cfValues && usesCustomFieldsPage()) {
+        m_cfRows->readValues();
+        QString message;
+        const int row = m_cfValues->validate(&message);
+        if (row >= 0) {
+            m_pages->setCurrentWidget(m_customFieldsPage);
+            m_cfRows->focusRow(row);
+            QTimer::singleShot(0, this, [this, row] { m_cfRows->focusRow(row); });
+            return {message, m_cfGrid->objectName()};
+        }
+    }
     return {};
 }
 
@@ -1514,7 +1613,20 @@ void TFrmBaseEditItem::addStatements()
         }
     }
 
-    writeChangeLog(assigned, removed, affected);
+    // Fields another administrator deleted meanwhile have no definition row: nothing of them is
+    // written or logged.
+    QStringList storedFields;
+    if (m_cfValues) {
+        m_cfRows->readValues();
+        storedFields = storedCustomFieldIds();
+        const auto isStored = [&storedFields](const QString &fieldId) {
+            return storedFields.contains(fieldId, Qt::CaseInsensitive);
+        };
+        for (const QString &sql : m_cfValues->buildStatements(id, isStored))
+            addStatement(sql);
+    }
+
+    writeChangeLog(assigned, removed, affected, storedFields);
 
     if (usesDateTime() && !m_hasDateTime->isChecked() && editing() && m_calendarEntryId > 0)
         addStatement(
@@ -1522,7 +1634,7 @@ void TFrmBaseEditItem::addStatements()
 }
 
 void TFrmBaseEditItem::writeChangeLog(const TOvResourceNames &assigned, const TOvResourceNames &removed,
-                                      const TOvResourceNames &affected)
+                                      const TOvResourceNames &affected, const QStringList &storedFields)
 {
     TNotifyLogCtrl &log = changeLog();
     const qint64 id = recordId();
@@ -1573,6 +1685,18 @@ void TFrmBaseEditItem::writeChangeLog(const TOvResourceNames &assigned, const TO
                         log.attachmentChanged();
                         break;
                     }
+            }
+            if (m_cfValues) {
+                TOvCustomFieldValues stored(*m_cfManager);
+                stored.load(dm().tr_r(), id);
+                for (int i = 0; i < m_cfValues->rowCount(); ++i) {
+                    const TOvCustomFieldRow &row = m_cfValues->row(i);
+                    if (!storedFields.contains(row.fieldId, Qt::CaseInsensitive))
+                        continue;
+                    log.compareCustomField(row.fieldId, row.title,
+                                           stored.displayText(stored.indexOfField(row.fieldId)),
+                                           m_cfValues->displayText(i));
+                }
             }
         }
         old.close();
@@ -1662,11 +1786,13 @@ void TFrmBaseEditItem::enterAllowed(bool &allowed)
     for (QComboBox *box : {m_priority, m_leadTime, m_point, m_actual, m_estimated})
         if (box->view() && box->view()->isVisible())
             allowed = false;
+    if (customFieldEditorHasFocus())
+        allowed = false;
 }
 
 void TFrmBaseEditItem::escapeAllowed(bool &allowed)
 {
-    allowed = true;
+    allowed = !customFieldEditorHasFocus();
     for (QComboBox *box : {m_priority, m_leadTime, m_point, m_actual, m_estimated})
         if (box->view() && box->view()->isVisible())
             allowed = false;

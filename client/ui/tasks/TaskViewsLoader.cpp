@@ -2,11 +2,12 @@
 
 #include "data/OvDialogs.h"
 #include "data/dm_dm_u.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
 #include "domain/filter/OvFilter.h"
 #include "domain/settings/ApplicationPropertiesManager.h"
+#include "fb/FbQuery.h"
 #include "ui/calendar/CalendarViewCtrl.h"
 #include "ui/framework/CalendarViewCtrlHelper.h"
-#include "fb/FbQuery.h"
 #include "ui/framework/DBTreeListColumnMenuCtrl.h"
 #include "ui/framework/GridColumnMenuCtrl.h"
 #include "ui/framework/GridViewCtrlHelper.h"
@@ -222,6 +223,8 @@ void TOvTaskViewsLoader::load(const TServices &services)
     if (services.session && services.dialogs && services.statuses) {
         m_editors = std::make_unique<TOvItemEditorFactory>(*db, *services.dialogs, *services.session,
                                                            *services.statuses, services.changeLog);
+        if (services.customFields)
+            m_editors->setCustomFields(&services.customFields->manager());
         TOvBaseTaskViewCtrl::setDefaultEditorFactory(
             [this](int itemType, TOvBaseTaskViewCtrl &view) { return createEditor(itemType, view); });
     }
