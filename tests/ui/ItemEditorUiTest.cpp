@@ -265,6 +265,15 @@ INSTANTIATE_TEST_SUITE_P(
         TValidationCase{"ReminderWithoutRecipients",
                         [](TFrmBaseEditItem &e) { e.reminderCheck()->setChecked(true); },
                         TItem::NoReminderResourcesText},
+        TValidationCase{"EstimatedTimeThatDoesNotRead",
+                        [](TFrmBaseEditItem &e) {
+                            e.estimatedEdit()->setEditText(QStringLiteral("a while"));
+                            setSpan(e, 0); // the duration comes first
+                        },
+                        TItem::InvalidDurationText},
+        TValidationCase{"LeadTimeThatDoesNotRead",
+                        [](TFrmBaseEditItem &e) { e.leadTimeEdit()->setEditText(QStringLiteral("5 10")); },
+                        TItem::InvalidDurationText},
         TValidationCase{"MissingAttachmentFile",
                         [](TFrmBaseEditItem &e) {
                             e.addAttachment(true, QStringLiteral("/nonexistent/folder/file.txt"), {});
@@ -523,36 +532,6 @@ TEST_F(ItemEditor, CopyWritesNewRowsAndLeavesTheSourceAlone)
     }
 }
 
-// Duration text both ways.
-struct TDurationCase
-{
-    const char *text;
-    int minutes;
-    bool ok;
-};
-
-class ItemDuration : public ::testing::TestWithParam<TDurationCase>
-{
-};
-
-TEST_P(ItemDuration, TextAndMinutes)
-{
-    const TDurationCase c = GetParam();
-    bool ok = false;
-    EXPECT_EQ(TFrmBaseEditItem::parseDuration(QString::fromLatin1(c.text), &ok), c.minutes);
-    EXPECT_EQ(ok, c.ok);
-    if (c.ok) {
-        EXPECT_EQ(TFrmBaseEditItem::parseDuration(TFrmBaseEditItem::durationText(c.minutes)), c.minutes);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ItemDuration,
-    ::testing::Values(TDurationCase{"0 minutes", 0, true}, TDurationCase{"5 minutes", 5, true},
-                      TDurationCase{"1 hour", 60, true}, TDurationCase{"18 hours", 1080, true},
-                      TDurationCase{"2 days", 2880, true}, TDurationCase{"2 weeks", 20160, true},
-                      TDurationCase{"1h 30m", 90, true}, TDurationCase{"1.5 hours", 90, true},
-                      TDurationCase{"soon", 0, false}, TDurationCase{"", 0, false}));
 } // namespace
 
 namespace {

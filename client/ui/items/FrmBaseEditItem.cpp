@@ -7,6 +7,7 @@
 #include "data/rtf/OvRtf.h"
 #include "domain/attachments/AttachmentListDataSource.h"
 #include "domain/attachments/OvAttachmentStore.h"
+#include "domain/common/OvDuration.h"
 #include "domain/customfields/CustomFields.h"
 #include "domain/customfields/OvCustomFieldValues.h"
 #include "domain/notify/NotifyLogCtrl.h"
@@ -75,6 +76,7 @@ const QString TFrmBaseEditItem::InvalidReminderText =
     QStringLiteral("Invalid reminder settings. 'Start','Finish' or 'Due' dates don't exist.");
 const QString TFrmBaseEditItem::NoReminderResourcesText =
     QStringLiteral("You need to select resources for reminder.");
+const QString TFrmBaseEditItem::InvalidDurationText = QStringLiteral("You must enter a valid number.");
 const QString TFrmBaseEditItem::MissingAttachmentText = QStringLiteral("Can't find attachment file.");
 const QString TFrmBaseEditItem::UpdateReminderQuestion = QStringLiteral(
     "Reminder settings were changed. \nDo you want to update reminder time for added resources?");
@@ -89,68 +91,21 @@ double toDays(const QDateTime &value)
     return epoch.msecsTo(value) / 86400000.0;
 }
 
-QList<int> offeredDurations()
-{
-    QList<int> minutes{0, 5, 10, 15, 20, 30};
-    for (int h = 1; h <= 12; ++h)
-        minutes << h * 60;
-    minutes << 18 * 60 << 1440 << 2 * 1440 << 3 * 1440 << 4 * 1440 << 7 * 1440 << 14 * 1440;
-    return minutes;
-}
 } // namespace
 
 // Durations --------------------------------------------------------------------------------------
 
 QString TFrmBaseEditItem::durationText(int minutes)
 {
-    const auto unit = [](int n, const char *one, const char *many) {
-        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-    };
-    if (minutes <= 0)
-        return QStringLiteral("0 minutes");
-    if (minutes % (7 * 1440) == 0)
-        return unit(minutes / (7 * 1440), "week", "weeks");
-    if (minutes % 1440 == 0)
-        return unit(minutes / 1440, "day", "days");
-    if (minutes % 60 == 0)
-        return unit(minutes / 60, "hour", "hours");
-    if (minutes > 60)
-        return QStringLiteral("%1 %2").arg(unit(minutes / 60, "hour", "hours"),
-                                           unit(minutes % 60, "minute", "minutes"));
-    return unit(minutes, "minute", "minutes");
+    return TOvDuration::text(minutes);
 }
 
 int TFrmBaseEditItem::parseDuration(const QString &text, bool *ok)
 {
-    static const QRegularExpression part(
-        QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*(w|weeks?|d|days?|h|hours?|m|mins?|minutes?)?\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QString trimmed = text.trimmed();
-    double minutes = 0;
-    int consumed = 0;
-    bool any = false;
-    auto it = part.globalMatch(trimmed);
-    while (it.hasNext()) {
-        const auto match = it.next();
-        if (!trimmed.mid(consumed, match.capturedStart() - consumed).trimmed().isEmpty())
-            break;
-        consumed = match.capturedEnd();
-        const double value = match.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-        const QString u = match.captured(2).toLower();
-        double factor = 1;
-        if (u.startsWith(QLatin1Char('w')))
-            factor = 7 * 1440;
-        else if (u.startsWith(QLatin1Char('d')))
-            factor = 1440;
-        else if (u.startsWith(QLatin1Char('h')))
-            factor = 60;
-        minutes += value * factor;
-        any = true;
-    }
-    const bool valid = any && trimmed.mid(consumed).trimmed().isEmpty();
+    const std::optional<int> minutes = TOvDuration::parse(text);
     if (ok)
-        *ok = valid;
-    return valid ? int(std::lround(minutes)) : 0;
+        *ok = minutes.has_value();
+    return minutes.value_or(0);
 }
 
 // Construction -----------------------------------------------------------------------------------
@@ -188,7 +143,7 @@ QComboBox *TFrmBaseEditItem::makeDurationBox(const QString &name)
     box->setObjectName(name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    for (int minutes : offeredDurations())
+    for (int minutes : TOvDuration::choiceMinutes())
         box->addItem(durationText(minutes), minutes);
     box->setCurrentIndex(-1);
     box->setMinimumContentsLength(12);
@@ -1437,6 +1392,15 @@ TOvCheck TFrmBaseEditItem::validate()
         return TOvCheck::fill(QStringLiteral("Priority"));
     if (usesStatus() && m_status->currentIndex() < 0)
         return TOvCheck::fill(QStringLiteral("Status"));
+    // A duration that does not read would be stored as none.
+    if (usesDetails()) {
+        for (QComboBox *box : {m_estimated, m_actual, m_leadTime}) {
+            bool ok = false;
+            parseDuration(box->currentText(), &ok);
+            if (!ok)
+                return {InvalidDurationText, box->objectName()};
+        }
+    }
     if (usesStartFinish() && m_hasDateTime->isChecked()) {
         const qint64 spanSecs = startValue().secsTo(finishValue());
         if (spanSecs < 60 || spanSecs > qint64(3650) * 86400)

@@ -68,6 +68,7 @@ public:
     static const QString InvalidPeriodText;
     static const QString InvalidReminderText;
     static const QString NoReminderResourcesText;
+    static const QString InvalidDurationText;
     static const QString MissingAttachmentText;
     static const QString UpdateReminderQuestion;
 
@@ -182,7 +183,8 @@ public:
     QDateTime startValue() const;
     QDateTime finishValue() const;
 
-    // Durations in minutes <-> the duration notation.
+    // Durations in minutes <-> the duration notation (0 and ok false for a text that does not
+    // read).
     static QString durationText(int minutes);
     static int parseDuration(const QString &text, bool *ok = nullptr);
 
