@@ -736,6 +736,36 @@ TEST_F(TaskGroups, ShowGroupsOnly)
     EXPECT_FALSE(shown.contains(task));
 }
 
+TEST_F(TaskGroups, TheRootIsTheOpenTopNodeButNoItemForTheCommands)
+{
+    // A panel as it first opens, nothing expanded by hand.
+    TOvQueryDataSet freshSet{db.dm.tr_r()};
+    TOvTreeList freshTree;
+    TOvTaskGroupCtrl fresh;
+    bindTaskView(fresh, db, freshSet, TTaskDbFixture::Admin);
+    fresh.attachTaskTree(&freshTree);
+    fresh.setFilterSet(&filters);
+    fresh.refresh();
+    EXPECT_EQ(freshTree.childKeys(QVariant()), QVariantList({db.root()}));
+    EXPECT_TRUE(freshTree.isExpanded(db.root()));
+    const QList<qint64> below = treeIds(freshTree, db.root());
+    EXPECT_TRUE(below.contains(a) && below.contains(b));
+    ASSERT_TRUE(freshTree.locateKey(db.root(), true));
+    for (int code : {int(OvCommandCode::Edit), int(OvCommandCode::Delete), int(OvCommandCode::Duplicate),
+                     TOvTaskGroupCtrl::SetFilterCode})
+        EXPECT_FALSE(fresh.commands().isEnabled(code)) << code;
+    EXPECT_TRUE(fresh.commands().isEnabled(OvCommandCode::NewGroup));
+    EXPECT_EQ(fresh.parentForNew(), db.root());
+
+    // Deleting a selection that holds the root leaves the root and what is not selected.
+    ASSERT_TRUE(freshTree.locateKey(b, true));
+    freshTree.selectKeys({db.root(), b});
+    EXPECT_TRUE(fresh.commands().execute(OvCommandCode::Delete));
+    EXPECT_EQ(db.column(b, "is_delete").toInt(), 1);
+    EXPECT_EQ(db.column(a, "is_delete").toInt(), 0);
+    EXPECT_EQ(db.column(db.root(), "is_delete").toInt(), 0);
+}
+
 TEST_F(TaskGroups, SetFilterTogglesAGroupWithItsSubGroupsAndCtrlBuildsASet)
 {
     ASSERT_TRUE(tree.locateKey(a, true));

@@ -887,8 +887,12 @@ QList<qint64> TOvBaseTaskViewCtrl::deletableSubtree(const QList<qint64> &ids, bo
     return allowed;
 }
 
-void TOvBaseTaskViewCtrl::buildDeleteSQL(const QList<qint64> &ids)
+void TOvBaseTaskViewCtrl::buildDeleteSQL(const QList<qint64> &selected)
 {
+    // The root is no item: selected with others in a folder panel it is left alone, or the whole
+    // tree below it would go.
+    QList<qint64> ids = selected;
+    ids.removeAll(rootTaskId());
     bool refused = false;
     const QList<qint64> items = deletableSubtree(ids, &refused);
     if (refused)
