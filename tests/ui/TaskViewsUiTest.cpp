@@ -852,6 +852,8 @@ TEST_F(TaskList, EachCustomFieldGetsAColumnWithItsValues)
     EXPECT_FALSE(grid.column(column).allowFiltering) << "text fields have no filter drop-down";
     ASSERT_TRUE(grid.locateKey(task, true));
     EXPECT_EQ(grid.focusedValue(QStringLiteral("CF_77")).toString(), QStringLiteral("Acme"));
+    // The cell shows the text as it is, not quoted as the change log writes it.
+    EXPECT_EQ(grid.column(column).displayText(QStringLiteral("Acme")), QStringLiteral("Acme"));
     ASSERT_TRUE(grid.locateKey(other, true));
     EXPECT_TRUE(grid.focusedValue(QStringLiteral("CF_77")).isNull() ||
                 !grid.focusedValue(QStringLiteral("CF_77")).isValid());

@@ -52,6 +52,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
@@ -434,22 +436,32 @@ QWidget *TFrmBaseEditItem::buildAttachmentsPage()
     del->setAutoDefault(false);
     auto *open = new QPushButton(QIcon::fromTheme(QStringLiteral("document-open")), tr("&Open Attachment"));
     open->setAutoDefault(false);
+    auto *save = new QPushButton(QIcon::fromTheme(QStringLiteral("document-save-as")), tr("&Save..."));
+    save->setAutoDefault(false);
+    save->setToolTip(tr("Save attachment file"));
     bar->addWidget(del);
     bar->addWidget(open);
+    bar->addWidget(save);
     bar->addStretch();
     layout->addLayout(bar);
     connect(del, &QPushButton::clicked, this, [this] { deleteAttachment(); });
-    connect(open, &QPushButton::clicked, this, [this] {
+    connect(open, &QPushButton::clicked, this, [this] { openAttachment(); });
+    connect(save, &QPushButton::clicked, this, [this] { saveAttachment(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openAttachment(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveAttachment(); });
+    // Edit, Delete and Open need an attachment; Save a stored file that was not changed.
+    const auto update = [this, edit, del, open, save] {
         TAttachment *a = m_attachmentModel->attachmentAt(m_attachmentView->currentIndex().row());
-        if (!a)
-            return;
-        if (a->isFile() && a->state() == TAttachment::StateUnchanged && a->id() > 0)
-            TOvAttachmentStore(dm()).openAttachment(a->id());
-        else if (a->isFile())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(a->name()));
-        else
-            QDesktopServices::openUrl(QUrl::fromUserInput(a->name()));
-    });
+        for (QPushButton *b : {edit, del, open})
+            b->setEnabled(a);
+        save->setEnabled(canSaveAttachment(a));
+    };
+    connect(m_attachmentView->model(), &QAbstractItemModel::modelReset, this, update);
+    connect(m_attachmentView->model(), &QAbstractItemModel::rowsInserted, this, update);
+    connect(m_attachmentView->model(), &QAbstractItemModel::rowsRemoved, this, update);
+    connect(m_attachmentView->model(), &QAbstractItemModel::dataChanged, this, update);
+    connect(m_attachmentView->selectionModel(), &QItemSelectionModel::currentChanged, this, update);
+    update();
     return page;
 }
 
@@ -616,8 +628,16 @@ void TFrmBaseEditItem::applyItemType()
          {m_reminderPage, m_resourcesPage, m_attachmentsPage, m_notePage, m_commentsPage, m_historyPage})
         showTab(page, usesDetails());
     showTab(m_customFieldsPage, usesCustomFieldsPage());
-    if (itemType() == ItemFolder)
+    if (itemType() == ItemFolder) {
         setMinimumSize(420, 240), resize(520, 300);
+    } else {
+        // Every page's tab in view, none behind scroll arrows.
+        const int tabs = m_pages->tabBar()->sizeHint().width() +
+                         2 * m_pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 32;
+        setMinimumWidth(std::max(600, tabs));
+        if (width() < minimumWidth())
+            resize(minimumWidth(), height());
+    }
 }
 
 // Groups and statuses ----------------------------------------------------------------------------
@@ -1112,6 +1132,31 @@ void TFrmBaseEditItem::editAttachment()
     a->setNote(values.description);
     m_attachmentModel->reload();
     setModified(true);
+}
+
+bool TFrmBaseEditItem::canSaveAttachment(const TAttachment *a)
+{
+    return a && a->isFile() && a->state() == TAttachment::StateUnchanged && a->id() > 0;
+}
+
+void TFrmBaseEditItem::openAttachment()
+{
+    TAttachment *a = m_attachmentModel->attachmentAt(m_attachmentView->currentIndex().row());
+    if (!a)
+        return;
+    if (canSaveAttachment(a))
+        TOvAttachmentStore(dm()).openAttachment(a->id());
+    else if (a->isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(a->name()));
+    else
+        QDesktopServices::openUrl(QUrl::fromUserInput(a->name()));
+}
+
+void TFrmBaseEditItem::saveAttachment()
+{
+    TAttachment *a = m_attachmentModel->attachmentAt(m_attachmentView->currentIndex().row());
+    if (canSaveAttachment(a))
+        TOvAttachmentStore(dm()).saveAttachment(a->id());
 }
 
 void TFrmBaseEditItem::deleteAttachment()

@@ -174,6 +174,11 @@ public:
     void newAttachment();
     void editAttachment();
     void deleteAttachment();
+    // Opens the focused attachment: a stored file through a copy, anything else by its name.
+    void openAttachment();
+    // "Save...": writes a stored, unchanged file where the user chooses.
+    void saveAttachment();
+    static bool canSaveAttachment(const TAttachment *attachment);
     // The size limit of a stored file (the maxFileSize setting).
     void setMaxAttachmentMb(int megabytes) { m_maxAttachmentMb = megabytes; }
     // Adds a link or file attachment (the attachment dialog's result).

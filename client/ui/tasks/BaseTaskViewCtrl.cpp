@@ -347,7 +347,10 @@ void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()
         TOvCustomFiledsCtrl *fields = m_customFields;
         column.displayText = [fields, fieldId](const QVariant &value) {
             const TCFField *f = fields ? fields->manager().findField(fieldId) : nullptr;
-            return f ? f->displayText(value) : value.toString();
+            // The change log quotes texts; a cell shows them as they are.
+            if (!f || f->kind() == cfkString)
+                return value.toString();
+            return f->displayText(value);
         };
         if (isTree) {
             exists ? tree()->updateColumn(column) : tree()->addColumn(column);
