@@ -20,8 +20,10 @@
 #include "widgets/grid/OvGridTypes.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QDomDocument>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -639,6 +641,31 @@ QStringList groupRowTexts(const TOvGridView &grid)
     return texts;
 }
 } // namespace
+
+TEST_F(TaskList, FittedColumnsKeepTheirCaptionsReadable)
+{
+    db.addTask(db.root(), QStringLiteral("A task with a rather long name that wants room"));
+    open(TTaskDbFixture::Admin);
+    const QFontMetrics metrics(QApplication::font("QHeaderView"));
+    // A window of a 1366 pixels wide screen leaves the grid about this much.
+    for (int width : {1040, 1600}) {
+        grid.resize(width, 500);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        QApplication::processEvents();
+        int sum = 0;
+        for (const QString &name : grid.columnNames()) {
+            const TOvGridColumn column = grid.column(name);
+            if (!column.visible)
+                continue;
+            const int shown = grid.columnWidth(column.name);
+            sum += shown;
+            EXPECT_GE(shown, metrics.horizontalAdvance(column.caption) + 8)
+                << width << " " << column.caption.toStdString();
+        }
+        EXPECT_LE(sum, width) << "nothing scrolls sideways at " << width;
+    }
+}
 
 TEST_F(TaskList, GroupsByTheDatePartOfDatesWithEmptyDatesFirst)
 {

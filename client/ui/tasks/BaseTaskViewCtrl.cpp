@@ -1,5 +1,7 @@
 #include "ui/tasks/BaseTaskViewCtrl.h"
 
+#include "ui/tasks/TaskColumns.h"
+
 #include "data/OvPermissions.h"
 #include "domain/attachments/OvAttachmentStore.h"
 
@@ -327,6 +329,7 @@ void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()
         column.alignment =
             kind >= cfkDate && kind <= cfkDateTime ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
         column.width = kind == cfkString ? 160 : 100;
+        OvTaskColumns::fitCaption(column);
         column.allowGrouping = field->grouping();
         column.allowFiltering =
             field->filtering() && (kind == cfkDate || kind == cfkDateTime || kind == cfkList);

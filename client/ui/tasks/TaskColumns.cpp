@@ -3,6 +3,8 @@
 #include "domain/workflow/OvWorkflow.h"
 #include "ui/tasks/BaseTaskViewCtrl.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHash>
 #include <QLocale>
 #include <QPainter>
@@ -75,6 +77,16 @@ QIcon themeIcon(const char *name)
 }
 } // namespace
 
+void fitCaption(TOvGridColumn &column)
+{
+    // The header's font decides: the caption stays readable however the columns are fitted,
+    // and a column starts with room for its sort mark as well.
+    const QFontMetrics metrics(QApplication::font("QHeaderView"));
+    const int text = metrics.horizontalAdvance(column.caption);
+    column.minWidth = text + 14;
+    column.width = std::max(column.width, text + 30);
+}
+
 QString defaultDurationText(double days)
 {
     return QLocale().toString(days, 'f', 2) + QStringLiteral(" d");
@@ -146,10 +158,14 @@ QList<TOvGridColumn> build(const TOptions &options)
         column.name = columnName(options.tree, field);
         column.caption = def.caption ? QString::fromLatin1(def.caption) : field;
         column.width = def.width;
+        if (def.caption)
+            fitCaption(column);
         column.visible = options.tree ? def.treeVisible : def.listVisible;
         column.hiddenFromCustomization = def.caption == nullptr;
-        if (options.tree && field == QLatin1String("DISP_PARENT"))
+        if (options.tree && field == QLatin1String("DISP_PARENT")) {
             column.caption = QStringLiteral("Folder");
+            fitCaption(column);
+        }
 
         if (field == QLatin1String("TASK_NUMBER")) {
             column.alignment = Qt::AlignRight | Qt::AlignVCenter;
