@@ -25,6 +25,7 @@
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -647,6 +648,7 @@ TEST_F(TaskList, FittedColumnsKeepTheirCaptionsReadable)
     db.addTask(db.root(), QStringLiteral("A task with a rather long name that wants room"));
     open(TTaskDbFixture::Admin);
     const QFontMetrics metrics(QApplication::font("QHeaderView"));
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_HeaderMargin);
     // A window of a 1366 pixels wide screen leaves the grid about this much.
     for (int width : {1040, 1600}) {
         grid.resize(width, 500);
@@ -660,7 +662,9 @@ TEST_F(TaskList, FittedColumnsKeepTheirCaptionsReadable)
                 continue;
             const int shown = grid.columnWidth(column.name);
             sum += shown;
-            EXPECT_GE(shown, metrics.horizontalAdvance(column.caption) + 8)
+            // The header draws the caption between its margins, left of the filter button.
+            const int label = shown - 2 * margin - (column.allowFiltering ? 18 : 0);
+            EXPECT_GE(label, metrics.horizontalAdvance(column.caption))
                 << width << " " << column.caption.toStdString();
         }
         EXPECT_LE(sum, width) << "nothing scrolls sideways at " << width;

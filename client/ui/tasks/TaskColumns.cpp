@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 
 namespace OvTaskColumns {
 
@@ -82,9 +83,12 @@ void fitCaption(TOvGridColumn &column)
     // The header's font decides: the caption stays readable however the columns are fitted,
     // and a column starts with room for its sort mark as well.
     const QFontMetrics metrics(QApplication::font("QHeaderView"));
-    const int text = metrics.horizontalAdvance(column.caption);
-    column.minWidth = text + 14;
-    column.width = std::max(column.width, text + 30);
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_HeaderMargin);
+    // The header keeps the label clear of the column's filter button.
+    const int filterButton = column.allowFiltering ? 18 : 0;
+    const int text = metrics.horizontalAdvance(column.caption) + 2 * margin + filterButton + 2;
+    column.minWidth = text;
+    column.width = std::max(column.width, text + 14);
 }
 
 QString defaultDurationText(double days)
@@ -158,14 +162,10 @@ QList<TOvGridColumn> build(const TOptions &options)
         column.name = columnName(options.tree, field);
         column.caption = def.caption ? QString::fromLatin1(def.caption) : field;
         column.width = def.width;
-        if (def.caption)
-            fitCaption(column);
         column.visible = options.tree ? def.treeVisible : def.listVisible;
         column.hiddenFromCustomization = def.caption == nullptr;
-        if (options.tree && field == QLatin1String("DISP_PARENT")) {
+        if (options.tree && field == QLatin1String("DISP_PARENT"))
             column.caption = QStringLiteral("Folder");
-            fitCaption(column);
-        }
 
         if (field == QLatin1String("TASK_NUMBER")) {
             column.alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -235,6 +235,11 @@ QList<TOvGridColumn> build(const TOptions &options)
         } else if (field.startsWith(QLatin1String("SUBTASK_COUNT_CLEAR"))) {
             column.alignment = Qt::AlignRight | Qt::AlignVCenter;
         }
+        if (def.caption)
+            fitCaption(column);
+        // Names are what the list is read by: they keep room for more than their caption.
+        if (field == QLatin1String("NAME"))
+            column.minWidth = std::max(column.minWidth, 140);
         columns.append(column);
     }
     // The tree draws its branches in the first column: the names carry the indentation there.

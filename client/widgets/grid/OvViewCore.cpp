@@ -339,7 +339,8 @@ void TOvViewCore::sectionResized(int logical, int oldSize, int newSize)
 void TOvViewCore::setAutoWidth(bool on)
 {
     m_autoWidth = on;
-    m_view->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // Fitted columns fill the view exactly; only minimum widths wider than the view scroll.
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (on)
         fitAutoWidth();
 }
