@@ -175,6 +175,32 @@ void TFrmBaseEditItem::buildPages()
     m_pages->addTab(m_watchPage, tr("Watch List"));
     m_pages->addTab(m_historyPage, tr("History"));
     m_pages->addTab(m_customFieldsPage, tr("Custom Fields"));
+    // Pages turn from anywhere in the dialog, the buttons below included, not only from inside
+    // the pages.
+    const auto turn = [this](int step) {
+        const int count = m_pages->count();
+        int index = m_pages->currentIndex();
+        for (int i = 0; i < count; ++i) {
+            index = (index + step + count) % count;
+            if (m_pages->isTabVisible(index)) {
+                m_pages->setCurrentIndex(index);
+                if (QWidget *first = m_pages->currentWidget()->nextInFocusChain();
+                    first && m_pages->currentWidget()->isAncestorOf(first))
+                    first->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    };
+    for (const auto &[key, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto *action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [turn, step = step] { turn(step); });
+        addAction(action);
+    }
     m_privateCheck = new QCheckBox(tr("Private"), this);
     m_privateCheck->setVisible(false);
     watchChanges(m_pages);
@@ -386,6 +412,8 @@ QWidget *TFrmBaseEditItem::buildResourcesPage()
     m_assignments->setHeaders({}, {tr("Name")});
     m_assignmentView = new QTableView;
     m_assignmentView->setObjectName(QStringLiteral("Assignments"));
+    // Tab goes on to the next control, as everywhere else in the dialog, not from cell to cell.
+    m_assignmentView->setTabKeyNavigation(false);
     m_assignmentView->setModel(m_assignments);
     new TTableCheckController(*m_assignments, *m_assignmentView, this);
     layout->addWidget(m_assignmentView);
@@ -400,6 +428,8 @@ QWidget *TFrmBaseEditItem::buildAttachmentsPage()
     m_attachmentModel = new TAttachmentListDataSource(m_attachmentList, this);
     m_attachmentView = new QTableView;
     m_attachmentView->setObjectName(QStringLiteral("Attachments"));
+    // Tab goes on to the next control, as everywhere else in the dialog, not from cell to cell.
+    m_attachmentView->setTabKeyNavigation(false);
     m_attachmentView->setModel(new TAttachmentMemData(*m_attachmentModel, this));
     m_attachmentView->setColumnWidth(TAttachmentMemData::ColumnIcon, 28);
     m_attachmentView->setColumnWidth(TAttachmentMemData::ColumnType, 60);
@@ -499,6 +529,8 @@ QWidget *TFrmBaseEditItem::buildWatchPage()
     m_watch->setHeaders({}, {tr("List of supervisors")});
     m_watchView = new QTableView;
     m_watchView->setObjectName(QStringLiteral("Watch List"));
+    // Tab goes on to the next control, as everywhere else in the dialog, not from cell to cell.
+    m_watchView->setTabKeyNavigation(false);
     m_watchView->setModel(m_watch);
     m_watchCtrl = new TTableCheckController(*m_watch, *m_watchView, this);
     layout->addWidget(m_watchView);
