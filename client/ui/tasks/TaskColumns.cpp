@@ -27,7 +27,7 @@ struct TDef
 const TDef Defs[] = {
     {"TASK_NUMBER", "ID", true, true, 45},
     {"INFO_CODE", "Info", true, true, 40},
-    {"NAME", "Name", true, true, 180},
+    {"NAME", "Name", true, true, 240},
     {"ID_STATUS", "Status", true, true, 105},
     {"COMPLETE", "Complete", true, true, 92},
     {"PRIORITY", "Priority", true, true, 92},
