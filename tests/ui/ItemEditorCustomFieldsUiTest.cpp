@@ -343,6 +343,21 @@ TEST_F(ItemEditorCustomFields, ToDoHasNoPageButKeepsItsValuesAndIsNotHeldByRequi
     EXPECT_EQ(folder->customFieldValues(), nullptr);
 }
 
+TEST_F(ItemEditorCustomFields, TheCaptionColumnKeepsTheWidthTheUserGaveIt)
+{
+    addField(cfkString, QStringLiteral("A caption long enough to need a wide caption column"));
+    {
+        auto editor = open(TFrmBaseEditItem::ItemTask);
+        editor->show();
+        EXPECT_GT(editor->customFieldsGrid()->rowHeaderWidth(), 140) << "wide enough for the caption";
+        editor->customFieldsGrid()->setRowHeaderWidth(210);
+        editor->executeCancel();
+    }
+    auto again = open(TFrmBaseEditItem::ItemTask);
+    again->show();
+    EXPECT_EQ(again->customFieldsGrid()->rowHeaderWidth(), 210);
+}
+
 TEST_F(ItemEditorCustomFields, EnterAndEscapeInACellEditorStayInTheGrid)
 {
     const TCFField &field = addField(cfkString, QStringLiteral("Code"));
