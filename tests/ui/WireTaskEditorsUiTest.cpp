@@ -23,6 +23,7 @@
 #include "ui/workflow/FrmEditWorkflow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -287,6 +288,19 @@ INSTANTIATE_TEST_SUITE_P(Items, WireOpenTaskUiTest,
                                            TOpenTaskCase{"Folder", Folder, true, true, false},
                                            TOpenTaskCase{"Gone", 987654, false, false, true}),
                          [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(WireTaskEditorsUiTest, TheMainWindowFitsAScreenOf1366By768OnEveryPage)
+{
+    m_main->show();
+    for (int page : {TFrmMain::PageCalendar, TFrmMain::PageTaskTree, TFrmMain::PageTaskList}) {
+        m_main->setCurrentPage(page);
+        QApplication::processEvents();
+        // What the window needs at least, with room for a panel or task bar of the desktop.
+        const QSize least = m_main->minimumSizeHint().expandedTo(m_main->minimumSize());
+        EXPECT_LE(least.height(), 740) << "page " << page;
+        EXPECT_LE(least.width(), 1366) << "page " << page;
+    }
+}
 
 TEST_F(WireTaskEditorsUiTest, EditWorkflowRebuildsTheNewTaskMenuAfterwards)
 {
