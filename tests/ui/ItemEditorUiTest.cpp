@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -615,5 +618,51 @@ TEST_F(ItemEditor, TheNotificationNameOfALongTaskIsCut)
         << stored.toStdString();
     EXPECT_TRUE(stored.startsWith(
         QStringLiteral("[ %1 ]").arg(column(id, QStringLiteral("task_number")).toLongLong())));
+}
+} // namespace
+
+namespace {
+QPushButton *buttonOf(QWidget *page, const QString &text)
+{
+    for (QPushButton *b : page->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+TEST_F(ItemEditor, AttachmentCommandsFollowTheFocusedAttachment)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plan");
+    }
+    const qint64 id = create(TItem::ItemTask, QStringLiteral("With files"), [&](TFrmBaseEditItem &e) {
+        e.addAttachment(true, path, QStringLiteral("stored"));
+    });
+    ASSERT_GT(id, 0);
+    auto editor = open(TItem::ItemTask, id);
+    QWidget *page = editor->attachmentsPage();
+    QPushButton *edit = buttonOf(page, QStringLiteral("&Edit Attachment"));
+    QPushButton *del = buttonOf(page, QStringLiteral("&Delete Attachment"));
+    QPushButton *save = buttonOf(page, QStringLiteral("&Save..."));
+    ASSERT_TRUE(edit && del && save);
+    auto *view = page->findChild<QTableView *>(QStringLiteral("Attachments"));
+    ASSERT_NE(view, nullptr);
+    view->setCurrentIndex(QModelIndex());
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    view->setCurrentIndex(view->model()->index(0, 0));
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(save->isEnabled()) << "a stored, unchanged file can be saved";
+    // A link, and a file not stored yet, have nothing to save.
+    editor->addAttachment(false, QStringLiteral("https://example.org/plan"), {});
+    EXPECT_TRUE(del->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    editor->addAttachment(true, path, {});
+    EXPECT_FALSE(save->isEnabled());
 }
 } // namespace
