@@ -343,6 +343,27 @@ TEST_F(ItemEditorCustomFields, ToDoHasNoPageButKeepsItsValuesAndIsNotHeldByRequi
     EXPECT_EQ(folder->customFieldValues(), nullptr);
 }
 
+TEST_F(ItemEditorCustomFields, ACopyGetsTheValuesOfItsSourceAndTheSourceKeepsThem)
+{
+    const TCFField &code = addField(cfkString, QStringLiteral("Code"));
+    auto source = open(TFrmBaseEditItem::ItemTask);
+    source->nameEdit()->setText(QStringLiteral("Source"));
+    grid(*source).setValue(TOvCustomFieldRowsCtrl::rowName(code.id()), QStringLiteral("S-1"));
+    source->executeOk();
+    const qint64 original = source->recordId();
+    source.reset();
+
+    auto copy = factory.create(TFrmBaseEditItem::ItemTask);
+    copy->loadCopy(original);
+    EXPECT_EQ(grid(*copy).value(TOvCustomFieldRowsCtrl::rowName(code.id())), QVariant(QStringLiteral("S-1")));
+    grid(*copy).setValue(TOvCustomFieldRowsCtrl::rowName(code.id()), QStringLiteral("C-1"));
+    copy->executeOk();
+    ASSERT_GT(copy->recordId(), 0);
+    EXPECT_NE(copy->recordId(), original);
+    EXPECT_EQ(stored(code, copy->recordId()), QVariant(QStringLiteral("C-1")));
+    EXPECT_EQ(stored(code, original), QVariant(QStringLiteral("S-1")));
+}
+
 TEST_F(ItemEditorCustomFields, TheCaptionColumnKeepsTheWidthTheUserGaveIt)
 {
     addField(cfkString, QStringLiteral("A caption long enough to need a wide caption column"));
