@@ -379,6 +379,32 @@ TEST_F(ItemEditorCustomFields, TheCaptionColumnKeepsTheWidthTheUserGaveIt)
     EXPECT_EQ(again->customFieldsGrid()->rowHeaderWidth(), 210);
 }
 
+TEST_F(ItemEditorCustomFields, TabGoesFromRowToRowAndThenOutOfTheGrid)
+{
+    const TCFField &first = addField(cfkString, QStringLiteral("First"));
+    const TCFField &second = addField(cfkInteger, QStringLiteral("Second"));
+    auto editor = open(TFrmBaseEditItem::ItemTask);
+    editor->show();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    editor->pages()->setCurrentWidget(editor->customFieldsPage());
+    TOvPropertyGrid *view = editor->customFieldsGrid();
+    ASSERT_TRUE(view->editRow(TOvCustomFieldRowsCtrl::rowName(first.id())));
+    view->openEditor()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "A");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(view->currentRowName(), TOvCustomFieldRowsCtrl::rowName(second.id()));
+    EXPECT_EQ(grid(*editor).value(TOvCustomFieldRowsCtrl::rowName(first.id())),
+              QVariant(QStringLiteral("A")));
+    ASSERT_NE(view->openEditor(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(view->isAncestorOf(focus) || focus == view) << focus->metaObject()->className();
+}
+
 TEST_F(ItemEditorCustomFields, EnterAndEscapeInACellEditorStayInTheGrid)
 {
     const TCFField &field = addField(cfkString, QStringLiteral("Code"));
