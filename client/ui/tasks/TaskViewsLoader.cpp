@@ -2,6 +2,7 @@
 
 #include "data/OvDialogs.h"
 #include "data/dm_dm_u.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
 #include "domain/filter/OvFilter.h"
 #include "domain/settings/ApplicationPropertiesManager.h"
 #include "fb/FbQuery.h"
@@ -28,6 +29,7 @@
 #include <QAction>
 #include <QColor>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSettings>
 
 namespace {
@@ -223,6 +225,8 @@ void TOvTaskViewsLoader::load(const TServices &services)
     if (services.session && services.dialogs && services.statuses) {
         m_editors = std::make_unique<TOvItemEditorFactory>(*db, *services.dialogs, *services.session,
                                                            *services.statuses, services.changeLog);
+        if (services.customFields)
+            m_editors->setCustomFields(&services.customFields->manager());
         TOvBaseTaskViewCtrl::setDefaultEditorFactory(
             [this](int itemType, TOvBaseTaskViewCtrl &view) { return createEditor(itemType, view); });
     }
@@ -407,8 +411,16 @@ void TOvTaskViewsLoader::loadCalendar()
     m_calendar->attachScheduler(m_scheduler);
     m_dateNavigator = new TOvDateNavigator;
     m_dateNavigator->setObjectName(QStringLiteral("DateNavigator"));
-    if (TOvDockPanel *panel = main->dockPanel(QString::fromLatin1(TFrmMain::PanelDateNavigator)))
-        panel->setContent(m_dateNavigator);
+    if (TOvDockPanel *panel = main->dockPanel(QString::fromLatin1(TFrmMain::PanelDateNavigator))) {
+        // The navigator's four months would make the window taller than a 768 pixel screen; in
+        // a short panel they scroll instead.
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("DateNavigator_Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(m_dateNavigator);
+        panel->setContent(scroll);
+    }
     m_calendar->setDateNavigator(m_dateNavigator);
     m_calendar->setCustomFields(m_services.customFields);
     m_calendar->setStatusMenu(main->menu(QString::fromLatin1(TFrmMain::MenuCalendarChangeStatus)));
