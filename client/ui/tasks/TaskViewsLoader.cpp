@@ -29,7 +29,6 @@
 #include <QAction>
 #include <QColor>
 #include <QMenu>
-#include <QScrollArea>
 #include <QSettings>
 
 namespace {
@@ -411,16 +410,10 @@ void TOvTaskViewsLoader::loadCalendar()
     m_calendar->attachScheduler(m_scheduler);
     m_dateNavigator = new TOvDateNavigator;
     m_dateNavigator->setObjectName(QStringLiteral("DateNavigator"));
-    if (TOvDockPanel *panel = main->dockPanel(QString::fromLatin1(TFrmMain::PanelDateNavigator))) {
-        // The navigator's four months would make the window taller than a 768 pixel screen; in
-        // a short panel they scroll instead.
-        auto *scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("DateNavigator_Scroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(m_dateNavigator);
-        panel->setContent(scroll);
-    }
+    // The navigator shows fewer months in a short panel, so it never makes the window taller
+    // than a small screen.
+    if (TOvDockPanel *panel = main->dockPanel(QString::fromLatin1(TFrmMain::PanelDateNavigator)))
+        panel->setContent(m_dateNavigator);
     m_calendar->setDateNavigator(m_dateNavigator);
     m_calendar->setCustomFields(m_services.customFields);
     m_calendar->setStatusMenu(main->menu(QString::fromLatin1(TFrmMain::MenuCalendarChangeStatus)));
