@@ -54,3 +54,35 @@ bool TOvPermissions::isTaskDeleted(qint64 taskId)
                             {{"id", taskId}})
                .toLongLong() > 0;
 }
+
+QString TOvPermissions::visibilityCondition(qint64 userId, qint64 rootId, const QString &idColumn,
+                                            const QString &parentColumn)
+{
+    const QString root =
+        rootId > 0
+            ? QString::number(rootId)
+            : QStringLiteral("(select first 1 OV_VR.id from tasks OV_VR where OV_VR.id_parent is null)");
+    return QStringLiteral(
+               "(%1 is null or not exists(select 1 from task_tree_cnt OV_VC where OV_VC.id_slave=%2 "
+               "and OV_VC.id_parent<>%3 and not exists(select 1 from task_access_resource OV_VA "
+               "where OV_VA.id_task=OV_VC.id_parent and OV_VA.id_resource=%4 and "
+               "OV_VA.access_type=5 and OV_VA.is_data=1)))")
+        .arg(parentColumn, idColumn, root, QString::number(userId));
+}
+
+QString TOvPermissions::ownViewRight(qint64 userId, const QString &idColumn)
+{
+    return QStringLiteral("exists(select 1 from task_access_resource OV_VO where OV_VO.id_task=%1 and "
+                          "OV_VO.id_resource=%2 and OV_VO.access_type=5 and OV_VO.is_data=1)")
+        .arg(idColumn, QString::number(userId));
+}
+
+QString TOvPermissions::visibleParentsJoin(qint64 userId, qint64 rootId, const QString &parentColumn)
+{
+    // ROWS keeps the parents a set of their own, read before the items.
+    return QStringLiteral(
+               "join (select OV_P.ID OV_VP_ID from tasks OV_P where exists(select 1 from tasks OV_C where "
+               "OV_C.ID_PARENT=OV_P.ID) and %1 rows 1 to 2147483647) OV_VP on OV_VP.OV_VP_ID=%2")
+        .arg(visibilityCondition(userId, rootId, QStringLiteral("OV_P.ID"), QStringLiteral("OV_P.ID_PARENT")),
+             parentColumn);
+}

@@ -152,6 +152,8 @@ TEST(SchemaObjects, TablesHoldTheirColumnsInStoredOrder)
         QStringLiteral("ATTACHMENTS ID:D_ID:nn NAME:D_URL:nn KIND:D_ATTACHMENTS_KIND:nn DATA:D_DATA:null "
                        "ICON:D_DATA:null NOTE:D_DESC:nn"),
         QStringLiteral("TASK_ATTACHMENTS ID:D_ID:nn ID_TASK:D_ID:nn ID_ATTACHMENT:D_ID:nn"),
+        QStringLiteral("TASK_ASSIGNED_STR ID_TASK:D_ID:nn ASSIGNED_STR:VARCHAR(512):null "
+                       "DEPARTMENT_STR:VARCHAR(512):null"),
         QStringLiteral(
             "CALENDAR_EVENTS ID:D_ID:nn ID_PATTERN:D_ID:null E_TYPE:INTEGER:null "
             "ACTUAL_FINISH:INTEGER:null ACTUAL_START:INTEGER:null START:TIMESTAMP:null "
@@ -275,6 +277,7 @@ TEST(SchemaObjects, KeysUniqueConstraintsAndIndexes)
         expected.append(QStringLiteral("PRIMARY KEY PK_%1 %1 ID").arg(QLatin1String(table)));
     expected << QStringLiteral("PRIMARY KEY PK_DB_PROP DB_PROP NAME")
              << QStringLiteral("PRIMARY KEY PK_TEMP_LIST_ID TEMP_LIST_ID ID_KEY,ID")
+             << QStringLiteral("PRIMARY KEY PK_TASK_ASSIGNED_STR TASK_ASSIGNED_STR ID_TASK")
              << QStringLiteral("UNIQUE UNQ1_ASSIGNMENTS ASSIGNMENTS ID_TASK,ID_RESOURCE")
              << QStringLiteral("UNIQUE UNQ1_CALENDAR_EVENTS_TASK CALENDAR_EVENTS ID_TASK")
              << QStringLiteral("UNIQUE UNQ1_EVENTS_EVENT_TYPES EVENTS_EVENT_TYPES ID_EVENT,ID_EVENT_TYPE")
@@ -307,6 +310,7 @@ TEST(SchemaObjects, KeysUniqueConstraintsAndIndexes)
             // The checklist import finds items by GUID.
             QStringLiteral("TASKS_GUID TASKS GUID 0 0"),
             QStringLiteral("TASKS_IDX1 TASKS IS_DELETE,TASK_TYPE,ID_STATUS 0 1"),
+            QStringLiteral("TASKS_IDX2 TASKS FOLLOW 0 0"),
             QStringLiteral("TASKS_LOG_IDX1 TASKS_LOG ID_TASK,MODIFIED_STAMP 0 0"),
         }));
 }
@@ -326,6 +330,7 @@ TEST(SchemaObjects, ForeignKeysWithTheirDeleteActions)
     QStringList expected = {
         QStringLiteral("FK_ASSIGNMENTS_1 ASSIGNMENTS ID_TASK TASKS CASCADE"),
         QStringLiteral("FK_ASSIGNMENTS_2 ASSIGNMENTS ID_RESOURCE RESOURCES CASCADE"),
+        QStringLiteral("FK_TASK_ASSIGNED_STR_1 TASK_ASSIGNED_STR ID_TASK TASKS CASCADE"),
         QStringLiteral("FK_CALENDAR_EVENTS_1 CALENDAR_EVENTS ID_PATTERN CALENDAR_EVENTS CASCADE"),
         QStringLiteral("FK_CALENDAR_EVENTS_2 CALENDAR_EVENTS ID_TASK TASKS CASCADE"),
         QStringLiteral("FK_CALENDAR_RESOURCE_ORDER_1 CALENDAR_RESOURCE_ORDER ID_USER RESOURCES CASCADE"),
@@ -428,6 +433,8 @@ TEST(SchemaObjects, TriggersAreTheIdentityAndRuleTriggers)
              << QStringLiteral("TASKS_BD0_DELETESUBTASK TASKS 5 1 0")
              << QStringLiteral("ASSIGNMENTS_AI_UR ASSIGNMENTS 2 0 0")
              << QStringLiteral("ASSIGNMENTS_AD_UR ASSIGNMENTS 6 0 0")
+             << QStringLiteral("ASSIGNMENTS_AIUD_STR ASSIGNMENTS 114 10 0")
+             << QStringLiteral("RESOURCES_AU_STR RESOURCES 4 10 0")
              << QStringLiteral("ACCESS_GROUPS_BD0 ACCESS_GROUPS 5 0 0")
              << QStringLiteral("RESOURCES_AIU_AG RESOURCES 18 0 0")
              << QStringLiteral("RESOURCES_BD0_DEL_AG RESOURCES 5 0 0")
@@ -537,6 +544,7 @@ TEST(SchemaObjects, ProceduresWithTheirParametersInOrder)
         QStringLiteral("SP_UPDATE_ACCESS_RESOURCE_T(ID_TASK,IS_CLEAR)"),
         QStringLiteral("SP_UPDATE_CE_ASSIGNMENTS(ID_TASK,ID_RESSOURCE)"),
         QStringLiteral("SP_UPDATE_DEFAULT_AG(ID_RESOURCE)"),
+        QStringLiteral("SP_UPDATE_ASSIGNED_STR(ID_TASK)"),
         QStringLiteral("SP_W_EVENTS_EVENT_TYPES(ID_EVENT,TASK_LOG_FN -> ID_EVENT_TYPE)"),
         QStringLiteral("SP_W_EVENTS_RESOURCES(ID_EVENT,ID_RESOURCE,IS_READING)"),
     };

@@ -31,6 +31,8 @@ public:
 };
 } // namespace
 
+const QString TOvQueryDataSet::LateAlias = QStringLiteral("DSV");
+
 TOvQueryDataSet::TOvQueryDataSet(TFbTransaction &transaction, QObject *parent)
     : TOvRowSource(parent), m_transaction(transaction)
 {
@@ -44,6 +46,12 @@ void TOvQueryDataSet::setSelectSQL(const QString &select, const QString &orderBy
     m_orderBy = orderBy.trimmed();
 }
 
+void TOvQueryDataSet::setLateCondition(const QString &select, const QString &condition)
+{
+    m_lateSelect = select.trimmed();
+    m_lateCondition = condition.trimmed();
+}
+
 void TOvQueryDataSet::setDisplayFormats(const QString &dateTime, const QString &date, const QString &time)
 {
     m_dateTimeFormat = dateTime;
@@ -51,14 +59,15 @@ void TOvQueryDataSet::setDisplayFormats(const QString &dateTime, const QString &
     m_timeFormat = time;
 }
 
-QString TOvQueryDataSet::column(const QString &fieldName) const
+QString TOvQueryDataSet::column(const QString &fieldName, const QString &alias) const
 {
     const int index = fieldIndex(fieldName);
     if (index < 0)
         return {};
     QString name = m_fields.at(index).name;
     name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return Alias + QStringLiteral(".\"") + name + QLatin1Char('"');
+    const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+    return alias.isEmpty() ? quoted : alias + QLatin1Char('.') + quoted;
 }
 
 QString TOvQueryDataSet::derivedTable() const
@@ -66,14 +75,48 @@ QString TOvQueryDataSet::derivedTable() const
     return QStringLiteral("(") + m_select + QStringLiteral(") ") + Alias;
 }
 
-QString TOvQueryDataSet::filterCondition(QVariantMap &params, const QString &skipField) const
+QString TOvQueryDataSet::derivedTable(const QStringList &fields) const
+{
+    if (!m_fieldSelect)
+        return derivedTable();
+    QStringList wanted;
+    auto want = [&](const QString &field) {
+        const int index = fieldIndex(field);
+        if (index >= 0 && !wanted.contains(m_fields.at(index).name, Qt::CaseInsensitive))
+            wanted.append(m_fields.at(index).name);
+    };
+    for (const QString &field : fields)
+        want(field);
+    // A count needs no field at all, but a select needs one.
+    if (wanted.isEmpty())
+        want(m_keyField);
+    if (wanted.isEmpty())
+        return derivedTable();
+    const QString narrow = m_fieldSelect(wanted);
+    if (narrow.isEmpty())
+        return derivedTable();
+    return QStringLiteral("(") + narrow + QStringLiteral(") ") + Alias;
+}
+
+QStringList TOvQueryDataSet::filterFields(const QString &skipField) const
+{
+    QStringList fields;
+    for (const TOvColumnFilter &filter : m_filters) {
+        if (skipField.isEmpty() || filter.fieldName.compare(skipField, Qt::CaseInsensitive) != 0)
+            fields.append(filter.fieldName);
+    }
+    return fields;
+}
+
+QString TOvQueryDataSet::filterCondition(QVariantMap &params, const QString &skipField,
+                                         const QString &alias) const
 {
     QStringList conditions;
     int number = 0;
     for (const TOvColumnFilter &filter : m_filters) {
         if (!skipField.isEmpty() && filter.fieldName.compare(skipField, Qt::CaseInsensitive) == 0)
             continue;
-        const QString field = column(filter.fieldName);
+        const QString field = column(filter.fieldName, alias);
         if (field.isEmpty())
             continue;
         const QString expression = filter.datePart ? QStringLiteral("cast(%1 as date)").arg(field) : field;
@@ -98,9 +141,9 @@ QString TOvQueryDataSet::filterCondition(QVariantMap &params, const QString &ski
     return conditions.join(QStringLiteral(" and "));
 }
 
-QString TOvQueryDataSet::groupExpression(const TOvGroupField &field) const
+QString TOvQueryDataSet::groupExpression(const TOvGroupField &field, const QString &alias) const
 {
-    const QString name = column(field.fieldName);
+    const QString name = column(field.fieldName, alias);
     if (name.isEmpty())
         return {};
     return field.datePart ? QStringLiteral("cast(%1 as date)").arg(name) : name;
@@ -125,15 +168,16 @@ QString TOvQueryDataSet::orderByFor(const QList<TOvSortField> &sort) const
     return terms.join(QLatin1Char(','));
 }
 
-QString TOvQueryDataSet::fullOrderBy() const
+QString TOvQueryDataSet::fullOrderBy(bool unqualified) const
 {
+    const QString alias = unqualified ? QString() : Alias;
     QStringList terms;
     for (const TOvGroupField &field : m_grouping) {
         const QString desc = field.order == Qt::DescendingOrder ? QStringLiteral(" desc") : QString();
-        const QString order = column(field.orderFieldName);
+        const QString order = column(field.orderFieldName, alias);
         if (!order.isEmpty())
             terms.append(order + desc);
-        const QString expression = groupExpression(field);
+        const QString expression = groupExpression(field, alias);
         if (!expression.isEmpty())
             terms.append(expression + desc);
     }
@@ -145,8 +189,39 @@ QString TOvQueryDataSet::fullOrderBy() const
     return terms.join(QLatin1Char(','));
 }
 
+bool TOvQueryDataSet::lateOrdered() const
+{
+    if (m_lateSelect.isEmpty() || m_lateCondition.isEmpty())
+        return false;
+    // The date of a field is an expression, which the select's own ORDER BY cannot take over a
+    // computed field: such a grouping is read the whole way.
+    for (const TOvGroupField &field : m_grouping) {
+        if (field.datePart)
+            return false;
+    }
+    return !fullOrderBy(true).isEmpty();
+}
+
+QString TOvQueryDataSet::lateStatementText() const
+{
+    // The select ordered first (the engine sorts only the table's own rows, or reads them along
+    // an index), then the condition and the column filters on the rows as they come: a page
+    // costs the condition of the rows up to it. ROWS keeps the engine from moving the condition
+    // into the ordered select.
+    QVariantMap params;
+    QString text = QStringLiteral("select ") + LateAlias + QStringLiteral(".* from (") + m_lateSelect +
+                   QStringLiteral(" order by ") + fullOrderBy(true) +
+                   QStringLiteral(" rows 1 to 2147483647) ") + LateAlias + QStringLiteral(" where ");
+    const QString filters = filterCondition(params, {}, LateAlias);
+    if (!filters.isEmpty())
+        text += filters + QStringLiteral(" and ");
+    return text + QLatin1Char('(') + m_lateCondition + QLatin1Char(')');
+}
+
 QString TOvQueryDataSet::statementText() const
 {
+    if (lateOrdered())
+        return lateStatementText();
     QVariantMap params;
     QString text;
     if (wrapped()) {
@@ -163,7 +238,8 @@ QString TOvQueryDataSet::statementText() const
     return text;
 }
 
-void TOvQueryDataSet::runStatement(TFbQuery &query, const QString &sql, const QVariantMap &extra)
+void TOvQueryDataSet::runStatement(TFbQuery &query, const QString &sql, const QVariantMap &extra,
+                                   bool prepareOnly)
 {
     if (!m_transaction.isActive())
         m_transaction.start();
@@ -177,7 +253,20 @@ void TOvQueryDataSet::runStatement(TFbQuery &query, const QString &sql, const QV
     }
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         query.setParam(it.key(), it.value());
-    query.execute();
+    if (!prepareOnly)
+        query.execute();
+}
+
+bool TOvQueryDataSet::sameTotals() const
+{
+    return m_totalsSelect == m_select && m_totalsFilters == m_filters && m_totalsParams == m_params;
+}
+
+void TOvQueryDataSet::keepTotals(int count)
+{
+    m_totalsCount = count;
+    if (m_rowCount < 0 && !m_atEnd)
+        m_rowCount = count;
 }
 
 void TOvQueryDataSet::execute()
@@ -186,17 +275,30 @@ void TOvQueryDataSet::execute()
     QVariantMap params;
     if (wrapped())
         filterCondition(params);
-    runStatement(*query, statementText(), params);
+    // Grouped rows are often not shown (closed groups): they are read, and sorted, only when
+    // first asked for. The fields are known from the prepared statement.
+    const bool defer = !m_grouping.isEmpty();
+    runStatement(*query, statementText(), params, defer);
     QList<TOvFieldInfo> fields;
     for (int i = 0; i < query->fieldCount(); ++i)
         fields.append(TOvFieldInfo{query->fieldName(i), query->fieldType(i)});
     m_fields = fields;
     m_query = std::move(query);
+    m_pendingExecute = defer;
     m_rows.clear();
     m_atEnd = false;
     m_rowCount = -1;
     m_provisional = false;
     ++m_generation;
+    if (m_keepTotals && sameTotals()) {
+        m_rowCount = m_totalsCount;
+    } else {
+        m_totalsSelect = m_select;
+        m_totalsFilters = m_filters;
+        m_totalsParams = m_params;
+        m_totalsCount = -1;
+        m_totalsSums.clear();
+    }
 }
 
 void TOvQueryDataSet::beginChange()
@@ -280,13 +382,15 @@ void TOvQueryDataSet::requery()
 int TOvQueryDataSet::countRows()
 {
     QVariantMap params;
-    QString sql = QStringLiteral("select count(*) from ") + derivedTable();
+    QString sql = QStringLiteral("select count(*) from ") + derivedTable(filterFields());
     const QString condition = filterCondition(params);
     if (!condition.isEmpty())
         sql += QStringLiteral(" where ") + condition;
     TFbQuery query(m_transaction);
     runStatement(query, sql, params);
-    return query.next() ? query.value(0).toInt() : 0;
+    const int count = query.next() ? query.value(0).toInt() : 0;
+    m_totalsCount = count;
+    return count;
 }
 
 int TOvQueryDataSet::rowCount()
@@ -350,6 +454,12 @@ bool TOvQueryDataSet::fetchUpTo(int index)
     if (!m_open || index < 0)
         return false;
     const int target = (index / m_pageSize + 1) * m_pageSize;
+    if (m_pendingExecute && int(m_rows.size()) < target && !m_atEnd) {
+        m_pendingExecute = false;
+        if (!m_transaction.isActive())
+            m_transaction.start();
+        m_query->execute();
+    }
     while (int(m_rows.size()) < target && !m_atEnd) {
         if (!m_query->next()) {
             m_atEnd = true;
@@ -411,11 +521,28 @@ int TOvQueryDataSet::findKey(const QVariant &key)
     return -1;
 }
 
+namespace {
+// Sets a flag for the duration of a scope.
+class TFlagScope
+{
+public:
+    explicit TFlagScope(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~TFlagScope() { m_flag = m_old; }
+    TFlagScope(const TFlagScope &) = delete;
+    TFlagScope &operator=(const TFlagScope &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_old;
+};
+} // namespace
+
 void TOvQueryDataSet::setSortOrder(const QList<TOvSortField> &order)
 {
     if (order == m_sort)
         return;
     m_sort = order;
+    const TFlagScope same(m_keepTotals);
     if (m_sortRequest && m_sortRequest(order))
         return;
     requery();
@@ -434,6 +561,7 @@ void TOvQueryDataSet::setGrouping(const QList<TOvGroupField> &groupFields)
     if (groupFields == m_grouping)
         return;
     m_grouping = groupFields;
+    const TFlagScope same(m_keepTotals);
     requery();
 }
 
@@ -477,10 +605,21 @@ QVariantList TOvQueryDataSet::summaries(const QList<TOvSummaryRequest> &requests
     }
     if (terms.isEmpty())
         return result;
+    if (sameTotals()) {
+        for (const auto &[asked, values] : std::as_const(m_totalsSums)) {
+            if (asked == requests)
+                return values;
+        }
+    }
+    // The row count comes with the sums: the same pass over the rows.
+    terms.append(QStringLiteral("count(*)"));
     const TWaitCursor wait;
     QVariantMap params;
+    QStringList fields = filterFields();
+    for (const TOvSummaryRequest &request : requests)
+        fields.append(request.fieldName);
     QString sql = QStringLiteral("Select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
-                  derivedTable();
+                  derivedTable(fields);
     const QString condition = filterCondition(params);
     if (!condition.isEmpty())
         sql += QStringLiteral(" where ") + condition;
@@ -489,7 +628,10 @@ QVariantList TOvQueryDataSet::summaries(const QList<TOvSummaryRequest> &requests
     if (query.next()) {
         for (qsizetype i = 0; i < positions.size(); ++i)
             result[positions.at(i)] = query.value(int(i));
+        keepTotals(query.value(int(positions.size())).toInt());
     }
+    if (sameTotals())
+        m_totalsSums.append({requests, result});
     return result;
 }
 
@@ -503,8 +645,10 @@ QVariantList TOvQueryDataSet::distinctValues(const QString &fieldName, bool date
     QString condition = filterCondition(params, fieldName);
     const QString notNull = field + QStringLiteral(" is not null");
     condition = condition.isEmpty() ? notNull : condition + QStringLiteral(" and ") + notNull;
+    QStringList fields = filterFields(fieldName);
+    fields.append(fieldName);
     const QString sql = QStringLiteral("Select DISTINCT ") + expression + QStringLiteral(" From ") +
-                        derivedTable() + QStringLiteral(" where ") + condition +
+                        derivedTable(fields) + QStringLiteral(" where ") + condition +
                         QStringLiteral(" order by ") + expression;
     const TWaitCursor wait;
     TFbQuery query(m_transaction);
@@ -544,8 +688,13 @@ QList<TOvGroupCount> TOvQueryDataSet::groupCounts(const QList<TOvSummaryRequest>
         positions.append(int(i));
     }
     QVariantMap params;
+    QStringList fields = filterFields();
+    for (const TOvGroupField &field : m_grouping)
+        fields << field.fieldName << field.orderFieldName;
+    for (const TOvSummaryRequest &request : requests)
+        fields.append(request.fieldName);
     QString sql = QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
-                  derivedTable();
+                  derivedTable(fields);
     const QString condition = filterCondition(params);
     if (!condition.isEmpty())
         sql += QStringLiteral(" where ") + condition;

@@ -37,6 +37,18 @@ public:
     // The statement that reads the rows (column filters and order included).
     QString statementText() const;
 
+    // The select with only the given result fields (same rows), for the questions that need a
+    // few fields of every row (count, summaries, groups, value lists): a view's computed columns
+    // then cost nothing there. Empty from the provider, or no provider: the whole select.
+    using TFieldSelect = std::function<QString(const QStringList &fields)>;
+    void setFieldSelect(TFieldSelect provider) { m_fieldSelect = std::move(provider); }
+    // An ordered read may test a costly row condition after ordering instead of before, so that
+    // only the rows actually read pay for it: select is the statement without the condition, and
+    // condition is written over its result fields as "DSV"."FIELD" (alias LateAlias). Both empty:
+    // off. The rows, their order and every count stay those of the whole select.
+    static const QString LateAlias;
+    void setLateCondition(const QString &select, const QString &condition);
+
     void setKeyFieldName(const QString &name) { m_keyField = name; }
     QString keyFieldName() const override { return m_keyField; }
 
@@ -114,21 +126,36 @@ public:
 
 private:
     // A result field as SQL over the derived table, or empty when the name is no field.
-    QString column(const QString &fieldName) const;
+    QString column(const QString &fieldName, const QString &alias = QStringLiteral("DS")) const;
     QString derivedTable() const;
+    // The derived table of the select narrowed to the fields (all fields when it cannot be).
+    QString derivedTable(const QStringList &fields) const;
+    // The fields that the column filters look at.
+    QStringList filterFields(const QString &skipField = {}) const;
+    bool lateOrdered() const;
+    QString lateStatementText() const;
     // The column filters as a WHERE condition, leaving out the filters of one field.
     // Parameters of the filter values are added to params.
-    QString filterCondition(QVariantMap &params, const QString &skipField = {}) const;
-    QString groupExpression(const TOvGroupField &field) const;
-    QString fullOrderBy() const;
+    QString filterCondition(QVariantMap &params, const QString &skipField = {},
+                            const QString &alias = QStringLiteral("DS")) const;
+    QString groupExpression(const TOvGroupField &field, const QString &alias = QStringLiteral("DS")) const;
+    // The order of the rows; with unqualified set the terms name the select's fields without the
+    // derived table's alias (for an ORDER BY of the select itself).
+    QString fullOrderBy(bool unqualified = false) const;
     bool wrapped() const { return !m_filters.isEmpty() || !m_grouping.isEmpty(); }
     void requery();
     void execute();
     int countRows();
     // Prepares and runs a statement of the dataset with the select's and the given parameters.
-    void runStatement(TFbQuery &query, const QString &sql, const QVariantMap &extra);
+    void runStatement(TFbQuery &query, const QString &sql, const QVariantMap &extra,
+                      bool prepareOnly = false);
     void beginChange();
     void endChange();
+
+    // The row count and footer sums of a result stay valid while only its order or grouping
+    // changes: a re-read for a new sort or grouping keeps them instead of asking again.
+    bool sameTotals() const;
+    void keepTotals(int count);
 
     TFbTransaction &m_transaction;
     std::unique_ptr<TFbQuery> m_query;
@@ -154,6 +181,16 @@ private:
     std::function<void()> m_beforeSummaries;
     TOrderByMapper m_orderByMapper;
     TSortRequestHandler m_sortRequest;
+    TFieldSelect m_fieldSelect;
+    QString m_lateSelect;
+    QString m_lateCondition;
+    bool m_pendingExecute = false; // the rows statement is prepared, and runs at the first fetch
+    bool m_keepTotals = false;     // set while a sort or grouping re-reads the same rows
+    QString m_totalsSelect;
+    QList<TOvColumnFilter> m_totalsFilters;
+    QVariantMap m_totalsParams;
+    int m_totalsCount = -1;
+    QList<std::pair<QList<TOvSummaryRequest>, QVariantList>> m_totalsSums;
     QString m_dateTimeFormat;
     QString m_dateFormat;
     QString m_timeFormat;

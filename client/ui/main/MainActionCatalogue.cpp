@@ -167,9 +167,10 @@ QList<TOvActionDef> build()
          "edit-undo", 201},
         {"ActionGrants_Grant", "Allow", "Allow the right", "", "dialog-ok-apply", 202},
         {"ActionGrants_Revoke", "Deny", "Deny the right", "", "dialog-cancel", 203},
-        {"ActionRA_NewResource", "New Resource", "Assign a resource to the task", "", "list-add-user", 1},
-        {"ActionRA_EditResource", "Edit Resource", "Edit the assignment", "", "user-properties", 2},
-        {"ActionRA_DeleteResource", "Delete Resource", "Remove the assignment", "", "list-remove-user", 3},
+        {"ActionRA_NewResource", "New Resource", "Create a new resource", "", "list-add-user", 1},
+        {"ActionRA_EditResource", "Edit Resource", "Edit the focused resource", "", "user-properties", 2},
+        {"ActionRA_DeleteResource", "Delete Resource", "Delete the selected resources", "",
+         "list-remove-user", 3},
 
         // Bottom panels
         {"ActionAttachment_New", "New Attachment", "Attach a file or a link to the task", "Ctrl+Shift+A",

@@ -50,6 +50,12 @@ QWidget *TCommentsViewCtrl::createContent(QWidget *host)
     m_splitter->addWidget(m_edit);
     m_splitter->addWidget(m_list);
     m_splitter->setStretchFactor(1, 1);
+    // Two lines each are enough in a short bottom dock; the panel must not make the window
+    // taller than a small screen.
+    const int twoLines = 2 * m_list->fontMetrics().lineSpacing() + 2 * m_list->frameWidth() + 4;
+    m_edit->textEdit()->setMinimumHeight(twoLines);
+    m_edit->setMinimumHeight(twoLines);
+    m_list->setMinimumHeight(twoLines);
     m_formatting = std::make_unique<TRichEditController>(m_edit->textEdit());
     connect(m_edit, &TOvRichEdit::textChanged, this, [this] {
         if (!m_clearing && m_edit && m_edit->textEdit()->document()->isModified())

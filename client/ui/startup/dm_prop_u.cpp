@@ -26,7 +26,9 @@
 #include "ui/options/FrmOptions.h"
 #include "ui/options/OvSoundPlayer.h"
 #include "ui/panels/BottomPanels.h"
+#include "ui/panels/RightsPanels.h"
 #include "ui/reminders/ReminderCtrl.h"
+#include "ui/resources/OvRAViewCtrl.h"
 #include "ui/resources/OvResourceViewCtrl.h"
 #include "ui/resources/OvRoleViewCtrl.h"
 #include "ui/startup/OvBackgroundWork.h"
@@ -93,6 +95,7 @@ void Tdm_prop::shutdown()
     m_resourceData.reset();
     m_filterPanels.reset();
     m_bottomPanels.reset();
+    m_rightsPanels.reset();
     m_taskViews.reset();
     m_notifyCheck.reset();
     if (m_trayNotifier && m_main)
@@ -552,6 +555,10 @@ bool Tdm_prop::startupLoad()
                                            if (m_taskEditor)
                                                m_taskEditor(taskId);
                                        });
+        m_rightsPanels = std::make_unique<TOvRightsPanels>();
+        m_rightsPanels->load(views, m_taskViews.get());
+        if (TOvRAViewCtrl *assignment = m_rightsPanels->assignment())
+            assignment->setReapplyUser([this] { switchUser(m_session.currentUserId); });
         loadReminders();
         wireTaskEditors();
 

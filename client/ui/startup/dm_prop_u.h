@@ -32,6 +32,7 @@ class TOvProgress;
 class TOvTaskViewsLoader;
 class TOvFilterPanelsLoader;
 class TOvBottomPanels;
+class TOvRightsPanels;
 
 // The session and controller hub of the client: who is signed in, the settings object, the
 // in-process event bus, the status manager and the controllers. It connects at start, signs a
@@ -95,6 +96,7 @@ public:
     // The task list, the task tree and the folder panels (none before startupLoad()).
     TOvTaskViewsLoader *taskViews() const { return m_taskViews.get(); }
     TOvBottomPanels *bottomPanels() const { return m_bottomPanels.get(); }
+    TOvRightsPanels *rightsPanels() const { return m_rightsPanels.get(); }
     TReminderCtrl *reminderCtrl() const { return m_reminderCtrl.get(); }
     // The filter panels, their controller and the custom fields command (none before startupLoad()).
     TOvFilterPanelsLoader *filterPanels() const { return m_filterPanels.get(); }
@@ -202,6 +204,7 @@ private:
     std::unique_ptr<TOvTaskViewsLoader> m_taskViews;
     std::unique_ptr<TOvFilterPanelsLoader> m_filterPanels;
     std::unique_ptr<TOvBottomPanels> m_bottomPanels;
+    std::unique_ptr<TOvRightsPanels> m_rightsPanels;
     std::function<bool(qint64)> m_taskEditor;
 
     TModifiersQuery m_modifiers;

@@ -1,5 +1,8 @@
 #include "ui/tasks/BaseTaskTreeViewCtrl.h"
 
+#include "data/OvPermissions.h"
+#include "data/dm_dm_u.h"
+
 #include "domain/workflow/OvWorkflow.h"
 #include "shared/SrvProp.h"
 #include "ui/framework/OvBaseTGViewDragObject.h"
@@ -59,33 +62,35 @@ void TOvBaseTaskTreeViewCtrl::attachTaskTree(TOvTreeList *treeList)
 
 // Query -------------------------------------------------------------------------------------------
 
-QString TOvBaseTaskTreeViewCtrl::subtaskCountExpression(const QString &view, qint64 userId)
+QString TOvBaseTaskTreeViewCtrl::subtaskCountExpression(const QString &view, qint64 userId, qint64 rootId)
 {
     return QStringLiteral(
                "(case %1.task_type when 1 then (select count(*) from tasks T1 where T1.is_delete=0 and "
-               "T1.task_type=2 and T1.id_parent=%1.id and (select result from "
-               "SP_CHECK_TASK_VISIBILITY(%2,T1.id))=1) when 2 then null end)")
-        .arg(view, QString::number(userId));
+               "T1.task_type=2 and T1.id_parent=%1.id and %2) when 2 then null end)")
+        .arg(view, TOvPermissions::visibilityCondition(userId, rootId, QStringLiteral("T1.id"),
+                                                       QStringLiteral("T1.id_parent")));
 }
 
-QString TOvBaseTaskTreeViewCtrl::subtaskCountAllExpression(const QString &view, qint64 userId)
+QString TOvBaseTaskTreeViewCtrl::subtaskCountAllExpression(const QString &view, qint64 userId, qint64 rootId)
 {
     return QStringLiteral(
                "(case %1.task_type when 1 then (SELECT Count(T2.ID_SLAVE) FROM TASK_TREE_CNT T2 join "
-               "tasks T3 on T3.id = T2.id_slave and T3.is_delete = 0 and T3.task_type = 2 and ((SELECT "
-               "RESULT FROM SP_CHECK_TASK_VISIBILITY(%2,T3.ID))=1) WHERE T2.ID_PARENT=%1.ID) when 2 then "
-               "null end)")
-        .arg(view, QString::number(userId));
+               "tasks T3 on T3.id = T2.id_slave and T3.is_delete = 0 and T3.task_type = 2 and %2 "
+               "WHERE T2.ID_PARENT=%1.ID) when 2 then null end)")
+        .arg(view, TOvPermissions::visibilityCondition(userId, rootId, QStringLiteral("T3.id"),
+                                                       QStringLiteral("T3.id_parent")));
 }
 
 void TOvBaseTaskTreeViewCtrl::buildFieldList()
 {
     TOvBaseTaskViewCtrl::buildFieldList();
     const QString view = viewName();
-    queryData().setField(QStringLiteral("SUBTASK_COUNT_CLEAR"),
-                         subtaskCountExpression(view, currentUserId()));
-    queryData().setField(QStringLiteral("SUBTASK_COUNT_CLEAR_ALL"),
-                         subtaskCountAllExpression(view, currentUserId()));
+    queryData().setField(
+        QStringLiteral("SUBTASK_COUNT_CLEAR"),
+        subtaskCountExpression(view, currentUserId(), dataModule() ? dataModule()->rootTaskId() : -1));
+    queryData().setField(
+        QStringLiteral("SUBTASK_COUNT_CLEAR_ALL"),
+        subtaskCountAllExpression(view, currentUserId(), dataModule() ? dataModule()->rootTaskId() : -1));
 }
 
 // Drawing and order -----------------------------------------------------------------------------------
@@ -363,6 +368,9 @@ void TOvBaseTaskTreeViewCtrl::applyExpanded(const QList<qint64> &ids)
     QVariantList keys;
     for (qint64 id : ids)
         keys.append(id);
+    // The root is never stored: where it is a node (the folder panels) it stays open.
+    if (rootTaskId() > 0)
+        keys.append(rootTaskId());
     t->collapseAll();
     t->setExpandedKeys(keys);
 }

@@ -28,8 +28,8 @@ public:
     static QString encodeExpanded(QList<qint64> ids);
     static QList<qint64> decodeExpanded(const QString &text);
     // Sub-task count expressions of a view and user.
-    static QString subtaskCountExpression(const QString &view, qint64 userId);
-    static QString subtaskCountAllExpression(const QString &view, qint64 userId);
+    static QString subtaskCountExpression(const QString &view, qint64 userId, qint64 rootId = -1);
+    static QString subtaskCountAllExpression(const QString &view, qint64 userId, qint64 rootId = -1);
 
     // Picture of a node: 0 closed group, 1 open group, 2 task.
     virtual int nodeImageIndex(const QVariantList &row, bool expanded) const;

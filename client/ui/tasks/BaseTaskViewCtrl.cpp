@@ -1,5 +1,7 @@
 #include "ui/tasks/BaseTaskViewCtrl.h"
 
+#include "ui/tasks/TaskColumns.h"
+
 #include "data/OvPermissions.h"
 #include "domain/attachments/OvAttachmentStore.h"
 
@@ -12,11 +14,13 @@
 #include "domain/filter/OvFilter.h"
 #include "domain/filter/OvFilterConditions.h"
 #include "domain/notify/NotifyLogCtrl.h"
+#include "domain/sql/SQLQueryData.h"
 #include "domain/workflow/OvChangeStatusRun.h"
 #include "domain/workflow/OvWorkflow.h"
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
 #include "ui/framework/BaseViewCtrlHelper.h"
+#include "ui/framework/OvQueryDataSet.h"
 #include "ui/framework/OvQueryTreeSource.h"
 #include "ui/framework/TreeViewCtrlHelper.h"
 #include "widgets/grid/OvGridView.h"
@@ -203,8 +207,15 @@ QString TOvBaseTaskViewCtrl::viewName() const
 
 QString TOvBaseTaskViewCtrl::visibilityCondition() const
 {
+    const QString view = viewName();
+    // The task views read items: their rights come from the ancestor table, one lookup per
+    // ancestor, instead of a procedure call per row. Other views keep the procedure.
+    if (view.compare(QLatin1String("mv_tasks"), Qt::CaseInsensitive) == 0)
+        return TOvPermissions::visibilityCondition(currentUserId(), m_dm ? m_dm->rootTaskId() : -1,
+                                                   view + QStringLiteral(".ID"),
+                                                   view + QStringLiteral(".ID_PARENT"));
     return QStringLiteral("(select result from SP_CHECK_TASK_VISIBILITY(%1,%2.%3))=1")
-        .arg(QString::number(currentUserId()), viewName(), keyFieldName());
+        .arg(QString::number(currentUserId()), view, keyFieldName());
 }
 
 void TOvBaseTaskViewCtrl::userChanged()
@@ -285,6 +296,60 @@ void TOvBaseTaskViewCtrl::buildWhere()
     buildFieldList();
     rebuildCustomFieldColumns();
     TOvBaseTGViewCtrl::buildWhere();
+    prepareDataSetQuestions();
+}
+
+void TOvBaseTaskViewCtrl::prepareDataSetQuestions()
+{
+    TOvQueryDataSet *set = dataSet();
+    if (!set)
+        return;
+    TSQLQueryData select = queryData();
+    select.setOrderBy(QString());
+    const QString view = viewName();
+    const bool items = view.compare(QLatin1String("mv_tasks"), Qt::CaseInsensitive) == 0 &&
+                       !select.getField(QStringLiteral("ID")).isEmpty() &&
+                       !select.getField(QStringLiteral("ID_PARENT")).isEmpty();
+    const qint64 root = m_dm ? m_dm->rootTaskId() : -1;
+
+    // The questions over every row of the unfiltered task list (count, sums, groups) decide the
+    // visibility of each parent once; the flags are kept off their index, which would be read
+    // anew for every parent. A filter leaves few rows to check, row by row.
+    TSQLQueryData questions = select;
+    TOvNameValueList &fixed = questions.hardWhereItems();
+    if (items && questions.where().isEmpty() && fixed.contains(QStringLiteral("TASK_VISIBILITY")) &&
+        fixed.value(QStringLiteral("task_type")) == QLatin1String("task_type=2") &&
+        fixed.value(QStringLiteral("is_delete")) == QLatin1String("is_delete=0")) {
+        fixed.setValue(QStringLiteral("is_delete"), view + QStringLiteral(".is_delete+0=0"));
+        fixed.setValue(QStringLiteral("task_type"), view + QStringLiteral(".task_type+0=2"));
+        fixed.setValue(QStringLiteral("TASK_VISIBILITY"),
+                       TOvPermissions::ownViewRight(currentUserId(), view + QStringLiteral(".ID")));
+        questions.setJoin(
+            QStringLiteral("TASK_VISIBILITY"),
+            TOvPermissions::visibleParentsJoin(currentUserId(), root, view + QStringLiteral(".ID_PARENT")));
+    }
+    set->setFieldSelect([questions](const QStringList &fields) {
+        TSQLQueryData narrow = questions;
+        narrow.clearFields();
+        for (const QString &field : fields) {
+            const QString code = questions.getField(field);
+            // A field the list does not name on its own (a "*" select): the whole select.
+            if (code.isEmpty())
+                return QString();
+            narrow.setField(field, code);
+        }
+        return narrow.text();
+    });
+    if (!items) {
+        set->setLateCondition({}, {});
+        return;
+    }
+    TSQLQueryData unchecked = select;
+    unchecked.hardWhereItems().remove(QStringLiteral("TASK_VISIBILITY"));
+    const QString alias = TOvQueryDataSet::LateAlias;
+    set->setLateCondition(unchecked.text(), TOvPermissions::visibilityCondition(
+                                                currentUserId(), root, alias + QStringLiteral(".\"ID\""),
+                                                alias + QStringLiteral(".\"ID_PARENT\"")));
 }
 
 void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()
@@ -327,6 +392,7 @@ void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()
         column.alignment =
             kind >= cfkDate && kind <= cfkDateTime ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
         column.width = kind == cfkString ? 160 : 100;
+        OvTaskColumns::fitCaption(column);
         column.allowGrouping = field->grouping();
         column.allowFiltering =
             field->filtering() && (kind == cfkDate || kind == cfkDateTime || kind == cfkList);
@@ -347,7 +413,10 @@ void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()
         TOvCustomFiledsCtrl *fields = m_customFields;
         column.displayText = [fields, fieldId](const QVariant &value) {
             const TCFField *f = fields ? fields->manager().findField(fieldId) : nullptr;
-            return f ? f->displayText(value) : value.toString();
+            // The change log quotes texts; a cell shows them as they are.
+            if (!f || f->kind() == cfkString)
+                return value.toString();
+            return f->displayText(value);
         };
         if (isTree) {
             exists ? tree()->updateColumn(column) : tree()->addColumn(column);
@@ -887,8 +956,12 @@ QList<qint64> TOvBaseTaskViewCtrl::deletableSubtree(const QList<qint64> &ids, bo
     return allowed;
 }
 
-void TOvBaseTaskViewCtrl::buildDeleteSQL(const QList<qint64> &ids)
+void TOvBaseTaskViewCtrl::buildDeleteSQL(const QList<qint64> &selected)
 {
+    // The root is no item: selected with others in a folder panel it is left alone, or the whole
+    // tree below it would go.
+    QList<qint64> ids = selected;
+    ids.removeAll(rootTaskId());
     bool refused = false;
     const QList<qint64> items = deletableSubtree(ids, &refused);
     if (refused)

@@ -127,7 +127,14 @@ public:
     virtual QWidget *widgetControl() const { return nullptr; }
     virtual qint64 workflowForNew() const { return m_workflowForNew; }
     virtual qint64 parentForNew();
-    virtual std::optional<std::pair<QDateTime, QDateTime>> datesForNew() const { return {}; }
+    // The dates of a new item: an all-day range ends at the midnight after its last day.
+    struct TDatesForNew
+    {
+        QDateTime start;
+        QDateTime finish;
+        bool allDay = false;
+    };
+    virtual std::optional<TDatesForNew> datesForNew() const { return {}; }
     virtual qint64 resourceForNew() const { return 1; }
     virtual void buildStatusMenu();
     virtual void statusMenuClicked(qint64 statusId);
@@ -180,6 +187,9 @@ public:
 protected:
     // The view's dataset select (without placeholders) and the fields it adds.
     virtual void buildFieldList();
+    // Hands the dataset the narrowed selects of its questions and the visibility as a condition
+    // tested after ordering (see TOvQueryDataSet).
+    void prepareDataSetQuestions();
     // "(select result from SP_CHECK_TASK_VISIBILITY(user,view.key))=1"
     QString visibilityCondition() const;
     // The value of a field in the query model's view name.
