@@ -10,9 +10,11 @@ TEST(OvNotifyEventsRows, RowsOfTheUserFromOthersUnreadOrLinkedToTheFocusedTask)
     TOvNotifyEventsRows rows;
     rows.setCurrentUser(7);
     rows.setRootTaskId(101);
-    EXPECT_EQ(rows.selectText(),
-              QStringLiteral("select MV_EVENTS_RESOURCES.* from MV_EVENTS_RESOURCES  where "
-                             "is_reading = 0 and id_resource = 7 and (id_owner <> 7) order by CREATE_STAMP desc, ID desc"));
+    EXPECT_EQ(
+        rows.selectText(),
+        QStringLiteral(
+            "select MV_EVENTS_RESOURCES.* from MV_EVENTS_RESOURCES  where "
+            "is_reading = 0 and id_resource = 7 and (id_owner <> 7) order by CREATE_STAMP desc, ID desc"));
     rows.setShowUnreadOnly(false);
     EXPECT_EQ(rows.selectText(),
               QStringLiteral("select MV_EVENTS_RESOURCES.* from MV_EVENTS_RESOURCES  where "
