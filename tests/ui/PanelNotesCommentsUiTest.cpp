@@ -261,6 +261,37 @@ TEST_F(PanelNotesComments, TheCommentLayoutIsKeptInTheLayoutFile)
     EXPECT_EQ(comments.splitter()->orientation(), Qt::Horizontal);
 }
 
+TEST_F(PanelNotesComments, ACommentBoxSizeRestoredBeforeThePanelIsShownIsAppliedWhenItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("layout.ini"));
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("Comments/layout"), true);
+        file.setValue(QStringLiteral("Comments/opened"), true);
+        file.setValue(QStringLiteral("Comments/size"), 60);
+    }
+    QSettings file(path, QSettings::IniFormat);
+    comments.restoreLayout(file);
+    content->resize(500, 300);
+    content->show();
+    QApplication::processEvents();
+    const QList<int> sizes = comments.splitter()->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_EQ(sizes[0], 60) << "the stored height, not a proportion of the panel";
+    EXPECT_GT(sizes[1], sizes[0]);
+}
+
+TEST_F(PanelNotesComments, ANewCommentBoxTakesAThirdOfThePanel)
+{
+    content->resize(500, 300);
+    content->show();
+    QApplication::processEvents();
+    const QList<int> sizes = comments.splitter()->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_NEAR(sizes[0], comments.splitter()->height() / 3, 2);
+}
+
 // The formatting binding on a plain field ----------------------------------------------------------
 
 class PanelRichEditFormatting : public ::testing::Test

@@ -9,6 +9,7 @@
 #include "ui/panels/RichEditController.h"
 #include "widgets/richedit/OvRichEdit.h"
 
+#include <QEvent>
 #include <QLocale>
 #include <QSettings>
 #include <QSplitter>
@@ -44,12 +45,15 @@ QWidget *TCommentsViewCtrl::createContent(QWidget *host)
     m_edit->formatBar()->hide();
     m_edit->setEnabled(false);
     m_edit->textEdit()->setPlaceholderText(tr("Type a comment and press Ctrl+S"));
+    // Two lines are enough to start a comment; the list below needs the height more.
+    m_edit->textEdit()->setMinimumHeight(m_edit->fontMetrics().lineSpacing() * 2 + 8);
     m_list = new QTextBrowser(m_splitter);
     m_list->setObjectName(QStringLiteral("lvComments"));
     m_list->setOpenLinks(false);
     m_splitter->addWidget(m_edit);
     m_splitter->addWidget(m_list);
     m_splitter->setStretchFactor(1, 1);
+    m_splitter->installEventFilter(this);
     m_formatting = std::make_unique<TRichEditController>(m_edit->textEdit());
     connect(m_edit, &TOvRichEdit::textChanged, this, [this] {
         if (!m_clearing && m_edit && m_edit->textEdit()->document()->isModified())
@@ -66,9 +70,10 @@ void TCommentsViewCtrl::setVerticalLayout(bool vertical)
         m_splitter->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
         // The box takes at most half of the panel.
         const int whole = vertical ? m_splitter->height() : m_splitter->width();
-        if (whole <= 0) {
-            // Not laid out yet: the proportions are kept when it is.
-            m_splitter->setSizes({1, 3});
+        if (!m_splitter->isVisible() || whole <= 0) {
+            // Not laid out yet: a third of the panel once it is.
+            if (m_pendingBox == NoPendingSize)
+                m_pendingBox = PendingThird;
         } else {
             const int box = std::min(boxSize() > 0 ? boxSize() : whole / 3, whole / 2);
             m_splitter->setSizes({box, std::max(0, whole - box)});
@@ -86,15 +91,41 @@ void TCommentsViewCtrl::setBoxSize(int size)
 {
     if (!m_splitter)
         return;
+    if (!m_splitter->isVisible() || (m_vertical ? m_splitter->height() : m_splitter->width()) <= 0) {
+        // Sizes given to a splitter that is not laid out are taken as proportions.
+        m_pendingBox = size;
+        return;
+    }
+    m_pendingBox = NoPendingSize;
+    applyBoxSize(size);
+}
+
+void TCommentsViewCtrl::applyBoxSize(int size)
+{
     const int whole = m_vertical ? m_splitter->height() : m_splitter->width();
+    if (size == PendingThird)
+        size = whole / 3;
     m_splitter->setSizes({size, std::max(1, whole - size)});
+}
+
+bool TCommentsViewCtrl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_splitter && m_pendingBox != NoPendingSize &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_splitter->isVisible() &&
+        (m_vertical ? m_splitter->height() : m_splitter->width()) > 0) {
+        const int size = m_pendingBox;
+        m_pendingBox = NoPendingSize;
+        applyBoxSize(size);
+    }
+    return TBaseSimpleViewCtrl::eventFilter(watched, event);
 }
 
 void TCommentsViewCtrl::saveLayout(QSettings &file)
 {
     file.beginGroup(sectionName());
     file.setValue(QStringLiteral("layout"), m_vertical);
-    const int size = boxSize();
+    // A size not applied yet (the panel was never shown) is the one to keep.
+    const int size = m_pendingBox >= 0 ? m_pendingBox : boxSize();
     file.setValue(QStringLiteral("opened"), size > 0);
     if (size > 0) {
         file.setValue(QStringLiteral("size"), size);
