@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <QUrl>
 
@@ -385,6 +386,18 @@ TEST_F(PanelAttachments, OpenRunsTheLinkAndAReaderMayNotDrop)
     ctrl.dropFiles({file(QStringLiteral("receipt.txt"), 10)});
     EXPECT_EQ(stored(), 1);
     EXPECT_EQ(db.dialogs.infos, QStringList{QString::fromLatin1(TOvAttachmentsViewCtrl::NoRightsText)});
+}
+
+TEST_F(PanelAttachments, ADoubleClickOnAnAttachmentOpensIt)
+{
+    start();
+    addLink(LinkId, QStringLiteral("https://example.org/prices"), {});
+    QApplication::processEvents();
+    QTreeView *view = grid->view();
+    const QPoint row = view->visualRect(grid->model()->index(0, 2)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.org/prices")});
 }
 
 TEST_F(PanelAttachments, WithoutATaskNothingCanBeAdded)

@@ -179,9 +179,9 @@ int TOvAttachmentsViewCtrl::maxFileMb() const
 
 int TOvAttachmentsViewCtrl::focusedKind() const
 {
-    if (focusedId() <= 0)
+    if (focusedId() <= 0 || !grid())
         return 0;
-    return const_cast<TOvAttachmentsViewCtrl *>(this)->focusedValue(QStringLiteral("KIND")).toInt();
+    return grid()->focusedValue(QStringLiteral("KIND")).toInt();
 }
 
 void TOvAttachmentsViewCtrl::updateQuery()
