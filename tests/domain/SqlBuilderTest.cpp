@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include <clocale>
 #include <limits>
 
@@ -130,6 +133,39 @@ TEST_F(SqlLiteralTest, FloatsUseAPointAndFifteenSignificantDigits)
         EXPECT_EQ(TSQLBuilder::floatLiteral(c.value), QString::fromLatin1(c.expected)) << c.expected;
     EXPECT_THROW(TSQLBuilder::floatLiteral(std::numeric_limits<double>::quiet_NaN()), TOvError);
     EXPECT_THROW(TSQLBuilder::floatLiteral(std::numeric_limits<double>::infinity()), TOvError);
+}
+
+// Whatever route the digits take, they are the value rounded to fifteen significant digits:
+// short values, values of sixteen and seventeen digits, halves at the sixteenth digit,
+// powers of two and values across the whole range.
+TEST_F(SqlLiteralTest, FloatDigitsAreTheValueRoundedToFifteenDigits)
+{
+    QList<double> values = {0.1,
+                            2.0 / 3.0,
+                            1234567890123456.5,
+                            999999999999999.9,
+                            9.9999999999999995e14,
+                            0.30000000000000004,
+                            9007199254740993.0,
+                            std::ldexp(1.0, -30),
+                            std::ldexp(1.0, 60),
+                            5e-324,
+                            1.5e308,
+                            1.0000000000000002,
+                            123456.78901234565};
+    std::mt19937_64 random(14);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    for (int i = 0; i < 2000; ++i)
+        values.append(mantissa(random) * std::pow(10.0, exponent(random)));
+    for (const double value : values) {
+        const QString literal = TSQLBuilder::floatLiteral(value);
+        bool ok = false;
+        const double back = literal.toDouble(&ok);
+        ASSERT_TRUE(ok) << literal.toStdString();
+        EXPECT_EQ(QString::number(back, 'e', 14), QString::number(value, 'e', 14))
+            << literal.toStdString() << " for " << QString::number(value, 'g', 17).toStdString();
+    }
 }
 
 TEST_F(SqlLiteralTest, CurrencyHasFourDecimalsWithoutTrailingZeros)

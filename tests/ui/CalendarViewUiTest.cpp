@@ -7,6 +7,7 @@
 #include "domain/recurrence/OvTaskRecurrenceWriter.h"
 #include "domain/recurrence/RecurrenceManager.h"
 #include "tests/support/OvGTest.h"
+#include "tests/ui/CalendarTestSupport.h"
 #include "tests/ui/TaskTestSupport.h"
 #include "ui/calendar/CalendarViewCtrl.h"
 #include "ui/calendar/FrmBaseCheckList.h"
@@ -20,6 +21,7 @@
 #include <QDomDocument>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -53,35 +55,12 @@ protected:
         view.setDate(Monday);
         ctrl.refresh();
     }
-    // An item with a calendar entry shown for the resources (and assigned to them).
     qint64 addEvent(const QString &name, const QDateTime &start, const QDateTime &finish,
                     const QList<qint64> &resourceIds, bool allDay = false, TRecurrenceManager *rule = nullptr)
     {
-        const qint64 task = db.addTask(db.root(), name);
-        db.execute(QStringLiteral("update tasks set begin_date=:b, end_date=:e, is_have_datetime=1, "
-                                  "is_all_day_task=:a, is_recurrence=:r, recurrence=:rec where id=:id"),
-                   {{QStringLiteral("b"), start},
-                    {QStringLiteral("e"), finish},
-                    {QStringLiteral("a"), allDay ? 1 : 0},
-                    {QStringLiteral("r"), rule ? 1 : 0},
-                    {QStringLiteral("rec"), rule ? QVariant(rule->saveToBytes()) : QVariant()},
-                    {QStringLiteral("id"), task}});
-        for (qint64 r : resourceIds)
-            if (r > 1)
-                db.execute(QStringLiteral("insert into assignments (id_task, id_resource) values (:t, :r)"),
-                           {{QStringLiteral("t"), task}, {QStringLiteral("r"), r}});
-        TOvTaskRecurrenceWriter::writeCalendarEvent(db.dm.tr_w(), task, db.dm.nextId(), rule, resourceIds,
-                                                    allDay, finish, start, name);
-        db.dm.tr_w().commit();
-        return task;
+        return calendartest::addEvent(db, name, start, finish, resourceIds, allDay, rule);
     }
-    int rowOfTask(qint64 task) const
-    {
-        for (int row = 0; row < ctrl.schedulerModel().rowCount(); ++row)
-            if (ctrl.taskOfRow(row) == task)
-                return row;
-        return -1;
-    }
+    int rowOfTask(qint64 task) const { return calendartest::rowOfTask(ctrl, task); }
     QList<qint64> assignments(qint64 task)
     {
         QList<qint64> ids;
@@ -106,27 +85,10 @@ protected:
                     {{QStringLiteral("t"), task}})
             .toInt();
     }
-    // What the scheduler does on a drop: the model takes the new values, then it reports.
     TOvSchedulerEventChange drag(qint64 task, const QDateTime &start, const QDateTime &finish,
                                  const QList<qint64> &resourceIds, bool resized = false)
     {
-        const int row = rowOfTask(task);
-        TOvSchedulerEvent event = ctrl.schedulerModel().event(row);
-        TOvSchedulerEventChange change;
-        change.row = row;
-        change.id = event.id;
-        change.resized = resized;
-        change.oldStart = event.start;
-        change.oldFinish = event.finish;
-        change.oldResourceIds = event.resourceIds;
-        change.newStart = start;
-        change.newFinish = finish;
-        change.newResourceIds = resourceIds;
-        event.start = start;
-        event.finish = finish;
-        event.resourceIds = resourceIds;
-        ctrl.schedulerModel().setEvent(row, event);
-        return change;
+        return calendartest::drag(ctrl, task, start, finish, resourceIds, resized);
     }
 
     TTaskDbFixture db;
@@ -287,6 +249,25 @@ TEST_F(CalendarView, ResizingARecurringEventKeepsTheItemsDates)
     EXPECT_EQ(entryColumn(task, "e_type").toInt(), 1);
 }
 
+TEST_F(CalendarView, MovingASeriesWhoseItemLostItsRuleKeepsTheSeries)
+{
+    TRecurrenceManager rule(Monday);
+    rule.setXMLDoc(std::make_shared<QDomDocument>());
+    rule.range().setStart(Monday);
+    const qint64 task = addEvent(QStringLiteral("Daily"), at(0, 9), at(0, 10), {alice}, false, &rule);
+    const QByteArray record = entryColumn(task, "recurrence_info").toByteArray();
+    db.execute(QStringLiteral("update tasks set recurrence=null where id=:id"),
+               {{QStringLiteral("id"), task}});
+    open(TTaskDbFixture::Admin);
+    ASSERT_TRUE(ctrl.schedulerModel().event(rowOfTask(task)).isRecurring());
+
+    ASSERT_TRUE(ctrl.writeBack(drag(task, at(0, 14), at(0, 15), {alice})));
+
+    EXPECT_EQ(entryColumn(task, "e_type").toInt(), 1);
+    EXPECT_EQ(entryColumn(task, "recurrence_info").toByteArray(), record);
+    EXPECT_EQ(entryColumn(task, "\"START\"").toDateTime(), at(0, 14));
+}
+
 TEST_F(CalendarView, AnotherClientSeesTheMovedEventAfterItsRefresh)
 {
     const qint64 task = addEvent(QStringLiteral("Shared"), at(0, 10), at(0, 11), {alice});
@@ -408,12 +389,14 @@ struct TNewCase
     TOvSchedulerViewKind kind;
     QDateTime selStart, selFinish;
     QDateTime start, finish;
+    bool allDay;
 };
 
 class CalendarNew : public CalendarView, public ::testing::WithParamInterface<TNewCase>
 {
 };
 
+// An all-day range ends at the midnight after its last day; the editor shows that last day.
 TEST_P(CalendarNew, DatesForNewFollowTheSelection)
 {
     const TNewCase &c = GetParam();
@@ -424,17 +407,22 @@ TEST_P(CalendarNew, DatesForNewFollowTheSelection)
     view.setSelection(c.selStart, c.selFinish);
     const auto dates = ctrl.datesForNew();
     ASSERT_TRUE(dates.has_value());
-    EXPECT_EQ(dates->first, c.start);
-    EXPECT_EQ(dates->second, c.finish);
+    EXPECT_EQ(dates->start, c.start);
+    EXPECT_EQ(dates->finish, c.finish);
+    EXPECT_EQ(dates->allDay, c.allDay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, CalendarNew,
                          ::testing::Values(TNewCase{"DayViewTimes", TOvSchedulerViewKind::Day, at(1, 10),
-                                                    at(1, 11, 30), at(1, 10), at(1, 11, 30)},
+                                                    at(1, 11, 30), at(1, 10), at(1, 11, 30), false},
+                                           TNewCase{"WeekViewTimes", TOvSchedulerViewKind::Week, at(3, 15),
+                                                    at(3, 16, 30), at(3, 15), at(3, 16, 30), false},
                                            TNewCase{"MonthViewTwoDays", TOvSchedulerViewKind::Month, at(1, 0),
-                                                    at(3, 0), at(1, 0), at(2, 0)},
-                                           TNewCase{"WeekViewOneDay", TOvSchedulerViewKind::Week, at(2, 0),
-                                                    at(3, 0), at(2, 0), at(2, 0)}),
+                                                    at(3, 0), at(1, 0), at(3, 0), true},
+                                           TNewCase{"WeekViewAllDayArea", TOvSchedulerViewKind::Week,
+                                                    at(2, 0), at(3, 0), at(2, 0), at(3, 0), true},
+                                           TNewCase{"YearViewOneDay", TOvSchedulerViewKind::Year, at(4, 0),
+                                                    at(5, 0), at(4, 0), at(5, 0), true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CalendarView, SelectedResourceColumnBecomesTheNewItemsResource)
@@ -448,6 +436,23 @@ TEST_F(CalendarView, SelectedResourceColumnBecomesTheNewItemsResource)
     view.setGrouping(TOvSchedulerGrouping::None);
     view.setSelection(at(0, 10), at(0, 11));
     EXPECT_EQ(ctrl.resourceForNew(), -1);
+}
+
+TEST_F(CalendarView, TheWeekOpensAtTheUsersOwnColumnAndARefreshKeepsThePage)
+{
+    addEvent(QStringLiteral("Planning"), at(0, 10), at(0, 11), {alice});
+    // Four columns (unassigned, administrator, Alice, Bob) do not fit 1200 pixels as weeks.
+    open(alice);
+    QList<qint64> page = view.visibleResourceIds();
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_LT(page.size(), 4);
+    EXPECT_EQ(page.first(), alice);
+
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    page = view.visibleResourceIds();
+    ctrl.refresh();
+    EXPECT_EQ(view.visibleResourceIds(), page);
+    EXPECT_EQ(page.last(), bob);
 }
 
 TEST_F(CalendarView, ResourceOrderIsStoredPerUserAndHidesColumns)

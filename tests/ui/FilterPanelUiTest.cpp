@@ -168,6 +168,17 @@ TEST_F(FilterPanel, CheckListDialogWritesChecksAndTheEmptyChoiceBack)
     dialog.loadObject(&object);
     ASSERT_EQ(dialog.list()->count(), 3);
     EXPECT_EQ(dialog.list()->item(1)->checkState(), Qt::Checked);
+    // Two columns filled row by row: the third choice starts the second row.
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QRect first = dialog.list()->visualItemRect(dialog.list()->item(0));
+    const QRect second = dialog.list()->visualItemRect(dialog.list()->item(1));
+    const QRect third = dialog.list()->visualItemRect(dialog.list()->item(2));
+    EXPECT_EQ(second.top(), first.top());
+    EXPECT_GT(second.left(), first.left());
+    EXPECT_EQ(third.left(), first.left());
+    EXPECT_GT(third.top(), first.top());
+        dialog.grab().save(QStringLiteral("/tmp/lead-checklist.png"));
     EXPECT_TRUE(dialog.showEmptyYes()->isChecked());
     dialog.checkAll(false);
     dialog.list()->item(2)->setCheckState(Qt::Checked);
@@ -526,16 +537,21 @@ TEST_F(FilterPanel, CheckListWorksFromTheKeyboard)
     TOvArrayFilterDataObject object;
     object.addItem(QStringLiteral("1"), QStringLiteral("Sales"));
     object.addItem(QStringLiteral("2"), QStringLiteral("Support"));
+    object.addItem(QStringLiteral("3"), QStringLiteral("Research"));
     TFrmEditFilterCheckList dialog(db.dm, db.dialogs);
     dialog.loadObject(&object);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     ASSERT_EQ(QApplication::focusWidget(), dialog.list());
+    // The arrows move through the two columns as they are drawn.
+    QTest::keyClick(dialog.list(), Qt::Key_Right);
+    QTest::keyClick(dialog.list(), Qt::Key_Space);
+    QTest::keyClick(dialog.list(), Qt::Key_Left);
     QTest::keyClick(dialog.list(), Qt::Key_Down);
     QTest::keyClick(dialog.list(), Qt::Key_Space);
     QTest::keyClick(dialog.list(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(object.checkedValues(), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(object.checkedValues(), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 TEST_F(FilterPanel, AutomaticApplyFollowsEveryKeystrokeOfTheNameRow)

@@ -5,10 +5,16 @@
 #include "tests/ui/TaskTestSupport.h"
 
 #include "data/PasswordHash.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
 #include "domain/filter/OvFilterConditions.h"
 #include "domain/settings/Settings.h"
 #include "ui/customfields/CustomFieldsCommand.h"
+#include "ui/customfields/FrmCustomFieldsEdit.h"
+#include "ui/customfields/FrmEditCustomFieldOne.h"
 #include "ui/filters/FilterPanelsLoader.h"
+#include "ui/filters/FrmEditDateFilter.h"
+#include "ui/filters/FrmEditFilterCheckList.h"
 #include "ui/filters/ORPFilterCtrl.h"
 #include "ui/filters/OvFilterPanelBinding.h"
 #include "ui/framework/GridViewCtrlHelper.h"
@@ -23,9 +29,12 @@
 #include "widgets/propertygrid/OvPropertyGrid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,7 +64,7 @@ QList<qint64> listedIds(TOvBaseTaskViewCtrl &view)
 // A database with a few tasks, and the program started on it up to the loaded main window.
 class FilterWire : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -178,6 +187,7 @@ TEST_F(FilterWire, APresetIsSavedAndAppliedFromThePicker)
     ASSERT_NE(picker, nullptr);
     ASSERT_EQ(picker->count(), 1);
     EXPECT_EQ(picker->itemText(0), QStringLiteral("Invoices"));
+    EXPECT_TRUE(picker->isEnabled()) << "the user picks presets with it";
 
     action("ActionTaskListFilter_Clear")->trigger();
     EXPECT_EQ(listedIds(list()), sorted({report, draft, invoice}));
@@ -189,6 +199,7 @@ TEST_F(FilterWire, APresetIsSavedAndAppliedFromThePicker)
     QComboBox *treePicker = main.filterPicker(TFrmMain::PageTaskTree);
     ASSERT_NE(treePicker, nullptr);
     EXPECT_EQ(treePicker->count(), 1);
+    EXPECT_TRUE(treePicker->isEnabled());
     const int stored = db.scalar(QStringLiteral("select count(*) from filters")).toInt();
     EXPECT_GE(stored, 1);
 }
@@ -208,15 +219,25 @@ TEST_F(FilterWire, AColumnHeaderPickNarrowsTheListAndAllResetsIt)
         for (int i = 0; i < popup->list()->count(); ++i) {
             QListWidgetItem *item = popup->list()->item(i);
             offered << item->text();
+            // The levels show the pictures of the priority column (Normal has none there).
+            if (i > 0 && item->text() != QLatin1String("Normal")) {
+                EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+            }
             item->setCheckState(texts.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
         }
         EXPECT_EQ(offered.value(0), QStringLiteral("(All)"));
         popup->okButton()->click();
         delete popup;
     };
+    EXPECT_TRUE(grid->outerFilteredFields().isEmpty());
     pick({QStringLiteral("High")});
     EXPECT_EQ(listedIds(list()), sorted({report, invoice}));
     EXPECT_TRUE(grid->columnFilters().isEmpty()) << "the database filters, not the loaded rows";
+    // The header shows the filter; the panel's Name row narrows no column.
+    EXPECT_EQ(grid->outerFilteredFields(), QStringList{QStringLiteral("PRIORITY")});
+    setRow(TFrmMain::PageTaskList, "Name", QStringLiteral("report"));
+    EXPECT_EQ(grid->outerFilteredFields(), QStringList{QStringLiteral("PRIORITY")});
+    setRow(TFrmMain::PageTaskList, "Name", QString());
 
     // A second pick adds to the first; "(All)" lifts the condition.
     pick({QStringLiteral("Low")});
@@ -227,6 +248,203 @@ TEST_F(FilterWire, AColumnHeaderPickNarrowsTheListAndAllResetsIt)
     EXPECT_EQ(listedIds(list()), QList<qint64>{draft});
     pick({QStringLiteral("(All)")});
     EXPECT_EQ(listedIds(list()), sorted({report, draft, invoice}));
+    EXPECT_TRUE(grid->outerFilteredFields().isEmpty());
+    EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
+}
+
+// Each row kind of the panel, set as a person sets it; the list then holds exactly the tasks
+// that the filter's own SQL selects from the view.
+struct TRowCase
+{
+    const char *label;
+    const char *row;
+    // Types into the row (null: the row's pop-up is used).
+    std::function<QVariant(FilterWire &)> typed;
+    // Drives the row's pop-up.
+    std::function<void(TFrmBaseEdit &)> popup;
+    // Whether the case selects some but not all of the three tasks.
+    bool narrows;
+};
+
+void checkItem(TFrmBaseEdit &form, const char *text)
+{
+    auto &list = static_cast<TFrmEditFilterCheckList &>(form);
+    const auto found = list.list()->findItems(QString::fromLatin1(text), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text;
+    found.first()->setCheckState(Qt::Checked);
+}
+
+void relative(TFrmBaseEdit &form, int index)
+{
+    auto &date = static_cast<TFrmEditDateFilter &>(form);
+    date.modeButton(1)->setChecked(true);
+    date.relativeCombo()->setCurrentIndex(index);
+}
+
+class FilterWireRows : public FilterWire, public ::testing::WithParamInterface<TRowCase>
+{
+protected:
+    // Statuses, owners, assignees and due dates that tell the three tasks apart.
+    void SetUp() override
+    {
+        FilterWire::SetUp();
+        db.execute(QStringLiteral("update resources set department = 'Sales' where id = 5001"));
+        db.execute(QStringLiteral("update tasks set id_owner = 5001 where id = :id"),
+                   {{QStringLiteral("id"), draft}});
+        db.execute(QStringLiteral("insert into assignments (id_task, id_resource) values (:id, 5001)"),
+                   {{QStringLiteral("id"), invoice}});
+        db.execute(
+            QStringLiteral("update tasks set id_status = (select first 1 id from statuses where name = "
+                           "'In Progress') where id = :id"),
+            {{QStringLiteral("id"), invoice}});
+        db.execute(QStringLiteral(
+                       "update tasks set due_date = current_date + 1, is_have_duedate = 1 where id = :id"),
+                   {{QStringLiteral("id"), report}});
+    }
+
+    // The view's tasks that the WHERE selects, as the task list reads them.
+    QList<qint64> selectedBy(const QString &where)
+    {
+        QList<qint64> ids;
+        TFbQuery query(m_dm->tr_r());
+        query.execute(
+            QStringLiteral("select id from mv_tasks where is_delete=0 and task_type=2 and (%1)").arg(where));
+        while (query.next())
+            ids.append(query.value(0).toLongLong());
+        return sorted(ids);
+    }
+};
+
+TEST_P(FilterWireRows, TheListShowsWhatTheFiltersSqlSelects)
+{
+    const TRowCase &c = GetParam();
+    loaded(TTaskDbFixture::Admin);
+    TORPFilterCtrl &ctrl = filter();
+    bool opened = false;
+    ctrl.setPopupRunner([&](const QString &formClass, IOvDataObjectToString &object, int, QWidget *) {
+        TFrmBaseEdit *form = ctrl.popupForms().form(formClass);
+        if (!form || !c.popup)
+            return false;
+        opened = true;
+        form->loadObject(&object);
+        c.popup(*form);
+        form->executeOk();
+        return form->result() == QDialog::Accepted;
+    });
+    if (c.typed) {
+        setRow(TFrmMain::PageTaskList, c.row, c.typed(*this));
+    } else {
+        TOvPropertyGrid *grid = m_prop->filterPanels()->binding()->grid(TFrmMain::PageTaskList);
+        ASSERT_TRUE(
+            ctrl.gridCtrl().openRowEditor(grid->objectName() + QLatin1Char('_') + QLatin1String(c.row)))
+            << c.label;
+        EXPECT_TRUE(opened) << c.label;
+    }
+    // Automatic applying is on after loading: the list has followed already.
+    const QString where = ctrl.manager().getWhere();
+    ASSERT_FALSE(where.isEmpty()) << c.label;
+    const QList<qint64> expected = selectedBy(where);
+    EXPECT_EQ(listedIds(list()), expected) << c.label << "\n" << where.toStdString();
+    if (c.narrows) {
+        EXPECT_FALSE(expected.isEmpty()) << c.label;
+        EXPECT_LT(expected.size(), 3) << c.label;
+    }
+    EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
+}
+
+const TRowCase RowCases[] = {
+    {"name", "Name", [](FilterWire &) { return QVariant(QStringLiteral("report")); }, {}, true},
+    {"task number",
+     "ID",
+     [](FilterWire &f) { return QVariant(f.db.column(f.draft, "task_number").toInt()); },
+     {},
+     true},
+    {"status", "Status", {}, [](TFrmBaseEdit &form) { checkItem(form, "In Progress"); }, true},
+    {"priority", "Priority", {}, [](TFrmBaseEdit &form) { checkItem(form, "High"); }, true},
+    {"owner", "Owner", {}, [](TFrmBaseEdit &form) { checkItem(form, "Zoe"); }, true},
+    {"assignment", "Assignment", {}, [](TFrmBaseEdit &form) { checkItem(form, "Zoe"); }, true},
+    {"department", "Department", {}, [](TFrmBaseEdit &form) { checkItem(form, "Sales"); }, true},
+    {"due date tomorrow",
+     "DateRange",
+     {},
+     [](TFrmBaseEdit &form) {
+         relative(form, 2);
+         static_cast<TFrmEditDateFilter &>(form).showEmptyBox()->setChecked(false);
+     },
+     true},
+    {"created today", "DateCreated", {}, [](TFrmBaseEdit &form) { relative(form, 1); }, false},
+    {"modified last year", "DateModified", {}, [](TFrmBaseEdit &form) { relative(form, 5); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FilterWireRows, ::testing::ValuesIn(RowCases),
+                         [](const auto &info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(FilterWire, ACustomFieldOfEachTypeMadeInTheDialogsBecomesAColumnAndAFilterRow)
+{
+    loaded(TTaskDbFixture::Admin);
+    TOvCustomFieldsCommand *command = m_prop->filterPanels()->customFieldsCommand();
+    ASSERT_NE(command, nullptr);
+    const int kinds = 7;
+    command->setDialog([&](TCustomFieldsDataObject &copy) {
+        TCustomFieldsEditDataObject data;
+        data.copy = &copy;
+        TFrmCustomFieldsEdit dialog(*m_dm, m_dialogs);
+        int next = 0;
+        dialog.setFieldDialog([&](TCustomFieldsDataObjectItem &item) {
+            TCustomFieldOneDataObject one;
+            one.item = item;
+            TFrmEditCustomFieldOne editor(*m_dm, m_dialogs);
+            editor.loadObject(&one);
+            editor.titleEdit()->setText(QStringLiteral("Field %1").arg(next));
+            editor.typeCombo()->setCurrentIndex(next++);
+            editor.executeOk();
+            item = one.item;
+            return editor.result() == QDialog::Accepted;
+        });
+        dialog.loadObject(&data);
+        for (int i = 0; i < kinds; ++i)
+            dialog.newField();
+        dialog.executeOk();
+        return dialog.result() == QDialog::Accepted;
+    });
+    action("ActionCutomFiledsEdit")->trigger();
+    ASSERT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
+
+    const TCFManager &fields = m_prop->customFieldsCtrl()->manager();
+    ASSERT_EQ(fields.fieldCount(), kinds);
+    TOvGridView *grid = list().gridHelper().grid();
+    TOvPropertyGrid *panel = m_prop->filterPanels()->binding()->grid(TFrmMain::PageTaskList);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < fields.fieldCount(); ++i) {
+        const TCFField *field = fields.fieldAt(i);
+        SCOPED_TRACE(field->title().toStdString());
+        EXPECT_EQ(field->kind(), i);
+        EXPECT_TRUE(grid->hasColumn(QStringLiteral("GVColumn_CF_") + field->id()));
+        const QString row = panel->objectName() + QStringLiteral("_CFID_") + field->id();
+        ASSERT_TRUE(panel->gridModel()->contains(row));
+        EXPECT_TRUE(panel->gridModel()->isRowVisible(row));
+        EXPECT_EQ(panel->gridModel()->caption(row), field->title());
+    }
+    // The list reads the new columns from the database without an error.
+    EXPECT_EQ(listedIds(list()), sorted({report, draft, invoice}));
+
+    // The date field's header filter sets the field's condition: no task has a value yet.
+    const TCFField *date = fields.fieldAt(cfkDate);
+    grid->openColumnFilter(QStringLiteral("GVColumn_CF_") + date->id());
+    auto *popup = grid->findChild<TOvFilterPopup *>();
+    ASSERT_NE(popup, nullptr);
+    const auto today = popup->list()->findItems(QStringLiteral("Today"), Qt::MatchExactly);
+    ASSERT_EQ(today.size(), 1);
+    today.first()->setCheckState(Qt::Checked);
+    popup->okButton()->click();
+    delete popup;
+    auto *condition = dynamic_cast<TOvFilterCondition_Date *>(
+        filter().manager().workItem().findCondition(QStringLiteral("Condition_CFID_") + date->id()));
+    ASSERT_NE(condition, nullptr);
+    EXPECT_EQ(condition->dateRangeKind(), int(TOvFilterCondition_Date::Today));
+    EXPECT_EQ(grid->outerFilteredFields(), QStringList{QStringLiteral("CF_") + date->id()});
+    EXPECT_TRUE(listedIds(list()).isEmpty());
     EXPECT_TRUE(m_dialogs.errors.isEmpty()) << m_dialogs.errors.join(u'|').toStdString();
 }
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -265,6 +268,15 @@ INSTANTIATE_TEST_SUITE_P(
         TValidationCase{"ReminderWithoutRecipients",
                         [](TFrmBaseEditItem &e) { e.reminderCheck()->setChecked(true); },
                         TItem::NoReminderResourcesText},
+        TValidationCase{"EstimatedTimeThatDoesNotRead",
+                        [](TFrmBaseEditItem &e) {
+                            e.estimatedEdit()->setEditText(QStringLiteral("a while"));
+                            setSpan(e, 0); // the duration comes first
+                        },
+                        TItem::InvalidDurationText},
+        TValidationCase{"LeadTimeThatDoesNotRead",
+                        [](TFrmBaseEditItem &e) { e.leadTimeEdit()->setEditText(QStringLiteral("5 10")); },
+                        TItem::InvalidDurationText},
         TValidationCase{"MissingAttachmentFile",
                         [](TFrmBaseEditItem &e) {
                             e.addAttachment(true, QStringLiteral("/nonexistent/folder/file.txt"), {});
@@ -523,36 +535,6 @@ TEST_F(ItemEditor, CopyWritesNewRowsAndLeavesTheSourceAlone)
     }
 }
 
-// Duration text both ways.
-struct TDurationCase
-{
-    const char *text;
-    int minutes;
-    bool ok;
-};
-
-class ItemDuration : public ::testing::TestWithParam<TDurationCase>
-{
-};
-
-TEST_P(ItemDuration, TextAndMinutes)
-{
-    const TDurationCase c = GetParam();
-    bool ok = false;
-    EXPECT_EQ(TFrmBaseEditItem::parseDuration(QString::fromLatin1(c.text), &ok), c.minutes);
-    EXPECT_EQ(ok, c.ok);
-    if (c.ok) {
-        EXPECT_EQ(TFrmBaseEditItem::parseDuration(TFrmBaseEditItem::durationText(c.minutes)), c.minutes);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ItemDuration,
-    ::testing::Values(TDurationCase{"0 minutes", 0, true}, TDurationCase{"5 minutes", 5, true},
-                      TDurationCase{"1 hour", 60, true}, TDurationCase{"18 hours", 1080, true},
-                      TDurationCase{"2 days", 2880, true}, TDurationCase{"2 weeks", 20160, true},
-                      TDurationCase{"1h 30m", 90, true}, TDurationCase{"1.5 hours", 90, true},
-                      TDurationCase{"soon", 0, false}, TDurationCase{"", 0, false}));
 } // namespace
 
 namespace {
@@ -636,5 +618,51 @@ TEST_F(ItemEditor, TheNotificationNameOfALongTaskIsCut)
         << stored.toStdString();
     EXPECT_TRUE(stored.startsWith(
         QStringLiteral("[ %1 ]").arg(column(id, QStringLiteral("task_number")).toLongLong())));
+}
+} // namespace
+
+namespace {
+QPushButton *buttonOf(QWidget *page, const QString &text)
+{
+    for (QPushButton *b : page->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+TEST_F(ItemEditor, AttachmentCommandsFollowTheFocusedAttachment)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plan");
+    }
+    const qint64 id = create(TItem::ItemTask, QStringLiteral("With files"), [&](TFrmBaseEditItem &e) {
+        e.addAttachment(true, path, QStringLiteral("stored"));
+    });
+    ASSERT_GT(id, 0);
+    auto editor = open(TItem::ItemTask, id);
+    QWidget *page = editor->attachmentsPage();
+    QPushButton *edit = buttonOf(page, QStringLiteral("&Edit Attachment"));
+    QPushButton *del = buttonOf(page, QStringLiteral("&Delete Attachment"));
+    QPushButton *save = buttonOf(page, QStringLiteral("&Save..."));
+    ASSERT_TRUE(edit && del && save);
+    auto *view = page->findChild<QTableView *>(QStringLiteral("Attachments"));
+    ASSERT_NE(view, nullptr);
+    view->setCurrentIndex(QModelIndex());
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    view->setCurrentIndex(view->model()->index(0, 0));
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(save->isEnabled()) << "a stored, unchanged file can be saved";
+    // A link, and a file not stored yet, have nothing to save.
+    editor->addAttachment(false, QStringLiteral("https://example.org/plan"), {});
+    EXPECT_TRUE(del->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    editor->addAttachment(true, path, {});
+    EXPECT_FALSE(save->isEnabled());
 }
 } // namespace

@@ -20,9 +20,12 @@
 #include "widgets/grid/OvGridTypes.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QDomDocument>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -640,6 +643,34 @@ QStringList groupRowTexts(const TOvGridView &grid)
 }
 } // namespace
 
+TEST_F(TaskList, FittedColumnsKeepTheirCaptionsReadable)
+{
+    db.addTask(db.root(), QStringLiteral("A task with a rather long name that wants room"));
+    open(TTaskDbFixture::Admin);
+    const QFontMetrics metrics(QApplication::font("QHeaderView"));
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_HeaderMargin);
+    // A window of a 1366 pixels wide screen leaves the grid about this much.
+    for (int width : {1040, 1600}) {
+        grid.resize(width, 500);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        QApplication::processEvents();
+        int sum = 0;
+        for (const QString &name : grid.columnNames()) {
+            const TOvGridColumn column = grid.column(name);
+            if (!column.visible)
+                continue;
+            const int shown = grid.columnWidth(column.name);
+            sum += shown;
+            // The header draws the caption between its margins, left of the filter button.
+            const int label = shown - 2 * margin - (column.allowFiltering ? 18 : 0);
+            EXPECT_GE(label, metrics.horizontalAdvance(column.caption))
+                << width << " " << column.caption.toStdString();
+        }
+        EXPECT_LE(sum, width) << "nothing scrolls sideways at " << width;
+    }
+}
+
 TEST_F(TaskList, GroupsByTheDatePartOfDatesWithEmptyDatesFirst)
 {
     const QDate day(2025, 6, 2);
@@ -736,6 +767,36 @@ TEST_F(TaskGroups, ShowGroupsOnly)
     EXPECT_FALSE(shown.contains(task));
 }
 
+TEST_F(TaskGroups, TheRootIsTheOpenTopNodeButNoItemForTheCommands)
+{
+    // A panel as it first opens, nothing expanded by hand.
+    TOvQueryDataSet freshSet{db.dm.tr_r()};
+    TOvTreeList freshTree;
+    TOvTaskGroupCtrl fresh;
+    bindTaskView(fresh, db, freshSet, TTaskDbFixture::Admin);
+    fresh.attachTaskTree(&freshTree);
+    fresh.setFilterSet(&filters);
+    fresh.refresh();
+    EXPECT_EQ(freshTree.childKeys(QVariant()), QVariantList({db.root()}));
+    EXPECT_TRUE(freshTree.isExpanded(db.root()));
+    const QList<qint64> below = treeIds(freshTree, db.root());
+    EXPECT_TRUE(below.contains(a) && below.contains(b));
+    ASSERT_TRUE(freshTree.locateKey(db.root(), true));
+    for (int code : {int(OvCommandCode::Edit), int(OvCommandCode::Delete), int(OvCommandCode::Duplicate),
+                     TOvTaskGroupCtrl::SetFilterCode})
+        EXPECT_FALSE(fresh.commands().isEnabled(code)) << code;
+    EXPECT_TRUE(fresh.commands().isEnabled(OvCommandCode::NewGroup));
+    EXPECT_EQ(fresh.parentForNew(), db.root());
+
+    // Deleting a selection that holds the root leaves the root and what is not selected.
+    ASSERT_TRUE(freshTree.locateKey(b, true));
+    freshTree.selectKeys({db.root(), b});
+    EXPECT_TRUE(fresh.commands().execute(OvCommandCode::Delete));
+    EXPECT_EQ(db.column(b, "is_delete").toInt(), 1);
+    EXPECT_EQ(db.column(a, "is_delete").toInt(), 0);
+    EXPECT_EQ(db.column(db.root(), "is_delete").toInt(), 0);
+}
+
 TEST_F(TaskGroups, SetFilterTogglesAGroupWithItsSubGroupsAndCtrlBuildsASet)
 {
     ASSERT_TRUE(tree.locateKey(a, true));
@@ -822,6 +883,8 @@ TEST_F(TaskList, EachCustomFieldGetsAColumnWithItsValues)
     EXPECT_FALSE(grid.column(column).allowFiltering) << "text fields have no filter drop-down";
     ASSERT_TRUE(grid.locateKey(task, true));
     EXPECT_EQ(grid.focusedValue(QStringLiteral("CF_77")).toString(), QStringLiteral("Acme"));
+    // The cell shows the text as it is, not quoted as the change log writes it.
+    EXPECT_EQ(grid.column(column).displayText(QStringLiteral("Acme")), QStringLiteral("Acme"));
     ASSERT_TRUE(grid.locateKey(other, true));
     EXPECT_TRUE(grid.focusedValue(QStringLiteral("CF_77")).isNull() ||
                 !grid.focusedValue(QStringLiteral("CF_77")).isValid());

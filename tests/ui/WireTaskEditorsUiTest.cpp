@@ -23,6 +23,7 @@
 #include "ui/workflow/FrmEditWorkflow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -35,7 +36,8 @@ namespace {
 
 const QString User = QString::fromLatin1(TOvTestDatabase::User);
 const QString Password = QString::fromLatin1(TOvTestDatabase::Password);
-constexpr qint64 Folder = 101; // a folder of the template database
+constexpr qint64 Root = 101; // the root of the template database, never shown as an item
+constexpr qint64 Folder = 9000;
 constexpr qint64 Plants = 9100;
 
 void exec(const QString &path, const QString &sql, const QVariantMap &params = {})
@@ -69,6 +71,10 @@ protected:
         m_env.dataHome = m_dir.filePath(QStringLiteral("data"));
         m_env.configHome = m_dir.filePath(QStringLiteral("config"));
         m_path = TOvTestDatabase::copyTemplate(m_dir.path(), QStringLiteral("tasks.gdb"));
+        exec(m_path,
+             QStringLiteral("insert into tasks (id, id_parent, name, task_type, id_owner) "
+                            "values (:id, :p, 'Garden', 1, 2)"),
+             {{"id", Folder}, {"p", Root}});
         exec(m_path,
              QStringLiteral(
                  "insert into tasks (id, id_parent, name, task_type, id_owner, priority, id_status) "
@@ -207,8 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TListCommandCase{"Duplicate", "ActionTaskList_Duplicate", true, 0, true}),
     [](const auto &info) { return std::string(info.param.label); });
 
-// Disabled: the tree does not show the folder after its refresh in this set-up yet.
-TEST_F(WireTaskEditorsUiTest, DISABLED_EditingAFolderInTheTreeOpensTheFolderEditor)
+TEST_F(WireTaskEditorsUiTest, EditingAFolderInTheTreeOpensTheFolderEditor)
 {
     m_main->setCurrentPage(TFrmMain::PageTaskTree);
     TOvTreeViewCtrl &tree = *m_prop->taskViews()->taskTree();
@@ -222,7 +227,11 @@ TEST_F(WireTaskEditorsUiTest, DISABLED_EditingAFolderInTheTreeOpensTheFolderEdit
         opened = editor.recordId();
         editor.executeCancel();
     });
-    m_main->action(QStringLiteral("ActionTaskTree_Edit"))->trigger();
+    TBaseSimpleViewCtrlManager::instance().updateActions();
+    QAction *edit = m_main->action(QStringLiteral("ActionTaskTree_Edit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isEnabled());
+    edit->trigger();
     EXPECT_TRUE(folderEditor);
     EXPECT_EQ(opened, Folder);
 }
@@ -258,6 +267,10 @@ TEST_P(WireOpenTaskUiTest, OpeningATaskByIdPicksTheEditorOfItsType)
         opened = editor.recordId();
         editor.nameEdit()->setText(editor.nameEdit()->text() + QStringLiteral(" (seen)"));
         editor.executeOk();
+        if (editor.isVisible()) {
+            ADD_FAILURE() << "the editor stayed open: " << m_dialogs.shown.join(u'|').toStdString();
+            editor.executeCancel();
+        }
     });
     const bool saved = m_prop->taskViews()->editTask(c.id);
     EXPECT_EQ(shown, c.opens);
@@ -272,13 +285,22 @@ TEST_P(WireOpenTaskUiTest, OpeningATaskByIdPicksTheEditorOfItsType)
 
 INSTANTIATE_TEST_SUITE_P(Items, WireOpenTaskUiTest,
                          ::testing::Values(TOpenTaskCase{"Task", Plants, false, true, false},
+                                           TOpenTaskCase{"Folder", Folder, true, true, false},
                                            TOpenTaskCase{"Gone", 987654, false, false, true}),
                          [](const auto &info) { return std::string(info.param.label); });
 
-// Disabled: the folder editor opened by id waits instead of saving; not found yet.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Items, WireOpenTaskUiTest,
-                         ::testing::Values(TOpenTaskCase{"Folder", Folder, true, true, false}),
-                         [](const auto &info) { return std::string(info.param.label); });
+TEST_F(WireTaskEditorsUiTest, TheMainWindowFitsAScreenOf1366By768OnEveryPage)
+{
+    m_main->show();
+    for (int page : {TFrmMain::PageCalendar, TFrmMain::PageTaskTree, TFrmMain::PageTaskList}) {
+        m_main->setCurrentPage(page);
+        QApplication::processEvents();
+        // What the window needs at least, with room for a panel or task bar of the desktop.
+        const QSize least = m_main->minimumSizeHint().expandedTo(m_main->minimumSize());
+        EXPECT_LE(least.height(), 740) << "page " << page;
+        EXPECT_LE(least.width(), 1366) << "page " << page;
+    }
+}
 
 TEST_F(WireTaskEditorsUiTest, EditWorkflowRebuildsTheNewTaskMenuAfterwards)
 {

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,9 @@ void buildRows(TOvPropertyGrid &grid)
     model->setItems(QStringLiteral("rowStatus"), levels());
     model->addRow(QStringLiteral("catDate"), QStringLiteral("rowRange"), QStringLiteral("Date Range"),
                   Kind::Dialog, 10);
+    model->addRow(QStringLiteral("catDate"), QStringLiteral("rowAt"), QStringLiteral("At"), Kind::Time, 11);
+    model->addRow(QStringLiteral("catDate"), QStringLiteral("rowCost"), QStringLiteral("Cost"),
+                  Kind::Currency, 12);
     grid.show();
 }
 
@@ -86,8 +91,9 @@ TEST_F(PropertyGridTest, ModelPassesQtChecksWhileRowsChange)
     model()->setCaption(QStringLiteral("rowStatus"), QStringLiteral("State"));
     ASSERT_TRUE(model()->removeRowByName(QStringLiteral("rowCreated")));
     EXPECT_FALSE(model()->removeRowByName(QStringLiteral("rowCreated")));
-    EXPECT_EQ(model()->rowNames(), QStringList({"catCommon", "rowDue", "rowDone", "rowPriority", "rowName",
-                                                "catDate", "rowStatus", "rowRange", "rowId"}));
+    EXPECT_EQ(model()->rowNames(),
+              QStringList({"catCommon", "rowDue", "rowDone", "rowPriority", "rowName", "catDate", "rowStatus",
+                           "rowRange", "rowAt", "rowCost", "rowId"}));
     EXPECT_EQ(model()->parentName(QStringLiteral("rowDue")), QStringLiteral("catCommon"));
     EXPECT_TRUE(grid.isRowHidden(model()->indexOfName(QStringLiteral("rowDone")).row(),
                                  model()->indexOfName(QStringLiteral("catCommon"))));
@@ -107,7 +113,7 @@ struct TValueCase
     QVariant value;
     bool accepted;
     QVariant stored;
-    const char *text;
+    QString text;
 };
 
 class PropertyGridValueTest : public PropertyGridTest, public ::testing::WithParamInterface<TValueCase>
@@ -121,7 +127,7 @@ TEST_P(PropertyGridValueTest, ValueIsCheckedAgainstTheEditorKind)
     QSignalSpy changed(model(), &TOvPropertyGridModel::valueChanged);
     EXPECT_EQ(model()->setValue(row, c.value), c.accepted);
     EXPECT_EQ(model()->value(row), c.stored);
-    EXPECT_EQ(model()->displayText(row), QString::fromUtf8(c.text));
+    EXPECT_EQ(model()->displayText(row), c.text);
     EXPECT_EQ(changed.count(), c.stored.isNull() ? 0 : 1);
 }
 
@@ -133,6 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TValueCase{"rowId", QStringLiteral("42"), true, 42, "42"},
                       TValueCase{"rowDue", QDate(), false, QVariant(), ""},
                       TValueCase{"rowDone", 1, true, true, ""},
+                      TValueCase{"rowAt", QTime(9, 41, 30), true, QTime(9, 41),
+                                 QLocale().toString(QTime(9, 41), QLocale::ShortFormat)},
+                      TValueCase{"rowAt", QStringLiteral("soon"), false, QVariant(), ""},
+                      TValueCase{"rowCost", 12.5, true, 12.5, QLocale().toString(12.5, 'f', 2)},
+                      TValueCase{"rowCost", QStringLiteral("cheap"), false, QVariant(), ""},
                       TValueCase{"rowPriority", 900, true, QStringLiteral("900"), "Highest"},
                       TValueCase{"rowStatus", QStringList({"900", "100"}), true, QStringList({"900", "100"}),
                                  "Lowest,Highest"},
@@ -179,6 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
                     417, "417"},
         TEditorCase{"rowDue", [](QWidget *e) { qobject_cast<QDateEdit *>(e)->setDate(QDate(2024, 3, 5)); },
                     QDate(2024, 3, 5), QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat)},
+        TEditorCase{"rowAt", [](QWidget *e) { qobject_cast<QTimeEdit *>(e)->setTime(QTime(17, 5)); },
+                    QTime(17, 5), QLocale().toString(QTime(17, 5), QLocale::ShortFormat)},
+        TEditorCase{"rowCost",
+                    [](QWidget *e) {
+                        auto *amount = qobject_cast<QDoubleSpinBox *>(e);
+                        amount->selectAll();
+                        QTest::keyClicks(amount, QLocale().toString(19.99, 'f', 2));
+                    },
+                    19.99, QLocale().toString(19.99, 'f', 2)},
         TEditorCase{"rowPriority",
                     [](QWidget *e) {
                         auto *combo = qobject_cast<QComboBox *>(e);
@@ -204,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PropertyGridTest, UntouchedEditorsLeaveRowsWithoutValue)
 {
-    for (const char *row : {"rowName", "rowId", "rowDue", "rowStatus", "rowPriority"}) {
+    for (const char *row : {"rowName", "rowId", "rowDue", "rowAt", "rowCost", "rowStatus", "rowPriority"}) {
         SCOPED_TRACE(row);
         QSignalSpy changed(model(), &TOvPropertyGridModel::valueChanged);
         ASSERT_TRUE(grid.editRow(QString::fromLatin1(row)));

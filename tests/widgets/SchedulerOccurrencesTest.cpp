@@ -256,3 +256,26 @@ TEST(SchedulerOccurrences, LongOccurrencesStartingBeforeTheRangeAreKept)
 }
 
 } // namespace
+
+namespace {
+
+// What a stored record means, day by day, without asking the engine.
+TEST(SchedulerOccurrencesRecordTest, AWorkingDaySeriesSkipsTheWeekend)
+{
+    TOvSchedulerEvent event;
+    event.id = 3;
+    event.start = QDateTime(QDate(2026, 12, 7), QTime(9, 15)); // a Monday
+    event.finish = event.start.addSecs(15 * 60);
+    event.recurrence = TOvCalendarRecurrence::fromText(
+        "OvRecurrenceInfo 1;Recurrence=0;DayType=2;DayNumber=1;Periodicity=1;OccurDays=0;YearPeriodicity=1;"
+        "Count=-1;Finish=-1;Start=0");
+    event.seriesStart = TOvDateTime::dayNumber(QDate(2026, 12, 7));
+    QList<QDate> days;
+    for (const TOvSchedulerOccurrence &o :
+         OvSchedulerOccurrences::expand(event, 0, QDate(2026, 12, 21), QDate(2026, 12, 27)))
+        days << o.start.date();
+    EXPECT_EQ(days, (QList<QDate>{QDate(2026, 12, 21), QDate(2026, 12, 22), QDate(2026, 12, 23),
+                                  QDate(2026, 12, 24), QDate(2026, 12, 25)}));
+}
+
+} // namespace

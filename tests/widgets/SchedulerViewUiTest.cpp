@@ -846,6 +846,19 @@ TEST_F(SchedulerViewUiTest, ChangingTheScaleKeepsTheTimeAtTheTop)
     EXPECT_EQ(view.timeScale(), 10);
     view.setTimeScale(7); // not a scale: ignored
     EXPECT_EQ(view.timeScale(), 10);
+
+    // The same inside an update bracket (the calendar's commands change the scale in one), where
+    // the scroll bar still has the old scale's range: 08:00 stays at the top exactly.
+    view.resize(1000, 400);
+    view.setTimeScale(30);
+    view.verticalScrollBar()->setValue(16 * view.verticalScrollBar()->singleStep());
+    ASSERT_EQ(topTime(), QTime(8, 0));
+    for (const int scale : {15, 5, 10, 30}) {
+        view.beginUpdate();
+        view.setTimeScale(scale);
+        view.endUpdate();
+        EXPECT_EQ(topTime(), QTime(8, 0)) << scale;
+    }
 }
 
 } // namespace
@@ -888,6 +901,241 @@ TEST_F(SchedulerViewUiTest, AllDayEventsMoveAndStretchByDays)
     change = resized.first().at(0).value<TOvSchedulerEventChange>();
     EXPECT_EQ(change.newStart, QDateTime(Monday.addDays(3), QTime(0, 0)));
     EXPECT_EQ(change.newFinish, QDateTime(Monday.addDays(7), QTime(0, 0)));
+}
+
+} // namespace
+
+namespace {
+
+// ---- where a view opens -----------------------------------------------------------------------
+
+// The time at the top of a shown view's body (read from the time ruler).
+QTime topOfBody(TOvSchedulerView &view)
+{
+    for (int y = 0; y < view.viewport()->height(); ++y) {
+        const TOvSchedulerHit hit = view.hitTest(QPoint(3, y));
+        if (hit.kind == TOvSchedulerHit::TimeRuler)
+            return hit.time.time();
+    }
+    return {};
+}
+
+struct TFirstHoursCase
+{
+    const char *name;
+    QList<TOvSchedulerEvent> events;
+    bool eventsArriveLater; // the view opens empty and the events come after
+    QTime top;
+};
+
+class SchedulerFirstHoursUiTest : public testing::TestWithParam<TFirstHoursCase>
+{
+};
+
+TEST_P(SchedulerFirstHoursUiTest, TimeViewsOpenAtTheWorkingHoursOrTheFirstEvent)
+{
+    const TFirstHoursCase &c = GetParam();
+    TOvSchedulerModel model;
+    model.setResources({{Anna, QStringLiteral("Anna"), {}}});
+    if (!c.eventsArriveLater)
+        model.setEvents(c.events);
+    TOvSchedulerView view;
+    view.resize(1000, 500);
+    view.setModel(&model);
+    view.setDate(Monday);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    if (c.eventsArriveLater)
+        model.setEvents(c.events);
+    EXPECT_EQ(topOfBody(view), c.top);
+
+    // Once the user has scrolled, new events leave the place alone; another view kind and back
+    // opens at the first hours again.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    const QTime scrolled = topOfBody(view);
+    model.setEvents(c.events);
+    EXPECT_EQ(topOfBody(view), scrolled);
+    view.setViewKind(TOvSchedulerViewKind::Month);
+    view.setViewKind(TOvSchedulerViewKind::Week);
+    EXPECT_EQ(topOfBody(view), c.top);
+}
+
+TOvSchedulerEvent allDayEvent(QDate day)
+{
+    TOvSchedulerEvent e = timed(3, QDateTime(day, QTime(0, 0)), 24 * 60, {Anna});
+    e.allDay = true;
+    return e;
+}
+
+const TFirstHoursCase FirstHoursCases[] = {
+    {"NoEvents", {}, false, QTime(8, 0)},
+    {"EarlyEvent", {timed(1, at(2, 6, 30), 60, {Anna}), timed(2, at(1, 9), 60, {Anna})}, false, QTime(6, 0)},
+    {"EventsInTheWorkingHours", {timed(1, at(2, 10), 60, {Anna})}, false, QTime(8, 0)},
+    {"AllDayEventsOnly", {allDayEvent(Monday)}, false, QTime(8, 0)},
+    {"EarlyEventArrivesLater", {timed(1, at(3, 5, 15), 30, {Anna})}, true, QTime(5, 0)},
+    {"EventOfAnotherWeek", {timed(1, at(7, 4), 30, {Anna})}, false, QTime(8, 0)},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SchedulerFirstHoursUiTest, testing::ValuesIn(FirstHoursCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SchedulerViewUiTest, TheTimeGridAndTheYearViewOpenAtTheViewsDate)
+{
+    view.resize(1000, 400);
+    view.setDate(Monday.addDays(24)); // 28 March, late in a month that the grid starts with
+    view.setViewKind(TOvSchedulerViewKind::TimeGrid);
+    EXPECT_LE(view.firstVisibleDate(), Monday.addDays(24));
+    EXPECT_GE(view.lastVisibleDate(), Monday.addDays(24));
+
+    view.setViewKind(TOvSchedulerViewKind::Year);
+    view.setDate(QDate(2024, 12, 10));
+    const auto december = find([](const TOvSchedulerHit &h) {
+        return h.kind == TOvSchedulerHit::AllDayCell && h.time.date().month() == 12;
+    });
+    EXPECT_TRUE(december.has_value());
+}
+
+TEST_F(SchedulerViewUiTest, FittingPagesThroughResourcesTooNarrowForTheirDays)
+{
+    // Three resources' weeks do not fit 1200 pixels readably; their days do.
+    view.setFitResources(true);
+    const QList<qint64> page = view.visibleResourceIds();
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_LT(page.size(), 3);
+    EXPECT_EQ(page.first(), Anna);
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    EXPECT_EQ(view.visibleResourceIds().last(), Eva);
+
+    // The day view shows them all, and the week comes back at the page it had.
+    const qint64 first = view.visibleResourceIds().first();
+    view.setViewKind(TOvSchedulerViewKind::Day);
+    EXPECT_EQ(view.visibleResourceIds(), (QList<qint64>{Anna, Carl, Eva}));
+    view.setViewKind(TOvSchedulerViewKind::Week);
+    EXPECT_EQ(view.visibleResourceIds().first(), first);
+
+    view.setFitResources(false);
+    EXPECT_EQ(view.visibleResourceIds().size(), 3);
+}
+
+struct TNavigatorSizeCase
+{
+    const char *name;
+    bool fullWidth;
+    bool fullHeight;
+    int months;
+};
+
+class SchedulerNavigatorSizeUiTest : public testing::TestWithParam<TNavigatorSizeCase>
+{
+};
+
+TEST_P(SchedulerNavigatorSizeUiTest, ShowsTheMonthsThatFitAndDrawsNoneCut)
+{
+    const TNavigatorSizeCase &c = GetParam();
+    TOvDateNavigator navigator;
+    navigator.setFirstMonth(QDate(2024, 3, 1));
+    const QSize full = navigator.sizeHint();
+    const QSize least = navigator.minimumSizeHint();
+    EXPECT_LT(least.height(), full.height());
+    navigator.resize(c.fullWidth ? full.width() : least.width(),
+                     c.fullHeight ? full.height() : least.height());
+    navigator.show();
+    int shown = 0;
+    for (int m = 0; m < 4; ++m) {
+        const QRect r = navigator.dayRect(QDate(2024, 3 + m, 15));
+        if (r.isEmpty())
+            continue;
+        ++shown;
+        EXPECT_TRUE(navigator.rect().contains(r)) << m;
+    }
+    EXPECT_EQ(shown, c.months);
+    // A pick beyond the months shown scrolls it into view.
+    navigator.setSelection(QDate(2024, 9, 2), QDate(2024, 9, 2));
+    EXPECT_TRUE(navigator.rect().contains(navigator.dayRect(QDate(2024, 9, 2))));
+}
+
+const TNavigatorSizeCase NavigatorSizeCases[] = {
+    {"Full", true, true, 4},
+    {"Short", true, false, 2},
+    {"Narrow", false, true, 2},
+    {"Least", false, false, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Sizes, SchedulerNavigatorSizeUiTest, testing::ValuesIn(NavigatorSizeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerViewUiTest, ABusyMonthOfTheYearViewKeepsItsBarsReadable)
+{
+    QList<TOvSchedulerEvent> events;
+    for (int i = 0; i < 4; ++i)
+        events << timed(10 + i, at(1, 9 + i), 30, {Carl});
+    model.setEvents(events);
+    view.setViewKind(TOvSchedulerViewKind::Year);
+    view.setDate(Monday);
+    for (int row = 0; row < 4; ++row) {
+        const QList<QRect> rects = view.eventRects(row);
+        ASSERT_EQ(rects.size(), 1) << row;
+        EXPECT_GE(rects.first().height(), view.fontMetrics().height()) << row;
+    }
+    // They stand one below the other, in Carl's band of that month only.
+    EXPECT_LT(view.eventRects(0).first().bottom(), view.eventRects(1).first().top() + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerViewUiTest, TheNavigatorKeepsItsMonthsWhenTheYearViewSelectsTheYear)
+{
+    TOvDateNavigator navigator;
+    navigator.resize(navigator.sizeHint());
+    view.setDateNavigator(&navigator);
+    view.setDate(QDate(2024, 11, 20));
+    ASSERT_TRUE(navigator.dayRect(QDate(2024, 11, 20)).isValid());
+    view.setViewKind(TOvSchedulerViewKind::Year);
+    EXPECT_EQ(navigator.selection().first(), QDate(2024, 1, 1));
+    EXPECT_EQ(navigator.selection().last(), QDate(2024, 12, 31));
+    // November stays in sight instead of the middle of the year.
+    EXPECT_TRUE(navigator.dayRect(QDate(2024, 11, 20)).isValid());
+    // Another year shows its first months.
+    view.setDate(QDate(2026, 3, 1));
+    EXPECT_TRUE(navigator.dayRect(QDate(2026, 1, 15)).isValid());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerViewUiTest, TheMoreMarkOfABusyDayOpensThatDay)
+{
+    QList<TOvSchedulerEvent> events;
+    for (int i = 0; i < 12; ++i)
+        events << timed(20 + i, at(2, 8 + i), 30, {Anna});
+    model.setEvents(events);
+    view.setGrouping(TOvSchedulerGrouping::None);
+    view.resize(1000, 400);
+    view.setViewKind(TOvSchedulerViewKind::Month);
+    view.setDate(Monday);
+    const QDate busy = Monday.addDays(2);
+    // The top right corner of the busy day's cell, where the mark stands beside its number.
+    int top = port()->height(), right = 0;
+    for (int x = 1; x < port()->width(); x += 2)
+        for (int y = 1; y < port()->height(); y += 2) {
+            const TOvSchedulerHit hit = view.hitTest(QPoint(x, y));
+            if (hit.kind == TOvSchedulerHit::AllDayCell && hit.time.date() == busy) {
+                top = std::min(top, y);
+                right = std::max(right, x);
+            }
+        }
+    ASSERT_GT(right, 0);
+    QTest::mouseClick(port(), Qt::LeftButton, {},
+                      QPoint(right - 8, top + view.fontMetrics().height() / 2 + 1));
+    EXPECT_EQ(view.viewKind(), TOvSchedulerViewKind::Day);
+    EXPECT_EQ(view.firstVisibleDate(), busy);
+    EXPECT_EQ(view.lastVisibleDate(), busy);
+    EXPECT_EQ(view.eventRects(0).size(), 1);
 }
 
 } // namespace

@@ -12,20 +12,20 @@ class TRecurrenceManager;
 //
 // Text form (ASCII, the RECURRENCE_INFO bytes), one line of fields separated by ";":
 //
-//   OvRecurrenceInfo 1;Recurrence=2;dayType=0;dayNumber=31;Periodicity=1;occurDays=0;
-//   yearPeriodicity=1;Count=-1;Finish=-1;Start=0
+//   OvRecurrenceInfo 1;Recurrence=2;DayType=0;DayNumber=31;Periodicity=1;OccurDays=0;
+//   YearPeriodicity=1;Count=-1;Finish=-1;Start=0
 //
 // (without the line break). The first field names the form and its version. Every other field
 // is Name=decimal integer, written in the order above; a reader takes them in any order, keeps
 // the default for a missing one and skips unknown names, so fields may be added later.
 //   Recurrence       0 daily, 1 weekly, 2 monthly, 3 yearly
-//   dayType          0 a day number of the month; 1 any day; 2 a working day; 3 a weekend day;
+//   DayType          0 a day number of the month; 1 any day; 2 a working day; 3 a weekend day;
 //                    4 Sunday; 5 .. 10 Monday .. Saturday
-//   dayNumber        daily and weekly 1; monthly and yearly with dayType 0 the day of the month,
+//   DayNumber        daily and weekly 1; monthly and yearly with DayType 0 the day of the month,
 //                    otherwise the position: 1 .. 4 first .. fourth, 5 last
 //   Periodicity      every N days, weeks or months; for yearly the month 1 .. 12
-//   occurDays        weekly: bit 0 Sunday, bit 1 Monday .. bit 6 Saturday
-//   yearPeriodicity  every N years (always 1)
+//   OccurDays        weekly: bit 0 Sunday, bit 1 Monday .. bit 6 Saturday
+//   YearPeriodicity  every N years (always 1)
 //   Count            -1 no end; N > 0 ends after N occurrences; 0 ends on the Finish day
 //   Finish           the last day as a day number (days since 1899-12-30), -1 when none
 //   Start            0 (the series' first day is the event's ACTUAL_START)

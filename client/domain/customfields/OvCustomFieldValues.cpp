@@ -136,12 +136,14 @@ int TOvCustomFieldValues::validate(QString *message) const
     return -1;
 }
 
-QStringList TOvCustomFieldValues::buildStatements(qint64 taskId) const
+QStringList
+TOvCustomFieldValues::buildStatements(qint64 taskId,
+                                      const std::function<bool(const QString &fieldId)> &isStored) const
 {
     QStringList statements;
     for (const TOvCustomFieldRow &row : m_rows) {
         const TCFField *field = m_manager.findField(row.fieldId);
-        if (!field || field->kind() != row.kind)
+        if (!field || field->kind() != row.kind || (isStored && !isStored(row.fieldId)))
             continue; // deleted meanwhile
         const QString table = CFTypes::valueTable(row.kind);
         const QString fieldId = QString::number(field->numericId());

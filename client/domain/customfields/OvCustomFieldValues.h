@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class TCFManager;
 class TFbTransaction;
 
@@ -69,8 +71,10 @@ public:
 
     // The statements that store the rows for the task: an upsert per row with a value, and for a
     // row without one an update that sets the stored value to null (the row stays). Rows whose
-    // field no longer exists are left out.
-    QStringList buildStatements(qint64 taskId) const;
+    // field no longer exists are left out, and so are those isStored (when given) refuses: a
+    // field another client deleted is still known here but has no definition row to refer to.
+    QStringList buildStatements(qint64 taskId,
+                                const std::function<bool(const QString &fieldId)> &isStored = {}) const;
 
     // The change log text of a row's current value (the field's displayText).
     QString displayText(int index) const;

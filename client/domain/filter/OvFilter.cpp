@@ -5,9 +5,11 @@
 #include "data/OvEvents.h"
 #include "domain/filter/OvFilterConditions.h"
 #include "domain/filter/OvFilterXml.h"
+#include "shared/OvClock.h"
 #include "shared/OvError.h"
 
 #include <QDomElement>
+#include <QVarLengthArray>
 
 using namespace OvFilterXml;
 
@@ -52,8 +54,37 @@ TOvFilterManager *TOvFilterCondition::manager() const
     return m_owner ? m_owner->manager() : nullptr;
 }
 
+namespace {
+
+quint64 nextConditionRevision()
+{
+    // The user-interface thread only, like the rest of the filter model.
+    static quint64 counter = 0;
+    return ++counter;
+}
+
+// The day of the WHERE being built; invalid outside a build.
+QDate &buildDay()
+{
+    static QDate day;
+    return day;
+}
+
+} // namespace
+
+QDate TOvFilterCondition::today()
+{
+    const QDate day = buildDay();
+    return day.isValid() ? day : TOvClock::currentDate();
+}
+
+TOvFilterCondition::TOvFilterCondition() : m_revision(nextConditionRevision())
+{
+}
+
 void TOvFilterCondition::dataChanged()
 {
+    m_revision = nextConditionRevision();
     if (m_owner)
         m_owner->notifyChanged();
 }
@@ -62,7 +93,13 @@ QString TOvFilterCondition::getSQL() const
 {
     if (isEmpty() || !m_active)
         return {};
-    QString sql = buildSQL();
+    const QDate today = dependsOnToday() ? TOvFilterCondition::today() : QDate();
+    if (m_sqlRevision != m_revision || m_sqlDay != today) {
+        m_sql = buildSQL();
+        m_sqlRevision = m_revision;
+        m_sqlDay = today;
+    }
+    QString sql = m_sql;
     TOvFilterManager *manager = this->manager();
     if (manager && manager->onConditionSQL)
         manager->onConditionSQL(*this, sql);
@@ -427,15 +464,19 @@ QString TOvFilterItem::buildWhere()
     {
         TOvFilterManager *manager;
         bool previous;
-        explicit TBuildingFlag(TOvFilterManager *m) : manager(m), previous(m && m->m_buildingWhere)
+        QDate previousDay;
+        explicit TBuildingFlag(TOvFilterManager *m)
+            : manager(m), previous(m && m->m_buildingWhere), previousDay(buildDay())
         {
             if (manager)
                 manager->m_buildingWhere = true;
+            buildDay() = TOvClock::currentDate();
         }
         ~TBuildingFlag()
         {
             if (manager)
                 manager->m_buildingWhere = previous;
+            buildDay() = previousDay;
         }
     } flag(m_manager);
 
@@ -446,15 +487,29 @@ QString TOvFilterItem::buildWhere()
                                          [](const auto &condition) { return !condition->isEmpty(); });
     if (!anyNonEmpty)
         return {};
-    QString where;
+    // Each further text wraps what came before: "(" S1 ")", then "(" ... ") and (" S2 ")", and
+    // so on. The wrapping is written in one pass, since this runs on every change of a filter.
+    QVarLengthArray<QString, 24> parts;
+    qsizetype length = 0;
     for (const auto &condition : m_conditions) {
-        const QString sql = condition->getSQL();
+        QString sql = condition->getSQL();
         if (sql.isEmpty())
             continue;
-        if (where.isEmpty())
-            where = QLatin1Char('(') + sql + QLatin1Char(')');
-        else
-            where = QLatin1Char('(') + where + QStringLiteral(") and (") + sql + QLatin1Char(')');
+        length += sql.size() + 8;
+        parts.append(std::move(sql));
+    }
+    QString where;
+    if (!parts.isEmpty()) {
+        const QLatin1String separator(") and (");
+        where.reserve(length + parts.size());
+        where.fill(QLatin1Char('('), parts.size());
+        where.append(parts.front());
+        where.append(QLatin1Char(')'));
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            where.append(separator);
+            where.append(parts.at(i));
+            where.append(QLatin1Char(')'));
+        }
     }
     if (m_manager && m_manager->onWhereBuilt)
         m_manager->onWhereBuilt(where);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QDomDocument>
 #include <QMap>
 #include <QString>
@@ -19,7 +20,7 @@ class TOvFilterManager;
 class TOvFilterCondition
 {
 public:
-    TOvFilterCondition() = default;
+    TOvFilterCondition();
     virtual ~TOvFilterCondition() = default;
     TOvFilterCondition(const TOvFilterCondition &) = delete;
     TOvFilterCondition &operator=(const TOvFilterCondition &) = delete;
@@ -68,8 +69,14 @@ public:
 
 protected:
     // Announces a changed value: the work filter's manager counts a change, a preset's
-    // manager marks the items changed.
+    // manager marks the items changed. Every change of what buildSQL() reads must come
+    // through here, since its text is kept until then.
     void dataChanged();
+    // Whether buildSQL() reads the current date (relative date kinds).
+    virtual bool dependsOnToday() const { return false; }
+    // The current date; one date for a whole WHERE while it is built (reading the clock
+    // is dear, and every condition of one WHERE must see the same day).
+    static QDate today();
 
 private:
     friend class TOvFilterItem;
@@ -79,6 +86,13 @@ private:
     bool m_active = true;
     QMap<int, QString> m_fieldNames;
     TOvFilterItem *m_owner = nullptr;
+    // buildSQL()'s last text: the filter is built again on every change of any condition,
+    // mostly with all but one of them unchanged. The revisions come from one counter, so a
+    // condition never takes over the text of another.
+    quint64 m_revision = 0;
+    mutable quint64 m_sqlRevision = 0;
+    mutable QDate m_sqlDay;
+    mutable QString m_sql;
 };
 
 // Creates conditions from their class keys; an unknown key gives none.

@@ -11,6 +11,7 @@
 #include <QtDebug>
 
 #include <cmath>
+#include <optional>
 
 using namespace OvFilterXml;
 
@@ -75,9 +76,103 @@ QDate mondayOf(QDate date)
     return date.addDays(1 - date.dayOfWeek());
 }
 
-QString replaceAll(QString text, QLatin1String placeholder, const QString &value)
+// Writes the last `width` decimal digits of a value that is not negative.
+void putDigits(QChar *&out, int value, int width)
 {
-    return text.replace(placeholder, value);
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = QLatin1Char(char('0' + value % 10));
+        value /= 10;
+    }
+    out += width;
+}
+
+// A date literal, "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss", written on the stack without the
+// printf machinery: every date literal of every filter build comes through here. Values
+// outside the fixed widths (and invalid ones) take the printf route, which gives the text
+// they always had.
+class TDateText
+{
+public:
+    TDateText(QDate date, QTime time, bool withTime)
+    {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        date.getDate(&year, &month, &day);
+        if (!withTime)
+            time = QTime(0, 0);
+        const int hour = time.hour();
+        const int minute = time.minute();
+        const int second = time.second();
+        if (year < 0 || year > 9999 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) {
+            m_fallback = withTime
+                             ? QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
+                                                 date.day(), time.hour(), time.minute(), time.second())
+                             : QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+            return;
+        }
+        QChar *out = m_text;
+        putDigits(out, year, 4);
+        *out++ = QLatin1Char('-');
+        putDigits(out, month, 2);
+        *out++ = QLatin1Char('-');
+        putDigits(out, day, 2);
+        if (withTime) {
+            *out++ = QLatin1Char(' ');
+            putDigits(out, hour, 2);
+            *out++ = QLatin1Char(':');
+            putDigits(out, minute, 2);
+            *out++ = QLatin1Char(':');
+            putDigits(out, second, 2);
+        }
+        m_size = out - m_text;
+    }
+
+    QStringView view() const { return m_size > 0 ? QStringView(m_text, m_size) : QStringView(m_fallback); }
+
+private:
+    QChar m_text[19];
+    qsizetype m_size = 0;
+    QString m_fallback;
+};
+
+// Appends an interval pattern with its placeholders filled in one pass. The result is that
+// of replacing "%start", "%finish", "%begin", "%end", "%oneplus1" and "%one" one after the
+// other as long as no value holds a "%" itself (dates never do; the caller checks the
+// columns). The last four values are written between apostrophes.
+void appendInterval(QString &out, QLatin1String pattern, const QStringView (&values)[6])
+{
+    static const QLatin1String names[6] = {QLatin1String("start"),    QLatin1String("finish"),
+                                           QLatin1String("begin"),    QLatin1String("end"),
+                                           QLatin1String("oneplus1"), QLatin1String("one")};
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const qsizetype mark = pattern.indexOf(QLatin1Char('%'), i);
+        if (mark < 0) {
+            out.append(pattern.sliced(i));
+            break;
+        }
+        out.append(pattern.sliced(i, mark - i));
+        const QLatin1String rest = pattern.sliced(mark + 1);
+        int found = -1;
+        for (int n = 0; n < 6; ++n) {
+            if (rest.startsWith(names[n])) {
+                found = n;
+                break;
+            }
+        }
+        if (found < 0) {
+            out.append(QLatin1Char('%'));
+            i = mark + 1;
+            continue;
+        }
+        if (found >= 2)
+            out.append(QLatin1Char('\''));
+        out.append(values[found]);
+        if (found >= 2)
+            out.append(QLatin1Char('\''));
+        i = mark + 1 + names[found].size();
+    }
 }
 
 } // namespace
@@ -160,8 +255,10 @@ QString TOvFilterCondition_String::buildSQL() const
     const QString column = fieldName(0);
     if (column.isEmpty())
         return {};
-    return QStringLiteral("Upper(") % column % QStringLiteral(") like '%") %
-           fbEscapeString(asciiUpper(m_strValue)) % QStringLiteral("%'");
+    QString value = asciiUpper(m_strValue);
+    if (value.contains(QLatin1Char('\'')))
+        value = fbEscapeString(std::move(value));
+    return QStringLiteral("Upper(") % column % QStringLiteral(") like '%") % value % QStringLiteral("%'");
 }
 
 void TOvFilterCondition_String::assignData(const TOvFilterCondition &source)
@@ -209,25 +306,32 @@ QString TOvFilterCondition_Array::buildSQL() const
     const QString column = fieldName(0);
     if (column.isEmpty())
         return {};
-    QStringList rendered;
-    rendered.reserve(m_values.size());
+    // The values joined with ",", written into one text.
+    QString list;
     for (const QString &value : m_values) {
+        if (!list.isEmpty())
+            list.append(QLatin1Char(','));
         if (m_quoteValues) {
             // A quoted value always has its apostrophes doubled, or it could end the literal.
-            rendered.append(QLatin1Char('\'') % fbEscapeString(value) % QLatin1Char('\''));
+            list.append(QLatin1Char('\''));
+            if (value.contains(QLatin1Char('\'')))
+                list.append(fbEscapeString(value));
+            else
+                list.append(value);
+            list.append(QLatin1Char('\''));
         } else {
-            const QString number = value.trimmed();
+            const QStringView number = QStringView(value).trimmed();
             if (!isPlainNumber(number)) {
                 qWarning("Filter condition \"%s\" skipped: the list value \"%s\" is no number",
                          qUtf8Printable(name()), qUtf8Printable(value));
                 return {};
             }
-            rendered.append(number);
+            list.append(number);
         }
     }
     const bool quoted = m_quoteValues;
-    if (!rendered.isEmpty()) {
-        QString text = column % QStringLiteral(" in (") % rendered.join(QLatin1Char(',')) % QLatin1Char(')');
+    if (!m_values.isEmpty()) {
+        QString text = column % QStringLiteral(" in (") % list % QLatin1Char(')');
         if (!m_showNull)
             return text;
         text = QLatin1Char('(') % text % QStringLiteral(") or (") % column % QStringLiteral(" is null)");
@@ -376,24 +480,33 @@ void TOvFilterCondition_Date::clear()
 
 QString TOvFilterCondition_Date::formatDate(const QDateTime &value) const
 {
-    const QDate date = value.date();
-    const QTime time = value.time();
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
-                             time.hour(), time.minute(), time.second());
-}
-
-QString TOvFilterCondition_DateOnly::formatDate(const QDateTime &value) const
-{
-    const QDate date = value.date();
-    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+    return TDateText(value.date(), value.time(), literalHasTime()).view().toString();
 }
 
 bool TOvFilterCondition_Date::kindRange(int kind, QDate today, QDateTime &begin, QDateTime &end) const
 {
-    const QDate firstOfMonth(today.year(), today.month(), 1);
-    const QDate firstOfYear(today.year(), 1, 1);
+    if (kind == CustomRange) {
+        begin = wallClock(m_customDateBegin);
+        end = wallClock(m_customDateEnd).addSecs(86399);
+        return true;
+    }
     QDate from;
     QDate to;
+    if (!kindDays(kind, today, from, to))
+        return false;
+    begin = startOfDay(from);
+    end = endOfDay(to);
+    return true;
+}
+
+bool TOvFilterCondition_Date::kindDays(int kind, QDate today, QDate &from, QDate &to)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    today.getDate(&year, &month, &day);
+    const QDate firstOfMonth(year, month, 1);
+    const QDate firstOfYear(year, 1, 1);
     switch (kind) {
     case LastYear:
         from = firstOfYear.addYears(-1);
@@ -440,57 +553,102 @@ bool TOvFilterCondition_Date::kindRange(int kind, QDate today, QDateTime &begin,
     case Tomorrow:
         from = to = today.addDays(1);
         break;
-    case CustomRange:
-        begin = wallClock(m_customDateBegin);
-        end = wallClock(m_customDateEnd).addSecs(86399);
-        return true;
     default:
         return false;
     }
-    begin = startOfDay(from);
-    end = endOfDay(to);
     return true;
 }
 
-QString TOvFilterCondition_Date::kindSQL(const QString &column) const
+void TOvFilterCondition_Date::appendKindSQL(QString &out, QStringView column) const
 {
-    QDateTime begin;
-    QDateTime end;
-    if (kindRange(m_dateRangeKind, TOvClock::currentDate(), begin, end))
-        return column % QStringLiteral(" between '") % formatDate(begin) % QStringLiteral("' and '") %
-               formatDate(end) % QLatin1Char('\'');
+    const bool withTime = literalHasTime();
+    const auto between = [&out, column](QStringView begin, QStringView end) {
+        out.append(column);
+        out.append(QLatin1String(" between '"));
+        out.append(begin);
+        out.append(QLatin1String("' and '"));
+        out.append(end);
+        out.append(QLatin1Char('\''));
+    };
+    QDate from;
+    QDate to;
+    if (kindDays(m_dateRangeKind, today(), from, to)) {
+        between(TDateText(from, QTime(0, 0), withTime).view(),
+                TDateText(to, QTime(23, 59, 59), withTime).view());
+        return;
+    }
+    if (m_dateRangeKind == CustomRange) {
+        QDateTime begin;
+        QDateTime end;
+        kindRange(m_dateRangeKind, today(), begin, end);
+        between(TDateText(begin.date(), begin.time(), withTime).view(),
+                TDateText(end.date(), end.time(), withTime).view());
+        return;
+    }
     const QDate day = m_customDateOne.date();
-    const QString one = formatDate(startOfDay(day));
-    const QString next = formatDate(startOfDay(day.addDays(1)));
+    const TDateText oneText(day, QTime(0, 0), withTime);
+    const TDateText nextText(day.addDays(1), QTime(0, 0), withTime);
+    const QStringView one = oneText.view();
+    const QStringView next = nextText.view();
+    const auto compare = [&out, column](QLatin1String op, QStringView literal) {
+        out.append(column);
+        out.append(op);
+        out.append(QLatin1Char('\''));
+        out.append(literal);
+        out.append(QLatin1Char('\''));
+    };
     switch (m_dateRangeKind) {
     case Equal:
-        return column % QStringLiteral(">='") % one % QStringLiteral("' and ") % column %
-               QStringLiteral("<'") % next % QLatin1Char('\'');
+        compare(QLatin1String(">="), one);
+        out.append(QLatin1String(" and "));
+        compare(QLatin1String("<"), next);
+        break;
     case NotEqual:
-        return QStringLiteral("not (") % column % QStringLiteral(">='") % one % QStringLiteral("' and ") %
-               column % QStringLiteral("<'") % next % QStringLiteral("')");
+        out.append(QLatin1String("not ("));
+        compare(QLatin1String(">="), one);
+        out.append(QLatin1String(" and "));
+        compare(QLatin1String("<"), next);
+        out.append(QLatin1Char(')'));
+        break;
     case Less:
-        return column % QStringLiteral("<'") % one % QLatin1Char('\'');
+        compare(QLatin1String("<"), one);
+        break;
     case LessOrEqual:
-        return column % QStringLiteral("<'") % next % QLatin1Char('\'');
+        compare(QLatin1String("<"), next);
+        break;
     case Greater:
-        return column % QStringLiteral(">='") % next % QLatin1Char('\'');
+        compare(QLatin1String(">="), next);
+        break;
     case GreaterOrEqual:
-        return column % QStringLiteral(">='") % one % QLatin1Char('\'');
+        compare(QLatin1String(">="), one);
+        break;
     default:
-        return {};
+        break;
     }
+}
+
+void TOvFilterCondition_Date::appendDateSQL(QString &out, QStringView column) const
+{
+    if (!m_showTasksWithoutDates) {
+        appendKindSQL(out, column);
+        return;
+    }
+    out.append(QLatin1Char('('));
+    appendKindSQL(out, column);
+    out.append(QLatin1String(") or ("));
+    out.append(column);
+    out.append(QLatin1String(" is null)"));
 }
 
 QString TOvFilterCondition_Date::buildSQL() const
 {
     const QString column = fieldName(0);
-    if (column.isEmpty())
+    if (column.isEmpty() || m_dateRangeKind == None)
         return {};
-    const QString text = kindSQL(column);
-    if (text.isEmpty() || !m_showTasksWithoutDates)
-        return text;
-    return QLatin1Char('(') % text % QStringLiteral(") or (") % column % QStringLiteral(" is null)");
+    QString text;
+    text.reserve(2 * column.size() + 80);
+    appendDateSQL(text, column);
+    return text;
 }
 
 void TOvFilterCondition_Date::assignData(const TOvFilterCondition &source)
@@ -589,69 +747,117 @@ void TOvFilterCondition_Date3::clear()
     m_filterDateApplyScope = TaskRangeAndDueDate;
 }
 
-QString TOvFilterCondition_Date3::intervalSQL() const
+void TOvFilterCondition_Date3::appendIntervalSQL(QString &out) const
 {
     const int kind = dateRangeKind();
-    QString text;
+    QLatin1String pattern;
     if (kind >= LastYear && kind <= CustomRange)
-        text = QStringLiteral("(%start between %begin and %end) or (%finish between %begin and %end)  or "
-                              "(%start<=%begin and %finish>=%end)");
+        pattern = QLatin1String("(%start between %begin and %end) or (%finish between %begin and %end)  or "
+                                "(%start<=%begin and %finish>=%end)");
     else if (kind == Equal)
-        text = QStringLiteral(
-            "(%start>=%one and %start<=%oneplus1) or (%finish>=%one and %finish<=%oneplus1) or "
-            "(%start<=%one and %finish>=%oneplus1)");
+        pattern =
+            QLatin1String("(%start>=%one and %start<=%oneplus1) or (%finish>=%one and %finish<=%oneplus1) or "
+                          "(%start<=%one and %finish>=%oneplus1)");
     else if (kind == NotEqual)
-        text = QStringLiteral(
+        pattern = QLatin1String(
             "not ((%start>=%one and %start<=%oneplus1) or (%finish>=%one and %finish<=%oneplus1) "
             "or (%start<=%one and %finish>=%oneplus1))");
     else if (kind == Less)
-        text = QStringLiteral("(%start<%one and %finish<%one)");
+        pattern = QLatin1String("(%start<%one and %finish<%one)");
     else if (kind == LessOrEqual)
-        text = QStringLiteral("(%start<%oneplus1 and %finish<%oneplus1)");
+        pattern = QLatin1String("(%start<%oneplus1 and %finish<%oneplus1)");
     else if (kind == Greater)
-        text = QStringLiteral("(%start>=%oneplus1 and %finish>=%oneplus1)");
+        pattern = QLatin1String("(%start>=%oneplus1 and %finish>=%oneplus1)");
     else if (kind == GreaterOrEqual)
-        text = QStringLiteral("(%start>=%one and %finish>=%one)");
+        pattern = QLatin1String("(%start>=%one and %finish>=%one)");
     else
-        return {};
+        return;
 
     const QString start = fieldName(1);
     const QString finish = fieldName(2);
-    const auto quoted = [this](const QDateTime &value) -> QString {
-        return QLatin1Char('\'') % formatDate(value) % QLatin1Char('\'');
-    };
-    QDateTime begin;
-    QDateTime end;
-    kindRange(kind, TOvClock::currentDate(), begin, end);
-    text = replaceAll(text, QLatin1String("%start"), start);
-    text = replaceAll(text, QLatin1String("%finish"), finish);
-    text = replaceAll(text, QLatin1String("%begin"), quoted(begin));
-    text = replaceAll(text, QLatin1String("%end"), quoted(end));
-    text = replaceAll(text, QLatin1String("%oneplus1"),
-                      quoted(wallClock(customDateOne()).addDays(1).addSecs(-1)));
-    text = replaceAll(text, QLatin1String("%one"), quoted(startOfDay(customDateOne().date())));
-    if (showTasksWithoutDates())
-        text = QLatin1Char('(') % text % QStringLiteral(") or (") % start % QStringLiteral(" is null or ") %
-               finish % QStringLiteral(" is null)");
-    return text;
+    const bool withTime = literalHasTime();
+    // Only the literals the pattern uses are written.
+    std::optional<TDateText> begin;
+    std::optional<TDateText> end;
+    std::optional<TDateText> onePlus1;
+    std::optional<TDateText> one;
+    QDate from;
+    QDate to;
+    if (kind <= CustomRange && kindDays(kind, today(), from, to)) {
+        begin.emplace(from, QTime(0, 0), withTime);
+        end.emplace(to, QTime(23, 59, 59), withTime);
+    } else if (kind <= CustomRange) {
+        QDateTime first;
+        QDateTime last;
+        kindRange(kind, today(), first, last);
+        begin.emplace(first.date(), first.time(), withTime);
+        end.emplace(last.date(), last.time(), withTime);
+    } else {
+        const QDateTime dayEnd = wallClock(customDateOne()).addDays(1).addSecs(-1);
+        onePlus1.emplace(dayEnd.date(), dayEnd.time(), withTime);
+        one.emplace(customDateOne().date(), QTime(0, 0), withTime);
+    }
+    const QStringView values[6] = {start,
+                                   finish,
+                                   begin ? begin->view() : QStringView(),
+                                   end ? end->view() : QStringView(),
+                                   onePlus1 ? onePlus1->view() : QStringView(),
+                                   one ? one->view() : QStringView()};
+    const bool show = showTasksWithoutDates();
+    if (show)
+        out.append(QLatin1Char('('));
+    if (start.contains(QLatin1Char('%')) || finish.contains(QLatin1Char('%'))) {
+        // A column with a "%" of its own: the placeholders one after the other, as they are
+        // defined.
+        QString text = pattern;
+        const QLatin1String names[6] = {QLatin1String("%start"),    QLatin1String("%finish"),
+                                        QLatin1String("%begin"),    QLatin1String("%end"),
+                                        QLatin1String("%oneplus1"), QLatin1String("%one")};
+        for (int n = 0; n < 6; ++n)
+            text.replace(names[n],
+                         n < 2 ? values[n].toString() : QLatin1Char('\'') % values[n] % QLatin1Char('\''));
+        out.append(text);
+    } else {
+        appendInterval(out, pattern, values);
+    }
+    if (show) {
+        out.append(QLatin1String(") or ("));
+        out.append(start);
+        out.append(QLatin1String(" is null or "));
+        out.append(finish);
+        out.append(QLatin1String(" is null)"));
+    }
 }
 
 QString TOvFilterCondition_Date3::buildSQL() const
 {
-    const QString dueDate = TOvFilterCondition_Date::buildSQL();
-    QString interval;
-    if (!dueDate.isEmpty() && !fieldName(1).isEmpty() && !fieldName(2).isEmpty())
-        interval = intervalSQL();
+    const QString dueColumn = fieldName(0);
+    if (dueColumn.isEmpty() || dateRangeKind() == None)
+        return {};
+    const bool interval = !fieldName(1).isEmpty() && !fieldName(2).isEmpty();
+    QString text;
+    text.reserve(512);
     switch (m_filterDateApplyScope) {
     case DueDateOnly:
-        return dueDate;
+        appendDateSQL(text, dueColumn);
+        break;
     case TaskRangeOnly:
-        return interval;
+        if (interval)
+            appendIntervalSQL(text);
+        break;
     default:
-        if (interval.isEmpty())
-            return dueDate;
-        return QLatin1Char('(') % dueDate % QStringLiteral(") or (") % interval % QLatin1Char(')');
+        if (!interval) {
+            appendDateSQL(text, dueColumn);
+            break;
+        }
+        text.append(QLatin1Char('('));
+        appendDateSQL(text, dueColumn);
+        text.append(QLatin1String(") or ("));
+        appendIntervalSQL(text);
+        text.append(QLatin1Char(')'));
+        break;
     }
+    return text;
 }
 
 void TOvFilterCondition_Date3::assignData(const TOvFilterCondition &source)
@@ -704,8 +910,15 @@ QString TOvFilterCondition_Time::buildSQL() const
     const QString column = fieldName(0);
     if (column.isEmpty() || m_isNull)
         return {};
-    return column % QStringLiteral("='") % m_timeValue.toString(QStringLiteral("hh:mm:ss")) %
-           QLatin1Char('\'');
+    // The time as "hh:nn:ss", written by hand: QTime::toString goes through the locale.
+    QString text(8, Qt::Uninitialized);
+    QChar *out = text.data();
+    putDigits(out, m_timeValue.hour(), 2);
+    *out++ = QLatin1Char(':');
+    putDigits(out, m_timeValue.minute(), 2);
+    *out++ = QLatin1Char(':');
+    putDigits(out, m_timeValue.second(), 2);
+    return column % QStringLiteral("='") % text % QLatin1Char('\'');
 }
 
 void TOvFilterCondition_Time::assignData(const TOvFilterCondition &source)

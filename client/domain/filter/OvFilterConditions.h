@@ -147,8 +147,15 @@ public:
     bool kindRange(int kind, QDate today, QDateTime &begin, QDateTime &end) const;
 
 protected:
-    // The text of the kind on one column, before the "without dates" alternative.
-    QString kindSQL(const QString &column) const;
+    bool dependsOnToday() const override { return true; }
+    // Whether the literals carry the time of day.
+    virtual bool literalHasTime() const { return true; }
+    // The first and last day of the relative kinds 1..12 seen from today; false otherwise.
+    static bool kindDays(int kind, QDate today, QDate &from, QDate &to);
+    // The text of the kind (1..19) on one column, before the "without dates" alternative.
+    void appendKindSQL(QString &out, QStringView column) const;
+    // The same with the "without dates" alternative when it is on.
+    void appendDateSQL(QString &out, QStringView column) const;
 
 private:
     bool m_showTasksWithoutDates = true;
@@ -163,7 +170,9 @@ class TOvFilterCondition_DateOnly : public TOvFilterCondition_Date
 {
 public:
     QString classKey() const override { return QStringLiteral("TOvFilterCondition_DateOnly"); }
-    QString formatDate(const QDateTime &value) const override;
+
+protected:
+    bool literalHasTime() const override { return false; }
 };
 
 // A date condition on the due date (column 0) and the task's span from start (1) to
@@ -191,7 +200,8 @@ public:
     void setFilterDateApplyScope(int scope);
 
 private:
-    QString intervalSQL() const;
+    // The text on the task's span (columns 1 and 2), with the "without dates" alternative.
+    void appendIntervalSQL(QString &out) const;
 
     int m_filterDateApplyScope = TaskRangeAndDueDate;
 };

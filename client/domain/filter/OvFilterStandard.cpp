@@ -5,6 +5,10 @@
 #include <QStringBuilder>
 #include <QtDebug>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 const QString TOvFilterStandardConfig::CustomFieldPrefix = QStringLiteral("Condition_CFID_");
 
 namespace {
@@ -68,7 +72,7 @@ const TCustomKind CustomKinds[] = {
     {"TOvFilterCondition_Float", "TOvFilterVGridEditorCtrl_Float"},
 };
 
-bool isDigits(const QString &text)
+bool isDigits(QStringView text)
 {
     if (text.isEmpty())
         return false;
@@ -79,9 +83,60 @@ bool isDigits(const QString &text)
     return true;
 }
 
+// Equal ignoring case, as QString's case-insensitive comparison sees it, for an ASCII name.
+// Written out because it runs for the names and columns of every condition of every filter
+// build: a name's end or a different letter settles nearly every comparison at once.
+bool sameText(QStringView text, const char *name)
+{
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t b = char16_t(uchar(name[i]));
+        if (b == 0)
+            return false;
+        const char16_t a = text.at(i).unicode();
+        if (a == b)
+            continue;
+        if (a > 127 || b > 127) {
+            // Folded as QString folds them (the Kelvin sign folds to "k").
+            if (QChar(a).toCaseFolded() != QChar(b).toCaseFolded())
+                return false;
+            continue;
+        }
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+        if (lower(a) != lower(b))
+            return false;
+    }
+    return name[i] == 0;
+}
+
 bool named(const TOvFilterCondition &condition, const char *name)
 {
-    return condition.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return sameText(condition.name(), name);
+}
+
+// Every "%s" of a sub-query's condition becomes the column; QString::replace would set up a
+// string matcher each time, and this runs on every filter build.
+void replaceColumnMark(QString &text, const char *column)
+{
+    qsizetype mark = text.indexOf(QLatin1Char('%'));
+    if (mark < 0)
+        return;
+    const QLatin1String value(column);
+    QString result;
+    result.reserve(text.size() + 4 * value.size());
+    qsizetype from = 0;
+    while (mark >= 0) {
+        if (mark + 1 < text.size() && text.at(mark + 1) == QLatin1Char('s')) {
+            result.append(QStringView(text).sliced(from, mark - from));
+            result.append(value);
+            from = mark + 2;
+            mark = text.indexOf(QLatin1Char('%'), from);
+        } else {
+            mark = text.indexOf(QLatin1Char('%'), mark + 1);
+        }
+    }
+    result.append(QStringView(text).sliced(from));
+    text = std::move(result);
 }
 
 } // namespace
@@ -143,19 +198,65 @@ void TOvFilterStandardConfig::registerCustomFieldKinds()
 
 QString TOvFilterStandardConfig::customFieldIdOf(const QString &conditionName)
 {
-    if (!conditionName.startsWith(CustomFieldPrefix, Qt::CaseInsensitive))
+    return customFieldIdView(conditionName).toString();
+}
+
+QStringView TOvFilterStandardConfig::customFieldIdView(QStringView conditionName)
+{
+    if (conditionName.size() < CustomFieldPrefix.size() ||
+        !sameText(conditionName.first(CustomFieldPrefix.size()), "Condition_CFID_"))
         return {};
     return conditionName.mid(CustomFieldPrefix.size());
 }
 
+namespace {
+
+const TStandardKind *standardKindOf(QStringView conditionName)
+{
+    // The lengths of the names, so that most kinds are passed over without a look at a letter.
+    static const auto lengths = [] {
+        std::array<qsizetype, std::size(StandardKinds)> sizes{};
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            sizes[i] = qsizetype(std::strlen(StandardKinds[i].name));
+        return sizes;
+    }();
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        if (lengths[i] == conditionName.size() && sameText(conditionName, StandardKinds[i].name))
+            return &StandardKinds[i];
+    }
+    return nullptr;
+}
+
+// The standard column of a condition at one index, without building the whole map: it is
+// checked for every condition of every filter build. `kind` is the condition's standard kind,
+// null for the other names.
+bool isStandardColumn(const TStandardKind *kind, QStringView conditionName, int index, QStringView column)
+{
+    if (kind) {
+        if (index < 0 || index >= int(std::size(kind->columns)) || !kind->columns[index])
+            return false;
+        return sameText(column, kind->columns[index]);
+    }
+    if (index != 0)
+        return false;
+    if (sameText(conditionName, "id_parent"))
+        return sameText(column, "id_parent");
+    const QStringView id = TOvFilterStandardConfig::customFieldIdView(conditionName);
+    const QLatin1String prefix("CFT_");
+    const QLatin1String suffix(".val");
+    return isDigits(id) && column.size() == prefix.size() + id.size() + suffix.size() &&
+           column.startsWith(prefix, Qt::CaseInsensitive) && column.endsWith(suffix, Qt::CaseInsensitive) &&
+           column.mid(prefix.size(), id.size()).compare(id, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 QMap<int, QString> TOvFilterStandardConfig::standardColumns(const QString &conditionName)
 {
     QMap<int, QString> columns;
-    for (const TStandardKind &kind : StandardKinds) {
-        if (conditionName.compare(QLatin1String(kind.name), Qt::CaseInsensitive) != 0)
-            continue;
-        for (int i = 0; i < int(std::size(kind.columns)) && kind.columns[i]; ++i)
-            columns.insert(i, QLatin1String(kind.columns[i]));
+    if (const TStandardKind *kind = standardKindOf(conditionName)) {
+        for (int i = 0; i < int(std::size(kind->columns)) && kind->columns[i]; ++i)
+            columns.insert(i, QLatin1String(kind->columns[i]));
         return columns;
     }
     if (conditionName.compare(QLatin1String("id_parent"), Qt::CaseInsensitive) == 0) {
@@ -172,14 +273,9 @@ QMap<int, QString> TOvFilterStandardConfig::standardColumns(const QString &condi
 bool TOvFilterStandardConfig::hasStandardColumns(const TOvFilterCondition &condition)
 {
     const QMap<int, QString> &columns = condition.fieldNames();
-    if (columns.isEmpty())
-        return true;
-    const QMap<int, QString> standard = standardColumns(condition.name());
+    const TStandardKind *kind = standardKindOf(condition.name());
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-        if (it.value().isEmpty())
-            continue;
-        const auto expected = standard.constFind(it.key());
-        if (expected == standard.cend() || expected->compare(it.value(), Qt::CaseInsensitive) != 0)
+        if (!it.value().isEmpty() && !isStandardColumn(kind, condition.name(), it.key(), it.value()))
             return false;
     }
     return true;
@@ -228,11 +324,11 @@ void TOvFilterStandardConfig::conditionSQL(const TOvFilterCondition &condition, 
             : QStringLiteral("mv_tasks.id");
     QString inner = sql;
     if (assignment) {
-        inner.replace(QLatin1String("%s"), QLatin1String("A.id_resource"));
+        replaceColumnMark(inner, "A.id_resource");
         sql = QStringLiteral("exists(select * from assignments A where (A.id_task = ") % taskKey %
               QStringLiteral(") and (") % inner % QStringLiteral("))");
     } else {
-        inner.replace(QLatin1String("%s"), QLatin1String("R.department"));
+        replaceColumnMark(inner, "R.department");
         sql = QStringLiteral("exists(select * from assignments A left join resources R on R.id=A.id_resource "
                              "where (A.id_task = ") %
               taskKey % QStringLiteral(") and (") % inner % QStringLiteral("))");
@@ -246,9 +342,11 @@ std::optional<TOvFilterCustomField> TOvFilterStandardConfig::findCustomField(con
 
 void TOvFilterStandardConfig::beforeBuildWhere(TOvFilterItem &item) const
 {
+    // The field list is asked for once: the source builds it anew on every call.
+    std::optional<QList<TOvFilterCustomField>> fields;
     for (int i = item.conditionCount() - 1; i >= 0; --i) {
         TOvFilterCondition *condition = item.conditionAt(i);
-        const QString id = customFieldIdOf(condition->name());
+        const QStringView id = customFieldIdView(condition->name());
         if (id.isEmpty())
             continue;
         if (!m_customFields) {
@@ -256,8 +354,13 @@ void TOvFilterStandardConfig::beforeBuildWhere(TOvFilterItem &item) const
             condition->setActive(false);
             continue;
         }
-        const std::optional<TOvFilterCustomField> field = findCustomField(id);
-        if (!field || !field->filtering)
+        if (!fields)
+            fields = m_customFields->fields();
+        const auto field =
+            std::find_if(fields->cbegin(), fields->cend(), [id](const TOvFilterCustomField &f) {
+                return id.compare(f.id, Qt::CaseInsensitive) == 0;
+            });
+        if (field == fields->cend() || !field->filtering)
             item.deleteCondition(i);
         else
             condition->setActive(field->active);

@@ -85,6 +85,7 @@ public:
 
     // The custom field id of a condition name, empty for other names.
     static QString customFieldIdOf(const QString &conditionName);
+    static QStringView customFieldIdView(QStringView conditionName);
     // The columns a condition of that name gets; empty for names this configuration does not
     // know.
     static QMap<int, QString> standardColumns(const QString &conditionName);

@@ -4,6 +4,7 @@
 #include "shared/OvError.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QStringBuilder>
 
 #include <cmath>
@@ -194,8 +195,22 @@ QString TSQLBuilder::floatLiteral(double value)
         return QStringLiteral("0");
 
     // Round to 15 significant digits first; the exponent decides between the fixed and the
-    // scientific form (fixed from 1E-5 up to 15 digits before the point).
-    const QString scientific = QString::number(value, 'e', 14); // [-]d.dddddddddddddde[+-]xx
+    // scientific form (fixed from 1E-5 up to 15 digits before the point). The shortest text
+    // that reads back as the value is that rounding whenever it has at most 15 digits (any
+    // such decimal survives the round trip through a double), and much cheaper to get than
+    // rounding the exact binary value.
+    QString scientific = QString::number(value, 'e', QLocale::FloatingPointShortest); // [-]d.ddde[+-]xx
+    {
+        qsizetype digits = 0;
+        for (const QChar c : scientific) {
+            if (c == QLatin1Char('e'))
+                break;
+            if (c.isDigit())
+                ++digits;
+        }
+        if (digits > 15)
+            scientific = QString::number(value, 'e', 14); // [-]d.dddddddddddddde[+-]xx
+    }
     const bool negative = scientific.startsWith(QLatin1Char('-'));
     const qsizetype ePos = scientific.indexOf(QLatin1Char('e'));
     QString digits = scientific.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));

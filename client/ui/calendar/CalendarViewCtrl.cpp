@@ -17,6 +17,7 @@
 #include "ui/framework/OvQueryDataSet.h"
 #include "widgets/scheduler/OvDateNavigator.h"
 #include "widgets/scheduler/OvSchedulerModel.h"
+#include "widgets/scheduler/OvSchedulerOccurrences.h"
 #include "widgets/scheduler/OvSchedulerView.h"
 
 #include <QAction>
@@ -192,13 +193,15 @@ void TOvCalendarViewCtrl::attachScheduler(TOvSchedulerView *view)
     if (view) {
         view->setModel(m_model);
         // The first look: the week, a minutes ruler, the time grid in months and days, grouped
-        // by resource with every resource side by side (one per page hid all but the first
-        // column, the unassigned one, behind the scroll bar).
+        // by resource with as many resources side by side as leave their days readable (one
+        // per page hid all but the first column, the unassigned one, behind the scroll bar);
+        // the first refresh pages to the user's own column.
         view->beginUpdate();
         view->setViewKind(TOvSchedulerViewKind::Week);
         view->setTimeGridUnits(TOvTimeGridUnit::Month, TOvTimeGridUnit::Day);
         view->setGrouping(TOvSchedulerGrouping::Resource);
         view->setResourcesPerPage(0);
+        view->setFitResources(true);
         view->endUpdate();
         // The six priorities (none for Normal, so that most events keep the room of their
         // caption), then the markers of the info code.
@@ -372,9 +375,21 @@ void TOvCalendarViewCtrl::loadResources()
             resources.append(resource);
         }
     }
+    // A refresh keeps the page of resources in view; the first one opens at the user's own.
+    qint64 firstShown = currentUserId();
+    if (m_view && m_resourcesLoaded) {
+        const int first = m_view->firstResource();
+        const QList<TOvSchedulerResource> &old = m_model->resources();
+        firstShown = first >= 0 && first < old.size() ? old.at(first).id : -1;
+    }
     m_model->setResources(resources);
-    if (m_view)
+    m_resourcesLoaded = true;
+    if (m_view) {
         m_view->setResourceOrder({});
+        const int index = m_model->resourceIndex(firstShown);
+        if (index > 0)
+            m_view->setFirstResource(index);
+    }
 }
 
 void TOvCalendarViewCtrl::loadEvents()
@@ -383,9 +398,10 @@ void TOvCalendarViewCtrl::loadEvents()
     m_items.clear();
     TOvQueryDataSet *set = dataSet();
     if (set && set->isOpen()) {
-        const int count = set->ensureRowCount();
-        if (count > 0)
-            set->fetchUpTo(count - 1);
+        // Reading to the end gives the count too; counting first would run the query twice.
+        int count = 0;
+        while (set->fetchUpTo(count))
+            ++count;
         events.reserve(count);
         for (int i = 0; i < count; ++i) {
             auto v = [set, i](const char *field) { return set->value(i, QString::fromLatin1(field)); };
@@ -552,7 +568,7 @@ QWidget *TOvCalendarViewCtrl::widgetControl() const
 
 // New items ----------------------------------------------------------------------------------
 
-std::optional<std::pair<QDateTime, QDateTime>> TOvCalendarViewCtrl::datesForNew() const
+std::optional<TOvBaseTaskViewCtrl::TDatesForNew> TOvCalendarViewCtrl::datesForNew() const
 {
     if (!m_view)
         return {};
@@ -560,9 +576,10 @@ std::optional<std::pair<QDateTime, QDateTime>> TOvCalendarViewCtrl::datesForNew(
     QDateTime finish = m_view->selectionFinish();
     if (!start.isValid() || !finish.isValid())
         return {};
+    // The week view has a time ruler here: a range of its time cells is timed, as in the day
+    // view; its all-day area, the month and year views and a grid of days give whole days.
     bool allDay = false;
     switch (m_view->viewKind()) {
-    case TOvSchedulerViewKind::Week:
     case TOvSchedulerViewKind::Month:
     case TOvSchedulerViewKind::Year:
         allDay = true;
@@ -571,18 +588,19 @@ std::optional<std::pair<QDateTime, QDateTime>> TOvCalendarViewCtrl::datesForNew(
         allDay = m_view->timeGridMinorUnit() != TOvTimeGridUnit::Hour;
         break;
     case TOvSchedulerViewKind::Day:
+    case TOvSchedulerViewKind::Week:
         allDay = m_view->selectionIsAllDay();
         break;
     }
     if (allDay) {
+        // Whole days up to the midnight after the last one, as the editor and the scheduler keep
+        // an all-day range (the editor shows the day before that midnight as its last day).
         start = QDateTime(start.date(), QTime(0, 0));
         finish = QDateTime(finish.date(), QTime(0, 0));
-        // The editor keeps the last day of an all-day item.
-        if (finish.addDays(-1) >= start)
-            finish = finish.addDays(-1);
-        return std::make_pair(start, finish);
+        if (finish <= start)
+            finish = start.addDays(1);
     }
-    return std::make_pair(start, finish);
+    return TDatesForNew{start, finish, allDay};
 }
 
 qint64 TOvCalendarViewCtrl::resourceForNew() const
@@ -955,6 +973,14 @@ bool TOvCalendarViewCtrl::writeBack(const TOvSchedulerEventChange &change)
                 if (recurring && !stored.isEmpty()) {
                     rule = std::make_unique<TRecurrenceManager>();
                     rule->loadFromBytes(stored);
+                } else if (recurring) {
+                    // An item without its rule keeps the series the calendar shows, rather than
+                    // losing it to a plain entry on the first drag.
+                    rule = std::make_unique<TRecurrenceManager>();
+                    const int first =
+                        event.seriesStart > 0 ? event.seriesStart : int(dateToDayNumber(event.start.date()));
+                    if (!OvSchedulerOccurrences::toManager(*event.recurrence, first, *rule))
+                        rule.reset();
                 }
             }
             read.close();

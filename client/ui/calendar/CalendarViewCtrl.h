@@ -112,7 +112,7 @@ public:
     void endRefresh() override;
     void dragOver(QDragMoveEvent *event, const TOvHitInfo &hit) override;
     QWidget *widgetControl() const override;
-    std::optional<std::pair<QDateTime, QDateTime>> datesForNew() const override;
+    std::optional<TDatesForNew> datesForNew() const override;
     qint64 resourceForNew() const override;
     int focusedItemType() override;
     int focusedPriority() override;
@@ -182,5 +182,6 @@ private:
     TGotoDatePrompt m_gotoDatePrompt;
     TResourceOrderEditor m_resourceOrderEditor;
     bool m_inRefresh = false;
+    bool m_resourcesLoaded = false;
     bool m_writing = false;
 };

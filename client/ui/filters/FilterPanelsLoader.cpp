@@ -13,6 +13,7 @@
 #include "widgets/grid/OvGridView.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
 
@@ -79,6 +80,15 @@ void TOvFilterPanelsLoader::connectViews(TOvTaskViewsLoader &views)
     if (!grid)
         return;
     TORPFilterCtrl *ctrl = m_ctrl.get();
+    ctrl->setStatusManager(list->statusManager());
+    // The headers of the columns whose condition narrows the filter show it.
+    const QPointer<TOvGridView> guardedGrid = grid;
+    const auto markFiltered = [ctrl, guardedGrid] {
+        if (guardedGrid)
+            guardedGrid->setOuterFilteredFields(ctrl->columnFilters().filteredColumns());
+    };
+    connect(ctrl, &TORPFilterCtrl::workFilterChanged, grid, markFiltered);
+    markFiltered();
     grid->setOuterColumnFilter(
         [ctrl](const QString &field, QList<TOvGridValueItem> &entries) {
             if (!ctrl->columnFilters().itemOf(field))

@@ -2,11 +2,13 @@
 
 #include "ui/filters/ArrayFilterDataObject.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QStyle>
 #include <QToolBar>
 
 TFrmEditFilterCheckList::TFrmEditFilterCheckList(Tdm_db &dm, TOvDialogs &dialogs, QWidget *parent)
@@ -22,6 +24,11 @@ TFrmEditFilterCheckList::TFrmEditFilterCheckList(Tdm_db &dm, TOvDialogs &dialogs
     QAction *none = tools->addAction(QIcon::fromTheme(QStringLiteral("edit-select-none")), tr("Uncheck All"));
     contentLayout()->addWidget(tools);
     m_list->setObjectName(QStringLiteral("Items"));
+    m_list->setFlow(QListView::LeftToRight);
+    m_list->setWrapping(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->installEventFilter(this);
     contentLayout()->addWidget(m_list, 1);
     auto *row = new QHBoxLayout(m_showEmptyRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -36,8 +43,28 @@ TFrmEditFilterCheckList::TFrmEditFilterCheckList(Tdm_db &dm, TOvDialogs &dialogs
     connect(m_list, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem *item) {
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
-    resize(260, 300);
+    resize(340, 300);
     watchChanges(this);
+}
+
+bool TFrmEditFilterCheckList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return TFrmBaseEdit::eventFilter(watched, event);
+}
+
+void TFrmEditFilterCheckList::fitColumns()
+{
+    const int rowHeight = qMax(m_list->fontMetrics().height(), m_list->iconSize().height()) + 6;
+    // The list lays rows out as if its vertical scroll bar were shown: two cells fit in what is
+    // left beside it.
+    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    const QSize cell(qMax(1, (m_list->viewport()->width() - scrollBar) / 2 - 1), rowHeight);
+    if (cell == m_list->gridSize())
+        return;
+    m_list->setGridSize(cell);
+    m_list->doItemsLayout();
 }
 
 TOvArrayFilterDataObject *TFrmEditFilterCheckList::object() const

@@ -22,7 +22,13 @@ public:
     void loadFields() override;
     void fillStatement() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Two equal columns, filled row by row, whatever the width of the dialog.
+    void fitColumns();
+
     TOvArrayFilterDataObject *object() const;
 
     QListWidget *m_list;

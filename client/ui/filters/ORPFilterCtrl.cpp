@@ -4,11 +4,13 @@
 #include "data/dm_dm_u.h"
 #include "domain/customfields/CustomFields.h"
 #include "domain/filter/OvFilterConditions.h"
+#include "domain/workflow/OvWorkflow.h"
 #include "fb/FbQuery.h"
 #include "shared/OvError.h"
 #include "ui/editors/FrmBaseEdit.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
@@ -167,7 +169,41 @@ void TORPFilterCtrl::setCustomFieldManager(TCFManager *manager)
     m_config.setCustomFields(m_customFieldSource.get());
     m_config.registerCustomFieldKinds();
     m_grid.setCustomFieldManager(manager);
+    bindCustomFieldColumns();
     m_grid.loadFromFilter();
+}
+
+void TORPFilterCtrl::bindCustomFieldColumns()
+{
+    const QString prefix = QStringLiteral("CF_");
+    QStringList bound;
+    for (const TOvFilterGridPopupListItem &item : m_columnFilters.items())
+        if (item.column.startsWith(prefix, Qt::CaseInsensitive))
+            bound.append(item.column);
+    for (const QString &column : std::as_const(bound))
+        m_columnFilters.unbindColumn(column);
+    if (!m_customFields)
+        return;
+    // The list columns of filterable date, date-and-time and list fields filter through the
+    // field's condition, as the standard columns do.
+    for (int i = 0; i < m_customFields->fieldCount(); ++i) {
+        const TCFField *field = m_customFields->fieldAt(i);
+        bool numeric = false;
+        field->numericId(&numeric);
+        if (!numeric || !field->filtering())
+            continue;
+        QString classKey;
+        if (field->kind() == cfkDate)
+            classKey = QStringLiteral("TOvFilterCondition_DateOnly");
+        else if (field->kind() == cfkDateTime)
+            classKey = QStringLiteral("TOvFilterCondition_Date");
+        else if (field->kind() == cfkList)
+            classKey = QStringLiteral("TOvFilterCondition_Array");
+        else
+            continue;
+        m_columnFilters.bindColumn(prefix + field->id(),
+                                   TOvFilterStandardConfig::CustomFieldPrefix + field->id(), classKey);
+    }
 }
 
 void TORPFilterCtrl::setTaskView(const QString &viewName, TViewSink sink)
@@ -247,11 +283,20 @@ void TORPFilterCtrl::fillEditorLists(TOvFilterVGridEditorCtrl &editor)
             break;
         }
         if (!sql.isEmpty()) {
+            // Statuses show their pictures, as the status column does.
+            const bool pictures = tag == C::CodeStatus && m_statuses && !m_statuses->images().isEmpty();
             TFbQuery query(m_dm.tr_r());
             query.execute(sql);
             while (query.next()) {
                 const QString value = query.value(0).toString();
-                object.addItem(value, query.value(1).toString(), remembered.contains(value));
+                const int image = pictures ? m_statuses->imageIndexOf(value.toLongLong()) : -1;
+                object.addItem(value, query.value(1).toString(), remembered.contains(value), image);
+            }
+            if (pictures) {
+                QList<QIcon> images;
+                for (const QImage &picture : m_statuses->images())
+                    images.append(QIcon(QPixmap::fromImage(picture)));
+                object.setImages(images);
             }
         } else if (tag == C::CodePriority) {
             const QList<std::pair<const char *, const char *>> levels = {
@@ -299,6 +344,7 @@ void TORPFilterCtrl::handleEvent(const TOvEvent &event)
         m_grid.loadFromFilter();
         m_presets.refresh();
         save();
+        Q_EMIT workFilterChanged();
         break;
     case OvEventCode::FilterPresetsChanged:
         m_presets.refresh();
@@ -308,7 +354,9 @@ void TORPFilterCtrl::handleEvent(const TOvEvent &event)
     case OvEventCode::CustomFieldChanged:
     case OvEventCode::CustomFieldDeleted:
         m_config.registerCustomFieldKinds();
+        bindCustomFieldColumns();
         m_grid.loadFromFilter();
+        Q_EMIT workFilterChanged();
         break;
     default:
         break;

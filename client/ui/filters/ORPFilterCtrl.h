@@ -18,6 +18,7 @@
 
 class TCFManager;
 class TOvDialogs;
+class TOvStatusManager;
 class Tdm_db;
 
 // Owns the filter of the whole run and serves the filter panel of the task page in front: its
@@ -63,9 +64,18 @@ public:
 
     // Fills a row's lists before its pop-up opens.
     void fillEditorLists(TOvFilterVGridEditorCtrl &editor);
+    // The statuses whose pictures the status lists show.
+    void setStatusManager(const TOvStatusManager *statuses) { m_statuses = statuses; }
+
+Q_SIGNALS:
+    // The work filter changed (after the grid, picker and storage have followed it).
+    void workFilterChanged();
 
 private:
     void handleEvent(const TOvEvent &event);
+    // The header filters of the custom field columns, bound again after every change of the
+    // definitions.
+    void bindCustomFieldColumns();
     bool runPopup(const QString &formClass, IOvDataObjectToString &object, int rowTag, QWidget *anchor);
 
     Tdm_db &m_dm;
@@ -83,6 +93,7 @@ private:
     TOvFilterGridPopupListCtrl m_columnFilters;
     TOvEventListener m_listener;
     TCFManager *m_customFields = nullptr;
+    const TOvStatusManager *m_statuses = nullptr;
     std::unique_ptr<TCFFilterFieldSource> m_customFieldSource;
     TViewSink m_viewSink;
     qint64 m_userId = 0;

@@ -24,6 +24,19 @@ const TOvFilterGridPopupListItem *TOvFilterGridPopupListCtrl::itemOf(const QStri
     return nullptr;
 }
 
+QStringList TOvFilterGridPopupListCtrl::filteredColumns() const
+{
+    QStringList columns;
+    if (!m_manager)
+        return columns;
+    for (const auto &item : m_items) {
+        const TOvFilterCondition *condition = m_manager->workItem().findCondition(item.conditionName);
+        if (condition && condition->active() && !condition->isEmpty())
+            columns.append(item.column);
+    }
+    return columns;
+}
+
 QList<TOvGridValueItem> TOvFilterGridPopupListCtrl::filterValues(const QString &column) const
 {
     QList<TOvGridValueItem> values;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,6 +31,9 @@ public:
     void unbindColumn(const QString &column);
     const TOvFilterGridPopupListItem *itemOf(const QString &column) const;
     const QList<TOvFilterGridPopupListItem> &items() const { return m_items; }
+    // The bound columns whose condition narrows the work filter now (present, active, not
+    // empty), for their headers.
+    QStringList filteredColumns() const;
 
     // The entries of a bound column's drop-down: "(All)" with an empty value, then what
     // onFilterValues adds.

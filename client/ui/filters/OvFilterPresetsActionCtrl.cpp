@@ -45,11 +45,15 @@ void TOvFilterPresetsActionCtrl::setManager(TOvFilterManager *manager)
 
 void TOvFilterPresetsActionCtrl::setPicker(QComboBox *picker)
 {
-    if (m_picker)
+    if (m_picker) {
         disconnect(m_picker, nullptr, this, nullptr);
+        // The window makes its pickers disabled; only the one served here picks.
+        m_picker->setEnabled(false);
+    }
     m_picker = picker;
     if (!m_picker)
         return;
+    m_picker->setEnabled(true);
     m_picker->setPlaceholderText(CurrentText);
     m_picker->setMinimumContentsLength(14);
     connect(m_picker, &QComboBox::activated, this, [this](int index) {

@@ -5,6 +5,8 @@
 #include "domain/filter/OvFilterStandard.h"
 #include "widgets/propertygrid/OvPropertyGrid.h"
 
+#include <QScrollBar>
+
 #include <algorithm>
 
 const QString TOvFilterVGridCtrl::CustomFieldCategory = QStringLiteral("catCustomFields");
@@ -77,6 +79,11 @@ void TOvFilterVGridCtrl::buildRows(TOvPropertyGrid &grid)
         if (!model->isCategory(name))
             widest = std::max(widest, grid.fontMetrics().horizontalAdvance(model->caption(name)));
     grid.setRowHeaderWidth(widest + 2 * grid.indentation() + 24);
+    // The values ("Today + Empty date", a date range, a list of statuses) need room as well:
+    // the panel is not made narrower than captions and a readable value column.
+    grid.setMinimumWidth(grid.rowHeaderWidth() +
+                         grid.fontMetrics().horizontalAdvance(QStringLiteral("0")) * 20 +
+                         grid.verticalScrollBar()->sizeHint().width() + 2 * grid.frameWidth());
 }
 
 void TOvFilterVGridCtrl::setGrid(TOvPropertyGrid *grid)

@@ -7,6 +7,9 @@
 #include "data/rtf/OvRtf.h"
 #include "domain/attachments/AttachmentListDataSource.h"
 #include "domain/attachments/OvAttachmentStore.h"
+#include "domain/common/OvDuration.h"
+#include "domain/customfields/CustomFields.h"
+#include "domain/customfields/OvCustomFieldValues.h"
 #include "domain/notify/NotifyLogCtrl.h"
 #include "domain/recurrence/OvTaskRecurrenceWriter.h"
 #include "domain/recurrence/RecurrenceManager.h"
@@ -16,9 +19,11 @@
 #include "fb/FbTransaction.h"
 #include "ui/attachments/AttachmentMemData.h"
 #include "ui/attachments/FrmEditAttachment.h"
+#include "ui/customfields/OvCustomFieldRowsCtrl.h"
 #include "ui/editors/TableCheckController.h"
 #include "ui/editors/TableCheckData.h"
 #include "ui/recurrence/FrmEditRecurrence.h"
+#include "widgets/propertygrid/OvPropertyGrid.h"
 #include "widgets/richedit/OvRichEdit.h"
 
 #include <QAction>
@@ -47,11 +52,14 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -70,6 +78,7 @@ const QString TFrmBaseEditItem::InvalidReminderText =
     QStringLiteral("Invalid reminder settings. 'Start','Finish' or 'Due' dates don't exist.");
 const QString TFrmBaseEditItem::NoReminderResourcesText =
     QStringLiteral("You need to select resources for reminder.");
+const QString TFrmBaseEditItem::InvalidDurationText = QStringLiteral("You must enter a valid number.");
 const QString TFrmBaseEditItem::MissingAttachmentText = QStringLiteral("Can't find attachment file.");
 const QString TFrmBaseEditItem::UpdateReminderQuestion = QStringLiteral(
     "Reminder settings were changed. \nDo you want to update reminder time for added resources?");
@@ -84,68 +93,21 @@ double toDays(const QDateTime &value)
     return epoch.msecsTo(value) / 86400000.0;
 }
 
-QList<int> offeredDurations()
-{
-    QList<int> minutes{0, 5, 10, 15, 20, 30};
-    for (int h = 1; h <= 12; ++h)
-        minutes << h * 60;
-    minutes << 18 * 60 << 1440 << 2 * 1440 << 3 * 1440 << 4 * 1440 << 7 * 1440 << 14 * 1440;
-    return minutes;
-}
 } // namespace
 
 // Durations --------------------------------------------------------------------------------------
 
 QString TFrmBaseEditItem::durationText(int minutes)
 {
-    const auto unit = [](int n, const char *one, const char *many) {
-        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-    };
-    if (minutes <= 0)
-        return QStringLiteral("0 minutes");
-    if (minutes % (7 * 1440) == 0)
-        return unit(minutes / (7 * 1440), "week", "weeks");
-    if (minutes % 1440 == 0)
-        return unit(minutes / 1440, "day", "days");
-    if (minutes % 60 == 0)
-        return unit(minutes / 60, "hour", "hours");
-    if (minutes > 60)
-        return QStringLiteral("%1 %2").arg(unit(minutes / 60, "hour", "hours"),
-                                           unit(minutes % 60, "minute", "minutes"));
-    return unit(minutes, "minute", "minutes");
+    return TOvDuration::text(minutes);
 }
 
 int TFrmBaseEditItem::parseDuration(const QString &text, bool *ok)
 {
-    static const QRegularExpression part(
-        QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*(w|weeks?|d|days?|h|hours?|m|mins?|minutes?)?\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QString trimmed = text.trimmed();
-    double minutes = 0;
-    int consumed = 0;
-    bool any = false;
-    auto it = part.globalMatch(trimmed);
-    while (it.hasNext()) {
-        const auto match = it.next();
-        if (!trimmed.mid(consumed, match.capturedStart() - consumed).trimmed().isEmpty())
-            break;
-        consumed = match.capturedEnd();
-        const double value = match.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-        const QString u = match.captured(2).toLower();
-        double factor = 1;
-        if (u.startsWith(QLatin1Char('w')))
-            factor = 7 * 1440;
-        else if (u.startsWith(QLatin1Char('d')))
-            factor = 1440;
-        else if (u.startsWith(QLatin1Char('h')))
-            factor = 60;
-        minutes += value * factor;
-        any = true;
-    }
-    const bool valid = any && trimmed.mid(consumed).trimmed().isEmpty();
+    const std::optional<int> minutes = TOvDuration::parse(text);
     if (ok)
-        *ok = valid;
-    return valid ? int(std::lround(minutes)) : 0;
+        *ok = minutes.has_value();
+    return minutes.value_or(0);
 }
 
 // Construction -----------------------------------------------------------------------------------
@@ -183,7 +145,7 @@ QComboBox *TFrmBaseEditItem::makeDurationBox(const QString &name)
     box->setObjectName(name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    for (int minutes : offeredDurations())
+    for (int minutes : TOvDuration::choiceMinutes())
         box->addItem(durationText(minutes), minutes);
     box->setCurrentIndex(-1);
     box->setMinimumContentsLength(12);
@@ -203,6 +165,7 @@ void TFrmBaseEditItem::buildPages()
     m_commentsPage = buildCommentsPage();
     m_watchPage = buildWatchPage();
     m_historyPage = buildHistoryPage();
+    m_customFieldsPage = buildCustomFieldsPage();
     m_pages->addTab(m_generalPage, tr("General"));
     m_pages->addTab(m_reminderPage, tr("Reminder"));
     m_pages->addTab(m_resourcesPage, tr("Resources"));
@@ -211,6 +174,33 @@ void TFrmBaseEditItem::buildPages()
     m_pages->addTab(m_commentsPage, tr("Comments"));
     m_pages->addTab(m_watchPage, tr("Watch List"));
     m_pages->addTab(m_historyPage, tr("History"));
+    m_pages->addTab(m_customFieldsPage, tr("Custom Fields"));
+    // Pages turn from anywhere in the dialog, the buttons below included, not only from inside
+    // the pages.
+    const auto turn = [this](int step) {
+        const int count = m_pages->count();
+        int index = m_pages->currentIndex();
+        for (int i = 0; i < count; ++i) {
+            index = (index + step + count) % count;
+            if (m_pages->isTabVisible(index)) {
+                m_pages->setCurrentIndex(index);
+                if (QWidget *first = m_pages->currentWidget()->nextInFocusChain();
+                    first && m_pages->currentWidget()->isAncestorOf(first))
+                    first->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    };
+    for (const auto &[key, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto *action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [turn, step = step] { turn(step); });
+        addAction(action);
+    }
     m_privateCheck = new QCheckBox(tr("Private"), this);
     m_privateCheck->setVisible(false);
     watchChanges(m_pages);
@@ -422,6 +412,8 @@ QWidget *TFrmBaseEditItem::buildResourcesPage()
     m_assignments->setHeaders({}, {tr("Name")});
     m_assignmentView = new QTableView;
     m_assignmentView->setObjectName(QStringLiteral("Assignments"));
+    // Tab goes on to the next control, as everywhere else in the dialog, not from cell to cell.
+    m_assignmentView->setTabKeyNavigation(false);
     m_assignmentView->setModel(m_assignments);
     new TTableCheckController(*m_assignments, *m_assignmentView, this);
     layout->addWidget(m_assignmentView);
@@ -436,6 +428,8 @@ QWidget *TFrmBaseEditItem::buildAttachmentsPage()
     m_attachmentModel = new TAttachmentListDataSource(m_attachmentList, this);
     m_attachmentView = new QTableView;
     m_attachmentView->setObjectName(QStringLiteral("Attachments"));
+    // Tab goes on to the next control, as everywhere else in the dialog, not from cell to cell.
+    m_attachmentView->setTabKeyNavigation(false);
     m_attachmentView->setModel(new TAttachmentMemData(*m_attachmentModel, this));
     m_attachmentView->setColumnWidth(TAttachmentMemData::ColumnIcon, 28);
     m_attachmentView->setColumnWidth(TAttachmentMemData::ColumnType, 60);
@@ -472,22 +466,32 @@ QWidget *TFrmBaseEditItem::buildAttachmentsPage()
     del->setAutoDefault(false);
     auto *open = new QPushButton(QIcon::fromTheme(QStringLiteral("document-open")), tr("&Open Attachment"));
     open->setAutoDefault(false);
+    auto *save = new QPushButton(QIcon::fromTheme(QStringLiteral("document-save-as")), tr("&Save..."));
+    save->setAutoDefault(false);
+    save->setToolTip(tr("Save attachment file"));
     bar->addWidget(del);
     bar->addWidget(open);
+    bar->addWidget(save);
     bar->addStretch();
     layout->addLayout(bar);
     connect(del, &QPushButton::clicked, this, [this] { deleteAttachment(); });
-    connect(open, &QPushButton::clicked, this, [this] {
+    connect(open, &QPushButton::clicked, this, [this] { openAttachment(); });
+    connect(save, &QPushButton::clicked, this, [this] { saveAttachment(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openAttachment(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveAttachment(); });
+    // Edit, Delete and Open need an attachment; Save a stored file that was not changed.
+    const auto update = [this, edit, del, open, save] {
         TAttachment *a = m_attachmentModel->attachmentAt(m_attachmentView->currentIndex().row());
-        if (!a)
-            return;
-        if (a->isFile() && a->state() == TAttachment::StateUnchanged && a->id() > 0)
-            TOvAttachmentStore(dm()).openAttachment(a->id());
-        else if (a->isFile())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(a->name()));
-        else
-            QDesktopServices::openUrl(QUrl::fromUserInput(a->name()));
-    });
+        for (QPushButton *b : {edit, del, open})
+            b->setEnabled(a);
+        save->setEnabled(canSaveAttachment(a));
+    };
+    connect(m_attachmentView->model(), &QAbstractItemModel::modelReset, this, update);
+    connect(m_attachmentView->model(), &QAbstractItemModel::rowsInserted, this, update);
+    connect(m_attachmentView->model(), &QAbstractItemModel::rowsRemoved, this, update);
+    connect(m_attachmentView->model(), &QAbstractItemModel::dataChanged, this, update);
+    connect(m_attachmentView->selectionModel(), &QItemSelectionModel::currentChanged, this, update);
+    update();
     return page;
 }
 
@@ -525,6 +529,8 @@ QWidget *TFrmBaseEditItem::buildWatchPage()
     m_watch->setHeaders({}, {tr("List of supervisors")});
     m_watchView = new QTableView;
     m_watchView->setObjectName(QStringLiteral("Watch List"));
+    // Tab goes on to the next control, as everywhere else in the dialog, not from cell to cell.
+    m_watchView->setTabKeyNavigation(false);
     m_watchView->setModel(m_watch);
     m_watchCtrl = new TTableCheckController(*m_watch, *m_watchView, this);
     layout->addWidget(m_watchView);
@@ -566,6 +572,61 @@ QWidget *TFrmBaseEditItem::buildHistoryPage()
     return page;
 }
 
+QWidget *TFrmBaseEditItem::buildCustomFieldsPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *label = new QLabel(tr("Custom &fields:"));
+    m_cfGrid = new TOvPropertyGrid;
+    m_cfGrid->setObjectName(QStringLiteral("vgCF"));
+    label->setBuddy(m_cfGrid);
+    m_cfRows = new TOvCustomFieldRowsCtrl(*m_cfGrid, this);
+    layout->addWidget(label);
+    layout->addWidget(m_cfGrid, 1);
+    auto *bar = new QHBoxLayout;
+    m_cfClear = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-clear")), tr("Clear &Value"));
+    m_cfClear->setObjectName(QStringLiteral("ClearCustomField"));
+    m_cfClear->setAutoDefault(false);
+    m_cfClear->setToolTip(tr("Removes the value of the selected field (Ctrl+Del)"));
+    bar->addWidget(m_cfClear);
+    bar->addStretch();
+    layout->addLayout(bar);
+    auto *clear = new QAction(page);
+    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    clear->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    page->addAction(clear);
+    const auto clearValue = [this] {
+        m_cfRows->clearCurrent();
+        m_cfClear->setEnabled(m_cfRows->canClearCurrent());
+    };
+    connect(clear, &QAction::triggered, this, clearValue);
+    connect(m_cfClear, &QPushButton::clicked, this, clearValue);
+    connect(m_cfRows, &TOvCustomFieldRowsCtrl::changed, this, [this] {
+        setModified(true);
+        m_cfClear->setEnabled(m_cfRows->canClearCurrent());
+    });
+    connect(m_cfGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { m_cfClear->setEnabled(m_cfRows->canClearCurrent()); });
+    m_cfClear->setEnabled(false);
+    return page;
+}
+
+bool TFrmBaseEditItem::customFieldEditorHasFocus() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && m_cfGrid->openEditor() && m_cfGrid->isAncestorOf(focus);
+}
+
+QStringList TFrmBaseEditItem::storedCustomFieldIds() const
+{
+    QStringList ids;
+    TFbQuery query(dm().tr_r());
+    query.execute(QStringLiteral("select id from custom_fields"));
+    while (query.next())
+        ids << query.value(0).toString();
+    return ids;
+}
+
 void TFrmBaseEditItem::applyItemType()
 {
     const bool status = usesStatus();
@@ -598,8 +659,17 @@ void TFrmBaseEditItem::applyItemType()
     for (QWidget *page :
          {m_reminderPage, m_resourcesPage, m_attachmentsPage, m_notePage, m_commentsPage, m_historyPage})
         showTab(page, usesDetails());
-    if (itemType() == ItemFolder)
+    showTab(m_customFieldsPage, usesCustomFieldsPage());
+    if (itemType() == ItemFolder) {
         setMinimumSize(420, 240), resize(520, 300);
+    } else {
+        // Every page's tab in view, none behind scroll arrows.
+        const int tabs = m_pages->tabBar()->sizeHint().width() +
+                         2 * m_pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 32;
+        setMinimumWidth(std::max(600, tabs));
+        if (width() < minimumWidth())
+            resize(minimumWidth(), height());
+    }
 }
 
 // Groups and statuses ----------------------------------------------------------------------------
@@ -1096,6 +1166,31 @@ void TFrmBaseEditItem::editAttachment()
     setModified(true);
 }
 
+bool TFrmBaseEditItem::canSaveAttachment(const TAttachment *a)
+{
+    return a && a->isFile() && a->state() == TAttachment::StateUnchanged && a->id() > 0;
+}
+
+void TFrmBaseEditItem::openAttachment()
+{
+    TAttachment *a = m_attachmentModel->attachmentAt(m_attachmentView->currentIndex().row());
+    if (!a)
+        return;
+    if (canSaveAttachment(a))
+        TOvAttachmentStore(dm()).openAttachment(a->id());
+    else if (a->isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(a->name()));
+    else
+        QDesktopServices::openUrl(QUrl::fromUserInput(a->name()));
+}
+
+void TFrmBaseEditItem::saveAttachment()
+{
+    TAttachment *a = m_attachmentModel->attachmentAt(m_attachmentView->currentIndex().row());
+    if (canSaveAttachment(a))
+        TOvAttachmentStore(dm()).saveAttachment(a->id());
+}
+
 void TFrmBaseEditItem::deleteAttachment()
 {
     const int row = m_attachmentView->currentIndex().row();
@@ -1141,6 +1236,10 @@ void TFrmBaseEditItem::readPlacement(QSettings &file)
     file.beginGroup(QStringLiteral("Default"));
     m_defaultGroup = file.value(QStringLiteral("id_parent"), 0).toLongLong();
     m_showComments->setChecked(file.value(QStringLiteral("TaskLog_ViewComments"), true).toBool());
+    bool ok = false;
+    const int captionWidth = file.value(QStringLiteral("vgCF_Pos")).toInt(&ok);
+    if (ok && captionWidth > 0)
+        m_cfCaptionWidth = captionWidth, m_cfGrid->setRowHeaderWidth(captionWidth);
     file.endGroup();
 }
 
@@ -1151,6 +1250,7 @@ void TFrmBaseEditItem::writePlacement(QSettings &file) const
     if (groupId() > 0)
         file.setValue(QStringLiteral("id_parent"), groupId());
     file.setValue(QStringLiteral("TaskLog_ViewComments"), m_showComments->isChecked());
+    file.setValue(QStringLiteral("vgCF_Pos"), m_cfGrid->rowHeaderWidth());
     file.endGroup();
 }
 
@@ -1221,6 +1321,20 @@ void TFrmBaseEditItem::clearFields()
     m_comment->clear();
     m_attachmentList.clear();
     m_attachmentModel->reload();
+    m_cfValues.reset();
+    if (usesCustomFields()) {
+        m_cfValues = std::make_unique<TOvCustomFieldValues>(*m_cfManager);
+        m_cfValues->setDefaults();
+    }
+    m_cfRows->setValues(m_cfValues.get(), m_cfManager);
+    if (m_cfCaptionWidth <= 0) {
+        // Wide enough for the longest caption, within reason.
+        int widest = 0;
+        if (m_cfValues)
+            for (const TOvCustomFieldRow &row : m_cfValues->rows())
+                widest = std::max(widest, m_cfGrid->fontMetrics().horizontalAdvance(row.caption()));
+        m_cfGrid->setRowHeaderWidth(std::clamp(widest + 28, 140, 320));
+    }
     m_pages->setCurrentWidget(m_generalPage);
     m_name->setFocus();
     runControlRules();
@@ -1322,6 +1436,10 @@ void TFrmBaseEditItem::loadDetails()
     TOvAttachmentStore(dm()).load(m_attachmentList, recordId());
     m_attachmentModel->reload();
     loadRecipients();
+    if (m_cfValues) {
+        m_cfValues->load(dm().tr_r(), recordId());
+        m_cfRows->showValues();
+    }
     runControlRules();
     m_reminderChanged = false;
 }
@@ -1351,6 +1469,15 @@ TOvCheck TFrmBaseEditItem::validate()
         return TOvCheck::fill(QStringLiteral("Priority"));
     if (usesStatus() && m_status->currentIndex() < 0)
         return TOvCheck::fill(QStringLiteral("Status"));
+    // A duration that does not read would be stored as none.
+    if (usesDetails()) {
+        for (QComboBox *box : {m_estimated, m_actual, m_leadTime}) {
+            bool ok = false;
+            parseDuration(box->currentText(), &ok);
+            if (!ok)
+                return {InvalidDurationText, box->objectName()};
+        }
+    }
     if (usesStartFinish() && m_hasDateTime->isChecked()) {
         const qint64 spanSecs = startValue().secsTo(finishValue());
         if (spanSecs < 60 || spanSecs > qint64(3650) * 86400)
@@ -1367,6 +1494,19 @@ TOvCheck TFrmBaseEditItem::validate()
         return {NoReminderResourcesText, QStringLiteral("Resources")};
     if (usesDetails() && !m_attachmentList.checkFiles())
         return {MissingAttachmentText, QStringLiteral("Attachments")};
+    // Required fields are checked where the user sees them: an editor without the page could
+    // never be saved for a required field without a default.
+    if (m_cfValues && usesCustomFieldsPage()) {
+        m_cfRows->readValues();
+        QString message;
+        const int row = m_cfValues->validate(&message);
+        if (row >= 0) {
+            m_pages->setCurrentWidget(m_customFieldsPage);
+            m_cfRows->focusRow(row);
+            QTimer::singleShot(0, this, [this, row] { m_cfRows->focusRow(row); });
+            return {message, m_cfGrid->objectName()};
+        }
+    }
     return {};
 }
 
@@ -1514,7 +1654,20 @@ void TFrmBaseEditItem::addStatements()
         }
     }
 
-    writeChangeLog(assigned, removed, affected);
+    // Fields another administrator deleted meanwhile have no definition row: nothing of them is
+    // written or logged.
+    QStringList storedFields;
+    if (m_cfValues) {
+        m_cfRows->readValues();
+        storedFields = storedCustomFieldIds();
+        const auto isStored = [&storedFields](const QString &fieldId) {
+            return storedFields.contains(fieldId, Qt::CaseInsensitive);
+        };
+        for (const QString &sql : m_cfValues->buildStatements(id, isStored))
+            addStatement(sql);
+    }
+
+    writeChangeLog(assigned, removed, affected, storedFields);
 
     if (usesDateTime() && !m_hasDateTime->isChecked() && editing() && m_calendarEntryId > 0)
         addStatement(
@@ -1522,7 +1675,7 @@ void TFrmBaseEditItem::addStatements()
 }
 
 void TFrmBaseEditItem::writeChangeLog(const TOvResourceNames &assigned, const TOvResourceNames &removed,
-                                      const TOvResourceNames &affected)
+                                      const TOvResourceNames &affected, const QStringList &storedFields)
 {
     TNotifyLogCtrl &log = changeLog();
     const qint64 id = recordId();
@@ -1573,6 +1726,18 @@ void TFrmBaseEditItem::writeChangeLog(const TOvResourceNames &assigned, const TO
                         log.attachmentChanged();
                         break;
                     }
+            }
+            if (m_cfValues) {
+                TOvCustomFieldValues stored(*m_cfManager);
+                stored.load(dm().tr_r(), id);
+                for (int i = 0; i < m_cfValues->rowCount(); ++i) {
+                    const TOvCustomFieldRow &row = m_cfValues->row(i);
+                    if (!storedFields.contains(row.fieldId, Qt::CaseInsensitive))
+                        continue;
+                    log.compareCustomField(row.fieldId, row.title,
+                                           stored.displayText(stored.indexOfField(row.fieldId)),
+                                           m_cfValues->displayText(i));
+                }
             }
         }
         old.close();
@@ -1662,11 +1827,13 @@ void TFrmBaseEditItem::enterAllowed(bool &allowed)
     for (QComboBox *box : {m_priority, m_leadTime, m_point, m_actual, m_estimated})
         if (box->view() && box->view()->isVisible())
             allowed = false;
+    if (customFieldEditorHasFocus())
+        allowed = false;
 }
 
 void TFrmBaseEditItem::escapeAllowed(bool &allowed)
 {
-    allowed = true;
+    allowed = !customFieldEditorHasFocus();
     for (QComboBox *box : {m_priority, m_leadTime, m_point, m_actual, m_estimated})
         if (box->view() && box->view()->isVisible())
             allowed = false;

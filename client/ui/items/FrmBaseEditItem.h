@@ -26,6 +26,10 @@ class QTextBrowser;
 class QTimeEdit;
 class QTreeWidget;
 class TAttachmentListDataSource;
+class TCFManager;
+class TOvCustomFieldRowsCtrl;
+class TOvCustomFieldValues;
+class TOvPropertyGrid;
 class TNotifyLogCtrl;
 class TOvNotifyLogDbSource;
 class TOvRichEdit;
@@ -64,6 +68,7 @@ public:
     static const QString InvalidPeriodText;
     static const QString InvalidReminderText;
     static const QString NoReminderResourcesText;
+    static const QString InvalidDurationText;
     static const QString MissingAttachmentText;
     static const QString UpdateReminderQuestion;
 
@@ -80,6 +85,9 @@ public:
     std::function<void(qint64 &workflowId)> workflowForNew;
     // The change-log writer of the opening view; without one the editor uses its own.
     void setChangeLog(TNotifyLogCtrl *writer) { m_changeLog = writer; }
+    // The custom field definitions; without them the item has no custom field rows. Set before
+    // loading.
+    void setCustomFields(const TCFManager *manager) { m_cfManager = manager; }
     // Replaces the recurrence dialog (tests): gets the start time of day, the span in days, the
     // rule and whether "remove" is offered; returns 0 cancel, 1 ok (start and span updated),
     // 2 remove.
@@ -93,6 +101,9 @@ public:
     bool usesDateTime() const { return itemType() != ItemFolder; }
     bool usesDetails() const { return itemType() != ItemFolder; }
     bool usesCustomFieldsPage() const { return itemType() == ItemTask; }
+    // Values are loaded and written by every editor but the folder's, on a page of their own
+    // only for tasks.
+    bool usesCustomFields() const { return usesDetails() && m_cfManager; }
 
     // Controls (tests and the keyboard order use them).
     QTabWidget *pages() const { return m_pages; }
@@ -104,6 +115,11 @@ public:
     QWidget *commentsPage() const { return m_commentsPage; }
     QWidget *watchPage() const { return m_watchPage; }
     QWidget *historyPage() const { return m_historyPage; }
+    QWidget *customFieldsPage() const { return m_customFieldsPage; }
+    TOvPropertyGrid *customFieldsGrid() const { return m_cfGrid; }
+    QPushButton *clearCustomFieldButton() const { return m_cfClear; }
+    // The item's custom field values as edited (none without definitions or for a folder).
+    TOvCustomFieldValues *customFieldValues() const { return m_cfValues.get(); }
     QLineEdit *nameEdit() const { return m_name; }
     QComboBox *groupCombo() const { return m_group; }
     QComboBox *workflowCombo() const { return m_workflow; }
@@ -158,6 +174,11 @@ public:
     void newAttachment();
     void editAttachment();
     void deleteAttachment();
+    // Opens the focused attachment: a stored file through a copy, anything else by its name.
+    void openAttachment();
+    // "Save...": writes a stored, unchanged file where the user chooses.
+    void saveAttachment();
+    static bool canSaveAttachment(const TAttachment *attachment);
     // The size limit of a stored file (the maxFileSize setting).
     void setMaxAttachmentMb(int megabytes) { m_maxAttachmentMb = megabytes; }
     // Adds a link or file attachment (the attachment dialog's result).
@@ -167,7 +188,8 @@ public:
     QDateTime startValue() const;
     QDateTime finishValue() const;
 
-    // Durations in minutes <-> the duration notation.
+    // Durations in minutes <-> the duration notation (0 and ok false for a text that does not
+    // read).
     static QString durationText(int minutes);
     static int parseDuration(const QString &text, bool *ok = nullptr);
 
@@ -199,6 +221,9 @@ private:
     QWidget *buildCommentsPage();
     QWidget *buildWatchPage();
     QWidget *buildHistoryPage();
+    QWidget *buildCustomFieldsPage();
+    bool customFieldEditorHasFocus() const;
+    QStringList storedCustomFieldIds() const;
     void applyItemType();
     void fillGroups();
     void setGroup(qint64 id);
@@ -217,7 +242,7 @@ private:
     double reminderTime() const;
     QDateTime reminderMoment() const;
     void writeChangeLog(const TOvResourceNames &assigned, const TOvResourceNames &removed,
-                        const TOvResourceNames &affected);
+                        const TOvResourceNames &affected, const QStringList &storedFields);
     int minutesOf(const QComboBox *box) const;
     void setMinutes(QComboBox *box, int minutes);
     QComboBox *makeDurationBox(const QString &name);
@@ -234,6 +259,8 @@ private:
     std::shared_ptr<QDomDocument> m_xml;
     std::unique_ptr<TRecurrenceManager> m_rule;
     TAttachmentList m_attachmentList;
+    const TCFManager *m_cfManager = nullptr;
+    std::unique_ptr<TOvCustomFieldValues> m_cfValues;
 
     qint64 m_calendarEntryId = -1;
     bool m_draft = false;
@@ -260,6 +287,11 @@ private:
     QWidget *m_commentsPage = nullptr;
     QWidget *m_watchPage = nullptr;
     QWidget *m_historyPage = nullptr;
+    QWidget *m_customFieldsPage = nullptr;
+    TOvPropertyGrid *m_cfGrid = nullptr;
+    TOvCustomFieldRowsCtrl *m_cfRows = nullptr;
+    QPushButton *m_cfClear = nullptr;
+    int m_cfCaptionWidth = 0;
     QLineEdit *m_name = nullptr;
     QComboBox *m_group = nullptr;
     QLabel *m_workflowLabel = nullptr;

@@ -22,5 +22,6 @@ std::unique_ptr<TFrmBaseEditItem> TOvItemEditorFactory::create(int itemType, QWi
         editor = std::make_unique<TFrmEditTask>(m_dm, m_dialogs, m_session, m_statuses, parent);
     }
     editor->setChangeLog(m_changeLog);
+    editor->setCustomFields(m_customFields);
     return editor;
 }

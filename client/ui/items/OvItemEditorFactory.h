@@ -4,6 +4,7 @@
 
 class QWidget;
 class TFrmBaseEditItem;
+class TCFManager;
 class TNotifyLogCtrl;
 class TOvDialogs;
 class TOvSession;
@@ -22,6 +23,9 @@ public:
     {
     }
 
+    // The custom field definitions the editors show (none: no custom field rows).
+    void setCustomFields(const TCFManager *manager) { m_customFields = manager; }
+
     std::unique_ptr<TFrmBaseEditItem> create(int itemType, QWidget *parent = nullptr) const;
 
 private:
@@ -30,4 +34,5 @@ private:
     const TOvSession &m_session;
     TOvStatusManager &m_statuses;
     TNotifyLogCtrl *m_changeLog;
+    const TCFManager *m_customFields = nullptr;
 };

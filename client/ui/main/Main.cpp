@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -144,7 +145,12 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), m_hotKeys(std::make_u
     m_layout->captureDesigned();
 
     connect(m_pages, &QTabWidget::currentChanged, this, &TFrmMain::onCurrentPageChanged);
-    resize(1200, 800);
+    // Where no window manager maximises the window, it still covers the desktop's free area;
+    // that is also its size when the user restores it from maximised on a first start.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    else
+        resize(1200, 800);
     setWindowState(Qt::WindowMaximized);
     updateWindowActions();
 }

@@ -45,8 +45,6 @@ QWidget *TCommentsViewCtrl::createContent(QWidget *host)
     m_edit->formatBar()->hide();
     m_edit->setEnabled(false);
     m_edit->textEdit()->setPlaceholderText(tr("Type a comment and press Ctrl+S"));
-    // Two lines are enough to start a comment; the list below needs the height more.
-    m_edit->textEdit()->setMinimumHeight(m_edit->fontMetrics().lineSpacing() * 2 + 8);
     m_list = new QTextBrowser(m_splitter);
     m_list->setObjectName(QStringLiteral("lvComments"));
     m_list->setOpenLinks(false);
@@ -54,6 +52,12 @@ QWidget *TCommentsViewCtrl::createContent(QWidget *host)
     m_splitter->addWidget(m_list);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->installEventFilter(this);
+    // Two lines each are enough in a short bottom dock; the panel must not make the window
+    // taller than a small screen.
+    const int twoLines = 2 * m_list->fontMetrics().lineSpacing() + 2 * m_list->frameWidth() + 4;
+    m_edit->textEdit()->setMinimumHeight(twoLines);
+    m_edit->setMinimumHeight(twoLines);
+    m_list->setMinimumHeight(twoLines);
     m_formatting = std::make_unique<TRichEditController>(m_edit->textEdit());
     connect(m_edit, &TOvRichEdit::textChanged, this, [this] {
         if (!m_clearing && m_edit && m_edit->textEdit()->document()->isModified())

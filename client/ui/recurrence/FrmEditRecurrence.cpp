@@ -1,8 +1,8 @@
 #include "ui/recurrence/FrmEditRecurrence.h"
 
 #include "data/OvDialogs.h"
+#include "domain/common/OvDuration.h"
 #include "domain/recurrence/RecurrenceManager.h"
-#include "ui/items/FrmBaseEditItem.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -95,9 +95,8 @@ TFrmEditRecurrence::TFrmEditRecurrence(TOvDialogs &dialogs, const TRecurrenceMan
     m_duration->setObjectName(QStringLiteral("cbDuration"));
     m_duration->setEditable(true);
     m_duration->setInsertPolicy(QComboBox::NoInsert);
-    for (int m : {0,   5,   10,  15,  20,  30,   60,   120,  180,  240,  300,   360,  420,
-                  480, 540, 600, 660, 720, 1080, 1440, 2880, 4320, 5760, 10080, 20160})
-        m_duration->addItem(TFrmBaseEditItem::durationText(m), m);
+    for (int m : TOvDuration::choiceMinutes())
+        m_duration->addItem(TOvDuration::text(m), m);
     m_duration->setMinimumContentsLength(12);
     const auto label = [](const QString &text, QWidget *buddy) {
         auto *l = new QLabel(text);
@@ -274,7 +273,7 @@ TFrmEditRecurrence::TFrmEditRecurrence(TOvDialogs &dialogs, const TRecurrenceMan
     if (index >= 0)
         m_duration->setCurrentIndex(index);
     else
-        m_duration->setEditText(TFrmBaseEditItem::durationText(minutes));
+        m_duration->setEditText(TOvDuration::text(minutes));
     m_end->setTime(m_start->time().addSecs(qint64(minutes) * 60));
     m_adjusting = false;
     loadControls();
@@ -338,7 +337,10 @@ void TFrmEditRecurrence::updateEnabling()
 
 int TFrmEditRecurrence::minutes(bool *ok) const
 {
-    return TFrmBaseEditItem::parseDuration(m_duration->currentText(), ok);
+    const std::optional<int> parsed = TOvDuration::parse(m_duration->currentText());
+    if (ok)
+        *ok = parsed.has_value();
+    return parsed.value_or(0);
 }
 
 void TFrmEditRecurrence::startOrDurationChanged()
@@ -367,7 +369,7 @@ void TFrmEditRecurrence::endChanged()
     if (index >= 0)
         m_duration->setCurrentIndex(index);
     else
-        m_duration->setEditText(TFrmBaseEditItem::durationText(m));
+        m_duration->setEditText(TOvDuration::text(m));
     m_adjusting = false;
 }
 

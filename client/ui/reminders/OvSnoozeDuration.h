@@ -1,23 +1,22 @@
 #pragma once
 
+#include "domain/common/OvDuration.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// The snooze box's durations: the texts it offers and the parsing of what the user types, in
-// whole minutes. Accepted: the offered texts, plain numbers of minutes, and sums of numbers with
-// units ("1 hour 30 minutes", "1.5 h", "2d", "1 week"); units are w/week(s), d/day(s),
-// h/hr/hour(s), m/min/minute(s).
+// The snooze box's durations: the choices of every duration box, its default, and its limit
+// of a year (a longer snooze is a typing slip).
 class TOvSnoozeDuration
 {
 public:
     static constexpr int DefaultMinutes = 5;
+    static constexpr int MaxMinutes = 366 * 1440;
     static QString invalidText() { return QStringLiteral("You must enter a valid number."); }
 
-    static const QStringList &choices();
-    // Minutes of a text; nothing when it is no duration (negative, empty, unknown unit, rubbish).
-    static std::optional<int> parse(const QString &text);
-    // The text of a number of minutes in the form of the choices ("1 hour", "1 hour 30 minutes").
-    static QString text(int minutes);
+    static const QStringList &choices() { return TOvDuration::choices(); }
+    static std::optional<int> parse(const QString &text) { return TOvDuration::parse(text, MaxMinutes); }
+    static QString text(int minutes) { return TOvDuration::text(minutes); }
 };

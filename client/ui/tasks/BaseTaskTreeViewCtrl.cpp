@@ -363,6 +363,9 @@ void TOvBaseTaskTreeViewCtrl::applyExpanded(const QList<qint64> &ids)
     QVariantList keys;
     for (qint64 id : ids)
         keys.append(id);
+    // The root is never stored: where it is a node (the folder panels) it stays open.
+    if (rootTaskId() > 0)
+        keys.append(rootTaskId());
     t->collapseAll();
     t->setExpandedKeys(keys);
 }

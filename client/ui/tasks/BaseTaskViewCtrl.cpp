@@ -1,5 +1,7 @@
 #include "ui/tasks/BaseTaskViewCtrl.h"
 
+#include "ui/tasks/TaskColumns.h"
+
 #include "data/OvPermissions.h"
 #include "domain/attachments/OvAttachmentStore.h"
 
@@ -327,6 +329,7 @@ void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()
         column.alignment =
             kind >= cfkDate && kind <= cfkDateTime ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
         column.width = kind == cfkString ? 160 : 100;
+        OvTaskColumns::fitCaption(column);
         column.allowGrouping = field->grouping();
         column.allowFiltering =
             field->filtering() && (kind == cfkDate || kind == cfkDateTime || kind == cfkList);
@@ -347,7 +350,10 @@ void TOvBaseTaskViewCtrl::rebuildCustomFieldColumns()
         TOvCustomFiledsCtrl *fields = m_customFields;
         column.displayText = [fields, fieldId](const QVariant &value) {
             const TCFField *f = fields ? fields->manager().findField(fieldId) : nullptr;
-            return f ? f->displayText(value) : value.toString();
+            // The change log quotes texts; a cell shows them as they are.
+            if (!f || f->kind() == cfkString)
+                return value.toString();
+            return f->displayText(value);
         };
         if (isTree) {
             exists ? tree()->updateColumn(column) : tree()->addColumn(column);
@@ -887,8 +893,12 @@ QList<qint64> TOvBaseTaskViewCtrl::deletableSubtree(const QList<qint64> &ids, bo
     return allowed;
 }
 
-void TOvBaseTaskViewCtrl::buildDeleteSQL(const QList<qint64> &ids)
+void TOvBaseTaskViewCtrl::buildDeleteSQL(const QList<qint64> &selected)
 {
+    // The root is no item: selected with others in a folder panel it is left alone, or the whole
+    // tree below it would go.
+    QList<qint64> ids = selected;
+    ids.removeAll(rootTaskId());
     bool refused = false;
     const QList<qint64> items = deletableSubtree(ids, &refused);
     if (refused)

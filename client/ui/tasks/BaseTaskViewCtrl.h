@@ -127,7 +127,14 @@ public:
     virtual QWidget *widgetControl() const { return nullptr; }
     virtual qint64 workflowForNew() const { return m_workflowForNew; }
     virtual qint64 parentForNew();
-    virtual std::optional<std::pair<QDateTime, QDateTime>> datesForNew() const { return {}; }
+    // The dates of a new item: an all-day range ends at the midnight after its last day.
+    struct TDatesForNew
+    {
+        QDateTime start;
+        QDateTime finish;
+        bool allDay = false;
+    };
+    virtual std::optional<TDatesForNew> datesForNew() const { return {}; }
     virtual qint64 resourceForNew() const { return 1; }
     virtual void buildStatusMenu();
     virtual void statusMenuClicked(qint64 statusId);

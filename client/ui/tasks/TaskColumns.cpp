@@ -3,10 +3,13 @@
 #include "domain/workflow/OvWorkflow.h"
 #include "ui/tasks/BaseTaskViewCtrl.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 
 namespace OvTaskColumns {
 
@@ -24,7 +27,7 @@ struct TDef
 const TDef Defs[] = {
     {"TASK_NUMBER", "ID", true, true, 45},
     {"INFO_CODE", "Info", true, true, 40},
-    {"NAME", "Name", true, true, 180},
+    {"NAME", "Name", true, true, 240},
     {"ID_STATUS", "Status", true, true, 105},
     {"COMPLETE", "Complete", true, true, 92},
     {"PRIORITY", "Priority", true, true, 92},
@@ -74,6 +77,19 @@ QIcon themeIcon(const char *name)
     return QIcon::fromTheme(QString::fromLatin1(name));
 }
 } // namespace
+
+void fitCaption(TOvGridColumn &column)
+{
+    // The header's font decides: the caption stays readable however the columns are fitted,
+    // and a column starts with room for its sort mark as well.
+    const QFontMetrics metrics(QApplication::font("QHeaderView"));
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_HeaderMargin);
+    // The header keeps the label clear of the column's filter button.
+    const int filterButton = column.allowFiltering ? 18 : 0;
+    const int text = metrics.horizontalAdvance(column.caption) + 2 * margin + filterButton + 2;
+    column.minWidth = text;
+    column.width = std::max(column.width, text + 14);
+}
 
 QString defaultDurationText(double days)
 {
@@ -219,6 +235,11 @@ QList<TOvGridColumn> build(const TOptions &options)
         } else if (field.startsWith(QLatin1String("SUBTASK_COUNT_CLEAR"))) {
             column.alignment = Qt::AlignRight | Qt::AlignVCenter;
         }
+        if (def.caption)
+            fitCaption(column);
+        // Names are what the list is read by: they keep room for more than their caption.
+        if (field == QLatin1String("NAME"))
+            column.minWidth = std::max(column.minWidth, 140);
         columns.append(column);
     }
     // The tree draws its branches in the first column: the names carry the indentation there.

@@ -31,6 +31,9 @@ QString columnName(bool tree, const QString &fieldName);
 QIcon priorityIcon(int priority);
 // The info markers of a task (note, reminder, attachment, comment, recurrence) side by side.
 QIcon infoIcon(int infoCode);
+// Widths from the header font: a minimum that keeps the caption readable and a default width
+// with room for the sort mark.
+void fitCaption(TOvGridColumn &column);
 // The default duration text.
 QString defaultDurationText(double days);
 } // namespace OvTaskColumns

@@ -4,6 +4,8 @@
 #include "domain/filter/OvFilterConditions.h"
 #include "fb/FbQuery.h"
 #include "ui/framework/OvBaseTGViewDragObject.h"
+#include "ui/framework/OvQueryDataSet.h"
+#include "ui/framework/TreeViewCtrlHelper.h"
 #include "ui/tasks/TaskColumns.h"
 #include "widgets/grid/OvGridView.h"
 #include "widgets/tree/OvTreeList.h"
@@ -42,6 +44,10 @@ void TOvTaskGroupCtrl::widgetAttached()
     TOvTreeList *t = tree();
     if (!t)
         return;
+    // The panel's top node is the root group itself (named after the database), so that a new
+    // database shows where its first folder goes.
+    treeHelper().setRootValue(QVariant());
+    m_rootExpanded = false;
     TOvGridColumn name;
     name.name = OvTaskColumns::columnName(true, QStringLiteral("NAME"));
     name.fieldName = QStringLiteral("NAME");
@@ -189,6 +195,21 @@ void TOvTaskGroupCtrl::actionResetFilterUpdate(TOvCommandState &state)
 }
 
 // Drawing, keys, mouse --------------------------------------------------------------------------------
+
+void TOvTaskGroupCtrl::endRefresh()
+{
+    TOvBaseTaskTreeViewCtrl::endRefresh();
+    TOvTreeList *t = tree();
+    const qint64 root = rootTaskId();
+    if (m_rootExpanded || !t || root <= 0 || !dataSet() || !dataSet()->isOpen())
+        return;
+    // The root opens once; after that it stays as the user leaves it.
+    QVariantList keys = t->expandedKeys();
+    if (!keys.contains(QVariant(root)))
+        keys.append(root);
+    t->setExpandedKeys(keys);
+    m_rootExpanded = true;
+}
 
 void TOvTaskGroupCtrl::customDrawTreeCell(const QVariantList &row, const TOvGridColumn &column,
                                           TOvCellStyle &style)

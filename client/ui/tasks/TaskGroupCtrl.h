@@ -50,6 +50,7 @@ public:
     void dragOver(QDragMoveEvent *event, const TOvHitInfo &hit) override;
     void dragDrop(QDropEvent *event, const TOvHitInfo &hit) override;
     int editorItemType() override { return OvTaskType::Group; }
+    void endRefresh() override;
 
 private:
     bool fromLinkedGrid(const QDropEvent *event) const;
@@ -58,4 +59,5 @@ private:
     TOvFilterManager *m_filterSet = nullptr;
     QPointer<TOvGridView> m_linkedGrid;
     std::function<Qt::KeyboardModifiers()> m_modifiers;
+    bool m_rootExpanded = false;
 };

@@ -2,11 +2,12 @@
 
 #include "data/OvDialogs.h"
 #include "data/dm_dm_u.h"
+#include "domain/customfields/OvCustomFiledsCtrl.h"
 #include "domain/filter/OvFilter.h"
 #include "domain/settings/ApplicationPropertiesManager.h"
+#include "fb/FbQuery.h"
 #include "ui/calendar/CalendarViewCtrl.h"
 #include "ui/framework/CalendarViewCtrlHelper.h"
-#include "fb/FbQuery.h"
 #include "ui/framework/DBTreeListColumnMenuCtrl.h"
 #include "ui/framework/GridColumnMenuCtrl.h"
 #include "ui/framework/GridViewCtrlHelper.h"
@@ -165,11 +166,12 @@ std::unique_ptr<TOvRecordEditor> TOvTaskViewsLoader::createEditor(int itemType,
         if (workflow > 0)
             workflowId = workflow;
     };
-    editor->datesForNew = [&view](bool &hasDateTime, QDateTime &start, bool &, QDateTime &finish) {
+    editor->datesForNew = [&view](bool &hasDateTime, QDateTime &start, bool &allDay, QDateTime &finish) {
         if (const auto dates = view.datesForNew()) {
             hasDateTime = true;
-            start = dates->first;
-            finish = dates->second;
+            start = dates->start;
+            finish = dates->finish;
+            allDay = dates->allDay;
         }
     };
     editor->resourceForNew = [&view](qint64 &resourceId) { resourceId = view.resourceForNew(); };
@@ -222,6 +224,8 @@ void TOvTaskViewsLoader::load(const TServices &services)
     if (services.session && services.dialogs && services.statuses) {
         m_editors = std::make_unique<TOvItemEditorFactory>(*db, *services.dialogs, *services.session,
                                                            *services.statuses, services.changeLog);
+        if (services.customFields)
+            m_editors->setCustomFields(&services.customFields->manager());
         TOvBaseTaskViewCtrl::setDefaultEditorFactory(
             [this](int itemType, TOvBaseTaskViewCtrl &view) { return createEditor(itemType, view); });
     }
@@ -406,6 +410,8 @@ void TOvTaskViewsLoader::loadCalendar()
     m_calendar->attachScheduler(m_scheduler);
     m_dateNavigator = new TOvDateNavigator;
     m_dateNavigator->setObjectName(QStringLiteral("DateNavigator"));
+    // The navigator shows fewer months in a short panel, so it never makes the window taller
+    // than a small screen.
     if (TOvDockPanel *panel = main->dockPanel(QString::fromLatin1(TFrmMain::PanelDateNavigator)))
         panel->setContent(m_dateNavigator);
     m_calendar->setDateNavigator(m_dateNavigator);

@@ -7,9 +7,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TOvFilterPopup::TOvFilterPopup(const QString &columnName, const QList<TEntry> &entries,
                                const QVariantList &checked, QWidget *parent)
@@ -28,9 +31,16 @@ TOvFilterPopup::TOvFilterPopup(const QString &columnName, const QList<TEntry> &e
         none->setEnabled(false);
         layout->addWidget(none);
     }
+    // Where some values have pictures, the others get an empty one: the texts line up and
+    // every row is as high as one with a picture.
+    const bool pictures =
+        std::any_of(entries.cbegin(), entries.cend(), [](const TEntry &e) { return !e.icon.isNull(); });
+    QPixmap blank(m_list->iconSize());
+    blank.fill(Qt::transparent);
     for (int i = 0; i < entries.size(); ++i) {
+        const QIcon icon = pictures && entries[i].icon.isNull() ? QIcon(blank) : entries[i].icon;
         auto *item = new QListWidgetItem(
-            entries[i].icon, entries[i].text.isEmpty() ? QStringLiteral(" ") : entries[i].text, m_list);
+            icon, entries[i].text.isEmpty() ? QStringLiteral(" ") : entries[i].text, m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
         item->setData(Qt::UserRole, i);

@@ -40,6 +40,8 @@ struct TOvGridColumn
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     int width = 100;
+    // Narrowest width column auto width gives the column (its caption in view); 0 = none.
+    int minWidth = 0;
     bool visible = true;
     bool hiddenFromCustomization = false; // not offered by the column chooser or column menus
     bool allowSorting = true;

@@ -48,6 +48,8 @@ struct TOvGridView::TPrivate
     bool settleScheduled = false;
     TOvGridView::TFilterListProvider outerFilterList;
     TOvGridView::TFilterPickHandler outerFilterPick;
+    // Field names whose rows another part narrows (their headers show it).
+    QStringList outerFiltered;
 
     // Counts and sums that cost a query wait until the first rows are on screen.
     void scheduleSettle()
@@ -133,6 +135,11 @@ struct TOvGridView::TPrivate
     {
         QStringList parts;
         core->filteredColumns.clear();
+        for (const QString &field : std::as_const(outerFiltered)) {
+            const QString name = core->columnOfField(field);
+            if (columnPtr(name))
+                core->filteredColumns.insert(name);
+        }
         for (const TOvColumnFilter &f : filters) {
             const QString name = core->columnOfField(f.fieldName);
             const TOvGridColumn *c = columnPtr(name);
@@ -323,8 +330,19 @@ struct TOvGridView::TPrivate
         QList<TOvGridValueItem> outer;
         if (outerFilterList && outerFilterPick && outerFilterList(c->fieldName, outer)) {
             QList<TOvFilterPopup::TEntry> entries;
-            for (const TOvGridValueItem &item : std::as_const(outer))
-                entries.append({item.value, item.text, item.icon});
+            for (const TOvGridValueItem &item : std::as_const(outer)) {
+                // An entry without a picture of its own shows the column's picture of that value.
+                QIcon icon = item.icon;
+                if (icon.isNull() && !item.value.toString().isEmpty()) {
+                    for (const TOvGridValueItem &known : c->valueList) {
+                        if (known.value.toString() == item.value.toString()) {
+                            icon = known.icon;
+                            break;
+                        }
+                    }
+                }
+                entries.append({item.value, item.text, icon});
+            }
             auto *popup = new TOvFilterPopup(name, entries, {}, q);
             const QString field = c->fieldName;
             QObject::connect(popup, &TOvFilterPopup::accepted, q,
@@ -422,8 +440,15 @@ struct TOvGridView::TPrivate
         box->setCheckable(true);
         box->setChecked(groupBoxVisible);
         if (c && core->filteredColumns.contains(name)) {
+            const QString field = c->fieldName;
+            const bool outer = outerFiltered.contains(field, Qt::CaseInsensitive) && outerFilterPick;
             menu.addAction(QIcon::fromTheme(QStringLiteral("edit-clear")), TOvGridView::tr("Clear Filter"), q,
-                           [this, name] { setColumnFilter(name, {}); });
+                           [this, name, field, outer] {
+                               if (outer)
+                                   outerFilterPick(field, {});
+                               else
+                                   setColumnFilter(name, {});
+                           });
         }
         menu.addSeparator();
     }
@@ -708,6 +733,20 @@ void TOvGridView::setOuterColumnFilter(TFilterListProvider provider, TFilterPick
 {
     d->outerFilterList = std::move(provider);
     d->outerFilterPick = std::move(handler);
+}
+
+void TOvGridView::setOuterFilteredFields(const QStringList &fieldNames)
+{
+    if (d->outerFiltered == fieldNames)
+        return;
+    d->outerFiltered = fieldNames;
+    d->updateFilterBox();
+    d->core->header()->viewport()->update();
+}
+
+QStringList TOvGridView::outerFilteredFields() const
+{
+    return d->outerFiltered;
 }
 
 void TOvGridView::setFilterBoxVisible(bool on)

@@ -83,6 +83,10 @@ public:
     using TFilterPickHandler =
         std::function<void(const QString &fieldName, const QList<TOvGridValueItem> &picked)>;
     void setOuterColumnFilter(TFilterListProvider provider, TFilterPickHandler handler);
+    // The fields that another part narrows now: their headers are marked as filtered, and
+    // "Clear Filter" of the header menu hands them an empty pick.
+    void setOuterFilteredFields(const QStringList &fieldNames);
+    QStringList outerFilteredFields() const;
     // Opens a column's header drop-down below its section (what a click on the filter button does).
     void openColumnFilter(const QString &columnName);
     // The bar above the rows that shows the filters in force and a button to clear them.

@@ -14,6 +14,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -338,7 +339,8 @@ void TOvViewCore::sectionResized(int logical, int oldSize, int newSize)
 void TOvViewCore::setAutoWidth(bool on)
 {
     m_autoWidth = on;
-    m_view->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // Fitted columns fill the view exactly; only minimum widths wider than the view scroll.
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (on)
         fitAutoWidth();
 }
@@ -366,19 +368,57 @@ void TOvViewCore::fitAutoWidth(int fixedLogical)
     }
     if (scaled.isEmpty())
         return;
-    double total = 0;
-    for (int i : std::as_const(scaled))
-        total += std::max(1, columns[i].width);
     const int minimum = m_header->minimumSectionSize();
-    available = std::max(available, minimum * int(scaled.size()));
+    const auto floorOf = [&](int i) { return std::max(minimum, columns[i].minWidth); };
+    // Columns share the width in proportion to their widths; one that would fall below its
+    // floor keeps the floor, and the others share what is left.
+    QHash<int, int> fixedWidth;
+    for (;;) {
+        int left = available;
+        double total = 0;
+        for (int i : std::as_const(scaled)) {
+            if (fixedWidth.contains(i))
+                left -= fixedWidth.value(i);
+            else
+                total += std::max(1, columns[i].width);
+        }
+        bool changed = false;
+        for (int i : std::as_const(scaled)) {
+            if (fixedWidth.contains(i))
+                continue;
+            const double share = total > 0 ? std::max(1, columns[i].width) * std::max(0, left) / total : 0;
+            if (share < floorOf(i)) {
+                fixedWidth.insert(i, floorOf(i));
+                changed = true;
+            }
+        }
+        if (!changed || fixedWidth.size() == scaled.size())
+            break;
+    }
+    int left = available;
+    double total = 0;
+    int lastFree = -1;
+    for (int i : std::as_const(scaled)) {
+        if (fixedWidth.contains(i)) {
+            left -= fixedWidth.value(i);
+        } else {
+            total += std::max(1, columns[i].width);
+            lastFree = i;
+        }
+    }
     m_fitting = true;
     int used = 0;
-    for (int k = 0; k < scaled.size(); ++k) {
-        const int i = scaled[k];
-        int width = k + 1 == scaled.size() ? available - used
-                                           : int(std::max(1, columns[i].width) * available / total + 0.5);
-        width = std::max(width, minimum);
-        used += width;
+    for (int i : std::as_const(scaled)) {
+        int width = 0;
+        if (fixedWidth.contains(i))
+            width = fixedWidth.value(i);
+        else if (i == lastFree)
+            width = std::max(floorOf(i), left - used);
+        else
+            width =
+                std::max(floorOf(i), int(std::max(1, columns[i].width) * std::max(0, left) / total + 0.5));
+        if (!fixedWidth.contains(i))
+            used += width;
         m_header->resizeSection(i, width + extraFor(i));
     }
     m_fitting = false;

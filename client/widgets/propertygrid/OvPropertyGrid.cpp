@@ -135,6 +135,43 @@ QWidget *TOvPropertyGrid::openEditor() const
     return editor && state() == QAbstractItemView::EditingState ? editor : nullptr;
 }
 
+void TOvPropertyGrid::closeOpenEditor()
+{
+    if (QWidget *editor = openEditor())
+        QTreeView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void TOvPropertyGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+        // The next value row in the direction of the key, skipping categories and hidden rows.
+        QModelIndex at = currentIndex().siblingAtColumn(0);
+        QModelIndex target;
+        for (;;) {
+            at = forward ? indexBelow(at) : indexAbove(at);
+            if (!at.isValid())
+                break;
+            if (!at.data(TOvPropertyGridModel::CategoryRole).toBool() &&
+                (m_model->flags(at.siblingAtColumn(1)) & Qt::ItemIsEditable)) {
+                target = at.siblingAtColumn(1);
+                break;
+            }
+        }
+        if (!target.isValid()) {
+            QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            focusNextPrevChild(forward);
+            return;
+        }
+        QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        setCurrentIndex(target);
+        if (state() != QAbstractItemView::EditingState)
+            edit(target);
+        return;
+    }
+    QTreeView::closeEditor(editor, hint);
+}
+
 bool TOvPropertyGrid::editRow(const QString &name)
 {
     const QModelIndex index = m_model->indexOfName(name, 1);

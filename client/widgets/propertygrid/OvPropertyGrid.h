@@ -31,6 +31,8 @@ public:
     // Writes the open in-place editor's value into the model.
     void postEditor();
     QWidget *openEditor() const;
+    // Closes the open in-place editor without writing its value.
+    void closeOpenEditor();
     // Opens the in-place editor of the named row.
     bool editRow(const QString &name);
     QString currentRowName() const;
@@ -48,6 +50,9 @@ signals:
     void editorPreparing(const QString &name);
 
 protected:
+    // Tab past the last row (Shift+Tab before the first) leaves the grid for the next control of
+    // the window instead of going round the rows again.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;

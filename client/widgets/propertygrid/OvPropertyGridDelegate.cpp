@@ -6,10 +6,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QSpinBox>
+#include <QTimeEdit>
 
 namespace {
 TOvPropertyEditorKind kindOf(const QModelIndex &index)
@@ -75,6 +77,25 @@ QWidget *TOvPropertyGridDelegate::createEditor(QWidget *parent, const QStyleOpti
         editor = date;
         break;
     }
+    case TOvPropertyEditorKind::Time: {
+        auto *time = new QTimeEdit(parent);
+        time->setFrame(false);
+        time->setDisplayFormat(QStringLiteral("HH:mm"));
+        connect(time, &QTimeEdit::timeChanged, time, [time] { time->setProperty("ovTouched", true); });
+        editor = time;
+        break;
+    }
+    case TOvPropertyEditorKind::Currency: {
+        auto *amount = new QDoubleSpinBox(parent);
+        amount->setFrame(false);
+        amount->setDecimals(2);
+        amount->setRange(-1e12, 1e12);
+        amount->setGroupSeparatorShown(true);
+        connect(amount, &QDoubleSpinBox::valueChanged, amount,
+                [amount] { amount->setProperty("ovTouched", true); });
+        editor = amount;
+        break;
+    }
     case TOvPropertyEditorKind::PickList: {
         auto *combo = new QComboBox(parent);
         combo->setFrame(false);
@@ -130,6 +151,14 @@ void TOvPropertyGridDelegate::setEditorData(QWidget *editor, const QModelIndex &
         if (auto *date = qobject_cast<QDateEdit *>(editor))
             date->setDate(value.isNull() ? QDate::currentDate() : value.toDate());
         break;
+    case TOvPropertyEditorKind::Time:
+        if (auto *time = qobject_cast<QTimeEdit *>(editor))
+            time->setTime(value.isNull() ? QTime(0, 0) : value.toTime());
+        break;
+    case TOvPropertyEditorKind::Currency:
+        if (auto *amount = qobject_cast<QDoubleSpinBox *>(editor))
+            amount->setValue(value.isNull() ? 0.0 : value.toDouble());
+        break;
     case TOvPropertyEditorKind::PickList:
         if (auto *combo = qobject_cast<QComboBox *>(editor))
             combo->setCurrentIndex(value.isNull() ? -1 : combo->findData(value.toString()));
@@ -176,6 +205,22 @@ void TOvPropertyGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *
         if (auto *date = qobject_cast<QDateEdit *>(editor)) {
             value = date->date();
             keepNull = wasNull && !date->property("ovTouched").toBool();
+        }
+        break;
+    case TOvPropertyEditorKind::Time:
+        if (auto *time = qobject_cast<QTimeEdit *>(editor)) {
+            value = time->time();
+            keepNull = wasNull && !time->property("ovTouched").toBool();
+        }
+        break;
+    case TOvPropertyEditorKind::Currency:
+        if (auto *amount = qobject_cast<QDoubleSpinBox *>(editor)) {
+            amount->interpretText();
+            // An amount that was not changed keeps its stored digits beyond the two shown.
+            if (amount->property("ovTouched").toBool())
+                value = amount->value();
+            else
+                return;
         }
         break;
     case TOvPropertyEditorKind::PickList:

@@ -2,8 +2,10 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QTime>
 
 #include <algorithm>
+#include <cmath>
 
 struct TOvPropertyGridModel::TNode
 {
@@ -356,6 +358,21 @@ bool TOvPropertyGridModel::setValue(const QString &name, const QVariant &value)
                 return false;
             stored = stored.toDate();
             break;
+        case TOvPropertyEditorKind::Time: {
+            const QTime time = stored.toTime();
+            if (!time.isValid())
+                return false;
+            stored = QTime(time.hour(), time.minute());
+            break;
+        }
+        case TOvPropertyEditorKind::Currency: {
+            bool ok = false;
+            const double amount = stored.toDouble(&ok);
+            if (!ok || !std::isfinite(amount))
+                return false;
+            stored = amount;
+            break;
+        }
         case TOvPropertyEditorKind::PickList:
             stored = stored.toString();
             break;
@@ -439,6 +456,10 @@ QString TOvPropertyGridModel::textOf(const TNode *node) const
         return {};
     case TOvPropertyEditorKind::Date:
         return QLocale().toString(node->value.toDate(), QLocale::ShortFormat);
+    case TOvPropertyEditorKind::Time:
+        return QLocale().toString(node->value.toTime(), QLocale::ShortFormat);
+    case TOvPropertyEditorKind::Currency:
+        return QLocale().toString(node->value.toDouble(), 'f', 2);
     case TOvPropertyEditorKind::PickList:
         for (const auto &item : node->items)
             if (item.value == node->value.toString())

@@ -17,6 +17,8 @@ enum class TOvPropertyEditorKind
     Spin,      // integer
     Check,     // boolean shown as a check box
     Date,      // date without time
+    Time,      // time of day in hours and minutes
+    Currency,  // amount of money (a floating number shown with two decimals)
     PickList,  // one value out of a list of items with pictures
     CheckList, // any number of values out of a list, in a drop-down
     Dialog     // a button that opens a dialog which edits the value
@@ -89,8 +91,9 @@ public:
     bool isExpanded(const QString &name) const;
     void setExpanded(const QString &name, bool expanded);
 
-    // The value: QString (text), int (spin), bool (check), QDate (date), the item value (pick
-    // list), QStringList of checked item values (check list); a null QVariant is "no value".
+    // The value: QString (text), int (spin), bool (check), QDate (date), QTime (time), double
+    // (currency), the item value (pick list), QStringList of checked item values (check list);
+    // a null QVariant is "no value".
     QVariant value(const QString &name) const;
     bool setValue(const QString &name, const QVariant &value);
     QList<TOvPropertyListItem> items(const QString &name) const;

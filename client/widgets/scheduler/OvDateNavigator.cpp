@@ -11,7 +11,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int Months = 4;
 constexpr int Margin = 6;
 
 QDate monthOf(QDate date)
@@ -27,7 +26,7 @@ TOvDateNavigator::TOvDateNavigator(QWidget *parent) : QWidget(parent)
     m_firstMonth = monthOf(today);
     m_selection = {today};
     m_anchor = m_focus = today;
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void TOvDateNavigator::setFirstMonth(QDate date)
@@ -50,11 +49,16 @@ void TOvDateNavigator::setSelection(QDate first, QDate last)
     m_anchor = first;
     m_focus = first;
     // The middle of the range decides which months to show, so that a month view's leading
-    // days of the month before do not scroll the month itself away.
+    // days of the month before do not scroll the month itself away. A range of many months (a
+    // year) keeps the months shown when they lie in it, rather than jumping to its middle.
     const QDate middle = first.addDays(first.daysTo(last) / 2);
-    const QDate lastShown = m_firstMonth.addMonths(Months).addDays(-1);
-    if (middle < m_firstMonth || middle > lastShown)
+    const QDate lastShown = m_firstMonth.addMonths(monthCount()).addDays(-1);
+    if (first.daysTo(last) > 62) {
+        if (m_firstMonth < monthOf(first) || m_firstMonth > last)
+            setFirstMonth(first);
+    } else if (middle < m_firstMonth || middle > lastShown) {
         setFirstMonth(middle);
+    }
     update();
 }
 
@@ -77,10 +81,26 @@ QSize TOvDateNavigator::monthSize() const
     return {7 * cell.width() + 2 * Margin, titleHeight() + 7 * cell.height() + Margin};
 }
 
+int TOvDateNavigator::columns() const
+{
+    return std::clamp(width() / std::max(1, monthSize().width()), 1, 2);
+}
+
+int TOvDateNavigator::rows() const
+{
+    return std::clamp(height() / std::max(1, monthSize().height()), 1, 2);
+}
+
+int TOvDateNavigator::monthCount() const
+{
+    return columns() * rows();
+}
+
 QRect TOvDateNavigator::monthRect(int index) const
 {
     const QSize size = monthSize();
-    return QRect(QPoint((index % 2) * size.width(), (index / 2) * size.height()), size);
+    const int cols = columns();
+    return QRect(QPoint((index % cols) * size.width(), (index / cols) * size.height()), size);
 }
 
 QSize TOvDateNavigator::sizeHint() const
@@ -91,7 +111,8 @@ QSize TOvDateNavigator::sizeHint() const
 
 QSize TOvDateNavigator::minimumSizeHint() const
 {
-    return sizeHint();
+    // A squeezed dock shows fewer months rather than cut ones.
+    return monthSize();
 }
 
 QDate TOvDateNavigator::gridStart(int index) const
@@ -103,7 +124,7 @@ QDate TOvDateNavigator::gridStart(int index) const
 
 QRect TOvDateNavigator::dayRect(QDate date) const
 {
-    for (int m = 0; m < Months; ++m) {
+    for (int m = 0; m < monthCount(); ++m) {
         const QDate month = m_firstMonth.addMonths(m);
         if (date.year() != month.year() || date.month() != month.month())
             continue;
@@ -120,7 +141,7 @@ QRect TOvDateNavigator::dayRect(QDate date) const
 QDate TOvDateNavigator::dateAt(const QPoint &pos) const
 {
     const QSize cell = cellSize();
-    for (int m = 0; m < Months; ++m) {
+    for (int m = 0; m < monthCount(); ++m) {
         const QRect r = monthRect(m);
         if (!r.contains(pos))
             continue;
@@ -143,7 +164,7 @@ QRect TOvDateNavigator::previousArrow() const
 
 QRect TOvDateNavigator::nextArrow() const
 {
-    const QRect r = monthRect(1);
+    const QRect r = monthRect(columns() - 1);
     return QRect(r.right() - titleHeight() + 2, r.top() + 2, titleHeight() - 4, titleHeight() - 4);
 }
 
@@ -155,7 +176,7 @@ void TOvDateNavigator::paintEvent(QPaintEvent *)
     const QDate today = QDate::currentDate();
     const QSize cell = cellSize();
     p.fillRect(rect(), pal.color(QPalette::Base));
-    for (int m = 0; m < Months; ++m) {
+    for (int m = 0; m < monthCount(); ++m) {
         const QRect r = monthRect(m);
         const QDate month = m_firstMonth.addMonths(m);
         const QRect title(r.left(), r.top(), r.width(), titleHeight());
@@ -325,8 +346,8 @@ void TOvDateNavigator::keyPressEvent(QKeyEvent *event)
     pickRange(m_anchor, d);
     if (d < m_firstMonth)
         setFirstMonth(d);
-    else if (d >= m_firstMonth.addMonths(Months))
-        setFirstMonth(monthOf(d).addMonths(-(Months - 1)));
+    else if (d >= m_firstMonth.addMonths(monthCount()))
+        setFirstMonth(monthOf(d).addMonths(-(monthCount() - 1)));
     report();
 }
 

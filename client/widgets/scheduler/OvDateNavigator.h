@@ -4,8 +4,8 @@
 #include <QList>
 #include <QWidget>
 
-// Four months, two by two, to pick days with: a click picks a day, a drag or Shift a range,
-// Ctrl adds days one by one. The arrows beside the first row's titles (or Page Up and Page Down)
+// Four months, two by two (fewer in less room), to pick days with: a click picks a day, a drag or Shift a
+// range, Ctrl adds days one by one. The arrows beside the first row's titles (or Page Up and Page Down)
 // scroll by a month; the arrow keys move the picked day.
 class TOvDateNavigator : public QWidget
 {
@@ -47,6 +47,10 @@ private:
     QSize cellSize() const;
     int titleHeight() const;
     QSize monthSize() const;
+    // The months that fit: two by two at the full size, fewer when squeezed.
+    int columns() const;
+    int rows() const;
+    int monthCount() const;
     QRect monthRect(int index) const;
     QDate gridStart(int index) const;
     QRect previousArrow() const;

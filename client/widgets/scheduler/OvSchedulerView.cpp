@@ -46,6 +46,12 @@ QDate weekStartOf(QDate date)
     return date.addDays(-((date.dayOfWeek() - first + 7) % 7));
 }
 
+// A day's label in the month view: the month's name beside its first day.
+QString monthDayLabel(QDate d)
+{
+    return d.day() == 1 ? QLocale().toString(d, QStringLiteral("d MMM")) : QString::number(d.day());
+}
+
 // Hours and minutes in the locale's order, without seconds.
 QString timeText(const QTime &time)
 {
@@ -62,6 +68,39 @@ QString fitText(const QFontMetrics &fm, const QString &text, int width)
     if (elided.size() <= 1 && !text.isEmpty())
         return text;
     return elided;
+}
+
+// A caption broken into lines at blanks, at most maxLines of them: a word wider than the line
+// and the last line of a longer text end in an ellipsis, or are cut off at the edge where a lane
+// is too narrow for an ellipsis to leave any letters (never a word broken onto the next line).
+QStringList wrapLines(const QFontMetrics &fm, const QString &text, int width, int maxLines, bool elide)
+{
+    QStringList lines;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString line;
+    qsizetype next = 0;
+    for (; next < words.size() && lines.size() < maxLines; ++next) {
+        const QString candidate = line.isEmpty() ? words[next] : line + QLatin1Char(' ') + words[next];
+        if (line.isEmpty() || fm.horizontalAdvance(candidate) <= width) {
+            line = candidate;
+            continue;
+        }
+        lines << line;
+        line = words[next];
+    }
+    if (!line.isEmpty()) {
+        if (lines.size() < maxLines)
+            lines << line;
+        else
+            --next; // the word that began the line left out
+    }
+    if (next < words.size() && !lines.isEmpty())
+        lines.last() += QLatin1Char(' ') + words.mid(next).join(QLatin1Char(' '));
+    if (elide) {
+        for (QString &l : lines)
+            l = fm.elidedText(l, Qt::ElideRight, width);
+    }
+    return lines;
 }
 
 const QList<QColor> &hues()
@@ -99,6 +138,9 @@ void TOvSchedulerView::setModel(TOvSchedulerModel *model)
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
             m_selectedEvents.clear();
             m_drag = {};
+            // The events came after the view opened on an empty model, and nobody scrolled since.
+            if (m_firstHoursWithoutEvents && verticalScrollBar()->value() == m_firstHoursValue)
+                m_firstHoursPending = true;
             invalidate();
         });
         connect(m_model, &QAbstractItemModel::dataChanged, this, changed);
@@ -144,15 +186,25 @@ void TOvSchedulerView::setViewKind(TOvSchedulerViewKind kind)
 {
     if (m_kind == kind)
         return;
+    const bool wasTimeView = isTimeView();
     m_kind = kind;
     m_drag = {};
+    if (isTimeView() && !wasTimeView)
+        m_firstHoursPending = true;
+    if (kind == TOvSchedulerViewKind::TimeGrid)
+        m_gridDatePending = true;
+    if (kind == TOvSchedulerViewKind::Year)
+        m_yearMonthPending = true;
     const bool allDay = !isTimeView() || m_anchor.allDay;
     m_anchor.allDay = m_cursor.allDay = allDay && isTimeView();
     if (!isTimeView()) {
         m_anchor.start.setTime(QTime(0, 0));
         m_cursor.start.setTime(QTime(0, 0));
     }
+    // The time grid's scrolling starts again; the page of resources is kept.
+    const int firstResource = m_firstResource;
     horizontalScrollBar()->setValue(0);
+    m_firstResource = firstResource;
     invalidate();
     emit viewKindChanged(kind);
     emit selectionChanged();
@@ -164,21 +216,74 @@ void TOvSchedulerView::setDate(QDate date)
         return;
     date = std::clamp(date, QDate(1900, 1, 1), QDate(9999, 12, 31));
     m_date = date;
-    if (m_kind == TOvSchedulerViewKind::TimeGrid)
+    if (m_kind == TOvSchedulerViewKind::TimeGrid) {
+        m_gridDatePending = true;
         horizontalScrollBar()->setValue(0);
-    invalidate();
-    if (m_kind == TOvSchedulerViewKind::TimeGrid && m_updateDepth == 0 && date > m_rangeLast) {
-        // The grid starts at the major unit; scroll on until the day is in view.
-        QScrollBar *h = horizontalScrollBar();
-        const QDateTime target(date, QTime(0, 0));
-        QDateTime t = gridOrigin();
-        int units = 0;
-        while (units < h->maximum() && addUnits(t, m_minorUnit, 1) <= target) {
-            t = addUnits(t, m_minorUnit, 1);
-            ++units;
-        }
-        h->setValue(std::max(0, units - 1));
     }
+    if (m_kind == TOvSchedulerViewKind::Year)
+        m_yearMonthPending = true;
+    invalidate();
+}
+
+void TOvSchedulerView::revealYearMonth()
+{
+    m_yearMonthPending = false;
+    if (m_kind != TOvSchedulerViewKind::Year)
+        return;
+    QScrollBar *v = verticalScrollBar();
+    const int page = viewport()->height() - m_headerHeight;
+    int top = -1, bottom = -1;
+    for (const TBand &band : m_bands) {
+        if (band.month != m_date.month())
+            continue;
+        if (top < 0)
+            top = band.y - m_headerHeight;
+        bottom = band.y + band.height - m_headerHeight;
+    }
+    if (top < 0)
+        return;
+    if (top < v->value())
+        v->setValue(top);
+    else if (bottom > v->value() + page)
+        v->setValue(std::min(top, bottom - page));
+}
+
+void TOvSchedulerView::revealGridDate()
+{
+    m_gridDatePending = false;
+    if (m_kind != TOvSchedulerViewKind::TimeGrid || m_date <= m_rangeLast)
+        return;
+    // The grid starts at the major unit; scroll on until the day is in view.
+    QScrollBar *h = horizontalScrollBar();
+    const QDateTime target(m_date, QTime(0, 0));
+    const QDateTime anchor = unitStart(unitStart(target, m_majorUnit), m_minorUnit);
+    QDateTime t = anchor;
+    int units = 0;
+    while (units < h->maximum() && addUnits(t, m_minorUnit, 1) <= target) {
+        t = addUnits(t, m_minorUnit, 1);
+        ++units;
+    }
+    h->setValue(std::max(0, units - 1));
+}
+
+void TOvSchedulerView::scrollToFirstHours()
+{
+    m_firstHoursPending = false;
+    if (!isTimeView() || m_rowHeight <= 0)
+        return;
+    QTime first = m_workStart;
+    bool anyEvent = false;
+    for (const TItem &item : m_items) {
+        if (!item.inBody)
+            continue;
+        anyEvent = true;
+        const QDateTime pieceStart = std::max(item.start, QDateTime(item.start.date(), QTime(0, 0)));
+        if (!item.openStart && pieceStart.time() < first)
+            first = pieceStart.time();
+    }
+    m_firstHoursWithoutEvents = !anyEvent;
+    verticalScrollBar()->setValue(timeToY(QTime(first.hour(), 0)));
+    m_firstHoursValue = verticalScrollBar()->value();
 }
 
 void TOvSchedulerView::goToToday()
@@ -254,13 +359,14 @@ void TOvSchedulerView::setTimeScale(int minutes)
 {
     if (!timeScales().contains(minutes) || minutes == m_timeScale)
         return;
-    // Keep the time at the top of the body where it was.
-    const int oldRow = m_rowHeight > 0 ? verticalScrollBar()->value() / m_rowHeight : 0;
-    const int topMinutes = oldRow * m_timeScale;
+    // Keep the time at the top of the body where it was; inside an update bracket the scroll
+    // bar still has the old scale's range, so the place is taken once the layout is new.
+    if (m_topMinutesPending < 0) {
+        const int oldRow = m_rowHeight > 0 ? verticalScrollBar()->value() / m_rowHeight : 0;
+        m_topMinutesPending = oldRow * m_timeScale;
+    }
     m_timeScale = minutes;
     invalidate();
-    if (isTimeView())
-        verticalScrollBar()->setValue(topMinutes / m_timeScale * m_rowHeight);
 }
 
 void TOvSchedulerView::setTimeGridUnits(TOvTimeGridUnit major, TOvTimeGridUnit minor)
@@ -283,6 +389,32 @@ void TOvSchedulerView::setResourcesPerPage(int count)
 {
     m_resourcesPerPage = std::max(0, count);
     invalidate();
+}
+
+void TOvSchedulerView::setFitResources(bool fit)
+{
+    m_fitResources = fit;
+    invalidate();
+}
+
+int TOvSchedulerView::minimumDayWidth() const
+{
+    // Room for a short caption or "Wed 30".
+    return 13 * fontMetrics().averageCharWidth();
+}
+
+int TOvSchedulerView::pageSize() const
+{
+    if (m_grouping == TOvSchedulerGrouping::None || m_kind == TOvSchedulerViewKind::TimeGrid)
+        return 0;
+    if (m_resourcesPerPage > 0)
+        return m_resourcesPerPage;
+    if (!m_fitResources || m_kind == TOvSchedulerViewKind::Year)
+        return 0;
+    const int days = m_kind == TOvSchedulerViewKind::Day ? m_dayCount : 7;
+    const int ruler = isTimeView() ? fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 16 : 0;
+    const int width = viewport()->width() - ruler;
+    return std::max(1, width / std::max(1, days * minimumDayWidth()));
 }
 
 void TOvSchedulerView::setFirstResource(int index)
@@ -505,10 +637,14 @@ void TOvSchedulerView::ensureLayout()
             }
         }
     }
-    if (m_grouping != TOvSchedulerGrouping::None && m_resourcesPerPage > 0 &&
-        m_kind != TOvSchedulerViewKind::TimeGrid && m_shown.size() > m_resourcesPerPage) {
-        m_firstResource = std::clamp(m_firstResource, 0, int(m_shown.size()) - m_resourcesPerPage);
-        m_shown = m_shown.mid(m_firstResource, m_resourcesPerPage);
+    m_resourceTotal = int(m_shown.size());
+    m_pageSize = pageSize();
+    if (m_pageSize > 0 && m_shown.size() > m_pageSize) {
+        // The wish stays as it is: a view that shows all of them now may page again later.
+        m_pageFirst = std::clamp(m_firstResource, 0, int(m_shown.size()) - m_pageSize);
+        m_shown = m_shown.mid(m_pageFirst, m_pageSize);
+    } else {
+        m_pageSize = 0;
     }
     if (!grouped()) {
         m_anchor.resource = m_cursor.resource = -1;
@@ -519,6 +655,7 @@ void TOvSchedulerView::ensureLayout()
             m_cursor.resource = m_anchor.resource;
     }
     m_rowHeight = rowHeight();
+    m_textCache.clear();
     m_items.clear();
     m_columns.clear();
     m_bands.clear();
@@ -554,6 +691,19 @@ void TOvSchedulerView::ensureLayout()
         return;
     }
     emitRangeIfChanged();
+    if (m_topMinutesPending >= 0 && m_updateDepth == 0) {
+        const int topMinutes = m_topMinutesPending;
+        m_topMinutesPending = -1;
+        if (isTimeView())
+            verticalScrollBar()->setValue(topMinutes / m_timeScale * m_rowHeight);
+    }
+    // Scrolls wait for a window that is shown, so that the page has its real height.
+    if (m_gridDatePending && m_kind == TOvSchedulerViewKind::TimeGrid && m_updateDepth == 0)
+        revealGridDate();
+    if (m_yearMonthPending && m_kind == TOvSchedulerViewKind::Year && isVisible() && m_updateDepth == 0)
+        revealYearMonth();
+    if (m_firstHoursPending && isTimeView() && isVisible() && m_updateDepth == 0)
+        scrollToFirstHours();
 }
 
 void TOvSchedulerView::collectOccurrences(QDate from, QDate to)
@@ -840,8 +990,14 @@ void TOvSchedulerView::layoutMonthView()
         for (size_t c = 0; c < hidden.size(); ++c) {
             if (hidden[c] > 0) {
                 const TColumn &col = m_columns[c];
-                m_moreMarks.append(
-                    {QRect(col.x, m_headerHeight + w * m_weekRowHeight, col.width, labelHeight), hidden[c]});
+                // Beside the day's number, which keeps its place on the left.
+                const QDate d = ws.addDays(m_columns.front().date.daysTo(col.date));
+                QFont boldFont = font();
+                boldFont.setBold(true);
+                const int label = QFontMetrics(boldFont).horizontalAdvance(monthDayLabel(d)) + 10;
+                m_moreMarks.append({QRect(col.x + label, m_headerHeight + w * m_weekRowHeight,
+                                          std::max(0, col.width - label), labelHeight),
+                                    hidden[c], d});
             }
         }
     }
@@ -879,12 +1035,13 @@ void TOvSchedulerView::layoutYearView()
     const int bandsPerMonth = grouped() ? int(m_shown.size()) : 1;
     const int bar = barHeight();
     const int available = std::max(1, viewport()->height() - m_headerHeight);
-    const int bandHeight = std::max(available / (12 * bandsPerMonth), bar + 4);
+    const int baseHeight = std::max(available / (12 * bandsPerMonth), bar + 4);
+    // A busy month grows to show up to four readable bars a day; more lanes share that room.
+    constexpr int ReadableLanes = 4;
     int y = m_headerHeight;
     for (int m = 1; m <= 12; ++m) {
         for (int b = 0; b < bandsPerMonth; ++b) {
             const int r = grouped() ? b : -1;
-            m_bands.push_back({m, r, y, bandHeight});
             const QDate ms(year, m, 1);
             const QDate me = ms.addMonths(1).addDays(-1);
             std::vector<TItem> bars;
@@ -907,7 +1064,9 @@ void TOvSchedulerView::layoutYearView()
             int laneCount = 1;
             for (const auto &l : lanes)
                 laneCount = std::max(laneCount, l.lane + 1);
-            const int laneHeight = std::max(3, std::min(bar, (bandHeight - 2) / laneCount));
+            const int bandHeight = std::max(baseHeight, std::min(laneCount, ReadableLanes) * (bar + 1) + 3);
+            m_bands.push_back({m, r, y, bandHeight});
+            const int laneHeight = std::max(3, std::min(bar + 1, (bandHeight - 2) / laneCount));
             for (size_t i = 0; i < bars.size(); ++i) {
                 TItem item = bars[i];
                 item.rect.setTop(y + 1 + lanes[qsizetype(i)].lane * laneHeight);
@@ -1138,14 +1297,11 @@ void TOvSchedulerView::updateScrollBars()
         h->setRange(-back, ahead);
         h->setPageStep(std::max(1, int(m_columns.size()) - 1));
         h->setSingleStep(1);
-    } else if (m_grouping != TOvSchedulerGrouping::None && m_resourcesPerPage > 0 && m_model &&
-               m_model->resources().size() > m_resourcesPerPage) {
-        const int total =
-            m_resourceOrder.isEmpty() ? int(m_model->resources().size()) : int(m_resourceOrder.size());
-        h->setRange(0, std::max(0, total - m_resourcesPerPage));
-        h->setPageStep(m_resourcesPerPage);
+    } else if (m_pageSize > 0) {
+        h->setRange(0, std::max(0, m_resourceTotal - m_pageSize));
+        h->setPageStep(m_pageSize);
         h->setSingleStep(1);
-        h->setValue(m_firstResource);
+        h->setValue(m_pageFirst);
     } else {
         h->setRange(0, 0);
     }
@@ -1171,13 +1327,22 @@ void TOvSchedulerView::scrollContentsBy(int dx, int dy)
             invalidate();
             return;
         }
-        if (m_resourcesPerPage > 0) {
+        if (m_pageSize > 0) {
             m_firstResource = horizontalScrollBar()->value();
             invalidate();
             return;
         }
     }
     viewport()->update();
+}
+
+void TOvSchedulerView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (m_firstHoursPending || m_gridDatePending || m_yearMonthPending) {
+        m_dirty = true;
+        ensureLayout();
+    }
 }
 
 void TOvSchedulerView::changeEvent(QEvent *event)
@@ -1792,6 +1957,18 @@ void TOvSchedulerView::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton)
         return;
+    if (const TMoreMark *mark = !hit.isEvent() ? moreMarkAt(pos) : nullptr) {
+        // The hidden events of a busy day: that day in the day view.
+        const QDate day = mark->date;
+        const int resource = m_cursor.resource;
+        beginUpdate();
+        setViewKind(TOvSchedulerViewKind::Day);
+        setDayCount(1);
+        setDate(day);
+        endUpdate();
+        setCursorCell(TCell{QDateTime(day, m_workStart), resource, false}, false);
+        return;
+    }
     m_drag = {};
     m_drag.pressPos = pos;
     m_drag.pressHit = hit;
@@ -1829,6 +2006,32 @@ void TOvSchedulerView::mousePressEvent(QMouseEvent *event)
     }
 }
 
+QString TOvSchedulerView::moreText(const TMoreMark &mark) const
+{
+    const int width = mark.rect.width() - 4;
+    QString text = tr("+%1 more").arg(mark.count);
+    if (fontMetrics().horizontalAdvance(text) > width)
+        text = QStringLiteral("+%1").arg(mark.count);
+    return fontMetrics().horizontalAdvance(text) > width ? QString() : text;
+}
+
+const TOvSchedulerView::TMoreMark *TOvSchedulerView::moreMarkAt(const QPoint &pos) const
+{
+    if (m_kind != TOvSchedulerViewKind::Month)
+        return nullptr;
+    for (const TMoreMark &mark : m_moreMarks) {
+        const QString text = moreText(mark);
+        if (text.isEmpty())
+            continue;
+        // The drawn text, right-aligned in the mark.
+        const int width = fontMetrics().horizontalAdvance(text);
+        const QRect drawn(mark.rect.right() - 4 - width, mark.rect.top(), width + 4, mark.rect.height());
+        if (drawn.contains(pos))
+            return &mark;
+    }
+    return nullptr;
+}
+
 void TOvSchedulerView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
@@ -1837,6 +2040,8 @@ void TOvSchedulerView::mouseMoveEvent(QMouseEvent *event)
         const TItem *item = itemAt(pos, &edge);
         if (item && edge != TOvSchedulerHit::NoEdge)
             viewport()->setCursor(item->inBody ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+        else if (!item && moreMarkAt(pos))
+            viewport()->setCursor(Qt::PointingHandCursor);
         else
             viewport()->unsetCursor();
         return;
@@ -2150,11 +2355,17 @@ void TOvSchedulerView::paintEvent(QPaintEvent *event)
     }
 }
 
-void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
+void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &itemRect)
 {
+    // A line of the background between an event and the one that starts when it ends.
+    const QRect r = item.inBody && itemRect.height() > 4 ? itemRect.adjusted(0, 0, 0, -1) : itemRect;
     const TOvSchedulerEvent &e = m_model->event(item.row);
     const QPalette &pal = palette();
-    const QColor hue = eventColor(e);
+    // In a resource's column an event shared with others takes that resource's colour, so that
+    // each column reads as one person's calendar.
+    const QColor hue = grouped() && item.resource >= 0 && item.resource < m_shown.size()
+                           ? resourceColor(m_shown.at(item.resource))
+                           : eventColor(e);
     const bool selected = m_selectedEvents.contains(TEventKey{item.row, item.occurrenceIndex});
     const bool dragged = m_drag.mode >= TDrag::Move && m_drag.row == item.row &&
                          m_drag.occurrenceIndex == item.occurrenceIndex;
@@ -2174,17 +2385,19 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 3, 3);
     }
-    if (r.height() < 8 || r.width() < 8)
+    // Bars squeezed below a line of text (a busy month of the year view) show their colour only.
+    const QFontMetrics fm = fontMetrics();
+    if (r.height() < fm.height() - 2 || r.width() < 8)
         return;
     QRect text = r.adjusted(6, 1, -3, -1);
+    const int lineHeight = fm.height();
     // Pictures, then a mark of a series, then the caption.
-    const int iconSize = std::min(16, fontMetrics().height());
+    const int iconSize = std::min(16, lineHeight);
     const auto drawIcon = [&](const QIcon &icon) {
         if (icon.isNull() || text.width() < iconSize + 4)
             return;
         icon.paint(&p,
-                   QRect(text.left(),
-                         text.top() + (std::min(text.height(), fontMetrics().height() + 2) - iconSize) / 2,
+                   QRect(text.left(), text.top() + (std::min(text.height(), lineHeight + 2) - iconSize) / 2,
                          iconSize, iconSize));
         text.setLeft(text.left() + iconSize + 2);
     };
@@ -2192,34 +2405,52 @@ void TOvSchedulerView::paintItem(QPainter &p, const TItem &item, const QRect &r)
         if (picture >= 0 && picture < m_pictures.size())
             drawIcon(m_pictures.at(picture));
     }
-    if (e.isRecurring())
-        drawIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
+    if (e.isRecurring()) {
+        if (m_seriesIcon.isNull())
+            m_seriesIcon = QIcon::fromTheme(QStringLiteral("view-refresh"));
+        drawIcon(m_seriesIcon);
+    }
     p.setPen(pal.color(QPalette::Text));
-    QString caption = e.caption;
-    const QLocale locale;
-    if (!e.allDay && !item.inBody && item.start.secsTo(item.finish) < DaySecs && !item.openStart &&
-        r.width() > 90)
-        caption = timeText(item.start.time()) + QLatin1Char(' ') + caption;
-    if (item.inBody && text.height() >= 2 * fontMetrics().height() &&
-        text.width() > 8 * fontMetrics().averageCharWidth()) {
-        const QString when =
-            timeText(item.start.time()) + QStringLiteral(" – ") + timeText(item.finish.time());
-        QFont small = font();
-        p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
-        const QRect bounds = p.boundingRect(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
-        if (bounds.bottom() + fontMetrics().height() < text.bottom()) {
-            p.setPen(mix(pal.color(QPalette::Text), fill, 0.35));
-            p.drawText(text.adjusted(0, bounds.height(), 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                       fontMetrics().elidedText(when, Qt::ElideRight, text.width()));
+    // Breaking and eliding the text is most of the work of a repaint: it is kept per piece and
+    // size until the next layout, so that scrolling only draws.
+    const TTextKey key{item.row, item.occurrenceIndex, text.width(), text.height(), item.inBody};
+    auto cached = m_textCache.constFind(key);
+    if (cached == m_textCache.constEnd()) {
+        TText t;
+        QString caption = e.caption;
+        if (!e.allDay && !item.inBody && item.start.secsTo(item.finish) < DaySecs && !item.openStart &&
+            r.width() > 90)
+            caption = timeText(item.start.time()) + QLatin1Char(' ') + caption;
+        if (!item.inBody || text.height() < 2 * lineHeight) {
+            t.lines = QStringList{fitText(fm, caption, text.width())};
+            t.oneLine = true;
+        } else {
+            // Whole words line by line, then the times when a line is left for them.
+            const bool narrow = text.width() < 6 * fm.averageCharWidth();
+            const int maxLines = std::max(1, text.height() / lineHeight);
+            t.lines = wrapLines(fm, caption, text.width(), maxLines, !narrow);
+            if ((int(t.lines.size()) + 1) * lineHeight <= text.height() &&
+                text.width() > 8 * fm.averageCharWidth())
+                t.when = fm.elidedText(timeText(item.start.time()) + QStringLiteral(" – ") +
+                                           timeText(item.finish.time()),
+                                       Qt::ElideRight, text.width());
         }
+        cached = m_textCache.insert(key, t);
+    }
+    if (cached->oneLine) {
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, cached->lines.value(0));
         return;
     }
-    const bool oneLine = !item.inBody || text.height() < 2 * fontMetrics().height();
-    const Qt::Alignment align = oneLine ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop;
-    if (oneLine || text.width() < 4 * fontMetrics().averageCharWidth())
-        p.drawText(text, align, fitText(fontMetrics(), caption, text.width()));
-    else
-        p.drawText(text, align | Qt::TextWordWrap, caption);
+    int y = text.top();
+    for (const QString &line : cached->lines) {
+        p.drawText(QRect(text.left(), y, text.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
+    if (!cached->when.isEmpty()) {
+        p.setPen(mix(pal.color(QPalette::Text), fill, 0.35));
+        p.drawText(QRect(text.left(), y, text.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   cached->when);
+    }
 }
 
 void TOvSchedulerView::paintItems(QPainter &p, const QRect &exposed, bool body)
@@ -2460,8 +2691,7 @@ void TOvSchedulerView::paintMonthView(QPainter &p, const QRect &exposed)
             p.setPen(d.month() == month || m_weekCount > 0
                          ? pal.color(QPalette::Text)
                          : mix(pal.color(QPalette::Text), pal.color(QPalette::Base), 0.45));
-            const QString label =
-                d.day() == 1 ? locale.toString(d, QStringLiteral("d MMM")) : QString::number(d.day());
+            const QString label = monthDayLabel(d);
             p.drawText(QRect(col.x + 4, y + 1, col.width - 8, labelHeight), Qt::AlignLeft | Qt::AlignVCenter,
                        label);
             p.setFont(font());
@@ -2469,10 +2699,13 @@ void TOvSchedulerView::paintMonthView(QPainter &p, const QRect &exposed)
     }
     paintSelection(p, false);
     paintItems(p, exposed, false);
-    for (const auto &mark : std::as_const(m_moreMarks)) {
+    for (const TMoreMark &mark : std::as_const(m_moreMarks)) {
+        const QRect r = mark.rect.adjusted(0, 1, -4, 0);
+        const QString text = moreText(mark);
+        if (text.isEmpty())
+            continue;
         p.setPen(pal.color(QPalette::Link));
-        p.drawText(mark.first.adjusted(4, 1, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
-                   tr("+%1 more").arg(mark.second));
+        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, text);
     }
     paintDragPreview(p, false);
     // Headers: day names (and resources).
@@ -2553,7 +2786,8 @@ void TOvSchedulerView::paintYearView(QPainter &p, const QRect &exposed)
     const int bandsPerMonth = grouped() ? int(m_shown.size()) : 1;
     for (size_t b = 0; b < m_bands.size(); b += size_t(bandsPerMonth)) {
         const TBand &band = m_bands[b];
-        const QRect group(0, band.y - scroll, m_yearMonthWidth, band.height * bandsPerMonth);
+        const TBand &lastOfMonth = m_bands[std::min(m_bands.size(), b + size_t(bandsPerMonth)) - 1];
+        const QRect group(0, band.y - scroll, m_yearMonthWidth, lastOfMonth.y + lastOfMonth.height - band.y);
         if (group.intersects(exposed))
             paintHeaderCell(p, group, locale.standaloneMonthName(band.month), false, true);
     }

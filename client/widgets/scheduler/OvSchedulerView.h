@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDate>
+#include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QTime>
@@ -76,6 +77,10 @@ public:
     // horizontal scroll bar.
     int resourcesPerPage() const { return m_resourcesPerPage; }
     void setResourcesPerPage(int count);
+    // With 0 resources per page: page through the resources when showing them all would make a
+    // day narrower than its text needs (off: every resource is shown, however narrow).
+    bool fitsResources() const { return m_fitResources; }
+    void setFitResources(bool fit);
     int firstResource() const { return m_firstResource; }
     void setFirstResource(int index);
     // The ids of the resources shown, in this order; empty shows the model's resources in its order.
@@ -140,6 +145,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -206,6 +212,16 @@ private:
         bool allDay = false;
     };
 
+    // A day of the month view with events that did not fit: a click on its mark opens the day.
+    struct TMoreMark
+    {
+        QRect rect; // beside the day's number
+        int count = 0;
+        QDate date;
+    };
+    QString moreText(const TMoreMark &mark) const;
+    const TMoreMark *moreMarkAt(const QPoint &viewportPos) const;
+
     bool isTimeView() const
     {
         return m_kind == TOvSchedulerViewKind::Day || m_kind == TOvSchedulerViewKind::Week;
@@ -226,6 +242,14 @@ private:
     void collectOccurrences(QDate from, QDate to);
     void updateScrollBars();
     void emitRangeIfChanged();
+    // Resources shown at once, 0 for all of them.
+    int pageSize() const;
+    int minimumDayWidth() const;
+    // The time views open at the working hours, or earlier where the first event starts.
+    void scrollToFirstHours();
+    // The time grid scrolls until the view's date is in sight, the year view to its month.
+    void revealGridDate();
+    void revealYearMonth();
 
     int rowHeight() const;
     int headerRowHeight() const;
@@ -281,6 +305,10 @@ private:
     TOvTimeGridUnit m_majorUnit = TOvTimeGridUnit::Month;
     TOvTimeGridUnit m_minorUnit = TOvTimeGridUnit::Day;
     int m_resourcesPerPage = 0;
+    bool m_fitResources = false;
+    int m_pageSize = 0;      // resources per page in effect, 0 for all
+    int m_resourceTotal = 0; // resources before paging
+    int m_pageFirst = 0;     // the first resource in view while paging
     int m_firstResource = 0;
     QList<qint64> m_resourceOrder;
     QTime m_workStart{8, 0};
@@ -307,13 +335,42 @@ private:
     int m_headerHeight = 0;
     int m_allDayHeight = 0;
     int m_rowHeight = 0;
-    int m_weekRowHeight = 0;              // month view
-    QList<QDate> m_weekStarts;            // month view
-    QList<QPair<QRect, int>> m_moreMarks; // month view cells with hidden events: rect, count
+    int m_weekRowHeight = 0;      // month view
+    QList<QDate> m_weekStarts;    // month view
+    QList<TMoreMark> m_moreMarks; // month view cells with hidden events
+
+    // The text of a drawn piece, kept until the next layout.
+    struct TTextKey
+    {
+        int row = -1;
+        int occurrenceIndex = -1;
+        int width = 0;
+        int height = 0;
+        bool inBody = false;
+        bool operator==(const TTextKey &) const = default;
+        friend size_t qHash(const TTextKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.row, k.occurrenceIndex, k.width, k.height, k.inBody);
+        }
+    };
+    struct TText
+    {
+        QStringList lines;
+        QString when;
+        bool oneLine = false;
+    };
+    QHash<TTextKey, TText> m_textCache;
+    QIcon m_seriesIcon;
 
     TCell m_anchor;
     TCell m_cursor;
     QList<TEventKey> m_selectedEvents;
     TDrag m_drag;
     bool m_syncingNavigator = false;
+    bool m_firstHoursPending = true;
+    bool m_firstHoursWithoutEvents = false;
+    int m_firstHoursValue = -1;
+    bool m_gridDatePending = false;
+    int m_topMinutesPending = -1; // the time to keep at the top after a change of scale
+    bool m_yearMonthPending = true;
 };

@@ -1,25 +1,33 @@
-#include "ui/reminders/OvSnoozeDuration.h"
+#include "domain/common/OvDuration.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
 
-const QStringList &TOvSnoozeDuration::choices()
+const QList<int> &TOvDuration::choiceMinutes()
 {
-    static const QStringList list = {
-        QStringLiteral("0 minutes"),  QStringLiteral("5 minutes"),  QStringLiteral("10 minutes"),
-        QStringLiteral("15 minutes"), QStringLiteral("20 minutes"), QStringLiteral("30 minutes"),
-        QStringLiteral("1 hour"),     QStringLiteral("2 hours"),    QStringLiteral("3 hours"),
-        QStringLiteral("4 hours"),    QStringLiteral("5 hours"),    QStringLiteral("6 hours"),
-        QStringLiteral("7 hours"),    QStringLiteral("8 hours"),    QStringLiteral("9 hours"),
-        QStringLiteral("10 hours"),   QStringLiteral("11 hours"),   QStringLiteral("12 hours"),
-        QStringLiteral("18 hours"),   QStringLiteral("1 day"),      QStringLiteral("2 days"),
-        QStringLiteral("3 days"),     QStringLiteral("4 days"),     QStringLiteral("1 week"),
-        QStringLiteral("2 weeks")};
-    return list;
+    static const QList<int> minutes = [] {
+        QList<int> list{0, 5, 10, 15, 20, 30};
+        for (int hours = 1; hours <= 12; ++hours)
+            list << hours * 60;
+        list << 18 * 60 << 1440 << 2 * 1440 << 3 * 1440 << 4 * 1440 << 7 * 1440 << 14 * 1440;
+        return list;
+    }();
+    return minutes;
 }
 
-std::optional<int> TOvSnoozeDuration::parse(const QString &text)
+const QStringList &TOvDuration::choices()
+{
+    static const QStringList texts = [] {
+        QStringList list;
+        for (int minutes : choiceMinutes())
+            list << text(minutes);
+        return list;
+    }();
+    return texts;
+}
+
+std::optional<int> TOvDuration::parse(const QString &text, int maxMinutes)
 {
     static const QRegularExpression part(
         QStringLiteral(
@@ -53,13 +61,12 @@ std::optional<int> TOvSnoozeDuration::parse(const QString &text)
         at += m.capturedLength();
         ++parts;
     }
-    // Beyond a year is a typing slip, and would overflow the minutes.
-    if (!std::isfinite(minutes) || minutes > 366.0 * 1440)
+    if (!std::isfinite(minutes) || minutes > maxMinutes)
         return std::nullopt;
     return int(std::lround(minutes));
 }
 
-QString TOvSnoozeDuration::text(int minutes)
+QString TOvDuration::text(int minutes)
 {
     const auto unit = [](int n, const char *one, const char *many) {
         return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
