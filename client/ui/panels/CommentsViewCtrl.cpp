@@ -52,6 +52,7 @@ QWidget *TCommentsViewCtrl::createContent(QWidget *host)
     m_splitter->addWidget(m_list);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->installEventFilter(this);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_userSized = true; });
     // Two lines each are enough in a short bottom dock; the panel must not make the window
     // taller than a small screen.
     const int twoLines = 2 * m_list->fontMetrics().lineSpacing() + 2 * m_list->frameWidth() + 4;
@@ -98,9 +99,11 @@ void TCommentsViewCtrl::setBoxSize(int size)
     if (!m_splitter->isVisible() || (m_vertical ? m_splitter->height() : m_splitter->width()) <= 0) {
         // Sizes given to a splitter that is not laid out are taken as proportions.
         m_pendingBox = size;
+        m_userSized = true;
         return;
     }
     m_pendingBox = NoPendingSize;
+    m_userSized = true;
     applyBoxSize(size);
 }
 
@@ -114,12 +117,21 @@ void TCommentsViewCtrl::applyBoxSize(int size)
 
 bool TCommentsViewCtrl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_splitter && m_pendingBox != NoPendingSize &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_splitter->isVisible() &&
-        (m_vertical ? m_splitter->height() : m_splitter->width()) > 0) {
-        const int size = m_pendingBox;
-        m_pendingBox = NoPendingSize;
-        applyBoxSize(size);
+    if (watched == m_splitter && (event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+        m_splitter->isVisible()) {
+        const int whole = m_vertical ? m_splitter->height() : m_splitter->width();
+        if (whole > 0 && m_pendingBox != NoPendingSize) {
+            const int size = m_pendingBox;
+            m_pendingBox = NoPendingSize;
+            applyBoxSize(size);
+        } else if (whole > 0 && m_userSized) {
+            // A panel made smaller keeps the list in sight: the box never takes more than half.
+            if (boxSize() > whole / 2)
+                applyBoxSize(whole / 2);
+        } else if (whole > 0) {
+            // Until the user moves the divider the box keeps its third as the dock changes.
+            applyBoxSize(PendingThird);
+        }
     }
     return TBaseSimpleViewCtrl::eventFilter(watched, event);
 }

@@ -79,5 +79,6 @@ private:
     bool m_vertical = true;
     int m_count = 0;
     int m_pendingBox = NoPendingSize;
+    bool m_userSized = false; // the divider was moved or a stored size restored
     qint64 m_loadedTask = -1;
 };
