@@ -261,6 +261,43 @@ TEST_F(PanelNotesComments, TheCommentLayoutIsKeptInTheLayoutFile)
     EXPECT_EQ(comments.splitter()->orientation(), Qt::Horizontal);
 }
 
+TEST_F(PanelNotesComments, ACommentBoxSizeRestoredBeforeThePanelIsShownIsAppliedWhenItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("layout.ini"));
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("Comments/layout"), true);
+        file.setValue(QStringLiteral("Comments/opened"), true);
+        file.setValue(QStringLiteral("Comments/size"), 60);
+    }
+    QSettings file(path, QSettings::IniFormat);
+    comments.restoreLayout(file);
+    content->resize(500, 300);
+    content->show();
+    QApplication::processEvents();
+    const QList<int> sizes = comments.splitter()->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_EQ(sizes[0], 60) << "the stored height, not a proportion of the panel";
+    EXPECT_GT(sizes[1], sizes[0]);
+    content->resize(500, 100);
+    QApplication::processEvents();
+    EXPECT_LE(comments.splitter()->sizes().value(0), comments.splitter()->height() / 2)
+        << "a smaller panel leaves the list at least half";
+}
+
+TEST_F(PanelNotesComments, ANewCommentBoxKeepsAThirdOfThePanelAsItsHeightChanges)
+{
+    for (const int height : {300, 600, 180}) {
+        content->resize(500, height);
+        content->show();
+        QApplication::processEvents();
+        const QList<int> sizes = comments.splitter()->sizes();
+        ASSERT_EQ(sizes.size(), 2);
+        EXPECT_NEAR(sizes[0], comments.splitter()->height() / 3, 2) << height;
+    }
+}
+
 // The formatting binding on a plain field ----------------------------------------------------------
 
 class PanelRichEditFormatting : public ::testing::Test

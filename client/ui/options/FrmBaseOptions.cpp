@@ -30,7 +30,9 @@ TFrmBaseOptions::TFrmBaseOptions(TOvAppPropertiesMng &settings, TOvDialogs &dial
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(false);
     m_tree->setColumnCount(1);
-    m_tree->setFixedWidth(170);
+    // Room for the longest page name beside its icon, not more: the pages need the width.
+    m_tree->setIconSize(QSize(22, 22));
+    m_tree->setFixedWidth(150);
     body->addWidget(m_tree);
 
     auto *right = new QVBoxLayout;
@@ -59,10 +61,11 @@ TFrmBaseOptions::TFrmBaseOptions(TOvAppPropertiesMng &settings, TOvDialogs &dial
 
 TFrmBaseOptions::~TFrmBaseOptions() = default;
 
-int TFrmBaseOptions::addPage(const QString &name, QWidget *page)
+int TFrmBaseOptions::addPage(const QString &name, QWidget *page, const QIcon &icon)
 {
     const int index = m_pages->addWidget(page);
     auto *node = new QTreeWidgetItem(m_tree, {name});
+    node->setIcon(0, icon);
     node->setData(0, Qt::UserRole, index);
     watchChanges(page);
     return index;

@@ -2,6 +2,8 @@
 
 #include "ui/editors/FrmBase.h"
 
+#include <QIcon>
+
 class QLabel;
 class QStackedWidget;
 class QTreeWidget;
@@ -46,7 +48,7 @@ public:
 
 protected:
     // Adds a page with its tree node; the node's index is the page's.
-    int addPage(const QString &name, QWidget *page);
+    int addPage(const QString &name, QWidget *page, const QIcon &icon = {});
     // Any change of a field of the widget (check, spin, combo, line edit, its children too)
     // marks the dialog changed.
     void watchChanges(QWidget *widget);

@@ -48,11 +48,12 @@ bool typesText(int key)
 TFrmOptions::TFrmOptions(TOvAppPropertiesMng &settings, TOvDialogs &dialogs, QWidget *parent)
     : TFrmBaseOptions(settings, dialogs, parent), m_player(new TOvSoundPlayer(this))
 {
-    addPage(QStringLiteral("General"), createGeneralPage());
-    addPage(QStringLiteral("Attachments"), createAttachmentsPage());
-    addPage(QStringLiteral("Global Hotkeys"), createHotkeysPage());
-    addPage(QStringLiteral("Task List"), createTaskListPage());
-    addPage(QStringLiteral("Sounds"), createSoundsPage());
+    const auto icon = [](const char *name) { return QIcon::fromTheme(QString::fromLatin1(name)); };
+    addPage(QStringLiteral("General"), createGeneralPage(), icon("preferences-system"));
+    addPage(QStringLiteral("Attachments"), createAttachmentsPage(), icon("mail-attachment"));
+    addPage(QStringLiteral("Global Hotkeys"), createHotkeysPage(), icon("configure-shortcuts"));
+    addPage(QStringLiteral("Task List"), createTaskListPage(), icon("view-list-details"));
+    addPage(QStringLiteral("Sounds"), createSoundsPage(), icon("preferences-desktop-sound"));
 
     m_chooseFile = [this](const QString &current) {
         QFileDialog dialog(this, QStringLiteral("Select Sound File"), QFileInfo(current).absolutePath());
@@ -73,8 +74,9 @@ TFrmOptions::TFrmOptions(TOvAppPropertiesMng &settings, TOvDialogs &dialogs, QWi
             showSoundProblem(m_playingSound, message);
     });
 
-    setMinimumSize(680, 400);
-    resize(720, 440);
+    // The hot key rows are the widest page; nothing needs the height of a tall window.
+    setMinimumSize(660, 330);
+    resize(700, 370);
     load();
 }
 
@@ -320,7 +322,9 @@ QWidget *TFrmOptions::createSoundRow(int sound, const QString &caption)
     });
     connect(row.browse, &QToolButton::clicked, this, [this, sound] { browseSound(sound); });
     connect(row.play, &QToolButton::clicked, this, [this, sound] { playSound(sound); });
-    connect(row.file, &QLineEdit::textChanged, this, [this, sound] {
+    connect(row.file, &QLineEdit::textChanged, this, [this, sound](const QString &text) {
+        // A long path shows only in part: the tooltip gives it whole.
+        m_sounds[sound].file->setToolTip(text);
         m_sounds[sound].problem->hide();
         updateSoundRow(sound);
     });

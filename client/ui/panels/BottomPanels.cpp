@@ -3,6 +3,8 @@
 #include "data/OvEvents.h"
 #include "data/dm_dm_u.h"
 #include "domain/settings/ApplicationPropertiesManager.h"
+#include "ui/framework/GridColumnMenuCtrl.h"
+#include "ui/framework/GridViewCtrlHelper.h"
 #include "ui/main/Main.h"
 #include "ui/main/OvDockPanel.h"
 #include "ui/panels/CommentsViewCtrl.h"
@@ -10,11 +12,13 @@
 #include "ui/panels/OvAttachmentsViewCtrl.h"
 #include "ui/panels/OvNotifyEventsCtrl.h"
 #include "ui/panels/RichEditController.h"
+#include "widgets/grid/OvGridView.h"
 #include "widgets/richedit/OvRichEdit.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QIcon>
 #include <QMenu>
 #include <QToolBar>
 
@@ -32,6 +36,7 @@ void TOvBottomPanels::unload()
     if (m_services.main && m_attachments)
         m_services.main->setFilesDroppedHandler({});
     m_notifications.reset();
+    m_attachmentColumns.reset();
     m_attachments.reset();
     m_comments.reset();
     m_notes.reset();
@@ -158,11 +163,16 @@ void TOvBottomPanels::loadAttachments()
     m_attachments->setQueryWrite(&db->query_w());
     m_attachments->setCurrentUserId(m_services.userId);
     m_attachments->setChangeLog(m_services.changeLog);
-    if (m_services.settings && m_services.settings->maxFileSize() > 0)
-        m_attachments->setMaxFileMb(m_services.settings->maxFileSize());
-    QTreeWidget *list = m_attachments->createContent();
+    if (TOvAppPropertiesMng *settings = m_services.settings) {
+        if (settings->maxFileSize() > 0)
+            m_attachments->setMaxFileMb(settings->maxFileSize());
+        // A limit changed in the options applies at the next drop, without a restart.
+        m_attachments->setMaxFileMbSource([settings] { return settings->maxFileSize(); });
+    }
+    m_attachments->setSuspended(true);
+    TOvGridView *grid = m_attachments->createContent();
     if (TOvDockPanel *panel = m_services.main->dockPanel(QString::fromLatin1(TFrmMain::PanelAttachments))) {
-        panel->setContent(list);
+        panel->setContent(grid);
         m_attachments->setDockPanel(panel);
         m_attachments->setCaptionControl(panel->captionLabel());
     }
@@ -176,9 +186,16 @@ void TOvBottomPanels::loadAttachments()
     for (const auto &[name, code] : bindings)
         m_attachments->setAction(code, action(name));
     if (QMenu *menu = m_services.main->menu(QString::fromLatin1(TFrmMain::MenuAttachments))) {
-        list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QWidget::customContextMenuRequested, menu,
-                [menu, list](const QPoint &at) { menu->popup(list->viewport()->mapToGlobal(at)); });
+        // The panel's own columns menu, at the end of its popup menu.
+        if (!menu->findChild<QMenu *>(QString::fromLatin1(AttachmentColumnsMenu))) {
+            menu->addSeparator();
+            QMenu *columns =
+                menu->addMenu(QIcon::fromTheme(QStringLiteral("view-list-details")), tr("Columns"));
+            columns->setObjectName(QString::fromLatin1(AttachmentColumnsMenu));
+        }
+        m_attachmentColumns = std::make_unique<TGridColumnMenuCtrl>(grid);
+        m_attachmentColumns->addMenu(menu->findChild<QMenu *>(QString::fromLatin1(AttachmentColumnsMenu)));
+        m_attachments->gridHelper().setPopupMenu(menu);
     }
     // Files dropped anywhere on the main window go to the focused task.
     TOvAttachmentsViewCtrl *ctrl = m_attachments.get();

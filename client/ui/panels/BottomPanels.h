@@ -11,6 +11,7 @@ class QAction;
 class QComboBox;
 class QToolBar;
 class TCommentsViewCtrl;
+class TGridColumnMenuCtrl;
 class TNoteViewCtrl;
 class TOvAttachmentsViewCtrl;
 class TOvNotifyEventsCtrl;
@@ -22,6 +23,7 @@ class TOvBottomPanels : public QObject
     Q_OBJECT
 
 public:
+    static constexpr const char *AttachmentColumnsMenu = "mnuAttachmentsColumns";
     using TServices = TOvTaskViewsLoader::TServices;
 
     explicit TOvBottomPanels(QObject *parent = nullptr);
@@ -51,5 +53,6 @@ private:
     std::unique_ptr<TNoteViewCtrl> m_notes;
     std::unique_ptr<TCommentsViewCtrl> m_comments;
     std::unique_ptr<TOvAttachmentsViewCtrl> m_attachments;
+    std::unique_ptr<TGridColumnMenuCtrl> m_attachmentColumns;
     std::unique_ptr<TOvNotifyEventsCtrl> m_notifications;
 };

@@ -9,6 +9,7 @@
 #include "ui/panels/RichEditController.h"
 #include "widgets/richedit/OvRichEdit.h"
 
+#include <QEvent>
 #include <QLocale>
 #include <QSettings>
 #include <QSplitter>
@@ -50,6 +51,8 @@ QWidget *TCommentsViewCtrl::createContent(QWidget *host)
     m_splitter->addWidget(m_edit);
     m_splitter->addWidget(m_list);
     m_splitter->setStretchFactor(1, 1);
+    m_splitter->installEventFilter(this);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_userSized = true; });
     // Two lines each are enough in a short bottom dock; the panel must not make the window
     // taller than a small screen.
     const int twoLines = 2 * m_list->fontMetrics().lineSpacing() + 2 * m_list->frameWidth() + 4;
@@ -72,9 +75,10 @@ void TCommentsViewCtrl::setVerticalLayout(bool vertical)
         m_splitter->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
         // The box takes at most half of the panel.
         const int whole = vertical ? m_splitter->height() : m_splitter->width();
-        if (whole <= 0) {
-            // Not laid out yet: the proportions are kept when it is.
-            m_splitter->setSizes({1, 3});
+        if (!m_splitter->isVisible() || whole <= 0) {
+            // Not laid out yet: a third of the panel once it is.
+            if (m_pendingBox == NoPendingSize)
+                m_pendingBox = PendingThird;
         } else {
             const int box = std::min(boxSize() > 0 ? boxSize() : whole / 3, whole / 2);
             m_splitter->setSizes({box, std::max(0, whole - box)});
@@ -92,15 +96,52 @@ void TCommentsViewCtrl::setBoxSize(int size)
 {
     if (!m_splitter)
         return;
+    if (!m_splitter->isVisible() || (m_vertical ? m_splitter->height() : m_splitter->width()) <= 0) {
+        // Sizes given to a splitter that is not laid out are taken as proportions.
+        m_pendingBox = size;
+        m_userSized = true;
+        return;
+    }
+    m_pendingBox = NoPendingSize;
+    m_userSized = true;
+    applyBoxSize(size);
+}
+
+void TCommentsViewCtrl::applyBoxSize(int size)
+{
     const int whole = m_vertical ? m_splitter->height() : m_splitter->width();
+    if (size == PendingThird)
+        size = whole / 3;
     m_splitter->setSizes({size, std::max(1, whole - size)});
+}
+
+bool TCommentsViewCtrl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_splitter && (event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+        m_splitter->isVisible()) {
+        const int whole = m_vertical ? m_splitter->height() : m_splitter->width();
+        if (whole > 0 && m_pendingBox != NoPendingSize) {
+            const int size = m_pendingBox;
+            m_pendingBox = NoPendingSize;
+            applyBoxSize(size);
+        } else if (whole > 0 && m_userSized) {
+            // A panel made smaller keeps the list in sight: the box never takes more than half.
+            if (boxSize() > whole / 2)
+                applyBoxSize(whole / 2);
+        } else if (whole > 0) {
+            // Until the user moves the divider the box keeps its third as the dock changes.
+            applyBoxSize(PendingThird);
+        }
+    }
+    return TBaseSimpleViewCtrl::eventFilter(watched, event);
 }
 
 void TCommentsViewCtrl::saveLayout(QSettings &file)
 {
     file.beginGroup(sectionName());
     file.setValue(QStringLiteral("layout"), m_vertical);
-    const int size = boxSize();
+    // A size not applied yet (the panel was never shown) is the one to keep.
+    const int size = m_pendingBox >= 0 ? m_pendingBox : boxSize();
     file.setValue(QStringLiteral("opened"), size > 0);
     if (size > 0) {
         file.setValue(QStringLiteral("size"), size);

@@ -55,7 +55,14 @@ public:
     void beforeTaskChanged() override;
     void afterTaskChanged() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // A box size asked for before the splitter had its size: applied at its first resize.
+    static constexpr int NoPendingSize = -1;
+    static constexpr int PendingThird = -2;
+    void applyBoxSize(int size);
     void setModified(bool on);
     void askToSave();
     int boxSize() const;
@@ -71,5 +78,7 @@ private:
     bool m_clearing = false;
     bool m_vertical = true;
     int m_count = 0;
+    int m_pendingBox = NoPendingSize;
+    bool m_userSized = false; // the divider was moved or a stored size restored
     qint64 m_loadedTask = -1;
 };

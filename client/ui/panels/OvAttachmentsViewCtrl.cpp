@@ -8,21 +8,22 @@
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
 #include "ui/attachments/FrmEditAttachment.h"
+#include "ui/framework/GridViewCtrlHelper.h"
+#include "ui/framework/OvQueryDataSet.h"
+#include "widgets/grid/OvGridColumn.h"
+#include "widgets/grid/OvGridView.h"
 
-#include <QDragEnterEvent>
+#include <QCryptographicHash>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QHeaderView>
+#include <QHash>
 #include <QIcon>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QUrl>
 
 namespace {
-constexpr int IdRole = Qt::UserRole;
-constexpr int KindRole = Qt::UserRole + 1;
-
 QStringList localFiles(const QMimeData *data)
 {
     QStringList files;
@@ -34,49 +35,135 @@ QStringList localFiles(const QMimeData *data)
     }
     return files;
 }
+
+// The stored icons, decoded once each: the grid asks for them at every paint.
+QIcon storedIcon(const QVariant &value)
+{
+    static QHash<QByteArray, QIcon> cache;
+    const QByteArray bytes = value.toByteArray();
+    // Stored files come with the icon of their type; links have none.
+    if (bytes.isEmpty())
+        return QIcon::fromTheme(QStringLiteral("text-html"));
+    const QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    QPixmap pixmap;
+    pixmap.loadFromData(bytes);
+    const QIcon icon = pixmap.isNull() ? QIcon::fromTheme(QStringLiteral("text-x-generic")) : QIcon(pixmap);
+    if (cache.size() > 500)
+        cache.clear();
+    cache.insert(key, icon);
+    return icon;
+}
 } // namespace
 
 TOvAttachmentsViewCtrl::TOvAttachmentsViewCtrl(Tdm_db &db, QObject *parent)
-    : TBaseSimpleViewCtrl(parent), m_dm(db), m_store(db)
+    : TOvBaseTGViewCtrl(parent), m_dm(db), m_store(db)
 {
     setObjectName(QStringLiteral("AttachmentsViewCtrl"));
+    setActivePageIndex(-1);
     setTaskDepended(true);
     m_store.setIconProvider([](const QString &path) { return TOvFileIcon::iconBytes(path); });
     m_store.setMaxAttachmentMb(m_maxFileMb);
+    TSQLQueryData &q = queryData();
+    q.setTable(QStringLiteral("attachments"));
+    q.setView(QStringLiteral("mv_attachments"));
+    q.clearFields();
+    for (const char *field : {"ID", "NAME", "KIND", "ID_TASK", "ICON", "NOTE"})
+        q.setField(QString::fromLatin1(field), QStringLiteral("1"));
+    q.setOrderBy(QStringLiteral("id"));
+    updateQuery();
+    m_qAttachments = std::make_unique<TOvQueryDataSet>(db.tr_r());
+    m_qAttachments->setObjectName(QStringLiteral("qAttachments"));
+    setDataSet(m_qAttachments.get());
     for (int code :
          {OvEventCode::AttachmentCreated, OvEventCode::AttachmentChanged, OvEventCode::AttachmentDeleted,
           OvEventCode::TaskCreated, OvEventCode::TaskChanged, OvEventCode::TaskFocusSettled})
         subscribe(code);
-    auto guarded = [this](void (TOvAttachmentsViewCtrl::*run)()) {
-        return [this, run] {
-            try {
-                (this->*run)();
-            } catch (const std::exception &error) {
-                reportError(error);
-            }
-        };
-    };
     registerCommand(
-        CommandNew, [this](TOvCommandState &state) { state.enabled = canEdit(); },
-        guarded(&TOvAttachmentsViewCtrl::newAttachment));
-    registerCommand(
-        CommandEdit, [this](TOvCommandState &state) { state.enabled = canEdit() && focusedId() > 0; },
-        guarded(&TOvAttachmentsViewCtrl::editAttachment));
-    registerCommand(
-        CommandDelete, [this](TOvCommandState &state) { state.enabled = canEdit() && focusedId() > 0; },
-        guarded(&TOvAttachmentsViewCtrl::deleteAttachments));
-    registerCommand(
-        CommandOpen, [this](TOvCommandState &state) { state.enabled = focusedId() > 0; },
-        guarded(&TOvAttachmentsViewCtrl::openAttachment));
+        CommandOpen, [this](TOvCommandState &state) { state.enabled = isActive() && focusedId() > 0; },
+        [this] { guarded([this] { openAttachment(); }); });
     registerCommand(
         CommandSave,
         [this](TOvCommandState &state) {
-            state.enabled = focusedId() > 0 && focusedKind() == TOvAttachmentStore::AttachmentFile;
+            state.enabled =
+                isActive() && focusedId() > 0 && focusedKind() == TOvAttachmentStore::AttachmentFile;
         },
-        guarded(&TOvAttachmentsViewCtrl::saveAttachment));
+        [this] { guarded([this] { saveAttachment(); }); });
 }
 
-TOvAttachmentsViewCtrl::~TOvAttachmentsViewCtrl() = default;
+TOvAttachmentsViewCtrl::~TOvAttachmentsViewCtrl()
+{
+    // The grid goes with its panel; it must not read a dataset that is gone.
+    if (m_grid)
+        m_grid->setSource(nullptr);
+}
+
+template <typename Run> void TOvAttachmentsViewCtrl::guarded(Run run)
+{
+    try {
+        run();
+    } catch (const std::exception &error) {
+        reportError(error);
+    }
+}
+
+QList<TOvGridColumn> TOvAttachmentsViewCtrl::gridColumns()
+{
+    TOvGridColumn icon;
+    icon.name = QStringLiteral("GVColumn_ICON");
+    icon.fieldName = QStringLiteral("ICON");
+    icon.kind = TOvCellKind::Picture;
+    icon.width = 28;
+    icon.alignment = Qt::AlignCenter;
+    icon.allowSorting = false;
+    icon.allowGrouping = false;
+    icon.allowFiltering = false;
+    icon.hiddenFromCustomization = true;
+    icon.picture = [](const QVariant &value) { return storedIcon(value); };
+
+    TOvGridColumn kind;
+    kind.name = QStringLiteral("GVColumn_KIND");
+    kind.fieldName = QStringLiteral("KIND");
+    kind.caption = QStringLiteral("Type");
+    kind.kind = TOvCellKind::ImageCombo;
+    kind.width = 80;
+    kind.valueList = {{TOvAttachmentStore::AttachmentLink, QStringLiteral("Link"), QIcon()},
+                      {TOvAttachmentStore::AttachmentFile, QStringLiteral("File"), QIcon()}};
+
+    TOvGridColumn name;
+    name.name = QStringLiteral("GVColumn_NAME");
+    name.fieldName = QStringLiteral("NAME");
+    name.caption = QStringLiteral("Name");
+    name.width = 280;
+    name.allowGrouping = false;
+
+    TOvGridColumn note;
+    note.name = QStringLiteral("GVColumn_NOTE");
+    note.fieldName = QStringLiteral("NOTE");
+    note.caption = QStringLiteral("Description");
+    note.width = 360;
+    note.allowGrouping = false;
+    // A description of several lines shows on its one line.
+    note.displayText = [](const QVariant &value) { return value.toString().simplified(); };
+    return {icon, kind, name, note};
+}
+
+TOvGridView *TOvAttachmentsViewCtrl::createContent(QWidget *host)
+{
+    auto *grid = new TOvGridView(host);
+    grid->setObjectName(QStringLiteral("gvAttachments"));
+    grid->setColumns(gridColumns());
+    grid->setMultiSelect(true);
+    grid->setColumnAutoWidth(true);
+    // Dragging inside the panel is refused; files from outside are taken.
+    grid->setDragEnabled(false);
+    grid->setDropEnabled(true);
+    m_grid = grid;
+    attachGrid(grid);
+    return grid;
+}
 
 void TOvAttachmentsViewCtrl::setMaxFileMb(int megabytes)
 {
@@ -84,133 +171,53 @@ void TOvAttachmentsViewCtrl::setMaxFileMb(int megabytes)
     m_store.setMaxAttachmentMb(megabytes);
 }
 
-QTreeWidget *TOvAttachmentsViewCtrl::createContent(QWidget *host)
+int TOvAttachmentsViewCtrl::maxFileMb() const
 {
-    m_list = new QTreeWidget(host);
-    m_list->setObjectName(QStringLiteral("tvAttachments"));
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setHeaderLabels({QString(), tr("Type"), tr("Name"), tr("Description")});
-    m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    m_list->header()->setStretchLastSection(true);
-    m_list->setColumnWidth(1, 90);
-    m_list->setColumnWidth(2, 260);
-    // Dragging inside the panel is refused; files from outside are taken.
-    m_list->setDragEnabled(false);
-    m_list->setDragDropMode(QAbstractItemView::DropOnly);
-    m_list->viewport()->setAcceptDrops(true);
-    m_list->viewport()->installEventFilter(this);
-    m_list->installEventFilter(this);
-    connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { scheduleActionUpdate(); });
-    connect(m_list, &QTreeWidget::itemActivated, this, [this] { runAction(CommandOpen); });
-    return m_list;
-}
-
-bool TOvAttachmentsViewCtrl::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_list && watched == m_list->viewport()) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *drag = static_cast<QDragMoveEvent *>(event);
-            if (drag->source() == nullptr && !localFiles(drag->mimeData()).isEmpty())
-                drag->acceptProposedAction();
-            else
-                drag->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(event);
-            const QStringList files = drop->source() ? QStringList() : localFiles(drop->mimeData());
-            if (files.isEmpty()) {
-                drop->ignore();
-                return true;
-            }
-            drop->acceptProposedAction();
-            try {
-                dropFiles(files);
-            } catch (const std::exception &error) {
-                reportError(error);
-            }
-            return true;
-        }
-        case QEvent::MouseButtonDblClick: {
-            // On empty space a double click adds an attachment; on a row it opens it (itemActivated).
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (!m_list->itemAt(mouse->position().toPoint())) {
-                runAction(CommandNew);
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return TBaseSimpleViewCtrl::eventFilter(watched, event);
-}
-
-qint64 TOvAttachmentsViewCtrl::focusedId() const
-{
-    const QTreeWidgetItem *item = m_list ? m_list->currentItem() : nullptr;
-    return item ? item->data(0, IdRole).toLongLong() : -1;
+    const int source = m_maxFileMbSource ? m_maxFileMbSource() : 0;
+    return source > 0 ? source : m_maxFileMb;
 }
 
 int TOvAttachmentsViewCtrl::focusedKind() const
 {
-    const QTreeWidgetItem *item = m_list ? m_list->currentItem() : nullptr;
-    return item ? item->data(0, KindRole).toInt() : 0;
+    if (focusedId() <= 0 || !grid())
+        return 0;
+    return grid()->focusedValue(QStringLiteral("KIND")).toInt();
+}
+
+void TOvAttachmentsViewCtrl::updateQuery()
+{
+    TSQLQueryData &q = queryData();
+    const qint64 task = taskID();
+    q.hardWhereItems().setValue(QStringLiteral("task_id"), QStringLiteral("id_task = %1").arg(task));
+    q.hardWhereItems().setValue(QStringLiteral("root_id"),
+                                QStringLiteral("%1<>%2").arg(task).arg(rootTaskId()));
+}
+
+void TOvAttachmentsViewCtrl::buildWhere()
+{
+    updateQuery();
+    TOvBaseTGViewCtrl::buildWhere();
+}
+
+bool TOvAttachmentsViewCtrl::isActive() const
+{
+    return TOvBaseTGViewCtrl::isActive() && taskID() >= 0;
+}
+
+int TOvAttachmentsViewCtrl::deletedEventCode() const
+{
+    return OvEventCode::AttachmentDeleted;
 }
 
 bool TOvAttachmentsViewCtrl::wantsEvent(const TOvEvent &event) const
 {
-    if (!TBaseSimpleViewCtrl::wantsEvent(event))
+    if (!TOvBaseTGViewCtrl::wantsEvent(event))
         return false;
     if (event.code == OvEventCode::TaskChanged)
         return event.value == taskID() || event.value <= 0;
     if (event.code == OvEventCode::TaskFocusSettled)
         return event.value != taskID();
     return true;
-}
-
-void TOvAttachmentsViewCtrl::loadAttachments()
-{
-    if (!m_list)
-        return;
-    const qint64 keep = focusedId();
-    m_list->clear();
-    if (taskID() >= 0 && isConnected()) {
-        TFbQuery query(queryRead()->transaction());
-        query.execute(
-            QStringLiteral("select id, name, kind, icon, note from mv_attachments where id_task=:id_task "
-                           "order by id"),
-            {{QStringLiteral("id_task"), taskID()}});
-        while (query.next()) {
-            auto *item = new QTreeWidgetItem(m_list);
-            const qint64 id = query.value(0).toLongLong();
-            const int kind = query.value(2).toInt();
-            item->setData(0, IdRole, id);
-            item->setData(0, KindRole, kind);
-            QPixmap icon;
-            if (!query.isNull(3))
-                icon.loadFromData(query.value(3).toByteArray());
-            item->setIcon(0, icon.isNull() ? QIcon::fromTheme(kind == TOvAttachmentStore::AttachmentFile
-                                                                  ? QStringLiteral("text-x-generic")
-                                                                  : QStringLiteral("text-html"))
-                                           : QIcon(icon));
-            item->setText(1, kind == TOvAttachmentStore::AttachmentFile ? tr("File") : tr("Link"));
-            item->setText(2, query.value(1).toString());
-            item->setText(3, query.value(4).toString().simplified());
-            item->setToolTip(2, query.value(1).toString());
-            item->setToolTip(3, query.value(4).toString());
-            if (id == keep)
-                m_list->setCurrentItem(item);
-        }
-    }
-    if (!m_list->currentItem() && m_list->topLevelItemCount() > 0)
-        m_list->setCurrentItem(m_list->topLevelItem(0));
-    scheduleActionUpdate();
 }
 
 void TOvAttachmentsViewCtrl::logAndCommit(TFbTransaction &transaction, bool own)
@@ -223,115 +230,156 @@ void TOvAttachmentsViewCtrl::logAndCommit(TFbTransaction &transaction, bool own)
     }
     if (!sqlBatch().isEmpty())
         executeSQLBatch();
+    sqlBatch().clear();
     if (own)
         transaction.commit();
 }
 
-void TOvAttachmentsViewCtrl::newAttachment()
+void TOvAttachmentsViewCtrl::actionNewUpdate(TOvCommandState &state)
+{
+    state.enabled = isActive() && canEdit();
+}
+
+void TOvAttachmentsViewCtrl::actionNewExecute()
+{
+    guarded([this] {
+        if (!canEdit())
+            return;
+        TAttachmentDataObject values;
+        const int limit = maxFileMb();
+        m_store.setMaxAttachmentMb(limit);
+        if (!TFrmEditAttachment::editAttachment(dialogs(), values, true, false, limit, m_grid))
+            return;
+        TFbTransaction &transaction = queryWrite()->transaction();
+        const bool own = !transaction.isActive();
+        if (own)
+            transaction.start();
+        qint64 id = 0;
+        try {
+            id = m_dm.nextId();
+            const int kind = values.type == TAttachmentDataObject::TypeFile
+                                 ? TOvAttachmentStore::AttachmentFile
+                                 : TOvAttachmentStore::AttachmentLink;
+            if (!m_store.storeAttachment(id, taskID(), transaction, values.description, values.url, kind)) {
+                if (own)
+                    transaction.forceRollback();
+                return;
+            }
+            logAndCommit(transaction, own);
+        } catch (...) {
+            sqlBatch().clear();
+            if (own)
+                transaction.forceRollback();
+            throw;
+        }
+        setFocusAfterRefresh(id);
+        if (eventManager())
+            eventManager()->post(OvEventCode::AttachmentCreated, id);
+    });
+}
+
+void TOvAttachmentsViewCtrl::actionEditUpdate(TOvCommandState &state)
+{
+    state.enabled = isActive() && canEdit() && focusedId() > 0;
+}
+
+void TOvAttachmentsViewCtrl::actionEditExecute()
+{
+    guarded([this] {
+        const qint64 id = focusedId();
+        if (!canEdit() || id <= 0)
+            return;
+        const bool isFile = focusedKind() == TOvAttachmentStore::AttachmentFile;
+        TAttachmentDataObject values;
+        values.type = isFile ? TAttachmentDataObject::TypeFile : TAttachmentDataObject::TypeLink;
+        values.url = focusedValue(QStringLiteral("NAME")).toString();
+        values.description = focusedValue(QStringLiteral("NOTE")).toString();
+        if (!TFrmEditAttachment::editAttachment(dialogs(), values, false, isFile, maxFileMb(), m_grid))
+            return;
+        TFbTransaction &transaction = queryWrite()->transaction();
+        const bool own = !transaction.isActive();
+        if (own)
+            transaction.start();
+        try {
+            TFbQuery update(transaction);
+            if (isFile)
+                update.execute(QStringLiteral("update attachments set note=:note where id=:id"),
+                               {{QStringLiteral("note"), values.description}, {QStringLiteral("id"), id}});
+            else
+                update.execute(QStringLiteral("update attachments set name=:name, note=:note where id=:id"),
+                               {{QStringLiteral("name"), values.url},
+                                {QStringLiteral("note"), values.description},
+                                {QStringLiteral("id"), id}});
+            update.close();
+            logAndCommit(transaction, own);
+        } catch (...) {
+            sqlBatch().clear();
+            if (own)
+                transaction.forceRollback();
+            throw;
+        }
+        if (eventManager())
+            eventManager()->post(OvEventCode::AttachmentChanged, id);
+    });
+}
+
+void TOvAttachmentsViewCtrl::actionDeleteUpdate(TOvCommandState &state)
+{
+    state.enabled = isActive() && canEdit() && focusedId() > 0;
+}
+
+void TOvAttachmentsViewCtrl::actionDeleteExecute()
 {
     if (!canEdit())
         return;
-    TAttachmentDataObject values;
-    if (!TFrmEditAttachment::editAttachment(dialogs(), values, true, false, m_maxFileMb, m_list))
-        return;
-    TFbTransaction &transaction = queryWrite()->transaction();
-    const bool own = !transaction.isActive();
-    if (own)
-        transaction.start();
-    qint64 id = 0;
-    try {
-        id = m_dm.nextId();
-        const int kind = values.type == TAttachmentDataObject::TypeFile ? TOvAttachmentStore::AttachmentFile
-                                                                        : TOvAttachmentStore::AttachmentLink;
-        if (!m_store.storeAttachment(id, taskID(), transaction, values.description, values.url, kind)) {
-            if (own)
-                transaction.forceRollback();
-            return;
-        }
-        logAndCommit(transaction, own);
-    } catch (...) {
-        if (own)
-            transaction.forceRollback();
-        throw;
-    }
-    if (eventManager())
-        eventManager()->post(OvEventCode::AttachmentCreated, id);
+    guarded([this] { TOvBaseTGViewCtrl::actionDeleteExecute(); });
 }
 
-void TOvAttachmentsViewCtrl::editAttachment()
+void TOvAttachmentsViewCtrl::buildDeleteSQL(const QList<qint64> &ids)
 {
-    const qint64 id = focusedId();
-    if (!canEdit() || id <= 0)
-        return;
-    const QTreeWidgetItem *item = m_list->currentItem();
-    const bool isFile = focusedKind() == TOvAttachmentStore::AttachmentFile;
-    TAttachmentDataObject values;
-    values.type = isFile ? TAttachmentDataObject::TypeFile : TAttachmentDataObject::TypeLink;
-    values.url = item->text(2);
-    values.description = item->toolTip(3);
-    if (!TFrmEditAttachment::editAttachment(dialogs(), values, false, isFile, m_maxFileMb, m_list))
-        return;
-    TFbTransaction &transaction = queryWrite()->transaction();
-    const bool own = !transaction.isActive();
-    if (own)
-        transaction.start();
-    try {
-        TFbQuery update(transaction);
-        if (isFile)
-            update.execute(QStringLiteral("update attachments set note=:note where id=:id"),
-                           {{QStringLiteral("note"), values.description}, {QStringLiteral("id"), id}});
-        else
-            update.execute(QStringLiteral("update attachments set name=:name, note=:note where id=:id"),
-                           {{QStringLiteral("name"), values.url},
-                            {QStringLiteral("note"), values.description},
-                            {QStringLiteral("id"), id}});
-        logAndCommit(transaction, own);
-    } catch (...) {
-        if (own)
-            transaction.forceRollback();
-        throw;
+    // The rows and their history line go in one batch.
+    TOvBaseTGViewCtrl::buildDeleteSQL(ids);
+    if (m_changeLog) {
+        m_changeLog->clearChanges();
+        m_changeLog->attachmentChanged();
+        m_changeLog->writeChangeLog(taskID(), sqlBatch(), -1);
     }
-    if (eventManager())
-        eventManager()->post(OvEventCode::AttachmentChanged, id);
 }
 
-void TOvAttachmentsViewCtrl::deleteAttachments()
+void TOvAttachmentsViewCtrl::doubleClick()
 {
-    if (!canEdit() || !m_list)
+    TBaseViewCtrlHelper *helper = dataController();
+    if (!helper)
         return;
-    QList<qint64> ids;
-    for (const QTreeWidgetItem *item : m_list->selectedItems())
-        ids.append(item->data(0, IdRole).toLongLong());
-    if (ids.isEmpty() && focusedId() > 0)
-        ids.append(focusedId());
-    if (ids.isEmpty() || !dialogs().confirm(QString::fromLatin1(DeleteQuestion)))
+    if (helper->isOverRecord())
+        runAction(CommandOpen);
+    else if (helper->isOverEmptyArea())
+        runAction(CommandNew);
+}
+
+void TOvAttachmentsViewCtrl::dragOver(QDragMoveEvent *event, const TOvHitInfo &hit)
+{
+    Q_UNUSED(hit);
+    if (!event)
         return;
-    TFbTransaction &transaction = queryWrite()->transaction();
-    const bool own = !transaction.isActive();
-    if (own)
-        transaction.start();
-    try {
-        sqlBatch().clear();
-        for (qint64 id : ids)
-            sqlBatch().append(QStringLiteral("delete from attachments where ID=") + QString::number(id));
-        if (m_changeLog) {
-            m_changeLog->clearChanges();
-            m_changeLog->attachmentChanged();
-            m_changeLog->writeChangeLog(taskID(), sqlBatch(), -1);
-        }
-        executeSQLBatch();
-        if (own)
-            transaction.commit();
-    } catch (...) {
-        if (own)
-            transaction.forceRollback();
-        throw;
+    if (event->source() == nullptr && !localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TOvAttachmentsViewCtrl::dragDrop(QDropEvent *event, const TOvHitInfo &hit)
+{
+    Q_UNUSED(hit);
+    if (!event)
+        return;
+    const QStringList files = event->source() ? QStringList() : localFiles(event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
     }
-    if (TOvEventManager *events = eventManager()) {
-        TOvEventBatch batch(*events);
-        for (qint64 id : ids)
-            events->post(OvEventCode::AttachmentDeleted, id);
-    }
+    event->acceptProposedAction();
+    guarded([this, &files] { dropFiles(files); });
 }
 
 void TOvAttachmentsViewCtrl::openAttachment()
@@ -356,6 +404,8 @@ void TOvAttachmentsViewCtrl::dropFiles(const QStringList &paths)
         dialogs().information(QString::fromLatin1(NoRightsText));
         return;
     }
+    const int limit = maxFileMb();
+    m_store.setMaxAttachmentMb(limit);
     TFbTransaction &transaction = m_dm.tr_w();
     const bool own = !transaction.isActive();
     if (own)
@@ -368,8 +418,8 @@ void TOvAttachmentsViewCtrl::dropFiles(const QStringList &paths)
                 dialogs().error(QString::fromLatin1(FolderText).arg(file.fileName()));
                 continue;
             }
-            if (file.size() > qint64(m_maxFileMb) * Tdm_db::MegaByte) {
-                dialogs().error(QString::fromLatin1(TooLargeText).arg(file.fileName()).arg(m_maxFileMb));
+            if (file.size() > qint64(limit) * Tdm_db::MegaByte) {
+                dialogs().error(QString::fromLatin1(TooLargeText).arg(file.fileName()).arg(limit));
                 continue;
             }
             const qint64 id = m_dm.nextId();
@@ -384,6 +434,7 @@ void TOvAttachmentsViewCtrl::dropFiles(const QStringList &paths)
         }
         logAndCommit(transaction, own);
     } catch (...) {
+        sqlBatch().clear();
         if (own)
             transaction.forceRollback();
         throw;

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "domain/attachments/OvAttachmentStore.h"
-#include "ui/framework/BaseSimpleViewCtrl.h"
+#include "ui/framework/BaseTGViewCtrl.h"
 
 #include <QPointer>
-#include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 class TNotifyLogCtrl;
+class TOvGridView;
+class TOvQueryDataSet;
 class Tdm_db;
 
-// The "Attachments" panel: the links and stored files of the focused task, with new, edit,
-// delete, open and save, and files dropped from the desktop attached at once.
-class TOvAttachmentsViewCtrl : public TBaseSimpleViewCtrl
+// The "Attachments" panel: the links and stored files of the focused task in a grid, with new,
+// edit, delete, open and save, and files dropped from the desktop attached at once.
+class TOvAttachmentsViewCtrl : public TOvBaseTGViewCtrl
 {
     Q_OBJECT
 
@@ -32,39 +34,56 @@ public:
     explicit TOvAttachmentsViewCtrl(Tdm_db &db, QObject *parent = nullptr);
     ~TOvAttachmentsViewCtrl() override;
 
-    QTreeWidget *createContent(QWidget *host = nullptr);
-    QTreeWidget *list() const { return m_list; }
+    static QList<TOvGridColumn> gridColumns();
+    // The grid on the panel's dataset `qAttachments`, attached to this controller.
+    TOvGridView *createContent(QWidget *host = nullptr);
+    TOvQueryDataSet *qAttachments() const { return m_qAttachments.get(); }
     TOvAttachmentStore &store() { return m_store; }
     void setChangeLog(TNotifyLogCtrl *log) { m_changeLog = log; }
     void setMaxFileMb(int megabytes);
+    // Asked for the limit at every use, so that a changed option applies at once.
+    void setMaxFileMbSource(std::function<int()> source) { m_maxFileMbSource = std::move(source); }
+    int maxFileMb() const;
 
     // Id and kind of the focused attachment; -1 and 0 without one.
-    qint64 focusedId() const;
+    qint64 focusedId() const { return focusedID(); }
     int focusedKind() const;
 
-    void newAttachment();
-    void editAttachment();
-    void deleteAttachments();
     void openAttachment();
     void saveAttachment();
     // Attaches the files in order; folders and files over the limit are reported and skipped.
     void dropFiles(const QStringList &paths);
-    void loadAttachments();
 
     bool wantsEvent(const TOvEvent &event) const override;
-    void afterTaskChanged() override { loadAttachments(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool isActive() const override;
+    int deletedEventCode() const override;
+    void buildWhere() override;
+    void buildDeleteSQL(const QList<qint64> &ids) override;
+    QString deleteConfirmationText() const override { return QString::fromLatin1(DeleteQuestion); }
+    void actionNewExecute() override;
+    void actionNewUpdate(TOvCommandState &state) override;
+    void actionEditExecute() override;
+    void actionEditUpdate(TOvCommandState &state) override;
+    void actionDeleteExecute() override;
+    void actionDeleteUpdate(TOvCommandState &state) override;
+    // Open over an attachment, New over empty space.
+    void doubleClick() override;
+    // Files from outside are taken; rows dragged inside the panel are refused.
+    void dragOver(QDragMoveEvent *event, const TOvHitInfo &hit) override;
+    void dragDrop(QDropEvent *event, const TOvHitInfo &hit) override;
 
 private:
     bool canEdit() const { return taskID() >= 0 && editable(); }
+    void updateQuery();
     // Runs the change log of an attachment change in the write transaction, then commits.
     void logAndCommit(TFbTransaction &transaction, bool own);
+    template <typename Run> void guarded(Run run);
 
     Tdm_db &m_dm;
     TOvAttachmentStore m_store;
+    std::unique_ptr<TOvQueryDataSet> m_qAttachments;
     TNotifyLogCtrl *m_changeLog = nullptr;
-    QPointer<QTreeWidget> m_list;
+    QPointer<TOvGridView> m_grid;
     int m_maxFileMb = 20;
+    std::function<int()> m_maxFileMbSource;
 };

@@ -39,6 +39,8 @@ TFrmReminder::TFrmReminder(QWidget *parent) : QWidget(parent, Qt::Window | Qt::W
     m_grid = new TOvGridView;
     m_grid->setObjectName(QStringLiteral("ReminderGrid"));
     m_grid->setMultiSelect(true);
+    // The columns share the window's width: no empty strip beside the last one.
+    m_grid->setColumnAutoWidth(true);
     layout->addWidget(m_grid, 1);
 
     m_dismiss = new QAction(QStringLiteral("Dismiss"), this);
