@@ -1,6 +1,7 @@
 #include "domain/settings/ApplicationPropertiesManager.h"
 #include "shared/OvClock.h"
 #include "tests/ui/EditorTestSupport.h"
+#include "tests/ui/TaskTestSupport.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/reminders/FrmReminder.h"
 #include "ui/reminders/OvSnoozeDuration.h"
@@ -118,6 +119,23 @@ TEST_F(ReminderUiTest, AReminderAppearsOnceItIsDueAndOnlyTheUsersActiveOnes)
 
     tickAt(Morning.addSecs(25 * 60));
     EXPECT_EQ(shown(), (QList<qint64>{9001, 9002}));
+}
+
+TEST_F(ReminderUiTest, OnlyTheShownWindowAnnouncesItsFocusedTask)
+{
+    TTaskEventLog log(db.bus);
+    tickAt(Morning); // nothing due: the window stays hidden
+    ASSERT_FALSE(ctrl.window()->isVisible());
+    ctrl.announceFocus();
+    EXPECT_EQ(log.count(OvEventCode::TaskFocusSettled), 0) << log.all().join(u' ').toStdString();
+
+    tickAt(Morning.addSecs(25 * 60));
+    ASSERT_TRUE(ctrl.window()->isVisible());
+    focus(9002);
+    log.deliveries.clear();
+    ctrl.announceFocus();
+    EXPECT_EQ(log.all(), QStringList({TTaskEventLog::event(OvEventCode::TaskFocusSettled, 9002),
+                                      TTaskEventLog::event(OvEventCode::RecordFocusSettled, 9002)}));
 }
 
 TEST_F(ReminderUiTest, NothingIsReadWhileStoppedOrHeldBack)

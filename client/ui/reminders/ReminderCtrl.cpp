@@ -299,7 +299,9 @@ void TReminderCtrl::focusedChanged()
 void TReminderCtrl::announceFocus()
 {
     TOvEventManager *bus = eventManager();
-    if (!bus)
+    // Like a task view that is not shown, a hidden window leads nobody: a refresh behind it must
+    // not pull the task panels (and what is dropped on them) away to a reminder's task.
+    if (!bus || !m_window || !m_window->isVisible())
         return;
     const qint64 task = focusedID();
     TOvEventBatch batch(*bus);

@@ -97,11 +97,14 @@ public:
     void suspend() override;
     void resume() override;
 
+    // What the focus timer runs once the focus has settled: the focused task goes on the bus
+    // while the window is shown.
+    void announceFocus();
+
 private:
     void afterRefresh();
     void scheduleWakeUp();
     void updateSelectionDisplay();
-    void announceFocus();
     QList<qint64> selectedTasks();
     void runAndRefresh();
 
