@@ -28,8 +28,7 @@ protected:
     {
         ASSERT_TRUE(TOvTestServer::available()) << "scripts/test.sh starts the server these tests need";
         ASSERT_TRUE(dir.isValid());
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+        TOvTestServer::shareFolder(dir.path());
         file = dir.filePath(QStringLiteral("shared.gdb"));
         connection = TOvTestServer::connection(file);
         OvUpgradeFixture::createVersion1(connection, TOvTestServer::user(), TOvTestServer::password());

@@ -24,11 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(TOvTestServer::available()) << "scripts/test.sh starts the server these tests need";
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
-        const QString file = TOvTestDatabase::copyTemplate(dir.path(), QStringLiteral("shared.gdb"));
-        QFile::setPermissions(file,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+        const QString file = TOvTestServer::sharedTemplateCopy(dir.path());
         connection = TOvTestServer::connection(file);
         listening.attach(connection, TOvTestServer::user(), TOvTestServer::password());
         poster = std::make_unique<TPoster>(connection, TOvTestServer::user(), TOvTestServer::password());

@@ -136,3 +136,17 @@ void TOvTestDatabase::execWrite(TFbTransaction &transaction, const QString &sql,
     TFbQuery query(transaction);
     query.execute(sql, params);
 }
+
+void TOvTestServer::shareFolder(const QString &dir)
+{
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                   QFile::WriteOther | QFile::ExeOther);
+}
+
+QString TOvTestServer::sharedTemplateCopy(const QString &dir, const QString &fileName)
+{
+    shareFolder(dir);
+    const QString file = TOvTestDatabase::copyTemplate(dir, fileName);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    return file;
+}

@@ -67,4 +67,9 @@ public:
     static QString password();
     // Connection string of a file on the server.
     static QString connection(const QString &file) { return host() + QLatin1Char(':') + file; }
+    // Opens the folder to the server, which runs under an account of its own.
+    static void shareFolder(const QString &dir);
+    // A copy of the template database in a shared folder that the server may read and write.
+    static QString sharedTemplateCopy(const QString &dir,
+                                      const QString &fileName = QStringLiteral("shared.gdb"));
 };

@@ -21,8 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(TOvTestServer::available()) << "scripts/test.sh starts the server these tests need";
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+        TOvTestServer::shareFolder(dir.path());
     }
 
     TOrvanCtlRun run(QStringList args)

@@ -21,11 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(TOvTestServer::available()) << "scripts/test.sh starts the server these tests need";
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
-        const QString file = TOvTestDatabase::copyTemplate(dir.path(), QStringLiteral("shared.gdb"));
-        QFile::setPermissions(file,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+        const QString file = TOvTestServer::sharedTemplateCopy(dir.path());
         first = std::make_unique<TEditorDbFixture>(TOvTestServer::connection(file));
         second = std::make_unique<TEditorDbFixture>(TOvTestServer::connection(file));
     }
