@@ -10,7 +10,6 @@
 #include "tests/support/OvUpgradeFixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>

@@ -3,7 +3,6 @@
 #include "tests/fb/FbEventTestSupport.h"
 #include "tests/support/OvTestDatabase.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>

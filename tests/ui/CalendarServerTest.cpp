@@ -9,7 +9,6 @@
 #include "ui/framework/OvQueryDataSet.h"
 #include "widgets/scheduler/OvSchedulerView.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

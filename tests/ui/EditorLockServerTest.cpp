@@ -2,7 +2,6 @@
 #include "ui/resources/FrmEditResource.h"
 #include "ui/resources/FrmEditRoleDB.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 

@@ -1,7 +1,6 @@
 #include "tests/support/OvTestDatabase.h"
 #include "tests/ui/NotifyClientsTestSupport.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

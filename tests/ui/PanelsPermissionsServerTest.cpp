@@ -2,7 +2,6 @@
 #include "ui/panels/OvGrantViewCtrl.h"
 #include "widgets/grid/OvGridView.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
