@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QSizeGrip>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -144,8 +145,31 @@ TPopupTreeCtrl::TPopupTreeCtrl(const TServices &services, QWidget *parent)
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
         bar->addAction(action);
+        // Around the command: its dialogs (the group editor, questions, refusals) close a
+        // drop-down as any other window does; it opens again once they are done.
+        connect(action, &QAction::triggered, this, [this] { ++m_commandDepth; });
         m_ctrl->setAction(c.code, action);
+        connect(action, &QAction::triggered, this, [this] { commandDone(); });
     }
+    // Nothing else brings the commands up to date: the drop-down is in no window's idle loop.
+    connect(m_tree, &TOvTreeList::focusedKeyChanged, this, [this] { m_ctrl->commands().updateActions(); });
+}
+
+void TPopupTreeCtrl::commandDone()
+{
+    if (m_commandDepth > 0)
+        --m_commandDepth;
+    if (m_commandDepth == 0 && m_hiddenByCommand) {
+        m_hiddenByCommand = false;
+        if (!m_saved) {
+            show();
+            raise();
+            activateWindow();
+            if (m_tree)
+                m_tree->view()->setFocus(Qt::PopupFocusReason);
+        }
+    }
+    m_ctrl->commands().updateActions();
 }
 
 TPopupTreeCtrl::~TPopupTreeCtrl()
@@ -227,6 +251,7 @@ void TPopupTreeCtrl::popupAt(QWidget *anchor, qint64 currentGroupId)
     show();
     if (m_tree)
         m_tree->setFocus();
+    m_ctrl->commands().updateActions();
 }
 
 void TPopupTreeCtrl::pickFocused()
@@ -255,6 +280,10 @@ void TPopupTreeCtrl::closePopup()
 void TPopupTreeCtrl::hideEvent(QHideEvent *event)
 {
     QFrame::hideEvent(event);
+    if (m_commandDepth > 0 && !m_saved) {
+        m_hiddenByCommand = true;
+        return;
+    }
     // Closed from outside (a click elsewhere): the same as Esc.
     if (!m_saved) {
         m_saved = true;

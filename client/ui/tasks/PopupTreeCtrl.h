@@ -90,10 +90,13 @@ protected:
 private:
     void saveLayout();
     void restoreLayout(QWidget *anchor);
+    void commandDone();
 
     TServices m_services;
     std::unique_ptr<TOvQueryDataSet> m_dataSet;
     std::unique_ptr<TOvPopupGroupCtrl> m_ctrl;
     QPointer<TOvTreeList> m_tree;
     bool m_saved = true;
+    int m_commandDepth = 0;
+    bool m_hiddenByCommand = false;
 };
