@@ -4,12 +4,14 @@
 #include "fb/FbQuery.h"
 #include "ui/framework/OvCommandCodes.h"
 #include "ui/framework/OvQueryDataSet.h"
+#include "ui/framework/TreeViewCtrlHelper.h"
 #include "widgets/tree/OvTreeList.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QSettings>
 #include <QSizeGrip>
@@ -142,6 +144,9 @@ TPopupTreeCtrl::TPopupTreeCtrl(const TServices &services, QWidget *parent)
             new QAction(QIcon::fromTheme(QString::fromLatin1(c.icon)), QString::fromLatin1(c.text), this);
         action->setObjectName(QString::fromLatin1(c.name));
         action->setShortcuts(c.keys);
+        if (!c.keys.isEmpty())
+            action->setToolTip(QStringLiteral("%1 (%2)").arg(
+                action->text(), c.keys.first().toString(QKeySequence::NativeText)));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
         bar->addAction(action);
@@ -151,6 +156,10 @@ TPopupTreeCtrl::TPopupTreeCtrl(const TServices &services, QWidget *parent)
         m_ctrl->setAction(c.code, action);
         connect(action, &QAction::triggered, this, [this] { commandDone(); });
     }
+    // The same commands on the node menu.
+    auto *menu = new QMenu(this);
+    menu->addActions(actions());
+    m_ctrl->treeHelper().setPopupMenu(menu);
     // Nothing else brings the commands up to date: the drop-down is in no window's idle loop.
     connect(m_tree, &TOvTreeList::focusedKeyChanged, this, [this] { m_ctrl->commands().updateActions(); });
 }
