@@ -1818,13 +1818,13 @@ void TFrmBaseEditItem::enterAllowed(bool &allowed)
     for (QComboBox *box : {m_priority, m_leadTime, m_point, m_actual, m_estimated})
         if (box->view() && box->view()->isVisible())
             allowed = false;
-    if (customFieldEditorHasFocus())
+    if (customFieldEditorHasFocus() || m_group->isPopupOpen())
         allowed = false;
 }
 
 void TFrmBaseEditItem::escapeAllowed(bool &allowed)
 {
-    allowed = !customFieldEditorHasFocus();
+    allowed = !customFieldEditorHasFocus() && !m_group->isPopupOpen();
     for (QComboBox *box : {m_priority, m_leadTime, m_point, m_actual, m_estimated})
         if (box->view() && box->view()->isVisible())
             allowed = false;
