@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -276,6 +277,21 @@ TEST_F(GroupPicker, AGroupDeletedMeanwhileEmptiesTheField)
     // A stored group id that is gone shows an empty field as well.
     editor->setGroup(a);
     EXPECT_EQ(editor->groupId(), -1);
+}
+
+TEST_F(GroupPicker, TheDropDownStaysOnTheScreen)
+{
+    auto editor = open(TItem::ItemTask);
+    editor->show();
+    const QRect area = editor->screen()->availableGeometry();
+    // Near the bottom edge it opens above the field, never past the screen.
+    editor->move(area.left(), area.bottom() - editor->height() / 3);
+    dropDown(*editor);
+    ASSERT_TRUE(picker(*editor).isVisible());
+    const QRect popup = picker(*editor).frameGeometry();
+    EXPECT_TRUE(area.contains(popup)) << popup.y() << "+" << popup.height() << " in " << area.height();
+    EXPECT_GE(picker(*editor).width(), editor->groupField()->width()) << "as wide as the field at first";
+    picker(*editor).closePopup();
 }
 
 TEST_F(GroupPicker, KeyboardOnly)
