@@ -107,7 +107,7 @@ TEST_P(ItemEditorKinds, CreateAndEditEachKind)
     TEditorEventLog events(db.bus);
     auto editor = open(c.type);
     EXPECT_EQ(editor->windowTitle(), QString::fromLatin1(c.newCaption));
-    EXPECT_EQ(editor->groupCombo()->currentData().toLongLong(), db.dm.rootTaskId());
+    EXPECT_EQ(editor->groupId(), db.dm.rootTaskId());
     editor->nameEdit()->setText(QStringLiteral("  First item "));
     editor->executeOk();
     ASSERT_TRUE(db.dialogs.infos.isEmpty()) << db.dialogs.infos.join(QLatin1Char('\n')).toStdString();
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                             e.reminderCheck()->setChecked(true); // a later failure must not win
                         },
                         QStringLiteral("You need to fill 'Name'")},
-        TValidationCase{"NoGroup", [](TFrmBaseEditItem &e) { e.groupCombo()->setCurrentIndex(-1); },
+        TValidationCase{"NoGroup", [](TFrmBaseEditItem &e) { e.setGroup(-1); },
                         QStringLiteral("You need to fill 'Task Group'")},
         TValidationCase{"SpanBelowOneMinute", [](TFrmBaseEditItem &e) { setSpan(e, 0); },
                         TItem::InvalidPeriodText},
@@ -323,7 +323,7 @@ TEST_F(ItemEditor, RightsAreCheckedWhenSaving)
 
     // Creating in the folder is refused, and what was typed stays.
     auto editor = open(TItem::ItemTask);
-    editor->groupCombo()->setCurrentIndex(editor->groupCombo()->findData(folder));
+    editor->setGroup(folder);
     editor->nameEdit()->setText(QStringLiteral("Not allowed"));
     editor->executeOk();
     ASSERT_EQ(db.dialogs.infos.size(), 1);
@@ -348,13 +348,13 @@ TEST_F(ItemEditor, AMoveOutOfItsOwnSubtreeIsRefused)
     {
         auto editor = open(TItem::ItemFolder);
         editor->nameEdit()->setText(QStringLiteral("Child"));
-        editor->groupCombo()->setCurrentIndex(editor->groupCombo()->findData(parent));
+        editor->setGroup(parent);
         editor->executeOk();
         child = editor->recordId();
     }
     ASSERT_GT(child, 0);
     auto editor = open(TItem::ItemFolder, parent);
-    editor->groupCombo()->setCurrentIndex(editor->groupCombo()->findData(child));
+    editor->setGroup(child);
     editor->executeOk();
     ASSERT_EQ(db.dialogs.infos.size(), 1);
     EXPECT_EQ(db.dialogs.infos.first(), TItem::InvalidGroupText);

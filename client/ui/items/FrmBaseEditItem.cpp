@@ -22,9 +22,12 @@
 #include "ui/customfields/OvCustomFieldRowsCtrl.h"
 #include "ui/editors/TableCheckController.h"
 #include "ui/editors/TableCheckData.h"
+#include "ui/items/OvPopupGroupEdit.h"
 #include "ui/recurrence/FrmEditRecurrence.h"
+#include "ui/tasks/PopupTreeCtrl.h"
 #include "widgets/propertygrid/OvPropertyGrid.h"
 #include "widgets/richedit/OvRichEdit.h"
+#include "widgets/tree/OvTreeList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,6 +129,18 @@ TFrmBaseEditItem::TFrmBaseEditItem(Tdm_db &dm, TOvDialogs &dialogs, const TOvSes
 
 TFrmBaseEditItem::~TFrmBaseEditItem() = default;
 
+void TFrmBaseEditItem::setChangeLog(TNotifyLogCtrl *writer)
+{
+    m_changeLog = writer;
+    m_picker->setChangeLog(writer);
+}
+
+void TFrmBaseEditItem::setEventManager(TOvEventManager *manager)
+{
+    TFrmBaseEdit::setEventManager(manager);
+    m_picker->setEventManager(manager);
+}
+
 TNotifyLogCtrl &TFrmBaseEditItem::changeLog()
 {
     if (m_changeLog)
@@ -224,8 +239,18 @@ QWidget *TFrmBaseEditItem::buildGeneralPage()
     grid->addWidget(label(tr("&Name:"), m_name), row, 0);
     grid->addWidget(m_name, row++, 1, 1, 4);
 
-    m_group = new QComboBox;
+    m_group = new TOvPopupGroupEdit;
     m_group->setObjectName(QStringLiteral("Task Group"));
+    TPopupTreeCtrl::TServices pickerServices;
+    pickerServices.db = &dm();
+    pickerServices.dialogs = &dialogs();
+    pickerServices.userId = m_session.currentUserId;
+    pickerServices.layoutFile = placementFolder() + QStringLiteral("PopupTaskTree.dsk");
+    m_picker = new TPopupTreeCtrl(pickerServices, this);
+    m_group->setPicker(m_picker);
+    // Closed with or without a pick: a group deleted meanwhile (inside the picker too) leaves
+    // the field.
+    connect(m_picker, &TPopupTreeCtrl::closed, this, [this] { setGroup(groupId()); });
     grid->addWidget(label(tr("Task &Group:"), m_group), row, 0);
     grid->addWidget(m_group, row++, 1, 1, 4);
 
@@ -629,6 +654,8 @@ QStringList TFrmBaseEditItem::storedCustomFieldIds() const
 
 void TFrmBaseEditItem::applyItemType()
 {
+    // A folder's picker only picks: no new groups, no editing.
+    m_picker->setReadOnly(itemType() == ItemFolder);
     const bool status = usesStatus();
     const bool startFinish = usesStartFinish();
     const bool event = itemType() == ItemCalendarEvent;
@@ -674,60 +701,25 @@ void TFrmBaseEditItem::applyItemType()
 
 // Groups and statuses ----------------------------------------------------------------------------
 
-void TFrmBaseEditItem::fillGroups()
-{
-    m_group->clear();
-    TFbQuery query(dm().tr_r());
-    query.execute(QStringLiteral("select id, id_parent, name from tasks where task_type=1 and is_delete=0 "
-                                 "order by name"));
-    struct TNode
-    {
-        qint64 parent;
-        QString name;
-    };
-    QMap<qint64, TNode> nodes;
-    QList<qint64> order;
-    while (query.next()) {
-        const qint64 id = query.value(0).toLongLong();
-        nodes.insert(id, {query.value(1).toLongLong(), query.value(2).toString()});
-        order << id;
-    }
-    // A depth-first walk from the root shows the hierarchy by indentation.
-    QMultiMap<qint64, qint64> children;
-    for (qint64 id : std::as_const(order))
-        children.insert(nodes.value(id).parent, id);
-    const qint64 root = dm().rootTaskId();
-    std::function<void(qint64, int)> walk = [&](qint64 id, int depth) {
-        if (depth > 256)
-            return;
-        m_group->addItem(QIcon::fromTheme(QStringLiteral("folder")),
-                         QString(depth * 2, QLatin1Char(' ')) + nodes.value(id).name, id);
-        QList<qint64> kids = children.values(id);
-        std::sort(kids.begin(), kids.end(), [&](qint64 a, qint64 b) {
-            return nodes.value(a).name.localeAwareCompare(nodes.value(b).name) < 0;
-        });
-        for (qint64 kid : kids)
-            if (kid != id)
-                walk(kid, depth + 1);
-    };
-    if (nodes.contains(root))
-        walk(root, 0);
-    // Folders the walk did not reach (broken chains) are still offered.
-    for (qint64 id : std::as_const(order))
-        if (m_group->findData(id) < 0)
-            m_group->addItem(QIcon::fromTheme(QStringLiteral("folder")), nodes.value(id).name, id);
-}
-
 void TFrmBaseEditItem::setGroup(qint64 id)
 {
-    if (m_group->count() == 0)
-        fillGroups();
-    m_group->setCurrentIndex(m_group->findData(id));
+    m_group->setGroup(id, TPopupTreeCtrl::groupName(dm().tr_r(), id));
 }
 
 qint64 TFrmBaseEditItem::groupId() const
 {
-    return m_group->currentIndex() < 0 ? -1 : m_group->currentData().toLongLong();
+    return m_group->groupId();
+}
+
+bool TFrmBaseEditItem::groupUsable(qint64 id)
+{
+    if (id < 1)
+        return false;
+    return TFbQuery::scalar(dm().tr_r(),
+                            QStringLiteral("select count(*) from tasks where id=:id and task_type=1 and "
+                                           "is_delete=0"),
+                            {{QStringLiteral("id"), id}})
+               .toInt() > 0;
 }
 
 void TFrmBaseEditItem::showWorkflows()
@@ -1268,7 +1260,6 @@ void TFrmBaseEditItem::clearFields()
     m_private = false;
     m_estimatedCarried = m_actualCarried = 0;
     m_name->clear();
-    fillGroups();
     if (m_defaultGroup == 0) {
         QSettings file(placementFile(), QSettings::IniFormat);
         m_defaultGroup = file.value(QStringLiteral("Default/id_parent"), 0).toLongLong();
@@ -1277,7 +1268,7 @@ void TFrmBaseEditItem::clearFields()
     if (parentForNew)
         parentForNew(group);
     if (group < 1)
-        group = m_group->findData(m_defaultGroup) >= 0 ? m_defaultGroup : dm().rootTaskId();
+        group = groupUsable(m_defaultGroup) ? m_defaultGroup : dm().rootTaskId();
     setGroup(group);
     setMinutes(m_estimated, 0);
     setMinutes(m_actual, 0);
@@ -1827,13 +1818,13 @@ void TFrmBaseEditItem::enterAllowed(bool &allowed)
     for (QComboBox *box : {m_priority, m_leadTime, m_point, m_actual, m_estimated})
         if (box->view() && box->view()->isVisible())
             allowed = false;
-    if (customFieldEditorHasFocus())
+    if (customFieldEditorHasFocus() || m_group->isPopupOpen())
         allowed = false;
 }
 
 void TFrmBaseEditItem::escapeAllowed(bool &allowed)
 {
-    allowed = !customFieldEditorHasFocus();
+    allowed = !customFieldEditorHasFocus() && !m_group->isPopupOpen();
     for (QComboBox *box : {m_priority, m_leadTime, m_point, m_actual, m_estimated})
         if (box->view() && box->view()->isVisible())
             allowed = false;

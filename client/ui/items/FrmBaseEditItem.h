@@ -29,8 +29,10 @@ class TAttachmentListDataSource;
 class TCFManager;
 class TOvCustomFieldRowsCtrl;
 class TOvCustomFieldValues;
+class TOvPopupGroupEdit;
 class TOvPropertyGrid;
 class TNotifyLogCtrl;
+class TPopupTreeCtrl;
 class TOvNotifyLogDbSource;
 class TOvRichEdit;
 class TOvStatusBinding;
@@ -83,8 +85,10 @@ public:
     std::function<void(bool &hasDateTime, QDateTime &start, bool &allDay, QDateTime &finish)> datesForNew;
     std::function<void(qint64 &resourceId)> resourceForNew;
     std::function<void(qint64 &workflowId)> workflowForNew;
-    // The change-log writer of the opening view; without one the editor uses its own.
-    void setChangeLog(TNotifyLogCtrl *writer) { m_changeLog = writer; }
+    // The change-log writer of the opening view; without one the editor uses its own. The group
+    // picker's commands write through it too.
+    void setChangeLog(TNotifyLogCtrl *writer);
+    void setEventManager(TOvEventManager *manager) override;
     // The custom field definitions; without them the item has no custom field rows. Set before
     // loading.
     void setCustomFields(const TCFManager *manager) { m_cfManager = manager; }
@@ -121,7 +125,11 @@ public:
     // The item's custom field values as edited (none without definitions or for a folder).
     TOvCustomFieldValues *customFieldValues() const { return m_cfValues.get(); }
     QLineEdit *nameEdit() const { return m_name; }
-    QComboBox *groupCombo() const { return m_group; }
+    TOvPopupGroupEdit *groupField() const { return m_group; }
+    TPopupTreeCtrl *groupPicker() const { return m_picker; }
+    // Shows a group in the group field (empty when it is gone).
+    void setGroup(qint64 id);
+    qint64 groupId() const;
     QComboBox *workflowCombo() const { return m_workflow; }
     QComboBox *statusCombo() const { return m_status; }
     QComboBox *priorityCombo() const { return m_priority; }
@@ -225,9 +233,7 @@ private:
     bool customFieldEditorHasFocus() const;
     QStringList storedCustomFieldIds() const;
     void applyItemType();
-    void fillGroups();
-    void setGroup(qint64 id);
-    qint64 groupId() const;
+    bool groupUsable(qint64 id);
     void showWorkflows();
     void showStatuses();
     void loadAssignments();
@@ -293,7 +299,8 @@ private:
     QPushButton *m_cfClear = nullptr;
     int m_cfCaptionWidth = 0;
     QLineEdit *m_name = nullptr;
-    QComboBox *m_group = nullptr;
+    TOvPopupGroupEdit *m_group = nullptr;
+    TPopupTreeCtrl *m_picker = nullptr;
     QLabel *m_workflowLabel = nullptr;
     QComboBox *m_workflow = nullptr;
     QLabel *m_statusLabel = nullptr;

@@ -9,13 +9,15 @@
 #include <memory>
 
 class TFbTransaction;
+class TNotifyLogCtrl;
 class TOvDialogs;
 class TOvEventManager;
 class TOvQueryDataSet;
 class TOvTreeList;
 class Tdm_db;
 
-// The group panel of the group picker: Enter and a double click pick the focused group.
+// The group panel of the group picker: Enter and a double click pick the focused group, Esc
+// closes without a pick. Read-only, it neither creates nor edits groups.
 class TOvPopupGroupCtrl : public TOvTaskGroupCtrl
 {
     Q_OBJECT
@@ -24,11 +26,14 @@ public:
     explicit TOvPopupGroupCtrl(QObject *parent = nullptr);
 
     void setPickHandler(std::function<void()> handler) { m_pick = std::move(handler); }
+    void setCancelHandler(std::function<void()> handler) { m_cancel = std::move(handler); }
     void keyDown(QKeyEvent *event) override;
     void doubleClick() override;
+    void actionEditUpdate(TOvCommandState &state) override;
 
 private:
     std::function<void()> m_pick;
+    std::function<void()> m_cancel;
 };
 
 // The drop-down of the task editor's group field: a tree of the groups under the root task with
@@ -51,10 +56,19 @@ public:
     explicit TPopupTreeCtrl(const TServices &services, QWidget *parent = nullptr);
     ~TPopupTreeCtrl() override;
 
-    // The name of a group, empty when it no longer exists.
+    // The name of a group, empty when it no longer exists (deleted ones included).
     static QString groupName(TFbTransaction &transaction, qint64 groupId);
 
-    // Shows the drop-down under the anchor with the current group located.
+    // The change-log writer of the editor, used by the group commands.
+    void setChangeLog(TNotifyLogCtrl *writer);
+    // Late event bus (the editor gets its own after construction).
+    void setEventManager(TOvEventManager *events);
+    // New group and Edit disabled.
+    void setReadOnly(bool on);
+    bool readOnly() const { return m_ctrl->readOnly(); }
+
+    // Shows the drop-down under the anchor (above it when the screen has no room below) with the
+    // current group located.
     void popupAt(QWidget *anchor, qint64 currentGroupId);
     // Picks the focused group (what Enter and a double click do).
     void pickFocused();
@@ -66,17 +80,23 @@ public:
 
 signals:
     void picked(qint64 groupId, const QString &name);
+    // After every close, with or without a pick.
+    void closed();
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void saveLayout();
-    void restoreLayout();
+    void restoreLayout(QWidget *anchor);
+    void commandDone();
 
     TServices m_services;
     std::unique_ptr<TOvQueryDataSet> m_dataSet;
     std::unique_ptr<TOvPopupGroupCtrl> m_ctrl;
     QPointer<TOvTreeList> m_tree;
     bool m_saved = true;
+    int m_commandDepth = 0;
+    bool m_hiddenByCommand = false;
 };
