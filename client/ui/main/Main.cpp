@@ -391,15 +391,23 @@ void TFrmMain::sizePanels(const QSize &area)
         if (!left.isEmpty())
             parts.window->resizeDocks({left.first()}, {leftWidth}, Qt::Horizontal);
     }
-    // The calendar's month keeps its rows; the filters get more of the rest than the groups, as
-    // they hold more lines.
+    // The calendar's month keeps its rows. Below it the filters and the groups stand one above
+    // the other where each gets a dozen lines, and share the room as tabs where not.
     const int line = fontMetrics().height();
     const int navigator = 11 * line;
-    const int rest = std::max(8 * line, area.height() - bottom - navigator - 7 * line);
-    m_pageParts[PageCalendar].window->resizeDocks({dockPanel(QString::fromLatin1(PanelDateNavigator)),
-                                                   dockPanel(QString::fromLatin1(PanelFiltersCalendar)),
-                                                   dockPanel(QString::fromLatin1(PanelTaskGroupsCalendar))},
-                                                  {navigator, rest * 3 / 5, rest * 2 / 5}, Qt::Vertical);
+    const int rest = area.height() - bottom - navigator - 7 * line;
+    QMainWindow *calendar = m_pageParts[PageCalendar].window;
+    TOvDockPanel *filters = dockPanel(QString::fromLatin1(PanelFiltersCalendar));
+    TOvDockPanel *groups = dockPanel(QString::fromLatin1(PanelTaskGroupsCalendar));
+    TOvDockPanel *month = dockPanel(QString::fromLatin1(PanelDateNavigator));
+    if (rest >= 2 * 12 * line) {
+        calendar->resizeDocks({month, filters, groups}, {navigator, rest * 3 / 5, rest * 2 / 5},
+                              Qt::Vertical);
+    } else {
+        calendar->tabifyDockWidget(filters, groups);
+        filters->raise();
+        calendar->resizeDocks({month, filters}, {navigator, std::max(line, rest)}, Qt::Vertical);
+    }
 }
 
 TOvDockPanel *TFrmMain::dockPanel(const QString &objectName) const
