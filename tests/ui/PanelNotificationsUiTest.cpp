@@ -4,6 +4,8 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,47 @@ TEST_F(PanelNotifications, OpenTaskRefusesADeletedTaskAndOneTheUserMayNotSee)
     openRow(QStringLiteral("For Martin"));
     EXPECT_EQ(opened, QList<qint64>{TaskB});
     EXPECT_EQ(db.dialogs.errors, QStringList{QStringLiteral("You don't have privileges to view this task.")});
+}
+
+// The columns share the panel's width: every column in view, no scroll bar, the date whole.
+TEST_F(PanelNotifications, TheColumnsFillThePanelsWidth)
+{
+    const int date = list->columnWidth(TOvNotifyEventsCtrl::ColumnDate);
+    list->show();
+    for (const int width : {420, 560, 900, 1500}) {
+        list->resize(width, 200);
+        QApplication::processEvents();
+        QHeaderView *header = list->header();
+        const int view = list->viewport()->width();
+        EXPECT_EQ(header->length(), view) << width;
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << width;
+        EXPECT_EQ(list->columnWidth(TOvNotifyEventsCtrl::ColumnDate), date) << width;
+        for (int column = 0; column < header->count(); ++column)
+            EXPECT_GE(header->sectionSize(column), header->minimumSectionSize()) << width << " " << column;
+        // The title keeps the largest share.
+        EXPECT_GT(list->columnWidth(TOvNotifyEventsCtrl::ColumnTitle),
+                  list->columnWidth(TOvNotifyEventsCtrl::ColumnAuthor))
+            << width;
+    }
+}
+
+// A column the user widened keeps its larger share: the last column gives the room, and the
+// width comes back when the panel does.
+TEST_F(PanelNotifications, AColumnTheUserWidenedKeepsItsShare)
+{
+    list->show();
+    list->resize(700, 200);
+    QApplication::processEvents();
+    const int widened = list->columnWidth(TOvNotifyEventsCtrl::ColumnAuthor) + 60;
+    list->header()->resizeSection(TOvNotifyEventsCtrl::ColumnAuthor, widened);
+    EXPECT_EQ(list->header()->length(), list->viewport()->width());
+    list->resize(1000, 200);
+    QApplication::processEvents();
+    EXPECT_GT(list->columnWidth(TOvNotifyEventsCtrl::ColumnAuthor), widened);
+    EXPECT_EQ(list->header()->length(), list->viewport()->width());
+    list->resize(700, 200);
+    QApplication::processEvents();
+    EXPECT_NEAR(list->columnWidth(TOvNotifyEventsCtrl::ColumnAuthor), widened, 1);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -299,6 +300,32 @@ TEST_F(WireTaskEditorsUiTest, TheMainWindowFitsAScreenOf1366By768OnEveryPage)
         const QSize least = m_main->minimumSizeHint().expandedTo(m_main->minimumSize());
         EXPECT_LE(least.height(), 740) << "page " << page;
         EXPECT_LE(least.width(), 1366) << "page " << page;
+    }
+}
+
+// On the screen it starts on, the window gives each panel room to be used: the whole month of
+// the calendar's navigator, several lines for its filters and groups, and the panels below the
+// pages a good part of the height.
+TEST_F(WireTaskEditorsUiTest, EachPanelGetsAUsableShareOfTheWindow)
+{
+    m_main->show();
+    m_main->setCurrentPage(TFrmMain::PageCalendar);
+    QApplication::processEvents();
+    const int line = m_main->fontMetrics().height();
+    auto panel = [this](const char *name) { return m_main->dockPanel(QString::fromLatin1(name)); };
+    QDockWidget *month = panel(TFrmMain::PanelDateNavigator);
+    EXPECT_GE(month->widget()->height(), month->widget()->minimumSizeHint().height());
+    for (const char *name : {TFrmMain::PanelFiltersCalendar, TFrmMain::PanelTaskGroupsCalendar}) {
+        panel(name)->raise();
+        QApplication::processEvents();
+        EXPECT_GE(panel(name)->height(), 8 * line) << name;
+    }
+    const int window = m_main->height();
+    for (int page : {TFrmMain::PageCalendar, TFrmMain::PageTaskList}) {
+        m_main->setCurrentPage(page);
+        QApplication::processEvents();
+        EXPECT_GE(panel(TFrmMain::PanelNotes)->height(), window * 2 / 7) << page;
+        EXPECT_GE(panel(TFrmMain::PanelNotifications)->height(), window * 2 / 7) << page;
     }
 }
 

@@ -1016,6 +1016,27 @@ TEST_F(SchedulerViewUiTest, FittingPagesThroughResourcesTooNarrowForTheirDays)
     EXPECT_EQ(view.visibleResourceIds().size(), 3);
 }
 
+TEST_F(SchedulerViewUiTest, TheScrollBarStandsAtThePageOfResourcesInView)
+{
+    view.setFitResources(true);
+    QScrollBar *bar = view.horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    view.setFirstResource(bar->maximum());
+    const QList<qint64> last = view.visibleResourceIds();
+    EXPECT_EQ(last.last(), Eva);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // A new view kind or date keeps the page, and the bar with it.
+    view.setViewKind(TOvSchedulerViewKind::Day);
+    view.setViewKind(TOvSchedulerViewKind::Week);
+    view.setDate(Monday.addDays(7));
+    EXPECT_EQ(view.visibleResourceIds(), last);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // One step back shows the page before.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(view.visibleResourceIds().first(), Anna);
+    EXPECT_EQ(bar->value(), 0);
+}
+
 struct TNavigatorSizeCase
 {
     const char *name;

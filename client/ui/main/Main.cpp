@@ -143,7 +143,6 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), m_hotKeys(std::make_u
         pageWindows.append(parts.window);
     m_layout = std::make_unique<TOvMainLayout>(this, pageWindows, m_pages, m_toolBars);
     m_layout->setFiles({{}, {}, {}, {}, TOvAppFolders::CurrentLayoutVersion});
-    m_layout->captureDesigned();
 
     connect(m_pages, &QTabWidget::currentChanged, this, &TFrmMain::onCurrentPageChanged);
     // Where no window manager maximises the window, it still covers the desktop's free area;
@@ -152,6 +151,9 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), m_hotKeys(std::make_u
         setGeometry(screen->availableGeometry());
     else
         resize(1200, 800);
+    // The designed layout shares the screen the window starts on.
+    sizePanels(size());
+    m_layout->captureDesigned();
     setWindowState(Qt::WindowMaximized);
     updateWindowActions();
 }
@@ -362,6 +364,8 @@ void TFrmMain::createPanels()
                  QStringLiteral("user-group-new"));
     TOvDockPanel *permissions = addPanel(-1, QStringLiteral("Permissions"), QStringLiteral("Grants"),
                                          QStringLiteral("document-encrypt"));
+    // The notifications follow the user, not the focused task: no caption row for them.
+    notifications->captionLabel()->setVisible(false);
     addDockWidget(Qt::BottomDockWidgetArea, notifications);
     addDockWidget(Qt::BottomDockWidgetArea, notes);
     splitDockWidget(notifications, notes, Qt::Horizontal);
@@ -370,12 +374,39 @@ void TFrmMain::createPanels()
     tabifyDockWidget(attachments, assignment);
     tabifyDockWidget(assignment, permissions);
     notes->raise();
-    resizeDocks({notifications, notes}, {500, 700}, Qt::Horizontal);
-    resizeDocks({notes}, {220}, Qt::Vertical);
+}
+
+void TFrmMain::sizePanels(const QSize &area)
+{
+    // A third of the height for the task's panels below, the notifications with 40% of the width;
+    // the left panels of a page a fifth of the width, but no narrower than their filters need.
+    TOvDockPanel *notifications = dockPanel(QString::fromLatin1(PanelNotifications));
+    TOvDockPanel *notes = dockPanel(QString::fromLatin1(PanelNotes));
+    const int bottom = area.height() / 3;
+    resizeDocks({notifications, notes}, {area.width() * 2 / 5, area.width() * 3 / 5}, Qt::Horizontal);
+    resizeDocks({notes}, {bottom}, Qt::Vertical);
+    const int leftWidth = std::max(260, area.width() / 5);
     for (const TPageParts &parts : std::as_const(m_pageParts)) {
         const QList<QDockWidget *> left = parts.window->findChildren<QDockWidget *>();
         if (!left.isEmpty())
-            parts.window->resizeDocks({left.first()}, {260}, Qt::Horizontal);
+            parts.window->resizeDocks({left.first()}, {leftWidth}, Qt::Horizontal);
+    }
+    // The calendar's month keeps its rows. Below it the filters and the groups stand one above
+    // the other where each gets a dozen lines, and share the room as tabs where not.
+    const int line = fontMetrics().height();
+    const int navigator = 11 * line;
+    const int rest = area.height() - bottom - navigator - 7 * line;
+    QMainWindow *calendar = m_pageParts[PageCalendar].window;
+    TOvDockPanel *filters = dockPanel(QString::fromLatin1(PanelFiltersCalendar));
+    TOvDockPanel *groups = dockPanel(QString::fromLatin1(PanelTaskGroupsCalendar));
+    TOvDockPanel *month = dockPanel(QString::fromLatin1(PanelDateNavigator));
+    if (rest >= 2 * 12 * line) {
+        calendar->resizeDocks({month, filters, groups}, {navigator, rest * 3 / 5, rest * 2 / 5},
+                              Qt::Vertical);
+    } else {
+        calendar->tabifyDockWidget(filters, groups);
+        filters->raise();
+        calendar->resizeDocks({month, filters}, {navigator, std::max(line, rest)}, Qt::Vertical);
     }
 }
 

@@ -288,6 +288,8 @@ private:
     void createActions();
     void createPages();
     void createPanels();
+    // Gives the panels their designed share of a window of this size.
+    void sizePanels(const QSize &area);
     void createToolBars();
     void createMenus();
     void createContextMenus();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -15,9 +16,87 @@
 #include <QSettings>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 constexpr int RowIdRole = Qt::UserRole;
 constexpr int TaskIdRole = Qt::UserRole + 1;
+
+// Keeps the columns within the list's width: the date keeps the width it needs, the last column
+// takes what is left and the others share the rest in the proportions they were given (or the
+// user dragged them to), so a narrow panel shows every column without a scroll bar.
+class TColumnFitter : public QObject
+{
+public:
+    TColumnFitter(QTreeWidget *list, int fixedColumn) : QObject(list), m_list(list), m_fixed(fixedColumn)
+    {
+        QHeaderView *header = list->header();
+        // A stretched last section never shrinks below the width it had: it is sized here instead.
+        header->setStretchLastSection(false);
+        for (int i = 0; i < header->count(); ++i)
+            m_weights.append(header->sectionSize(i));
+        // A column the user drags keeps its new width; the last column gives or takes the
+        // difference, and the widths as they are now become the shares.
+        connect(header, &QHeaderView::sectionResized, this, [this](int section) {
+            if (m_fitting || section + 1 >= m_weights.size())
+                return;
+            fillLast();
+            QHeaderView *header = m_list->header();
+            for (int i = 0; i < m_weights.size(); ++i)
+                m_weights[i] = header->sectionSize(i);
+        });
+        // The header takes the list's width once the list has laid itself out.
+        header->installEventFilter(this);
+    }
+
+    void fit()
+    {
+        QHeaderView *header = m_list->header();
+        const int least = header->minimumSectionSize();
+        int available = header->width();
+        int shared = 0;
+        for (int i = 0; i < m_weights.size(); ++i) {
+            if (i == m_fixed)
+                available -= m_weights[i];
+            else
+                shared += m_weights[i];
+        }
+        if (available <= 0 || shared <= 0)
+            return;
+        m_fitting = true;
+        for (int i = 0; i + 1 < m_weights.size(); ++i)
+            if (i != m_fixed)
+                header->resizeSection(i, std::max(least, int(qint64(m_weights[i]) * available / shared)));
+        m_fitting = false;
+        fillLast();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_list->header())
+            fit();
+        return false;
+    }
+
+private:
+    void fillLast()
+    {
+        QHeaderView *header = m_list->header();
+        const int last = header->count() - 1;
+        if (last < 0)
+            return;
+        const int others = header->length() - header->sectionSize(last);
+        m_fitting = true;
+        header->resizeSection(last, std::max(header->minimumSectionSize(), header->width() - others));
+        m_fitting = false;
+    }
+
+    QTreeWidget *m_list;
+    int m_fixed;
+    QList<int> m_weights;
+    bool m_fitting = false;
+};
 
 // The title as the row's font has it (bold while unread) and, as the preview line, the
 // description under it in the normal weight and a quieter colour.
@@ -166,7 +245,9 @@ QTreeWidget *TOvNotifyEventsCtrl::createContent(QWidget *host)
     m_list->setColumnWidth(ColumnDate, QFontMetrics(bold).horizontalAdvance(sample) + 16);
     m_list->setColumnWidth(ColumnAuthor, 110);
     m_list->setColumnWidth(ColumnTask, 150);
-    m_list->header()->setStretchLastSection(true);
+    // The parent task, last, takes what the others leave; this is its share among them.
+    m_list->setColumnWidth(ColumnParent, 150);
+    new TColumnFitter(m_list, ColumnDate);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { scheduleActionUpdate(); });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { scheduleActionUpdate(); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
