@@ -28,6 +28,7 @@
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/items/FrmBaseEditItem.h"
 #include "ui/items/OvItemEditorFactory.h"
+#include "ui/tasks/TaskColumns.h"
 #include "ui/tasks/TaskGridViewCtrl.h"
 #include "widgets/grid/OvGridView.h"
 
@@ -35,7 +36,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +52,7 @@ constexpr int Users = 50;
 constexpr int ScreenRows = 40;
 constexpr int EditorAssignees = 50;
 constexpr int EditorComments = 200;
+const QString TaskNumberColumn = OvTaskColumns::columnName(false, QStringLiteral("TASK_NUMBER"));
 
 // One database for the whole run.
 class TBenchDatabase
@@ -202,6 +206,42 @@ void fillTenConditions(TOvFilterManager &manager, const QStringList &statusIds, 
         ->setDateRangeKind(TOvFilterCondition_Date::Greater);
 }
 
+// Notes when the first paint event of a widget has been processed, timed from construction.
+class TFirstPaint : public QObject
+{
+public:
+    explicit TFirstPaint(QWidget *widget) : m_widget(widget)
+    {
+        m_timer.start();
+        widget->installEventFilter(this);
+    }
+    ~TFirstPaint() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    bool done() const { return m_ns >= 0; }
+    double seconds() const { return double(m_ns) / 1e9; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_widget || event->type() != QEvent::Paint || done())
+            return false;
+        // Delivered here, inside the paint the widget was given, so that the time is taken
+        // when its paintEvent has returned.
+        m_widget->removeEventFilter(this);
+        QCoreApplication::sendEvent(watched, event);
+        m_ns = m_timer.nsecsElapsed();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    QElapsedTimer m_timer;
+    qint64 m_ns = -1;
+};
+
 // The task list as the start-up builds it, for the bench's user.
 struct TTaskList
 {
@@ -230,14 +270,32 @@ struct TTaskList
         ctrl.setSuspended(false);
         ctrl.pageChanged(-1);
     }
-    // Refreshes and paints the first page; the rows read.
-    int paint()
+    // Refreshes, shows the list and runs the event loop until the rows' first paint event has
+    // been processed; the seconds that took. What the grid asks after that paint (the row count,
+    // the footer sums) is not part of it: settle() waits for it.
+    double paint()
     {
+        TFirstPaint watch(grid.view()->viewport());
         ctrl.refresh();
         grid.show();
-        const QPixmap painted = grid.grab();
-        benchmark::DoNotOptimize(painted.cacheKey());
-        return dataSet->fetchedCount();
+        QElapsedTimer limit;
+        limit.start();
+        while (!watch.done() && limit.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return watch.seconds();
+    }
+    // Runs the event loop until the count and the footer sums asked after the first paint are
+    // in; the seconds that took.
+    double settle()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        auto counted = [this] {
+            return dataSet->rowCountKnown() && grid.model()->rowCount() >= dataSet->rowCount();
+        };
+        while (!counted() && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return double(timer.nsecsElapsed()) / 1e9;
     }
 
     TOvFilterConditionFactory_Concrete factory;
@@ -270,20 +328,28 @@ void BM_TaskListFirstPaint(benchmark::State &state)
 {
     TBenchDatabase::instance();
     int rows = 0;
+    int counted = 0;
+    double settled = 0;
     for (auto _ : state) {
         // The controller, dataset and grid as the start-up builds them; the figure is the
         // refresh and the first paint.
-        state.PauseTiming();
         auto list = std::make_unique<TTaskList>();
-        state.ResumeTiming();
-        rows = list->paint();
-        state.PauseTiming();
-        if (list->grid.model()->rowCount() == 0)
+        state.SetIterationTime(list->paint());
+        rows = list->dataSet->fetchedCount();
+        if (list->grid.model()->rowCount() == 0) {
             state.SkipWithError("the user sees no task");
-        list.reset();
-        state.ResumeTiming();
+            break;
+        }
+        settled = list->settle();
+        counted = list->grid.model()->rowCount();
+        if (counted <= rows || list->grid.footerText(TaskNumberColumn).isEmpty()) {
+            state.SkipWithError("the row count and the sums did not follow the first paint");
+            break;
+        }
     }
     state.counters["rows_read"] = rows;
+    state.counters["rows_counted"] = counted;
+    state.counters["count_and_sums_ms"] = settled * 1000;
 }
 
 void BM_TasksBareScreen(benchmark::State &state)
@@ -449,7 +515,8 @@ void BM_FilterFirstPage(benchmark::State &state)
     int rows = 0;
     for (auto _ : state) {
         TTaskList list(true);
-        rows = list.paint();
+        state.SetIterationTime(list.paint());
+        rows = list.dataSet->fetchedCount();
     }
     state.counters["rows_read"] = rows;
 }
@@ -531,7 +598,7 @@ void BM_FilterConcatenation(benchmark::State &state)
         benchmark::DoNotOptimize(concatenatedWhere(FixedStatuses, 5));
 }
 
-BENCHMARK(BM_TaskListFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TaskListFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_TasksBareScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SortName)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SortDueDate)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -545,7 +612,7 @@ BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EditorBareRead)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MvTasksVisibleRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TasksBareRead)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FilterFirstPage)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FilterFirstPage)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_FilterSqlAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FilterBuildSql)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FilterConcatenation)->Unit(benchmark::kMicrosecond);
