@@ -294,27 +294,30 @@ struct TTaskList
     double paint()
     {
         TFirstPaint watch(grid.view()->viewport());
+        m_shown.start();
         ctrl.refresh();
         grid.show();
         QElapsedTimer limit;
         limit.start();
         while (!watch.done() && limit.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return watch.seconds();
+        m_painted = watch.seconds();
+        return m_painted;
     }
     // Runs the event loop until the count and the footer sums asked after the first paint are
-    // in; the seconds that took.
+    // in; the seconds from the first paint until then (they may have come in while paint() still
+    // ran the event loop).
     double settle()
     {
-        QElapsedTimer timer;
-        timer.start();
         auto counted = [this] {
             return dataSet->rowCountKnown() && grid.model()->rowCount() >= dataSet->rowCount();
         };
-        while (!counted() && timer.elapsed() < 30000)
+        while (!counted() && m_shown.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return double(timer.nsecsElapsed()) / 1e9;
+        return double(m_shown.nsecsElapsed()) / 1e9 - m_painted;
     }
+    QElapsedTimer m_shown;
+    double m_painted = 0;
 
     TOvFilterConditionFactory_Concrete factory;
     TOvFilterManager filters;
