@@ -11,6 +11,7 @@
 // - a filter of ten conditions applied to the list, to its first painted page, beside running
 //   the filter's SQL alone for one page;
 // - building that filter's SQL beside the same text put together by string concatenation.
+#include "bench/OvBenchFirstPaint.h"
 #include "bench/OvBenchRatio.h"
 #include "bench/OvBenchTaskData.h"
 #include "data/OvDialogs.h"
@@ -224,42 +225,6 @@ void fillTenConditions(TOvFilterManager &manager, const QStringList &statusIds, 
     modified->setShowTasksWithoutDates(true);
 }
 
-// Notes when the first paint event of a widget has been processed, timed from construction.
-class TFirstPaint : public QObject
-{
-public:
-    explicit TFirstPaint(QWidget *widget) : m_widget(widget)
-    {
-        m_timer.start();
-        widget->installEventFilter(this);
-    }
-    ~TFirstPaint() override
-    {
-        if (m_widget)
-            m_widget->removeEventFilter(this);
-    }
-    bool done() const { return m_ns >= 0; }
-    double seconds() const { return double(m_ns) / 1e9; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != m_widget || event->type() != QEvent::Paint || done())
-            return false;
-        // Delivered here, inside the paint the widget was given, so that the time is taken
-        // when its paintEvent has returned.
-        m_widget->removeEventFilter(this);
-        QCoreApplication::sendEvent(watched, event);
-        m_ns = m_timer.nsecsElapsed();
-        return true;
-    }
-
-private:
-    QPointer<QWidget> m_widget;
-    QElapsedTimer m_timer;
-    qint64 m_ns = -1;
-};
-
 // The task list as the start-up builds it, for the bench's user.
 struct TTaskList
 {
@@ -293,15 +258,11 @@ struct TTaskList
     // the footer sums) is not part of it: settle() waits for it.
     double paint()
     {
-        TFirstPaint watch(grid.view()->viewport());
+        TOvBenchFirstPaint watch(grid.view()->viewport());
         m_shown.start();
         ctrl.refresh();
         grid.show();
-        QElapsedTimer limit;
-        limit.start();
-        while (!watch.done() && limit.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        m_painted = watch.seconds();
+        m_painted = OvBenchWaitForFirstPaint(watch);
         return m_painted;
     }
     // Runs the event loop until the count and the footer sums asked after the first paint are
