@@ -7,6 +7,7 @@
 // running the filter's SQL alone for the rows of that page (and the list without the filter
 // beside its own SQL, which tells how much of the time is the list's rather than the
 // filter's).
+#include "bench/OvBenchFirstPaint.h"
 #include "bench/OvBenchRatio.h"
 #include "data/OvDialogs.h"
 #include "data/OvSession.h"
@@ -26,8 +27,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDomDocument>
-#include <QPixmap>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -406,15 +407,19 @@ struct TTaskList
         ctrl.pageChanged(-1);
         grid.show();
     }
-    // Refreshes with or without the filter and paints the first page; the rows it counts.
-    int paint(bool filtered)
+    // Refreshes with or without the filter and runs the event loop until the rows' first paint
+    // event has been processed; the seconds that took (the count and the footer sums that
+    // follow the paint are not part of it).
+    double paint(bool filtered)
     {
+        TOvBenchFirstPaint watch(grid.view()->viewport());
         ctrl.setFilterManager(filtered ? &filters : nullptr);
         ctrl.refresh();
-        const QPixmap painted = grid.grab();
-        benchmark::DoNotOptimize(painted.cacheKey());
-        return grid.model()->rowCount();
+        grid.view()->viewport()->update();
+        return OvBenchWaitForFirstPaint(watch);
     }
+    // The rows of the result, once the count asked after the first paint is in.
+    int counted() { return dataSet->ensureRowCount(); }
 
     TOvFilterConditionFactory_Concrete factory;
     TOvFilterManager filters;
@@ -459,10 +464,11 @@ void firstPage(benchmark::State &state, bool filtered)
     TTaskList &list = taskList();
     int rows = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         list.paint(!filtered);
-        state.ResumeTiming();
-        rows = list.paint(filtered);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(list.paint(filtered));
+        rows = list.counted();
+        QCoreApplication::processEvents();
     }
     state.counters["rows"] = rows;
     if (rows == 0)
@@ -506,9 +512,9 @@ BENCHMARK(BM_SaveDocument50_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadDocument50_Model)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadDocument50_Baseline)->Unit(benchmark::kMicrosecond);
 // One paint each: the list's own query takes seconds over 100,000 tasks (see the list's figure).
-BENCHMARK(BM_FilterFirstPage_Model)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FilterFirstPage_Model)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FilterFirstPage_Baseline)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ListFirstPage_Model)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ListFirstPage_Model)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_ListFirstPage_Baseline)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

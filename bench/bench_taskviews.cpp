@@ -11,6 +11,7 @@
 // - a filter of ten conditions applied to the list, to its first painted page, beside running
 //   the filter's SQL alone for one page;
 // - building that filter's SQL beside the same text put together by string concatenation.
+#include "bench/OvBenchFirstPaint.h"
 #include "bench/OvBenchRatio.h"
 #include "bench/OvBenchTaskData.h"
 #include "data/OvDialogs.h"
@@ -28,6 +29,7 @@
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/items/FrmBaseEditItem.h"
 #include "ui/items/OvItemEditorFactory.h"
+#include "ui/tasks/TaskColumns.h"
 #include "ui/tasks/TaskGridViewCtrl.h"
 #include "widgets/grid/OvGridView.h"
 
@@ -35,7 +37,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +53,7 @@ constexpr int Users = 50;
 constexpr int ScreenRows = 40;
 constexpr int EditorAssignees = 50;
 constexpr int EditorComments = 200;
+const QString TaskNumberColumn = OvTaskColumns::columnName(false, QStringLiteral("TASK_NUMBER"));
 
 // One database for the whole run.
 class TBenchDatabase
@@ -66,6 +71,8 @@ public:
     qint64 user() const { return m_user; }
     qint64 editorTask() const { return m_editorTask; }
     const QStringList &statusIds() const { return m_statusIds; }
+    // Person 0 .. 9.
+    const QStringList &filterUsers() const { return m_filterUsers; }
 
 private:
     TBenchDatabase()
@@ -158,6 +165,12 @@ private:
             TFbQuery::scalar(read,
                              QStringLiteral("select first 1 id from tasks where task_type = 2 order by id"))
                 .toLongLong();
+        TFbQuery users(read);
+        users.execute(QStringLiteral("select id from resources where name in ('Person 0', 'Person 1', "
+                                     "'Person 2', 'Person 3', 'Person 4', 'Person 5', 'Person 6', "
+                                     "'Person 7', 'Person 8', 'Person 9') order by id"));
+        while (users.next())
+            m_filterUsers.append(users.value(0).toString());
         TFbQuery statuses(read);
         statuses.execute(QStringLiteral("select first 4 id from statuses order by follow"));
         while (statuses.next())
@@ -174,14 +187,17 @@ private:
     qint64 m_user = 0;
     qint64 m_editorTask = 0;
     QStringList m_statusIds;
+    QStringList m_filterUsers;
 };
 
-// The ten conditions of the task list's filter set, with values that the data meets in part.
-void fillTenConditions(TOvFilterManager &manager, const QStringList &statusIds, qint64 user)
+// The ten conditions of the task list's filter set, with values that the data meets in part: of
+// the 80,000 tasks the bench's user sees, about 2,000 pass (three statuses of four, two
+// priorities of six, a fifth of the assignees, the due dates of one month).
+void fillTenConditions(TOvFilterManager &manager, const QStringList &statusIds, const QStringList &users)
 {
     TOvFilterItem &work = manager.workItem();
     auto create = [&work](const char *name) { return work.createCondition(QString::fromLatin1(name)); };
-    dynamic_cast<TOvFilterCondition_String *>(create("TaskName"))->setStrValue(QStringLiteral("task 1"));
+    dynamic_cast<TOvFilterCondition_String *>(create("TaskName"))->setStrValue(QStringLiteral("task"));
     auto *number = dynamic_cast<TOvFilterCondition_Integer *>(create("TaskNumber"));
     number->setIntValue(0);
     number->setIsNull(true);
@@ -189,17 +205,24 @@ void fillTenConditions(TOvFilterManager &manager, const QStringList &statusIds, 
     for (const QString &id : statusIds.mid(0, 3))
         status->addValue(id);
     auto *priority = dynamic_cast<TOvFilterCondition_Array *>(create("Priority"));
-    for (const char *v : {"500", "700", "900"})
+    for (const char *v : {"300", "500"})
         priority->addValue(QString::fromLatin1(v));
-    dynamic_cast<TOvFilterCondition_Array *>(create("Assignment"))->addValue(QString::number(user));
+    auto *assignment = dynamic_cast<TOvFilterCondition_Array *>(create("Assignment"));
+    for (const QString &id : users)
+        assignment->addValue(id);
     dynamic_cast<TOvFilterCondition_Array *>(create("Owner"))->addValue(QStringLiteral("2"));
     dynamic_cast<TOvFilterCondition_Date3 *>(create("DateRange"))
         ->setDateRangeKind(TOvFilterCondition_Date::ThisMonth);
-    dynamic_cast<TOvFilterCondition_Array *>(create("Department"))->addValue(QStringLiteral("Dept 0"));
+    // The assignees above are Person 0 .. 9, of departments 0 .. 9.
+    auto *department = dynamic_cast<TOvFilterCondition_Array *>(create("Department"));
+    for (int i = 0; i < 10; ++i)
+        department->addValue(QStringLiteral("Dept %1").arg(i));
     dynamic_cast<TOvFilterCondition_Date *>(create("DateCreated"))
         ->setDateRangeKind(TOvFilterCondition_Date::Greater);
-    dynamic_cast<TOvFilterCondition_Date *>(create("DateModified"))
-        ->setDateRangeKind(TOvFilterCondition_Date::Greater);
+    auto *modified = dynamic_cast<TOvFilterCondition_Date *>(create("DateModified"));
+    modified->setDateRangeKind(TOvFilterCondition_Date::Greater);
+    // A task never changed since it was made has no modification date in the view.
+    modified->setShowTasksWithoutDates(true);
 }
 
 // The task list as the start-up builds it, for the bench's user.
@@ -222,7 +245,7 @@ struct TTaskList
             filters.setFactory(&factory);
             config.install(filters);
             config.setConnectedView(QStringLiteral("mv_tasks"));
-            fillTenConditions(filters, db.statusIds(), db.user());
+            fillTenConditions(filters, db.statusIds(), db.filterUsers());
             ctrl.setFilterManager(&filters);
         }
         grid.resize(1200, 800);
@@ -230,15 +253,32 @@ struct TTaskList
         ctrl.setSuspended(false);
         ctrl.pageChanged(-1);
     }
-    // Refreshes and paints the first page; the rows read.
-    int paint()
+    // Refreshes, shows the list and runs the event loop until the rows' first paint event has
+    // been processed; the seconds that took. What the grid asks after that paint (the row count,
+    // the footer sums) is not part of it: settle() waits for it.
+    double paint()
     {
+        TOvBenchFirstPaint watch(grid.view()->viewport());
+        m_shown.start();
         ctrl.refresh();
         grid.show();
-        const QPixmap painted = grid.grab();
-        benchmark::DoNotOptimize(painted.cacheKey());
-        return dataSet->fetchedCount();
+        m_painted = OvBenchWaitForFirstPaint(watch);
+        return m_painted;
     }
+    // Runs the event loop until the count and the footer sums asked after the first paint are
+    // in; the seconds from the first paint until then (they may have come in while paint() still
+    // ran the event loop).
+    double settle()
+    {
+        auto counted = [this] {
+            return dataSet->rowCountKnown() && grid.model()->rowCount() >= dataSet->rowCount();
+        };
+        while (!counted() && m_shown.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return double(m_shown.nsecsElapsed()) / 1e9 - m_painted;
+    }
+    QElapsedTimer m_shown;
+    double m_painted = 0;
 
     TOvFilterConditionFactory_Concrete factory;
     TOvFilterManager filters;
@@ -270,20 +310,28 @@ void BM_TaskListFirstPaint(benchmark::State &state)
 {
     TBenchDatabase::instance();
     int rows = 0;
+    int counted = 0;
+    double settled = 0;
     for (auto _ : state) {
         // The controller, dataset and grid as the start-up builds them; the figure is the
         // refresh and the first paint.
-        state.PauseTiming();
         auto list = std::make_unique<TTaskList>();
-        state.ResumeTiming();
-        rows = list->paint();
-        state.PauseTiming();
-        if (list->grid.model()->rowCount() == 0)
+        state.SetIterationTime(list->paint());
+        rows = list->dataSet->fetchedCount();
+        if (list->grid.model()->rowCount() == 0) {
             state.SkipWithError("the user sees no task");
-        list.reset();
-        state.ResumeTiming();
+            break;
+        }
+        settled = list->settle();
+        counted = list->grid.model()->rowCount();
+        if (counted <= rows || list->grid.footerText(TaskNumberColumn).isEmpty()) {
+            state.SkipWithError("the row count and the sums did not follow the first paint");
+            break;
+        }
     }
     state.counters["rows_read"] = rows;
+    state.counters["rows_counted"] = counted;
+    state.counters["count_and_sums_ms"] = settled * 1000;
 }
 
 void BM_TasksBareScreen(benchmark::State &state)
@@ -447,11 +495,16 @@ void BM_FilterFirstPage(benchmark::State &state)
 {
     TBenchDatabase::instance();
     int rows = 0;
+    int matching = 0;
     for (auto _ : state) {
         TTaskList list(true);
-        rows = list.paint();
+        state.SetIterationTime(list.paint());
+        rows = list.dataSet->fetchedCount();
+        list.settle();
+        matching = list.grid.model()->rowCount();
     }
     state.counters["rows_read"] = rows;
+    state.counters["rows_matching"] = matching;
 }
 
 void BM_FilterSqlAlone(benchmark::State &state)
@@ -470,7 +523,7 @@ void BM_FilterSqlAlone(benchmark::State &state)
 }
 
 // The filter's text written out by hand (the clock stands on Tuesday 2024-03-05).
-QString concatenatedWhere(const QStringList &statusIds, qint64 user)
+QString concatenatedWhere(const QStringList &statusIds, const QStringList &users)
 {
     const QString monthBegin = QStringLiteral("'2024-03-01 00:00:00'");
     const QString monthEnd = QStringLiteral("'2024-03-31 23:59:59'");
@@ -481,13 +534,13 @@ QString concatenatedWhere(const QStringList &statusIds, qint64 user)
         else
             w = QString(QLatin1Char('(')) + w + QStringLiteral(") and (") + s + QLatin1Char(')');
     };
-    add(QStringLiteral("Upper(name) like '%TASK 1%'"));
+    add(QStringLiteral("Upper(name) like '%TASK%'"));
     add(QStringLiteral("(id_status in (") + statusIds.mid(0, 3).join(QLatin1Char(',')) +
         QStringLiteral(")) or (id_status is null)"));
-    add(QStringLiteral("(priority in (500,700,900)) or (priority is null)"));
+    add(QStringLiteral("(priority in (300,500)) or (priority is null)"));
     add(QStringLiteral(
             "exists(select * from assignments A where (A.id_task = mv_tasks.id) and (A.id_resource in (") +
-        QString::number(user) + QStringLiteral(")))"));
+        users.join(QLatin1Char(',')) + QStringLiteral(")))"));
     add(QStringLiteral("(id_owner in (2)) or (id_owner is null)"));
     const QString due = QStringLiteral("(due_date between ") + monthBegin + QStringLiteral(" and ") +
                         monthEnd + QStringLiteral(") or (due_date is null)");
@@ -498,13 +551,15 @@ QString concatenatedWhere(const QStringList &statusIds, qint64 user)
                          QStringLiteral(")) or (begin_date is null or end_date is null)");
     add(QLatin1Char('(') + due + QStringLiteral(") or (") + span + QLatin1Char(')'));
     add(QStringLiteral("exists(select * from assignments A left join resources R on R.id=A.id_resource where "
-                       "(A.id_task = mv_tasks.id) and (R.department in ('Dept 0')))"));
+                       "(A.id_task = mv_tasks.id) and (R.department in ('Dept 0','Dept 1','Dept 2','Dept 3',"
+                       "'Dept 4','Dept 5','Dept 6','Dept 7','Dept 8','Dept 9')))"));
     add(QStringLiteral("CREATED_DATE>='2024-03-06 00:00:00'"));
-    add(QStringLiteral("LAST_MODIFIED_DATE>='2024-03-06 00:00:00'"));
+    add(QStringLiteral("(LAST_MODIFIED_DATE>='2024-03-06 00:00:00') or (LAST_MODIFIED_DATE is null)"));
     return QStringLiteral("((task_type = 1) or (") + w + QStringLiteral("))");
 }
 
 const QStringList FixedStatuses{QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14")};
+const QStringList FixedUsers{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
 
 void BM_FilterBuildSql(benchmark::State &state)
 {
@@ -514,13 +569,13 @@ void BM_FilterBuildSql(benchmark::State &state)
     manager.setFactory(&factory);
     config.install(manager);
     config.setConnectedView(QStringLiteral("mv_tasks"));
-    fillTenConditions(manager, FixedStatuses, 5);
+    fillTenConditions(manager, FixedStatuses, FixedUsers);
     QString where;
     for (auto _ : state)
         benchmark::DoNotOptimize(where = manager.getWhere());
-    if (where != concatenatedWhere(FixedStatuses, 5)) {
+    if (where != concatenatedWhere(FixedStatuses, FixedUsers)) {
         std::fprintf(stderr, "model:\n%s\nconcatenated:\n%s\n", qPrintable(where),
-                     qPrintable(concatenatedWhere(FixedStatuses, 5)));
+                     qPrintable(concatenatedWhere(FixedStatuses, FixedUsers)));
         state.SkipWithError("the model and the hand-written text differ");
     }
 }
@@ -528,10 +583,10 @@ void BM_FilterBuildSql(benchmark::State &state)
 void BM_FilterConcatenation(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(concatenatedWhere(FixedStatuses, 5));
+        benchmark::DoNotOptimize(concatenatedWhere(FixedStatuses, FixedUsers));
 }
 
-BENCHMARK(BM_TaskListFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TaskListFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_TasksBareScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SortName)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SortDueDate)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -545,7 +600,7 @@ BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EditorBareRead)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MvTasksVisibleRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TasksBareRead)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FilterFirstPage)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FilterFirstPage)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_FilterSqlAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FilterBuildSql)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FilterConcatenation)->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,15 @@
 #include "tests/support/OvGTest.h"
 #include "tests/ui/FrameworkTestSupport.h"
 #include "ui/framework/OvQueryDataSet.h"
+#include "widgets/grid/OvGridView.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -244,4 +250,113 @@ TEST_F(FrameworkDataSet, ASelectWithParametersKeepsThem)
     EXPECT_EQ(dataSet.rowCount(), 1);
     EXPECT_EQ(dataSet.summaries({{QStringLiteral("FOLLOW"), TOvSummaryKind::Sum}}).at(0).toInt(),
               rows + 1 - 8);
+}
+
+namespace {
+// Notes what the dataset had been asked when the grid's rows were first painted.
+class TFirstPaintProbe : public QObject
+{
+public:
+    TFirstPaintProbe(QWidget *viewport, const TOvQueryDataSet &dataSet) : m_dataSet(dataSet)
+    {
+        viewport->installEventFilter(this);
+    }
+    bool painted() const { return statementsAtPaint >= 0; }
+    int statementsAtPaint = -1;
+    int rowsAtPaint = -1;
+    const QAbstractItemModel *model = nullptr;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted()) {
+            statementsAtPaint = m_dataSet.statementCount();
+            rowsAtPaint = model->rowCount();
+        }
+        return false;
+    }
+
+private:
+    const TOvQueryDataSet &m_dataSet;
+};
+} // namespace
+
+TEST_F(FrameworkDataSet, AGridPaintsTheFirstPageBeforeTheCountAndTheFooterSums)
+{
+    TOvGridView grid;
+    grid.resize(600, 400);
+    QList<TOvGridColumn> columns;
+    for (const char *field : {"ID", "NAME", "FOLLOW", "IS_ACTIVE"}) {
+        TOvGridColumn column;
+        column.fieldName = QString::fromLatin1(field);
+        column.name = QStringLiteral("GVColumn_") + column.fieldName;
+        column.caption = column.fieldName;
+        columns.append(column);
+    }
+    grid.setColumns(columns);
+    grid.setFooterSummaries({{QStringLiteral("GVColumn_FOLLOW"), {}, TOvSummaryKind::Sum, {}}});
+    grid.setFooterVisible(true);
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    TFirstPaintProbe probe(grid.view()->viewport(), dataSet);
+    probe.model = grid.model();
+    const int statements = dataSet.statementCount();
+    grid.setSource(&dataSet);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.model()->rowCount() == rows; }, 5000));
+    ASSERT_TRUE(probe.painted());
+    EXPECT_EQ(probe.statementsAtPaint, statements) << "nothing counted or summed before the paint";
+    EXPECT_EQ(probe.rowsAtPaint, 50) << "the first page";
+    EXPECT_EQ(dataSet.statementCount(), statements + 1) << "one pass gives the sums and the count";
+    EXPECT_EQ(grid.footerText(QStringLiteral("GVColumn_FOLLOW")), QString::number(rows * (rows + 1) / 2));
+    EXPECT_EQ(dataSet.fetchedCount(), 50);
+
+    // Every change of the result is counted and summed again, after its own paint.
+    struct TCase
+    {
+        const char *what;
+        std::function<void()> change;
+        int count;
+        int sum;
+    };
+    const int inactiveSum = [&] {
+        int sum = 0;
+        for (int i = 10; i <= rows; i += 10)
+            sum += rows + 1 - i;
+        return sum;
+    }();
+    const int all = rows * (rows + 1) / 2;
+    const TCase cases[] = {
+        {"a filter",
+         [&] {
+             grid.setColumnFilters({{QStringLiteral("IS_ACTIVE"), {QVariant(1)}}});
+         },
+         rows - rows / 10, all - inactiveSum},
+        {"a refresh after new rows",
+         [&] {
+             for (int i = 0; i < 3; ++i) {
+                 TOvTestDatabase::execWrite(
+                     db.dm.tr_w(),
+                     QStringLiteral("insert into status_groups (id, name, is_active, follow) values (:id, "
+                                    "'New', 1, 1000)"),
+                     {{QStringLiteral("id"), db.dm.nextId()}});
+             }
+             db.dm.tr_w().commit();
+             db.dm.tr_r().commit();
+             dataSet.open();
+         },
+         rows - rows / 10 + 3, all - inactiveSum + 3000},
+        {"no filter", [&] { grid.clearColumnFilters(); }, rows + 3, all + 3000},
+        {"a grouping", [&] { grid.setGroupColumns({QStringLiteral("GVColumn_IS_ACTIVE")}); }, 2, all + 3000},
+        {"no grouping", [&] { grid.setGroupColumns({}); }, rows + 3, all + 3000},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.model()->rowCount() == c.count; }, 5000))
+            << grid.model()->rowCount();
+        // Waits for the sums without asking for them (footerText() would ask at once).
+        QTest::qWait(50);
+        EXPECT_EQ(grid.footerText(QStringLiteral("GVColumn_FOLLOW")), QString::number(c.sum));
+    }
 }

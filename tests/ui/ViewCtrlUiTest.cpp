@@ -866,8 +866,8 @@ TEST_F(ViewCtrl, FooterSumsAreAskedOfTheServerAfterTheControllersHook)
         {{QStringLiteral("GVColumn_FOLLOW"), QStringLiteral("FOLLOW"), TOvSummaryKind::Sum, {}}});
     grid.setFooterVisible(true);
     ctrl.refresh();
-    QApplication::processEvents();
-    EXPECT_GE(ctrl.summaryHooks, 1);
+    // The sums follow the first paint of the rows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ctrl.summaryHooks >= 1; }, 5000));
     EXPECT_EQ(grid.footerText(QStringLiteral("GVColumn_FOLLOW")), QStringLiteral("60"));
     EXPECT_LE(dataSet.fetchedCount(), 3);
 }

@@ -107,6 +107,10 @@ public:
     // TOvRowSource -------------------------------------------------------------------------
     QList<TOvFieldInfo> fields() const override { return m_fields; }
     int rowCount() override;
+    // With a deferred count the grid paints the rows read so far and asks for the count and the
+    // footer sums after that paint.
+    bool hasCheapCounts() const override { return !m_deferredCount; }
+    int exactRowCount() override { return ensureRowCount(); }
     int fetchedCount() const override { return int(m_rows.size()); }
     bool fetchUpTo(int index) override;
     QVariant value(int index, int field) const override;

@@ -395,7 +395,7 @@ void TOvGridModel::ensureCount()
     if (m_countKnown || !m_source || m_resetting)
         return;
     m_countKnown = true;
-    const int count = std::max(m_source->rowCount(), m_source->fetchedCount());
+    const int count = std::max(m_source->exactRowCount(), m_source->fetchedCount());
     if (count <= m_total || !m_groups.isEmpty())
         return;
     beginInsertRows({}, m_total, count - 1);

@@ -51,18 +51,34 @@ struct TOvGridView::TPrivate
     // Field names whose rows another part narrows (their headers show it).
     QStringList outerFiltered;
 
-    // Counts and sums that cost a query wait until the first rows are on screen.
+    // Counts and sums that cost a query wait until the first rows are on screen. A grid that is
+    // not shown gets no paint: it asks as soon as the event loop runs.
     void scheduleSettle()
     {
-        if (!model->countKnown() || footerPending)
-            core->view()->viewport()->update();
+        if (model->countKnown() && !footerPending)
+            return;
+        QWidget *viewport = core->view()->viewport();
+        if (viewport->isVisible()) {
+            viewport->update();
+        } else if (!settleScheduled) {
+            settleScheduled = true;
+            QTimer::singleShot(0, q, [this] {
+                settleScheduled = false;
+                // Shown meanwhile: its first paint comes first.
+                if (core->view()->viewport()->isVisible())
+                    scheduleSettle();
+                else
+                    settle();
+            });
+        }
     }
     void settle()
     {
         settleScheduled = false;
-        model->ensureCount();
+        // The sums first: a source may count the rows in the same pass.
         if (footerPending)
             refreshFooterNow();
+        model->ensureCount();
     }
 
     // ---- Field names of columns

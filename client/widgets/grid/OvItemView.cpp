@@ -86,22 +86,22 @@ int TOvItemView::columnsRight() const
     return right;
 }
 
+// Grid lines are filled as one pixel wide rectangles, not drawn as lines: the raster engine
+// hands the spans of a long cosmetic line to worker threads, which on a busy machine made every
+// paint of a page wait on thread switches.
 void TOvItemView::drawGridLines(QPainter *painter, const QRect &rowRect) const
 {
-    painter->save();
     QColor line = palette().color(QPalette::Mid);
     line.setAlpha(90);
-    painter->setPen(line);
     const QHeaderView *h = header();
     for (int visual = 0; visual < h->count(); ++visual) {
         const int logical = h->logicalIndex(visual);
         if (h->isSectionHidden(logical))
             continue;
         const int x = h->sectionViewportPosition(logical) + h->sectionSize(logical) - 1;
-        painter->drawLine(x, rowRect.top(), x, rowRect.bottom());
+        painter->fillRect(QRect(x, rowRect.top(), 1, rowRect.height()), line);
     }
-    painter->drawLine(rowRect.left(), rowRect.bottom(), rowRect.right(), rowRect.bottom());
-    painter->restore();
+    painter->fillRect(QRect(rowRect.left(), rowRect.bottom(), rowRect.width(), 1), line);
 }
 
 void TOvItemView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
@@ -127,12 +127,9 @@ void TOvItemView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
     const int left = header()->sectionViewportPosition(treeColumn()) + indentFor(index);
     const QRect area(left, cells.rect.bottom() + 1, std::max(0, columnsRight() - left), extra);
     m_core->paintPreview(*painter, area, index, selected);
-    painter->save();
     QColor line = palette().color(QPalette::Mid);
     line.setAlpha(90);
-    painter->setPen(line);
-    painter->drawLine(area.left(), option.rect.bottom(), area.right(), option.rect.bottom());
-    painter->restore();
+    painter->fillRect(QRect(area.left(), option.rect.bottom(), area.width(), 1), line);
 }
 
 void TOvItemView::drawGroupRow(QPainter *painter, const QStyleOptionViewItem &option,

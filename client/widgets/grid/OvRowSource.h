@@ -103,6 +103,10 @@ public:
     // source answers false: the grid then paints the rows it has read first and asks for the
     // count and the footer sums right after that paint.
     virtual bool hasCheapCounts() const { return true; }
+    // The row count counted now: what the grid asks once the first rows are on screen. A source
+    // that answers rowCount() with the rows read so far until it has counted gives the full
+    // count here.
+    virtual int exactRowCount() { return rowCount(); }
     // How many rows have been read so far (rows 0 .. fetchedCount() - 1 are available).
     virtual int fetchedCount() const = 0;
     // Reads forward until row index is available or the result ends; false when it ended first.
