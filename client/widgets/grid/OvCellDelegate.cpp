@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
 
@@ -77,10 +78,20 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         bar.minimum = 0;
         bar.maximum = 100;
         bar.progress = std::clamp(int(index.data(OvRoles::Value).toDouble() + 0.5), 0, 100);
-        bar.text = text;
-        bar.textVisible = true;
-        bar.textAlignment = Qt::AlignCenter;
+        bar.textVisible = false;
         style->drawControl(QStyle::CE_ProgressBar, &bar, painter, widget);
+        // The label in two colours, so that digits over the filled part stay readable in every style.
+        const QRect filled(bar.rect.left(), bar.rect.top(), bar.rect.width() * bar.progress / 100,
+                           bar.rect.height());
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setClipRegion(QRegion(bar.rect).subtracted(filled));
+        painter->setPen(opt.palette.color(QPalette::Text));
+        painter->drawText(bar.rect, Qt::AlignCenter, text);
+        painter->setClipRect(filled);
+        painter->setPen(opt.palette.color(QPalette::HighlightedText));
+        painter->drawText(bar.rect, Qt::AlignCenter, text);
+        painter->restore();
         return;
     }
     case TOvCellKind::Picture:
