@@ -7,6 +7,7 @@
 // running the filter's SQL alone for the rows of that page (and the list without the filter
 // beside its own SQL, which tells how much of the time is the list's rather than the
 // filter's).
+#include "bench/OvBenchBareRead.h"
 #include "bench/OvBenchFirstPaint.h"
 #include "bench/OvBenchRatio.h"
 #include "data/OvDialogs.h"
@@ -442,20 +443,10 @@ TTaskList &taskList()
 // The rows of one screen of the grid.
 constexpr int ScreenRows = 40;
 
-// A bare query reading up to `rows` rows into memory; the rows read.
+// A bare query reading up to rows rows into memory; the rows read.
 int readBare(const QString &sql, int rows)
 {
-    TFbQuery query(TTaskDatabase::instance().dm().tr_r());
-    query.execute(sql);
-    QList<QVariantList> read;
-    while (read.size() < rows && query.next()) {
-        QVariantList row;
-        for (int i = 0; i < query.fieldCount(); ++i)
-            row.append(query.value(i));
-        read.append(row);
-    }
-    benchmark::DoNotOptimize(read.size());
-    return int(read.size());
+    return OvBenchReadBare(TTaskDatabase::instance().dm().tr_r(), sql, rows);
 }
 
 // The list switches from the other state to this one before each paint, as applying does.

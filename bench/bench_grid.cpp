@@ -4,6 +4,7 @@
 // of the same rows with a bare query in the same run. The 10,000-row view of the same database
 // shows that memory does not grow with rows that were never scrolled to.
 #include "bench/OvBenchRatio.h"
+#include "bench/OvBenchTaskData.h"
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
 #include "shared/OvError.h"
@@ -232,41 +233,7 @@ struct TDatabase
         write.start();
         TFbQuery fill(write);
         fill.setNamedParams(false);
-        fill.execute(
-            QStringLiteral(
-                "execute block as "
-                "declare i integer = 0; declare j integer; declare root bigint; declare folder bigint; "
-                "declare st bigint; "
-                "begin "
-                "  select id_root from GET_ROOTTASK_ID into :root; "
-                "  select first 1 id from statuses order by follow into :st; "
-                "  while (i < %1) do begin "
-                "    insert into tasks (name, id_parent, id_owner, task_type) "
-                "      values ('Folder ' || :i, :root, 2, 1) returning id into :folder; "
-                "    j = 0; "
-                "    while (j < %2) do begin "
-                "      insert into tasks (id_parent, name, due_date, complete, id_owner, id_status, "
-                "          task_type, is_have_duedate, priority, estimated_time, actual_time) "
-                "        values (:folder, 'Task ' || :i || '-' || :j, "
-                "          dateadd(mod(:j, 60) day to timestamp '2024-03-01 09:30:00'), mod(:j, 101), 2, "
-                ":st, "
-                "          2, 1, 100 + 100 * mod(:j, 6), 1.5, 0.5); "
-                "      j = j + 1; "
-                "    end "
-                "    i = i + 1; "
-                "  end "
-                "  i = 0; "
-                "  while (i < %3) do begin "
-                "    insert into resources (name, email, is_user, is_resource, department, jobtitle, "
-                "        is_admin, is_delete) "
-                "      values ('Person ' || :i, 'p' || :i || '@example.org', 1, 1, 'Dept ' || mod(:i, 20), "
-                "        'Engineer', 0, 0); "
-                "    i = i + 1; "
-                "  end "
-                "end")
-                .arg(Folders)
-                .arg(TasksPerFolder)
-                .arg(Resources));
+        fill.execute(OvBenchTaskData::fillSql(Folders, TasksPerFolder, Resources));
         write.commit();
         read = std::make_unique<TFbTransaction>(db, TFbTransaction::readParams());
         read->start();

@@ -11,6 +11,7 @@
 // - a filter of ten conditions applied to the list, to its first painted page, beside running
 //   the filter's SQL alone for one page;
 // - building that filter's SQL beside the same text put together by string concatenation.
+#include "bench/OvBenchBareRead.h"
 #include "bench/OvBenchFirstPaint.h"
 #include "bench/OvBenchRatio.h"
 #include "bench/OvBenchTaskData.h"
@@ -291,17 +292,7 @@ struct TTaskList
 // A bare query reading up to rows rows into memory; the rows read.
 int readBare(const QString &sql, int rows)
 {
-    TFbQuery query(TBenchDatabase::instance().dm().tr_r());
-    query.execute(sql);
-    QList<QVariantList> read;
-    while (read.size() < rows && query.next()) {
-        QVariantList row;
-        for (int i = 0; i < query.fieldCount(); ++i)
-            row.append(query.value(i));
-        read.append(row);
-    }
-    benchmark::DoNotOptimize(read.size());
-    return int(read.size());
+    return OvBenchReadBare(TBenchDatabase::instance().dm().tr_r(), sql, rows);
 }
 
 // First paint ---------------------------------------------------------------------------------
