@@ -10,6 +10,7 @@
 #include "data/dm_dm_u.h"
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
+#include "shared/OvLocalTimeZone.h"
 #include "tests/support/OvTestDatabase.h"
 #include "ui/calendar/CalendarViewCtrl.h"
 #include "ui/framework/OvQueryDataSet.h"
@@ -329,6 +330,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    OvLocalTimeZone::pin();
     QApplication app(argc, argv);
     TOvRatioReporter reporter;
     return OvRunBenchmarks(argc, argv, reporter);

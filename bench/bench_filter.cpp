@@ -20,6 +20,7 @@
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
 #include "shared/OvClock.h"
+#include "shared/OvLocalTimeZone.h"
 #include "tests/support/OvTestDatabase.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/tasks/TaskGridViewCtrl.h"
@@ -514,6 +515,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    OvLocalTimeZone::pin();
     QApplication app(argc, argv);
     // The date kinds are computed from a fixed day so that the hand-written text matches.
     TOvFixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));

@@ -7,6 +7,7 @@
 #include "fb/FbDatabase.h"
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
+#include "shared/OvLocalTimeZone.h"
 #include "tests/support/OvTestDatabase.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,7 @@ BENCHMARK(BM_RoundTrip_Model)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    OvLocalTimeZone::pin();
     QCoreApplication app(argc, argv);
     // Creating from the schema script beside a bare CREATE DATABASE; nextId beside the
     // cheapest round trip.

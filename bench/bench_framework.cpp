@@ -8,6 +8,7 @@
 #include "data/dm_dm_u.h"
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
+#include "shared/OvLocalTimeZone.h"
 #include "tests/support/OvTestDatabase.h"
 #include "ui/framework/BaseTGViewCtrl.h"
 #include "ui/framework/OvQueryDataSet.h"
@@ -200,6 +201,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    OvLocalTimeZone::pin();
     QApplication app(argc, argv);
     TOvRatioReporter reporter({{"BM_ResourceList_Framework", "BM_ResourceList_BareQuery",
                                 "resource list (5,000) / bare query of all rows"},

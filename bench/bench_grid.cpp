@@ -8,6 +8,7 @@
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
 #include "shared/OvError.h"
+#include "shared/OvLocalTimeZone.h"
 #include "tests/support/OvTestDatabase.h"
 #include "widgets/grid/OvGridView.h"
 #include "widgets/grid/OvRowSource.h"
@@ -509,6 +510,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    OvLocalTimeZone::pin();
     QApplication app(argc, argv);
     // Build the database before the first figure, outside every measurement.
     database();

@@ -6,6 +6,7 @@
 #include "exchange/ImportOCXML.h"
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
+#include "shared/OvLocalTimeZone.h"
 #include "tests/support/OvTestDatabase.h"
 
 #include <QApplication>
@@ -309,6 +310,7 @@ BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
+    OvLocalTimeZone::pin();
     QApplication app(argc, argv);
     TOvRatioReporter reporter({{"BM_ImportChecklist", "BM_PlainInserts", "import / plain inserts"}});
     reporter.withCounter("peak_MB");

@@ -3,6 +3,7 @@
 // whether each day is an occurrence.
 #include "bench/OvBenchRatio.h"
 #include "domain/recurrence/RecurrenceManager.h"
+#include "shared/OvLocalTimeZone.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -204,6 +205,7 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
+    OvLocalTimeZone::pin();
     QCoreApplication app(argc, argv);
     registerAll();
     TOvRatioReporter reporter("/engine", "/daybyday");

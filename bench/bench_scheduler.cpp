@@ -2,6 +2,7 @@
 // empty, and the relayout after the events are replaced beside that of an empty model. With
 // --screenshots DIR the program shows every view with a few dozen events and saves pictures.
 #include "bench/OvBenchRatio.h"
+#include "shared/OvLocalTimeZone.h"
 #include "widgets/scheduler/OvDateNavigator.h"
 #include "widgets/scheduler/OvSchedulerModel.h"
 #include "widgets/scheduler/OvSchedulerView.h"
@@ -271,6 +272,7 @@ int main(int argc, char **argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    OvLocalTimeZone::pin();
     QApplication app(argc, argv);
     TOvRatioReporter reporter;
     return OvRunBenchmarks(argc, argv, reporter);

@@ -8,6 +8,7 @@
 #include "bench/OvBenchRatio.h"
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
+#include "shared/OvLocalTimeZone.h"
 #include "tests/support/OvTestDatabase.h"
 
 #include <QCoreApplication>
@@ -310,6 +311,7 @@ BENCHMARK(BM_Read10000Rows_Baseline)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
+    OvLocalTimeZone::pin();
     QCoreApplication app(argc, argv);
     TOvRatioReporter reporter;
     return OvRunBenchmarks(argc, argv, reporter);

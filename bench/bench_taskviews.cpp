@@ -26,6 +26,7 @@
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
 #include "shared/OvClock.h"
+#include "shared/OvLocalTimeZone.h"
 #include "tests/support/OvTestDatabase.h"
 #include "ui/framework/OvQueryDataSet.h"
 #include "ui/items/FrmBaseEditItem.h"
@@ -303,11 +304,17 @@ void BM_TaskListFirstPaint(benchmark::State &state)
     int rows = 0;
     int counted = 0;
     double settled = 0;
+    // The first list of the process also pays for what Qt sets up once (fonts, glyph caches,
+    // style): shown apart, and the mean is taken over enough lists to be the list's own cost.
+    double firstOfProcess = -1;
     for (auto _ : state) {
         // The controller, dataset and grid as the start-up builds them; the figure is the
         // refresh and the first paint.
         auto list = std::make_unique<TTaskList>();
-        state.SetIterationTime(list->paint());
+        const double painted = list->paint();
+        state.SetIterationTime(painted);
+        if (firstOfProcess < 0)
+            firstOfProcess = painted;
         rows = list->dataSet->fetchedCount();
         if (list->grid.model()->rowCount() == 0) {
             state.SkipWithError("the user sees no task");
@@ -323,6 +330,7 @@ void BM_TaskListFirstPaint(benchmark::State &state)
     state.counters["rows_read"] = rows;
     state.counters["rows_counted"] = counted;
     state.counters["count_and_sums_ms"] = settled * 1000;
+    state.counters["first_of_process_ms"] = firstOfProcess * 1000;
 }
 
 void BM_TasksBareScreen(benchmark::State &state)
@@ -577,7 +585,7 @@ void BM_FilterConcatenation(benchmark::State &state)
         benchmark::DoNotOptimize(concatenatedWhere(FixedStatuses, FixedUsers));
 }
 
-BENCHMARK(BM_TaskListFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_TaskListFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_TasksBareScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SortName)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SortDueDate)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -601,6 +609,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    OvLocalTimeZone::pin();
     QApplication app(argc, argv);
     // The date conditions are computed from a fixed day so that the hand-written text matches.
     TOvFixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));

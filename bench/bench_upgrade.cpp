@@ -10,6 +10,7 @@
 #include "fb/FbQuery.h"
 #include "fb/FbService.h"
 #include "fb/FbTransaction.h"
+#include "shared/OvLocalTimeZone.h"
 #include "tests/support/OvTestDatabase.h"
 #include "tests/support/OvUpgradeFixture.h"
 
@@ -147,6 +148,7 @@ BENCHMARK(BM_BackupRestore_Baseline)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
+    OvLocalTimeZone::pin();
     QCoreApplication app(argc, argv);
     seed(); // built before any timing
     TOvRatioReporter reporter({{"BM_Upgrade1To22_Model", "BM_BackupRestore_Baseline",

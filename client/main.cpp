@@ -1,4 +1,5 @@
 #include "fb/FbDatabase.h"
+#include "shared/OvLocalTimeZone.h"
 #include "ui/OvClientStartup.h"
 #include "ui/startup/OvApplication.h"
 #include "ui/startup/OvTerminationWatcher.h"
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
 {
     // Before any thread starts: the end of the session is read by the program alone.
     TOvTerminationWatcher::blockSignals();
+    OvLocalTimeZone::pin();
     TOvApplication app(argc, argv);
     const int code = ovRunClient(app);
     // The client library's own threads (event delivery, the embedded engine) end here, before the

@@ -1,3 +1,4 @@
+#include "shared/OvLocalTimeZone.h"
 #include "tools/orvanctl/OvCtl.h"
 
 #include "fb/FbDatabase.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    OvLocalTimeZone::pin();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -226,10 +226,7 @@ void TOvBaseViewCtrl::executeRefresh()
                                                  m_dataSet->objectName());
     m_dataSet->close();
     buildWhere();
-    // The dataset keeps the order apart, so that it can ask its questions without it.
-    TSQLQueryData select = queryData();
-    select.setOrderBy(QString());
-    m_dataSet->setSelectSQL(select.text(), queryData().orderBy());
+    m_dataSet->setSelectSQL(dataSetSelect().text(), queryData().orderBy());
     qCDebug(lcOvFramework).noquote() << QStringLiteral("SQL: %1").arg(m_dataSet->statementText());
     m_dataSet->open();
 }
@@ -238,6 +235,14 @@ void TOvBaseViewCtrl::buildWhere()
 {
     queryData().whereItems().setValue(QStringLiteral("Filter"),
                                       m_filterManager ? m_filterManager->getWhere() : QString());
+}
+
+TSQLQueryData TOvBaseViewCtrl::dataSetSelect()
+{
+    // The dataset keeps the order apart, so that it can ask its questions without it.
+    TSQLQueryData select = queryData();
+    select.setOrderBy(QString());
+    return select;
 }
 
 void TOvBaseViewCtrl::endRefresh()

@@ -107,6 +107,8 @@ public:
 protected:
     // After setDataSet(): widgets take the new dataset.
     virtual void dataSetAttached() {}
+    // The select handed to the dataset on a refresh, without its order.
+    virtual TSQLQueryData dataSetSelect();
     QList<qint64> &selectionList() { return m_selection; }
     // Whether the focused record is the root task (commands on it are off).
     bool focusedIsRoot();

@@ -168,7 +168,7 @@ private:
     QString m_keyField = QStringLiteral("ID");
     QList<TOvFieldInfo> m_fields;
     std::vector<QVariantList> m_rows;
-    int m_pageSize = 100;
+    int m_pageSize = 50;
     int m_rowCount = -1; // unknown until counted
     bool m_deferredCount = true;
     bool m_provisional = false; // the grid was given the rows read so far as the count

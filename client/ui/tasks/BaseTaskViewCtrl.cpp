@@ -299,6 +299,33 @@ void TOvBaseTaskViewCtrl::buildWhere()
     prepareDataSetQuestions();
 }
 
+bool TOvBaseTaskViewCtrl::isWholeTaskList(const TSQLQueryData &select) const
+{
+    const TOvNameValueList &fixed = select.hardWhereItems();
+    return viewName().compare(QLatin1String("mv_tasks"), Qt::CaseInsensitive) == 0 &&
+           !select.getField(QStringLiteral("ID")).isEmpty() &&
+           !select.getField(QStringLiteral("ID_PARENT")).isEmpty() && select.where().isEmpty() &&
+           fixed.contains(QStringLiteral("TASK_VISIBILITY")) &&
+           fixed.value(QStringLiteral("task_type")) == QLatin1String("task_type=2") &&
+           fixed.value(QStringLiteral("is_delete")) == QLatin1String("is_delete=0");
+}
+
+void TOvBaseTaskViewCtrl::keepFlagsOffIndex(TSQLQueryData &select) const
+{
+    const QString view = viewName();
+    TOvNameValueList &fixed = select.hardWhereItems();
+    fixed.setValue(QStringLiteral("is_delete"), view + QStringLiteral(".is_delete+0=0"));
+    fixed.setValue(QStringLiteral("task_type"), view + QStringLiteral(".task_type+0=2"));
+}
+
+TSQLQueryData TOvBaseTaskViewCtrl::dataSetSelect()
+{
+    TSQLQueryData select = TOvBaseTGViewCtrl::dataSetSelect();
+    if (isWholeTaskList(select))
+        keepFlagsOffIndex(select);
+    return select;
+}
+
 void TOvBaseTaskViewCtrl::prepareDataSetQuestions()
 {
     TOvQueryDataSet *set = dataSet();
@@ -311,17 +338,14 @@ void TOvBaseTaskViewCtrl::prepareDataSetQuestions()
                        !select.getField(QStringLiteral("ID")).isEmpty() &&
                        !select.getField(QStringLiteral("ID_PARENT")).isEmpty();
     const qint64 root = m_dm ? m_dm->rootTaskId() : -1;
+    const bool wholeList = isWholeTaskList(select);
 
     // The questions over every row of the unfiltered task list (count, sums, groups) decide the
-    // visibility of each parent once; the flags are kept off their index, which would be read
-    // anew for every parent. A filter leaves few rows to check, row by row.
+    // visibility of each parent once. A filter leaves few rows to check, row by row.
     TSQLQueryData questions = select;
-    TOvNameValueList &fixed = questions.hardWhereItems();
-    if (items && questions.where().isEmpty() && fixed.contains(QStringLiteral("TASK_VISIBILITY")) &&
-        fixed.value(QStringLiteral("task_type")) == QLatin1String("task_type=2") &&
-        fixed.value(QStringLiteral("is_delete")) == QLatin1String("is_delete=0")) {
-        fixed.setValue(QStringLiteral("is_delete"), view + QStringLiteral(".is_delete+0=0"));
-        fixed.setValue(QStringLiteral("task_type"), view + QStringLiteral(".task_type+0=2"));
+    if (wholeList) {
+        keepFlagsOffIndex(questions);
+        TOvNameValueList &fixed = questions.hardWhereItems();
         fixed.setValue(QStringLiteral("TASK_VISIBILITY"),
                        TOvPermissions::ownViewRight(currentUserId(), view + QStringLiteral(".ID")));
         questions.setJoin(
@@ -345,6 +369,8 @@ void TOvBaseTaskViewCtrl::prepareDataSetQuestions()
         return;
     }
     TSQLQueryData unchecked = select;
+    if (wholeList)
+        keepFlagsOffIndex(unchecked);
     unchecked.hardWhereItems().remove(QStringLiteral("TASK_VISIBILITY"));
     const QString alias = TOvQueryDataSet::LateAlias;
     set->setLateCondition(unchecked.text(), TOvPermissions::visibilityCondition(

@@ -190,6 +190,14 @@ protected:
     // Hands the dataset the narrowed selects of its questions and the visibility as a condition
     // tested after ordering (see TOvQueryDataSet).
     void prepareDataSetQuestions();
+    TSQLQueryData dataSetSelect() override;
+    // Whether the select is the unfiltered task list over the item view, the list whose rows
+    // nearly all pass the type and deletion flags.
+    bool isWholeTaskList(const TSQLQueryData &select) const;
+    // Writes the list's type and deletion flags so that the engine keeps them off their index:
+    // on the whole list that index is read to its end (a bitmap of every task) before the first
+    // row comes, while the rows themselves pass the flags almost all.
+    void keepFlagsOffIndex(TSQLQueryData &select) const;
     // "(select result from SP_CHECK_TASK_VISIBILITY(user,view.key))=1"
     QString visibilityCondition() const;
     // The value of a field in the query model's view name.
