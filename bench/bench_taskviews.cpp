@@ -8,6 +8,8 @@
 //   row, assignees and comments with bare queries;
 // - 10,000 rows of MV_TASKS read with the list's visibility condition, beside the same rows of
 //   TASKS read bare;
+// - the 2,000 folders of MV_TASKS with their sub-task counts, read with the visibility condition,
+//   beside the same rows of TASKS read bare;
 // - a filter of ten conditions applied to the list, to its first painted page, beside running
 //   the filter's SQL alone for one page;
 // - building that filter's SQL beside the same text put together by string concatenation.
@@ -488,6 +490,32 @@ void BM_TasksBareRead(benchmark::State &state)
     state.counters["rows_read"] = rows;
 }
 
+// The folders of MV_TASKS with the visibility condition, each with its count of sub-tasks, beside
+// the same rows of TASKS read bare.
+void BM_MvTasksFoldersRead(benchmark::State &state)
+{
+    Tdm_db &dm = TBenchDatabase::instance().dm();
+    const QString sql =
+        QStringLiteral("select mv_tasks.* from mv_tasks where is_delete=0 and task_type=1 and ") +
+        TOvPermissions::visibilityCondition(2, dm.rootTaskId(), QStringLiteral("mv_tasks.ID"),
+                                            QStringLiteral("mv_tasks.ID_PARENT")) +
+        QStringLiteral(" order by id");
+    int rows = 0;
+    for (auto _ : state)
+        rows = readBare(sql, Folders + 1);
+    state.counters["rows_read"] = rows;
+}
+
+void BM_FoldersBareRead(benchmark::State &state)
+{
+    TBenchDatabase::instance();
+    int rows = 0;
+    for (auto _ : state)
+        rows = readBare(QStringLiteral("select * from TASKS where is_delete=0 and task_type=1 order by id"),
+                        Folders + 1);
+    state.counters["rows_read"] = rows;
+}
+
 // The filter -----------------------------------------------------------------------------------
 
 void BM_FilterFirstPage(benchmark::State &state)
@@ -599,6 +627,8 @@ BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EditorBareRead)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MvTasksVisibleRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TasksBareRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MvTasksFoldersRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FoldersBareRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FilterFirstPage)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_FilterSqlAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FilterBuildSql)->Unit(benchmark::kMicrosecond);
@@ -626,6 +656,7 @@ int main(int argc, char **argv)
          {"BM_GroupAssigned", bare, "group by assignee / bare screen"},
          {"BM_EditorOpen", "BM_EditorBareRead", "task editor open / bare reads"},
          {"BM_MvTasksVisibleRead", "BM_TasksBareRead", "MV_TASKS 10,000 rows with visibility / TASKS bare"},
+         {"BM_MvTasksFoldersRead", "BM_FoldersBareRead", "MV_TASKS folders with visibility / TASKS bare"},
          {"BM_FilterFirstPage", "BM_FilterSqlAlone", "filter first page / its SQL alone"},
          {"BM_FilterBuildSql", "BM_FilterConcatenation", "filter SQL built / string concatenation"}});
     const int result = OvRunBenchmarks(argc, argv, reporter);

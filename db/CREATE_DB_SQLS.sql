@@ -2670,7 +2670,11 @@ COMMIT;
    marker bits and the first attachment are the expressions of GET_TASK_INFO_CODE
    and GET_ATTACHMENT_URL written out, and the assignee lists are read from
    TASK_ASSIGNED_STR, which spares procedure calls per row. The rows are those of
-   TASKS alone, so the engine can read them in the order of an index. */
+   TASKS alone, so the engine can read them in the order of an index; an outer
+   join here would also make the engine apply a list's WHERE clause (visibility,
+   filter) a second time above the join, which costs more than the shared
+   look-ups save. The child count keeps IS_DELETE off TASKS_IDX1: paired with the
+   parent index it read that whole index for every item that has children. */
 CREATE VIEW MV_TASKS (ID, ID_PARENT, NAME, PRIORITY, DUE_DATE, DUE_DATE_VAL, DONE, COMPLETE, NOTE, ID_OWNER,
                       BEGIN_DATE, END_DATE, BEGIN_DATE_VAL, END_DATE_VAL, ID_FL_OWNER, DISP_PARENT, DISP_OWNER,
                       DISP_FL_OWNER, DISP_STATUS, SUBTASK_COUNT, TASK_TYPE, ID_STATUS, IS_HAVE_DUEDATE,
@@ -2690,7 +2694,7 @@ SELECT T.ID, T.ID_PARENT, T.NAME, T.PRIORITY,
        (SELECT RO.NAME FROM RESOURCES RO WHERE RO.ID = T.ID_OWNER),
        (SELECT RF.NAME FROM RESOURCES RF WHERE RF.ID = T.ID_FL_OWNER),
        (SELECT S.NAME FROM STATUSES S WHERE S.ID = T.ID_STATUS),
-       (SELECT COUNT(*) FROM TASKS C WHERE C.ID_PARENT = T.ID AND C.IS_DELETE = 0),
+       (SELECT COUNT(*) FROM TASKS C WHERE C.ID_PARENT = T.ID AND C.IS_DELETE + 0 = 0),
        T.TASK_TYPE, T.ID_STATUS, T.IS_HAVE_DUEDATE, T.IS_ALL_DAY_TASK,
        (SELECT CE.ID FROM CALENDAR_EVENTS CE WHERE CE.ID_TASK = T.ID), T.IS_HAVE_DATETIME, T.FOLLOW,
        T.IS_PRIVATE,
