@@ -6,13 +6,20 @@
 #include "tests/support/OvGTest.h"
 #include "tests/ui/TaskTestSupport.h"
 #include "ui/framework/OvCommandCodes.h"
+#include "ui/main/MainActionCatalogue.h"
 #include "ui/tasks/TaskGroupCtrl.h"
 #include "ui/tasks/TreeViewCtrl.h"
 #include "widgets/tree/OvTreeModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -130,3 +137,74 @@ TEST_P(TaskTreeArrows, AGroupPanelShowsAnArrowOnlyOverSubGroups)
 
 INSTANTIATE_TEST_SUITE_P(Groups, TaskTreeArrows, ::testing::ValuesIn(ArrowCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Keyboard ------------------------------------------------------------------------------------------
+
+namespace {
+const TOvActionDef *catalogueAction(const char *name)
+{
+    for (const TOvActionDef &def : TOvMainActionCatalogue::all()) {
+        if (std::strcmp(def.name, name) == 0)
+            return &def;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST(TaskTreeKeyboard, ExpandAllAndCollapseAllWorkFromTheFocusedTree)
+{
+    TTaskDbFixture db;
+    const qint64 a = db.addGroup(db.root(), QStringLiteral("A"));
+    const qint64 aSub = db.addGroup(a, QStringLiteral("A sub"));
+    db.addTask(aSub, QStringLiteral("Deep"));
+    const qint64 b = db.addGroup(db.root(), QStringLiteral("B"));
+    db.addTask(b, QStringLiteral("In B"));
+
+    // The window's actions as the main window makes them from the catalogue.
+    QWidget window;
+    auto *tree = new TOvTreeList(&window);
+    window.resize(600, 400);
+    tree->resize(600, 400);
+    TOvQueryDataSet dataSet{db.dm.tr_r()};
+    TOvTreeViewCtrl ctrl;
+    bindTaskView(ctrl, db, dataSet, TTaskDbFixture::Admin);
+    ctrl.attachTaskTree(tree);
+    ctrl.pageChanged(-1);
+    ctrl.refresh();
+    for (const auto &[name, code] :
+         {std::pair{"ActionTaskTree_ExpandAll", int(OvCommandCode::ExpandAll)},
+          std::pair{"ActionTaskTree_CollapseAll", int(OvCommandCode::CollapseAll)}}) {
+        const TOvActionDef *def = catalogueAction(name);
+        ASSERT_NE(def, nullptr) << name;
+        ASSERT_NE(*def->shortcut, '\0') << name << " has a shortcut";
+        auto *action = new QAction(QString::fromLatin1(def->caption), &window);
+        action->setShortcut(QKeySequence(QString::fromLatin1(def->shortcut), QKeySequence::PortableText));
+        window.addAction(action);
+        ctrl.setAction(code, action);
+    }
+    ctrl.commands().updateActions();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    tree->view()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(tree->view()->hasFocus());
+
+    struct TKey
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool expanded;
+    };
+    // Ctrl with the plus and minus of the number pad and of the main keys.
+    for (const TKey &k :
+         {TKey{Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, true},
+          TKey{Qt::Key_Minus, Qt::ControlModifier, false}, TKey{Qt::Key_Plus, Qt::ControlModifier, true},
+          TKey{Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, false}}) {
+        QTest::keyClick(tree->view(), k.key, k.modifiers);
+        QApplication::processEvents();
+        for (qint64 group : {a, aSub, b})
+            EXPECT_EQ(tree->isExpanded(group), k.expanded)
+                << group << " after " << k.key << " " << k.modifiers;
+    }
+}
