@@ -7,6 +7,8 @@
 #include "tests/ui/TaskTestSupport.h"
 #include "ui/framework/OvCommandCodes.h"
 #include "ui/main/MainActionCatalogue.h"
+#include "ui/tasks/TaskColumns.h"
+#include "ui/tasks/TaskGridViewCtrl.h"
 #include "ui/tasks/TaskGroupCtrl.h"
 #include "ui/tasks/TreeViewCtrl.h"
 #include "widgets/tree/OvTreeModel.h"
@@ -14,6 +16,11 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -207,4 +214,99 @@ TEST(TaskTreeKeyboard, ExpandAllAndCollapseAllWorkFromTheFocusedTree)
             EXPECT_EQ(tree->isExpanded(group), k.expanded)
                 << group << " after " << k.key << " " << k.modifiers;
     }
+}
+
+// Column widths ---------------------------------------------------------------------------------------
+
+namespace {
+// The task list beside the group panel of a main window as wide as the screen: the width the
+// window leaves the grid at 1366 and at 1920 pixels.
+class TaskListWidths : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        // More rows than the grid shows, so that the vertical scroll bar takes its room too.
+        for (int i = 0; i < 40; ++i) {
+            const qint64 id =
+                db.addTask(db.root(), QStringLiteral("Task %1 with a name of some length").arg(i));
+            db.execute(QStringLiteral("update tasks set due_date=:d, is_have_duedate=1 where id=:id"),
+                       {{QStringLiteral("d"), QDateTime(QDate(2027, 1 + i % 12, 28), QTime(9, 0))},
+                        {QStringLiteral("id"), id}});
+        }
+        bindTaskView(ctrl, db, dataSet, TTaskDbFixture::Admin);
+        ctrl.attachGrid(&grid);
+        ctrl.refresh();
+        dataSet.fetchUpTo(dataSet.rowCount() - 1);
+        grid.resize(GetParam(), 500);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        QApplication::processEvents();
+    }
+    TTaskDbFixture db;
+    TOvQueryDataSet dataSet{db.dm.tr_r()};
+    TOvGridView grid;
+    TOvTaskGridViewCtrl ctrl;
+};
+} // namespace
+
+TEST_P(TaskListWidths, TheDefaultColumnsFitWithTheirDatesWhole)
+{
+    ASSERT_TRUE(grid.view()->verticalScrollBar()->isVisible());
+    QStringList minimums;
+    for (const QString &name : grid.columnNames()) {
+        if (grid.isColumnVisible(name))
+            minimums.append(QStringLiteral("%1 %2").arg(name).arg(grid.column(name).minWidth));
+    }
+    EXPECT_FALSE(grid.view()->horizontalScrollBar()->isVisible())
+        << "nothing scrolls sideways in " << grid.view()->viewport()->width() << ": "
+        << minimums.join(QStringLiteral(", ")).toStdString();
+    const QString due = OvTaskColumns::columnName(false, QStringLiteral("DUE_DATE"));
+    ASSERT_TRUE(grid.column(due).visible);
+    const QFontMetrics metrics(grid.view()->font());
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    const int shown = grid.columnWidth(due);
+    for (const QString &text : OvTaskColumns::dateSamples(false))
+        EXPECT_LE(metrics.horizontalAdvance(text) + 2 * margin, shown) << text.toStdString();
+    // The grid draws what the column's own format makes of a value.
+    const QString cell = grid.column(due).displayText(QDateTime(QDate(2027, 9, 28), QTime(9, 0)));
+    EXPECT_LE(metrics.horizontalAdvance(cell) + 2 * margin, shown) << cell.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TaskListWidths, ::testing::Values(1010, 1570));
+
+TEST(TaskListWidthsSaved, AUsersSavedWidthsAreKept)
+{
+    TTaskDbFixture db;
+    db.addTask(db.root(), QStringLiteral("Task"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("FrmMain.dsk"));
+    const QString due = OvTaskColumns::columnName(false, QStringLiteral("DUE_DATE"));
+    const QString name = OvTaskColumns::columnName(false, QStringLiteral("NAME"));
+    int savedDue = 0;
+    {
+        TOvQueryDataSet dataSet{db.dm.tr_r()};
+        TOvGridView grid;
+        TOvTaskGridViewCtrl ctrl;
+        bindTaskView(ctrl, db, dataSet, TTaskDbFixture::Admin);
+        ctrl.attachGrid(&grid);
+        ctrl.refresh();
+        grid.setColumnAutoWidth(false);
+        grid.setColumnWidth(due, grid.column(due).width + 60);
+        grid.setColumnVisible(name, false);
+        savedDue = grid.columnWidth(due);
+        QSettings placement(file, QSettings::IniFormat);
+        ctrl.saveLayout(placement);
+    }
+    TOvQueryDataSet dataSet{db.dm.tr_r()};
+    TOvGridView grid;
+    TOvTaskGridViewCtrl ctrl;
+    bindTaskView(ctrl, db, dataSet, TTaskDbFixture::Admin);
+    ctrl.attachGrid(&grid);
+    ctrl.refresh();
+    QSettings placement(file, QSettings::IniFormat);
+    ctrl.restoreLayout(placement);
+    EXPECT_FALSE(grid.columnAutoWidth());
+    EXPECT_EQ(grid.columnWidth(due), savedDue);
+    EXPECT_FALSE(grid.isColumnVisible(name));
 }
