@@ -271,6 +271,11 @@ TEST_P(TaskListWidths, TheDefaultColumnsFitWithTheirDatesWhole)
     // The grid draws what the column's own format makes of a value.
     const QString cell = grid.column(due).displayText(QDateTime(QDate(2027, 9, 28), QTime(9, 0)));
     EXPECT_LE(metrics.horizontalAdvance(cell) + 2 * margin, shown) << cell.toStdString();
+    // Priorities are drawn after their picture.
+    const QString priority = OvTaskColumns::columnName(false, QStringLiteral("PRIORITY"));
+    for (const TOvGridValueItem &item : grid.column(priority).valueList)
+        EXPECT_LE(metrics.horizontalAdvance(item.text) + 16 + 4 + 2 * margin, grid.columnWidth(priority))
+            << item.text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TaskListWidths, ::testing::Values(1010, 1570));

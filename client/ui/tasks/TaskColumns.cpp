@@ -274,8 +274,8 @@ QList<TOvGridColumn> build(const TOptions &options)
         }
         if (def.caption)
             fitCaption(column);
-        // Dates are shown whole; the pictured values get room by default, but may be cut to
-        // their caption where the view is narrow.
+        // Dates and priorities are shown whole; status names get room by default, but may be
+        // cut to their caption (the picture still shows) where the view is narrow.
         if (field == QLatin1String("DUE_DATE")) {
             fitValues(column, dateSamples(false));
         } else if (column.groupByDate) {
@@ -286,7 +286,8 @@ QList<TOvGridColumn> build(const TOptions &options)
             for (const TOvGridValueItem &item : std::as_const(column.valueList))
                 texts.append(item.text);
             fitValues(column, texts, 16);
-            column.minWidth = minimum;
+            if (field == QLatin1String("ID_STATUS"))
+                column.minWidth = minimum;
         }
         // Names are what the list is read by: they keep room for more than their caption.
         if (field == QLatin1String("NAME"))
