@@ -315,3 +315,25 @@ TEST(TaskListWidthsSaved, AUsersSavedWidthsAreKept)
     EXPECT_EQ(grid.columnWidth(due), savedDue);
     EXPECT_FALSE(grid.isColumnVisible(name));
 }
+
+TEST(TaskTreeWidths, TheDefaultColumnsFitASmallScreen)
+{
+    TTaskDbFixture db;
+    const qint64 group = db.addGroup(db.root(), QStringLiteral("A group with a long name"));
+    for (int i = 0; i < 40; ++i)
+        db.addTask(group, QStringLiteral("Task %1").arg(i));
+    TOvQueryDataSet dataSet{db.dm.tr_r()};
+    TOvTreeList tree;
+    TOvTreeViewCtrl ctrl;
+    bindTaskView(ctrl, db, dataSet, TTaskDbFixture::Admin);
+    ctrl.attachTaskTree(&tree);
+    ctrl.refresh();
+    tree.expandAll();
+    // The tree beside the filter panel of a 1366 pixels wide window.
+    tree.resize(1010, 400);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QApplication::processEvents();
+    EXPECT_TRUE(tree.view()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(tree.view()->horizontalScrollBar()->isVisible());
+}
