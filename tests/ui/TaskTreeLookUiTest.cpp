@@ -336,4 +336,14 @@ TEST(TaskTreeWidths, TheDefaultColumnsFitASmallScreen)
     QApplication::processEvents();
     EXPECT_TRUE(tree.view()->verticalScrollBar()->isVisible());
     EXPECT_FALSE(tree.view()->horizontalScrollBar()->isVisible());
+    // Groups are drawn bold, their dates as well.
+    QFont bold = tree.view()->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    const QString modified = OvTaskColumns::columnName(true, QStringLiteral("LAST_MODIFIED_DATE"));
+    ASSERT_TRUE(tree.column(modified).visible);
+    for (const QString &text : OvTaskColumns::dateSamples(true))
+        EXPECT_LE(metrics.horizontalAdvance(text) + 2 * margin, tree.columnWidth(modified))
+            << text.toStdString();
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QLocale>
@@ -96,9 +97,11 @@ void fitCaption(TOvGridColumn &column)
     column.width = std::max(column.width, text + 14);
 }
 
-void fitValues(TOvGridColumn &column, const QStringList &texts, int iconWidth)
+void fitValues(TOvGridColumn &column, const QStringList &texts, int iconWidth, bool bold)
 {
-    const QFontMetrics metrics(QApplication::font("QAbstractItemView"));
+    QFont font = QApplication::font("QAbstractItemView");
+    font.setBold(bold);
+    const QFontMetrics metrics(font);
     // The style keeps a margin on either side of a cell's text, one pixel more than its focus frame.
     const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
     int widest = 0;
@@ -277,15 +280,15 @@ QList<TOvGridColumn> build(const TOptions &options)
         // Dates and priorities are shown whole; status names get room by default, but may be
         // cut to their caption (the picture still shows) where the view is narrow.
         if (field == QLatin1String("DUE_DATE")) {
-            fitValues(column, dateSamples(false));
+            fitValues(column, dateSamples(false), 0, options.tree);
         } else if (column.groupByDate) {
-            fitValues(column, dateSamples(true));
+            fitValues(column, dateSamples(true), 0, options.tree);
         } else if (column.kind == TOvCellKind::ImageCombo) {
             const int minimum = column.minWidth;
             QStringList texts;
             for (const TOvGridValueItem &item : std::as_const(column.valueList))
                 texts.append(item.text);
-            fitValues(column, texts, 16);
+            fitValues(column, texts, 16, options.tree);
             if (field == QLatin1String("ID_STATUS"))
                 column.minWidth = minimum;
         }
