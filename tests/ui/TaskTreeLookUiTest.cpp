@@ -216,6 +216,48 @@ TEST(TaskTreeKeyboard, ExpandAllAndCollapseAllWorkFromTheFocusedTree)
     }
 }
 
+TEST(TaskTreeKeyboard, AGroupPanelExpandsAndCollapsesAllFromItsKeys)
+{
+    TTaskDbFixture db;
+    const qint64 a = db.addGroup(db.root(), QStringLiteral("A"));
+    const qint64 aSub = db.addGroup(a, QStringLiteral("A sub"));
+    db.addGroup(aSub, QStringLiteral("A sub sub"));
+    const qint64 b = db.addGroup(db.root(), QStringLiteral("B"));
+    db.addGroup(b, QStringLiteral("B sub"));
+    TOvFilterConditionFactory_Concrete factory;
+    TOvFilterManager filters;
+    filters.setFactory(&factory);
+    TOvQueryDataSet dataSet{db.dm.tr_r()};
+    TOvTreeList tree;
+    TOvTaskGroupCtrl ctrl;
+    bindTaskView(ctrl, db, dataSet, TTaskDbFixture::Admin);
+    ctrl.attachTaskTree(&tree);
+    ctrl.setFilterSet(&filters);
+    ctrl.pageChanged(-1);
+    ctrl.refresh();
+    tree.resize(300, 400);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    ASSERT_TRUE(tree.locateKey(a, true));
+    tree.view()->setFocus();
+
+    struct TKey
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool expanded;
+    };
+    for (const TKey &k :
+         {TKey{Qt::Key_Plus, Qt::ControlModifier, true}, TKey{Qt::Key_Minus, Qt::ControlModifier, false},
+          TKey{Qt::Key_Equal, Qt::ControlModifier, true},
+          TKey{Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, false}}) {
+        QTest::keyClick(tree.view(), k.key, k.modifiers);
+        QApplication::processEvents();
+        for (qint64 group : {a, aSub, b})
+            EXPECT_EQ(tree.isExpanded(group), k.expanded) << group << " after " << k.key;
+    }
+}
+
 // Column widths ---------------------------------------------------------------------------------------
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTimer>
 
@@ -196,6 +197,27 @@ void TOvBaseTaskTreeViewCtrl::actionNewGroupExecute()
 void TOvBaseTaskTreeViewCtrl::actionNewGroupUpdate(TOvCommandState &state)
 {
     state.enabled = dataSet() != nullptr && !m_readOnly;
+}
+
+// Keyboard ---------------------------------------------------------------------------------------------
+
+void TOvBaseTaskTreeViewCtrl::keyDown(QKeyEvent *event)
+{
+    if (event && (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier)) {
+        int code = 0;
+        if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal)
+            code = OvCommandCode::ExpandAll;
+        else if (event->key() == Qt::Key_Minus)
+            code = OvCommandCode::CollapseAll;
+        if (code != 0) {
+            // The tree view itself would open or close only the current node on these keys.
+            if (!runAction(code))
+                commands().execute(code);
+            event->accept();
+            return;
+        }
+    }
+    TOvBaseTaskViewCtrl::keyDown(event);
 }
 
 // Moves -----------------------------------------------------------------------------------------------

@@ -54,6 +54,9 @@ public:
 
     qint64 parentForNew() override;
     int editorItemType() override;
+    // Ctrl++ (or Ctrl+=) and Ctrl+- expand and collapse the whole tree where no window command
+    // takes the keys first (the group panels).
+    void keyDown(QKeyEvent *event) override;
     void dragOver(QDragMoveEvent *event, const TOvHitInfo &hit) override;
     void dragDrop(QDropEvent *event, const TOvHitInfo &hit) override;
     void actionMoveUpExecute() override;
