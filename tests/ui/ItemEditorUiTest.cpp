@@ -666,3 +666,38 @@ TEST_F(ItemEditor, AttachmentCommandsFollowTheFocusedAttachment)
     EXPECT_FALSE(save->isEnabled());
 }
 } // namespace
+
+namespace {
+// The root group is no folder of its own: asked for it by id, each editor says so at once and
+// stays a new item, instead of showing the root and failing when saving it.
+class ItemEditorRoot : public ItemEditorBase, public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(ItemEditorRoot, RefusesTheRootGroupWithAClearMessage)
+{
+    const qint64 root = db.dm.rootTaskId();
+    const QString name = column(root, QStringLiteral("name")).toString();
+    for (bool copy : {false, true}) {
+        db.dialogs.infos.clear();
+        auto editor = factory.create(GetParam());
+        editor->setEventManager(&db.bus);
+        if (copy)
+            editor->loadCopy(root);
+        else
+            editor->load(root);
+        EXPECT_EQ(editor->recordId(), 0);
+        EXPECT_EQ(db.dialogs.infos, QStringList{TFrmBaseEditItem::RootGroupText}) << copy;
+        EXPECT_NE(editor->nameEdit()->text(), name) << "nothing of the root is shown";
+        // No lock is left on the root while the editor lives: a rename of it goes through.
+        const QString renamed = name + (copy ? QStringLiteral(" 2") : QStringLiteral(" 1"));
+        db.execute(QStringLiteral("update tasks set name=:n where id=:id"),
+                   {{QStringLiteral("n"), renamed}, {QStringLiteral("id"), root}});
+        EXPECT_EQ(column(root, QStringLiteral("name")).toString(), renamed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ItemEditorRoot,
+                         ::testing::Values(int(TItem::ItemFolder), int(TItem::ItemTask), int(TItem::ItemToDo),
+                                           int(TItem::ItemCalendarEvent)));
+} // namespace

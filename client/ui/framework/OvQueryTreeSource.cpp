@@ -83,6 +83,15 @@ QList<TOvTreeSource::TRow> TOvQueryTreeSource::children(const QVariant &parentKe
     return rows;
 }
 
+bool TOvQueryTreeSource::mayHaveChildren(const TRow &row) const
+{
+    const int flag = m_childFlagField.isEmpty() ? -1 : fieldIndex(m_childFlagField);
+    if (flag < 0 || flag >= row.size())
+        return true;
+    const QVariant value = row.at(flag);
+    return value.isNull() || value.toInt() != 0;
+}
+
 QVariantList TOvQueryTreeSource::pathTo(const QVariant &key)
 {
     const QString parent = column(m_parentField);

@@ -23,6 +23,9 @@ public:
     void setKeyFieldName(const QString &name) { m_keyField = name; }
     void setParentFieldName(const QString &name) { m_parentField = name; }
     void setRootKey(const QVariant &key) { m_rootKey = key; }
+    // A field of the select that is 0 for a node without children, so that the tree shows no
+    // expand arrow there without reading the level below; unset: every node may have children.
+    void setChildFlagFieldName(const QString &name) { m_childFlagField = name; }
 
     // Reads the field list; the tree then asks for the top level. Errors propagate.
     void open();
@@ -35,6 +38,7 @@ public:
     QVariant rootKey() const override { return m_rootKey; }
     bool isOpen() const override { return m_open; }
     QList<TRow> children(const QVariant &parentKey) override;
+    bool mayHaveChildren(const TRow &row) const override;
     QVariantList pathTo(const QVariant &key) override;
     QVariantList summaries(const QList<TOvSummaryRequest> &requests) override;
 
@@ -46,6 +50,7 @@ private:
     QString m_keyField = QStringLiteral("ID");
     QString m_parentField = QStringLiteral("ID_PARENT");
     QVariant m_rootKey;
+    QString m_childFlagField;
     QList<TOvFieldInfo> m_fields;
     bool m_open = false;
     int m_statementCount = 0;

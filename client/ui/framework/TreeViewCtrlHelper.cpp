@@ -83,6 +83,7 @@ void TTreeViewCtrlHelper::refresh()
     m_source->setKeyFieldName(controller().keyFieldName());
     m_source->setParentFieldName(m_parentFieldName);
     m_source->setRootKey(m_rootValue);
+    m_source->setChildFlagFieldName(m_childFlagFieldName);
     // An attached tree reads its nodes again when the source tells it has been re-read.
     m_source->open();
     if (m_view->source() != m_source.get())

@@ -25,6 +25,9 @@ public:
     void setRootValue(const QVariant &value) { m_rootValue = value; }
     QString parentFieldName() const { return m_parentFieldName; }
     void setParentFieldName(const QString &name) { m_parentFieldName = name; }
+    // The select's field that tells whether a node has children (see TOvQueryTreeSource).
+    QString childFlagFieldName() const { return m_childFlagFieldName; }
+    void setChildFlagFieldName(const QString &name) { m_childFlagFieldName = name; }
 
     void updateExpandAll(TOvCommandState &state) override;
     // Nodes load by parent: ORDER BY parent field, key field.
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<TOvQueryTreeSource> m_source;
     QVariant m_rootValue;
     QString m_parentFieldName = QStringLiteral("ID_PARENT");
+    QString m_childFlagFieldName;
     qint64 m_lastFocusedId = -1;
     bool m_inFocusChange = false;
 };

@@ -17,6 +17,7 @@
 #include "domain/workflow/OvWorkflow.h"
 #include "fb/FbQuery.h"
 #include "fb/FbTransaction.h"
+#include "shared/OvError.h"
 #include "ui/attachments/AttachmentMemData.h"
 #include "ui/attachments/FrmEditAttachment.h"
 #include "ui/customfields/OvCustomFieldRowsCtrl.h"
@@ -114,6 +115,10 @@ int TFrmBaseEditItem::parseDuration(const QString &text, bool *ok)
 }
 
 // Construction -----------------------------------------------------------------------------------
+
+const QString TFrmBaseEditItem::RootGroupText =
+    QStringLiteral("The root task group is the top of the task tree and cannot be edited as a "
+                   "folder.\nUse \"Edit name of root task group\" in the File menu to rename it.");
 
 TFrmBaseEditItem::TFrmBaseEditItem(Tdm_db &dm, TOvDialogs &dialogs, const TOvSession &session,
                                    TOvStatusManager &statuses, QWidget *parent)
@@ -1349,6 +1354,10 @@ void TFrmBaseEditItem::afterCopyLoaded()
 
 void TFrmBaseEditItem::loadFields()
 {
+    // The root is the invisible top of the tree: it has no group to be saved in, and its name
+    // has a command of its own. Refused here, before anything can be changed.
+    if (recordId() > 0 && recordId() == dm().rootTaskId())
+        throw TOvError(RootGroupText);
     const TFbQuery &q = readQuery();
     const auto value = [&q](const char *name) { return q.value(QString::fromLatin1(name)); };
     m_done = value("DONE").toInt();

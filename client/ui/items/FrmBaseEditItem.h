@@ -78,6 +78,9 @@ public:
                      QWidget *parent = nullptr);
     ~TFrmBaseEditItem() override;
 
+    // What the editor says when it is asked for the root group, which is no folder of its own.
+    static const QString RootGroupText;
+
     virtual int itemType() const = 0;
 
     // What the opening view offers a new item.

@@ -77,8 +77,8 @@ QList<TOvActionDef> build()
         {"ActionTaskTree_MoveUp", "Move Up", "Move the item up in the manual order", "Ctrl+Up", "go-up", 5},
         {"ActionTaskTree_MoveDown", "Move Down", "Move the item down in the manual order", "Ctrl+Down",
          "go-down", 6},
-        {"ActionTaskTree_ExpandAll", "Expand All", "Expand all nodes", "", "expand-all", 18},
-        {"ActionTaskTree_CollapseAll", "Collapse All", "Collapse all nodes", "", "collapse-all", 19},
+        {"ActionTaskTree_ExpandAll", "Expand All", "Expand all nodes", "Ctrl++", "expand-all", 18},
+        {"ActionTaskTree_CollapseAll", "Collapse All", "Collapse all nodes", "Ctrl+-", "collapse-all", 19},
 
         // Calendar page
         {"ActionCalendarView_NewTask", "New Task", "Create a new task", "Ins", "task-new", 4},

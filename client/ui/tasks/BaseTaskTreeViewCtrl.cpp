@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTimer>
 
@@ -81,6 +82,17 @@ QString TOvBaseTaskTreeViewCtrl::subtaskCountAllExpression(const QString &view, 
                                                        QStringLiteral("T3.id_parent")));
 }
 
+QString TOvBaseTaskTreeViewCtrl::hasChildrenExpression(const QString &view, qint64 userId, qint64 rootId,
+                                                       int childType)
+{
+    const QString type = childType > 0 ? QStringLiteral(" and OV_HC.task_type=%1").arg(childType) : QString();
+    return QStringLiteral("(case when exists(select 1 from tasks OV_HC where OV_HC.id_parent=%1.id and "
+                          "OV_HC.is_delete=0%2 and %3) then 1 else 0 end)")
+        .arg(view, type,
+             TOvPermissions::visibilityCondition(userId, rootId, QStringLiteral("OV_HC.id"),
+                                                 QStringLiteral("OV_HC.id_parent")));
+}
+
 void TOvBaseTaskTreeViewCtrl::buildFieldList()
 {
     TOvBaseTaskViewCtrl::buildFieldList();
@@ -91,6 +103,11 @@ void TOvBaseTaskTreeViewCtrl::buildFieldList()
     queryData().setField(
         QStringLiteral("SUBTASK_COUNT_CLEAR_ALL"),
         subtaskCountAllExpression(view, currentUserId(), dataModule() ? dataModule()->rootTaskId() : -1));
+    const QString flag = QString::fromLatin1(HasChildrenField);
+    queryData().setField(flag, hasChildrenExpression(view, currentUserId(),
+                                                     dataModule() ? dataModule()->rootTaskId() : -1,
+                                                     childItemType()));
+    treeHelper().setChildFlagFieldName(flag);
 }
 
 // Drawing and order -----------------------------------------------------------------------------------
@@ -180,6 +197,27 @@ void TOvBaseTaskTreeViewCtrl::actionNewGroupExecute()
 void TOvBaseTaskTreeViewCtrl::actionNewGroupUpdate(TOvCommandState &state)
 {
     state.enabled = dataSet() != nullptr && !m_readOnly;
+}
+
+// Keyboard ---------------------------------------------------------------------------------------------
+
+void TOvBaseTaskTreeViewCtrl::keyDown(QKeyEvent *event)
+{
+    if (event && (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier)) {
+        int code = 0;
+        if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal)
+            code = OvCommandCode::ExpandAll;
+        else if (event->key() == Qt::Key_Minus)
+            code = OvCommandCode::CollapseAll;
+        if (code != 0) {
+            // The tree view itself would open or close only the current node on these keys.
+            if (!runAction(code))
+                commands().execute(code);
+            event->accept();
+            return;
+        }
+    }
+    TOvBaseTaskViewCtrl::keyDown(event);
 }
 
 // Moves -----------------------------------------------------------------------------------------------

@@ -30,6 +30,11 @@ public:
     // Sub-task count expressions of a view and user.
     static QString subtaskCountExpression(const QString &view, qint64 userId, qint64 rootId = -1);
     static QString subtaskCountAllExpression(const QString &view, qint64 userId, qint64 rootId = -1);
+    // 1 when a node has a child the user may see (of the item type given, or any), else 0:
+    // the expand arrow, known without reading the level below.
+    static QString hasChildrenExpression(const QString &view, qint64 userId, qint64 rootId = -1,
+                                         int childType = 0);
+    static constexpr const char *HasChildrenField = "HAS_CHILDREN";
 
     // Picture of a node: 0 closed group, 1 open group, 2 task.
     virtual int nodeImageIndex(const QVariantList &row, bool expanded) const;
@@ -49,6 +54,9 @@ public:
 
     qint64 parentForNew() override;
     int editorItemType() override;
+    // Ctrl++ (or Ctrl+=) and Ctrl+- expand and collapse the whole tree where no window command
+    // takes the keys first (the group panels).
+    void keyDown(QKeyEvent *event) override;
     void dragOver(QDragMoveEvent *event, const TOvHitInfo &hit) override;
     void dragDrop(QDropEvent *event, const TOvHitInfo &hit) override;
     void actionMoveUpExecute() override;
@@ -64,6 +72,8 @@ public:
 
 protected:
     void buildFieldList() override;
+    // The item type the tree shows below a group, 0 for every type.
+    virtual int childItemType() const { return 0; }
     void afterMove(const QList<qint64> &ids) override;
     // The sibling of the focused item in a direction with the same item type, or -1.
     qint64 sameTypeSibling(int offset) const;

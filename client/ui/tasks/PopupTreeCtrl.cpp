@@ -136,8 +136,16 @@ TPopupTreeCtrl::TPopupTreeCtrl(const TServices &services, QWidget *parent)
          "go-down",
          {QKeySequence(Qt::CTRL | Qt::Key_Down)},
          OvCommandCode::MoveDown},
-        {"actPopupExpandAll", "Expand All", "expand-all", {}, OvCommandCode::ExpandAll},
-        {"actPopupCollapseAll", "Collapse All", "collapse-all", {}, OvCommandCode::CollapseAll},
+        {"actPopupExpandAll",
+         "Expand All",
+         "expand-all",
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         OvCommandCode::ExpandAll},
+        {"actPopupCollapseAll",
+         "Collapse All",
+         "collapse-all",
+         {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+         OvCommandCode::CollapseAll},
     };
     for (const TCommand &c : commands) {
         auto *action =

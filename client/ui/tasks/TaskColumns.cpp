@@ -4,12 +4,15 @@
 #include "ui/tasks/BaseTaskViewCtrl.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
+#include <QTime>
 
 namespace OvTaskColumns {
 
@@ -67,6 +70,9 @@ const TDef Defs[] = {
     {"IS_RECURRENCE", nullptr, false, false, 50},
 };
 
+// Narrow enough that the default columns fit beside the group panel of a 1366 pixels wide window.
+constexpr int NameMinWidth = 100;
+
 bool isNull(const QVariant &value)
 {
     return !value.isValid() || value.isNull();
@@ -86,9 +92,43 @@ void fitCaption(TOvGridColumn &column)
     const int margin = QApplication::style()->pixelMetric(QStyle::PM_HeaderMargin);
     // The header keeps the label clear of the column's filter button.
     const int filterButton = column.allowFiltering ? 18 : 0;
-    const int text = metrics.horizontalAdvance(column.caption) + 2 * margin + filterButton + 2;
+    const int text = metrics.horizontalAdvance(column.caption) + 2 * margin + filterButton + 1;
     column.minWidth = text;
     column.width = std::max(column.width, text + 14);
+}
+
+void fitValues(TOvGridColumn &column, const QStringList &texts, int iconWidth, bool bold)
+{
+    QFont font = QApplication::font("QAbstractItemView");
+    font.setBold(bold);
+    const QFontMetrics metrics(font);
+    // The style keeps a margin on either side of a cell's text, one pixel more than its focus frame.
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    if (widest == 0)
+        return;
+    const int needed = widest + (iconWidth > 0 ? iconWidth + 4 : 0) + 2 * margin + 2;
+    column.minWidth = std::max(column.minWidth, needed);
+    column.width = std::max(column.width, needed);
+}
+
+QStringList dateSamples(bool withTime)
+{
+    const QLocale locale;
+    QStringList texts;
+    for (int month = 1; month <= 12; ++month) {
+        // Two-digit days and the widest month names; the afternoon for twelve-hour clocks.
+        const QString date = locale.toString(QDate(2028, month, 28), QLocale::ShortFormat);
+        if (!withTime) {
+            texts.append(date);
+            continue;
+        }
+        for (const QTime &time : {QTime(10, 58), QTime(22, 58)})
+            texts.append(date + QLatin1Char(' ') + locale.toString(time, QLocale::ShortFormat));
+    }
+    return texts;
 }
 
 QString defaultDurationText(double days)
@@ -237,9 +277,24 @@ QList<TOvGridColumn> build(const TOptions &options)
         }
         if (def.caption)
             fitCaption(column);
+        // Dates and priorities are shown whole; status names get room by default, but may be
+        // cut to their caption (the picture still shows) where the view is narrow.
+        if (field == QLatin1String("DUE_DATE")) {
+            fitValues(column, dateSamples(false), 0, options.tree);
+        } else if (column.groupByDate) {
+            fitValues(column, dateSamples(true), 0, options.tree);
+        } else if (column.kind == TOvCellKind::ImageCombo) {
+            const int minimum = column.minWidth;
+            QStringList texts;
+            for (const TOvGridValueItem &item : std::as_const(column.valueList))
+                texts.append(item.text);
+            fitValues(column, texts, 16, options.tree);
+            if (field == QLatin1String("ID_STATUS"))
+                column.minWidth = minimum;
+        }
         // Names are what the list is read by: they keep room for more than their caption.
         if (field == QLatin1String("NAME"))
-            column.minWidth = std::max(column.minWidth, 140);
+            column.minWidth = std::max(column.minWidth, NameMinWidth);
         columns.append(column);
     }
     // The tree draws its branches in the first column: the names carry the indentation there.

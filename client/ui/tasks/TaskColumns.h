@@ -34,6 +34,13 @@ QIcon infoIcon(int infoCode);
 // Widths from the header font: a minimum that keeps the caption readable and a default width
 // with room for the sort mark.
 void fitCaption(TOvGridColumn &column);
+// Widths from the cell font: a minimum that shows the widest of the texts whole (after a
+// picture of iconWidth pixels when given; in bold where bold rows show them, as the tree's
+// groups), and a default width at least as wide.
+void fitValues(TOvGridColumn &column, const QStringList &texts, int iconWidth = 0, bool bold = false);
+// The widest texts a date column shows in the locale's short format: every month, with the
+// time of day as well when withTime.
+QStringList dateSamples(bool withTime);
 // The default duration text.
 QString defaultDurationText(double days);
 } // namespace OvTaskColumns

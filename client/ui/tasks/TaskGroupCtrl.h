@@ -50,6 +50,7 @@ public:
     void dragOver(QDragMoveEvent *event, const TOvHitInfo &hit) override;
     void dragDrop(QDropEvent *event, const TOvHitInfo &hit) override;
     int editorItemType() override { return OvTaskType::Group; }
+    int childItemType() const override { return OvTaskType::Group; }
     void endRefresh() override;
 
 private:

@@ -27,6 +27,9 @@ void TOvTreeViewCtrl::widgetAttached()
     t->setPreviewField(QStringLiteral("NOTE"));
     t->setPreviewMaxLines(20);
     t->setPreviewRichText(!noteAsPlainText());
+    // Fitted to the view as the task list is, so that nothing scrolls sideways on a small screen;
+    // a saved layout brings the user's own choice back.
+    t->setColumnAutoWidth(true);
     t->setSortColumns({{OvTaskColumns::columnName(true, QStringLiteral("FOLLOW")), Qt::AscendingOrder}});
     t->endUpdate();
 }
