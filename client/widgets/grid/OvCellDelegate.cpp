@@ -4,10 +4,37 @@
 #include "widgets/grid/OvViewCore.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegion>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
+#include <QtMath>
+
+namespace {
+// Styles that draw an item view cell by the common item layout: the panel primitive, the text
+// in the cell less the focus frame margin, the focus frame. Others (style sheets, proxies,
+// platform styles) may lay out or colour cells their own way and keep the style's path.
+bool drawsCommonItems(const QStyle *style)
+{
+    const char *name = style->metaObject()->className();
+    return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0;
+}
+
+// Text that one drawText call puts where the style's text layout would: one line, nothing the
+// layout treats apart (tabs, breaks, control characters), no trailing white space (the
+// layout leaves it out when it aligns the line).
+bool isPlainLine(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == QChar::LineSeparator ||
+            u == QChar::ParagraphSeparator)
+            return false;
+    }
+    return text.isEmpty() || !text.back().isSpace();
+}
+} // namespace
 
 TOvCellDelegate::TOvCellDelegate(TOvViewCore *core, QObject *parent)
     : QStyledItemDelegate(parent), m_core(core)
@@ -111,7 +138,71 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     default:
         break;
     }
+    if (m_directText && paintPlainText(painter, opt, style))
+        return;
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
+
+// The style's item layout measures, lays out, elides and draws a cell's text with a text
+// layout each time, shaping the text again for every step; a page of the task list spent most
+// of its paint there. A plain text cell gets the same background, margins, alignment and
+// colours here with one measure and one drawText. Cells with a focus frame, icons, check boxes
+// or several lines keep the style's path.
+bool TOvCellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem &opt,
+                                     const QStyle *style) const
+{
+    constexpr auto Decorated = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator |
+                               QStyleOptionViewItem::WrapText;
+    if ((opt.features & Decorated) || (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) ||
+        opt.direction != Qt::LeftToRight || !drawsCommonItems(style) || !isPlainLine(opt.text))
+        return false;
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    // Without the whole cell selected the style centres a rectangle as wide as the text, which
+    // rounds differently.
+    if ((align & Qt::AlignHCenter) && !opt.showDecorationSelected)
+        return false;
+
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    if (opt.text.isEmpty())
+        return true;
+
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    const QFontMetricsF metrics(opt.font);
+    QString text = opt.text;
+    qreal advance = metrics.horizontalAdvance(text);
+    const bool fits = advance <= textRect.width();
+    if (!fits && opt.textElideMode != Qt::ElideNone) {
+        text = metrics.elidedText(text, opt.textElideMode, textRect.width());
+        if (align & (Qt::AlignRight | Qt::AlignHCenter))
+            advance = metrics.horizontalAdvance(text);
+    }
+    // The text layout aligns in 1/64 pixel steps and truncates when it halves.
+    const int free64 = textRect.width() * 64 - qRound(advance * 64);
+    int x64 = 0;
+    if (align & Qt::AlignRight)
+        x64 = free64;
+    else if (align & Qt::AlignHCenter)
+        x64 = free64 / 2;
+    const int height = qCeil(metrics.ascent() + metrics.descent());
+    int top = textRect.top();
+    if ((align & Qt::AlignVCenter) == Qt::AlignVCenter)
+        top += textRect.height() / 2 - height / 2;
+    else if ((align & Qt::AlignBottom) == Qt::AlignBottom)
+        top += textRect.height() - height;
+
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->save();
+    if (!fits)
+        painter->setClipRect(opt.rect, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                  : QPalette::Text));
+    painter->setFont(opt.font);
+    painter->drawText(QPointF(textRect.left() + x64 / 64.0, top + metrics.ascent()), text);
+    painter->restore();
+    return true;
 }
 
 QSize TOvCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
