@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QPixmap>
 #include <QStyle>
 #include <QTest>
 #include <QTreeView>
@@ -40,8 +41,11 @@ protected:
         QList<TOvGridColumn> list = columns();
         list[0].alignment = Qt::AlignRight | Qt::AlignVCenter; // ID
         list[0].width = 52;
-        list[1].width = 70;                                    // NAME: most names elide
-        list[2].alignment = Qt::AlignCenter;                   // STATUS
+        list[1].width = 70;                  // NAME: most names elide
+        list[2].alignment = Qt::AlignCenter; // STATUS, with a picture for two of its values
+        list[2].width = 96;
+        list[2].valueList[0].icon = dot(QColor(40, 160, 60));
+        list[2].valueList[2].icon = dot(QColor(90, 90, 90));
         list[5].alignment = Qt::AlignRight | Qt::AlignVCenter; // HOURS
         list[5].width = 46;
         list[6].width = 110; // LINK
@@ -78,6 +82,19 @@ protected:
         QApplication::processEvents();
         delegate = qobject_cast<TOvCellDelegate *>(grid.view()->itemDelegate());
         ASSERT_NE(delegate, nullptr);
+    }
+
+    static QIcon dot(const QColor &color)
+    {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(color);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(2, 2, 12, 12));
+        painter.end();
+        return QIcon(pixmap);
     }
 
     QImage render(bool direct)
@@ -160,6 +177,7 @@ TEST_F(WidgetsGridPaint, OnlyPlainTextCellsLeaveTheStylesItemLayout)
     // The plain cells are drawn another way; check boxes and the focused row are not.
     EXPECT_NE(record(true, at(0, "GVColumn_NAME")), record(false, at(0, "GVColumn_NAME")));
     EXPECT_NE(record(true, at(0, "GVColumn_HOURS")), record(false, at(0, "GVColumn_HOURS")));
+    EXPECT_NE(record(true, at(0, "GVColumn_STATUS")), record(false, at(0, "GVColumn_STATUS")));
     EXPECT_EQ(record(true, at(0, "GVColumn_DONE")), record(false, at(0, "GVColumn_DONE")));
     const QModelIndex focused = grid.view()->currentIndex();
     ASSERT_TRUE(focused.isValid());

@@ -145,16 +145,19 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
 // The style's item layout measures, lays out, elides and draws a cell's text with a text
 // layout each time, shaping the text again for every step; a page of the task list spent most
-// of its paint there. A plain text cell gets the same background, margins, alignment and
-// colours here with one measure and one drawText. Cells with a focus frame, icons, check boxes
-// or several lines keep the style's path.
+// of its paint there. A plain text cell, or one with an icon on the left, gets the same
+// background, icon, margins, alignment and colours here with one measure and one drawText.
+// Cells with a focus frame, check boxes or several lines keep the style's path.
 bool TOvCellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem &opt,
                                      const QStyle *style) const
 {
-    constexpr auto Decorated = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator |
-                               QStyleOptionViewItem::WrapText;
-    if ((opt.features & Decorated) || (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) ||
-        opt.direction != Qt::LeftToRight || !drawsCommonItems(style) || !isPlainLine(opt.text))
+    constexpr auto Other = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::WrapText;
+    // The style leaves no room for an icon of no size.
+    const bool hasIcon = (opt.features & QStyleOptionViewItem::HasDecoration) &&
+                         opt.decorationSize.width() > 0 && opt.decorationSize.height() > 0;
+    if ((opt.features & Other) || (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) ||
+        opt.direction != Qt::LeftToRight || !drawsCommonItems(style) || !isPlainLine(opt.text) ||
+        (hasIcon && opt.decorationPosition != QStyleOptionViewItem::Left))
         return false;
     const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
     // Without the whole cell selected the style centres a rectangle as wide as the text, which
@@ -162,12 +165,36 @@ bool TOvCellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewIt
     if ((align & Qt::AlignHCenter) && !opt.showDecorationSelected)
         return false;
 
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    QRect display = opt.rect;
+    QRect iconRect;
+    if (hasIcon) {
+        // The icon's column is the icon and a margin either side; the text takes the rest.
+        const int iconColumn = opt.decorationSize.width() + 2 * margin;
+        iconRect = QStyle::alignedRect(opt.direction, opt.decorationAlignment, opt.decorationSize,
+                                       QRect(display.left(), display.top(), iconColumn, display.height()));
+        display.setLeft(display.left() + iconColumn);
+        // An icon wider than its column is clipped by the style.
+        if (!opt.rect.contains(iconRect))
+            return false;
+    }
+    if (display.width() <= 2 * margin && !opt.text.isEmpty())
+        return false;
+
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    if (hasIcon) {
+        QIcon::Mode mode = QIcon::Normal;
+        if (!(opt.state & QStyle::State_Enabled))
+            mode = QIcon::Disabled;
+        else if (opt.state & QStyle::State_Selected)
+            mode = QIcon::Selected;
+        const QIcon::State state = (opt.state & QStyle::State_Open) ? QIcon::On : QIcon::Off;
+        opt.icon.paint(painter, iconRect, opt.decorationAlignment, mode, state);
+    }
     if (opt.text.isEmpty())
         return true;
 
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    const QRect textRect = display.adjusted(margin, 0, -margin, 0);
     const QFontMetricsF metrics(opt.font);
     QString text = opt.text;
     qreal advance = metrics.horizontalAdvance(text);
