@@ -25,7 +25,7 @@ struct TPaintCase
 };
 
 // A grid with the cells the task list shows: plain and right-aligned numbers, centred values,
-// texts too long for their column, a link, a check box, custom colours and fonts, a selected
+// texts too long for their column, a link, a check box, a progress bar, custom colours and fonts, a selected
 // row and the focused row, with the grid lines between them.
 class WidgetsGridPaint : public testing::Test
 {
@@ -51,6 +51,7 @@ protected:
         list[6].width = 110; // LINK
         list.insert(4, column(QStringLiteral("NOTE"), QStringLiteral("Note")));
         list[4].width = 120;
+        list.append(column(QStringLiteral("FOLLOW"), QStringLiteral("Done %"), TOvCellKind::Progress));
         grid.setColumns(list);
         grid.setKeyFieldName(QStringLiteral("ID"));
         grid.setCellStyleHook([](int row, const TOvGridColumn &, TOvCellStyle &style) {
@@ -174,11 +175,11 @@ TEST_F(WidgetsGridPaint, OnlyPlainTextCellsLeaveTheStylesItemLayout)
         }
         return QModelIndex();
     };
-    // The plain cells are drawn another way; check boxes and the focused row are not.
+    // Text, icon and check box cells are drawn another way; the focused row is not.
     EXPECT_NE(record(true, at(0, "GVColumn_NAME")), record(false, at(0, "GVColumn_NAME")));
     EXPECT_NE(record(true, at(0, "GVColumn_HOURS")), record(false, at(0, "GVColumn_HOURS")));
     EXPECT_NE(record(true, at(0, "GVColumn_STATUS")), record(false, at(0, "GVColumn_STATUS")));
-    EXPECT_EQ(record(true, at(0, "GVColumn_DONE")), record(false, at(0, "GVColumn_DONE")));
+    EXPECT_NE(record(true, at(0, "GVColumn_DONE")), record(false, at(0, "GVColumn_DONE")));
     const QModelIndex focused = grid.view()->currentIndex();
     ASSERT_TRUE(focused.isValid());
     EXPECT_EQ(record(true, focused, QStyle::State_HasFocus), record(false, focused, QStyle::State_HasFocus));

@@ -80,7 +80,7 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         opt.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration |
                           QStyleOptionViewItem::HasCheckIndicator);
         opt.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        paintPanel(painter, opt, style);
         QStyleOptionViewItem box = opt;
         const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
                               style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
@@ -95,7 +95,7 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         const QString text = opt.text;
         opt.text.clear();
         opt.features &= ~QStyleOptionViewItem::HasDisplay;
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        paintPanel(painter, opt, style);
         if (OvValues::isNull(index.data(OvRoles::Value)))
             return;
         QStyleOptionProgressBar bar;
@@ -141,6 +141,16 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (m_directText && paintPlainText(painter, opt, style))
         return;
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
+
+// A cell without content is only its panel, unless the style draws it or a focus frame its own way.
+void TOvCellDelegate::paintPanel(QPainter *painter, const QStyleOptionViewItem &opt,
+                                 const QStyle *style) const
+{
+    if (m_directText && !(opt.state & QStyle::State_HasFocus) && drawsCommonItems(style))
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    else
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
 
 // The style's item layout measures, lays out, elides and draws a cell's text with a text

@@ -31,6 +31,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
+    void paintPanel(QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style) const;
     bool paintPlainText(QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style) const;
 
     TOvViewCore *m_core;
