@@ -102,10 +102,14 @@ struct TPage
     QImage target;
 };
 
+// Made after the application and gone before it.
+std::unique_ptr<TPage> s_page;
+
 TPage &page()
 {
-    static TPage p;
-    return p;
+    if (!s_page)
+        s_page = std::make_unique<TPage>();
+    return *s_page;
 }
 
 void paintPage(benchmark::State &state, bool direct)
@@ -138,5 +142,7 @@ int main(int argc, char **argv)
     page();
     TOvRatioReporter reporter({{"BM_GridPagePaint_Model", "BM_GridPagePaint_Baseline",
                                 "page paint, text drawn straight / through the style's item layout"}});
-    return OvRunBenchmarks(argc, argv, reporter);
+    const int result = OvRunBenchmarks(argc, argv, reporter);
+    s_page.reset();
+    return result;
 }
