@@ -75,7 +75,7 @@ protected:
             }
         });
         grid.setSource(&source);
-        grid.resize(860, 520);
+        grid.resize(940, 520);
         grid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
         grid.selectKeys({qlonglong(1003), qlonglong(1004)});
