@@ -4,10 +4,37 @@
 #include "widgets/grid/OvViewCore.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegion>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
+#include <QtMath>
+
+namespace {
+// Styles that draw an item view cell by the common item layout: the panel primitive, the text
+// in the cell less the focus frame margin, the focus frame. Others (style sheets, proxies,
+// platform styles) may lay out or colour cells their own way and keep the style's path.
+bool drawsCommonItems(const QStyle *style)
+{
+    const char *name = style->metaObject()->className();
+    return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0;
+}
+
+// Text that one drawText call puts where the style's text layout would: one line, nothing the
+// layout treats apart (tabs, breaks, control characters), no trailing white space (the
+// layout leaves it out when it aligns the line).
+bool isPlainLine(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == QChar::LineSeparator ||
+            u == QChar::ParagraphSeparator)
+            return false;
+    }
+    return text.isEmpty() || !text.back().isSpace();
+}
+} // namespace
 
 TOvCellDelegate::TOvCellDelegate(TOvViewCore *core, QObject *parent)
     : QStyledItemDelegate(parent), m_core(core)
@@ -53,7 +80,7 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         opt.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration |
                           QStyleOptionViewItem::HasCheckIndicator);
         opt.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        paintPanel(painter, opt, style);
         QStyleOptionViewItem box = opt;
         const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
                               style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
@@ -68,7 +95,7 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         const QString text = opt.text;
         opt.text.clear();
         opt.features &= ~QStyleOptionViewItem::HasDisplay;
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        paintPanel(painter, opt, style);
         if (OvValues::isNull(index.data(OvRoles::Value)))
             return;
         QStyleOptionProgressBar bar;
@@ -111,7 +138,108 @@ void TOvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     default:
         break;
     }
+    if (m_directText && paintPlainText(painter, opt, style))
+        return;
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
+
+// A cell without content is only its panel, unless the style draws it or a focus frame its own way.
+void TOvCellDelegate::paintPanel(QPainter *painter, const QStyleOptionViewItem &opt,
+                                 const QStyle *style) const
+{
+    if (m_directText && !(opt.state & QStyle::State_HasFocus) && drawsCommonItems(style))
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    else
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+}
+
+// The style's item layout measures, lays out, elides and draws a cell's text with a text
+// layout each time, shaping the text again for every step; a page of the task list spent most
+// of its paint there. A plain text cell, or one with an icon on the left, gets the same
+// background, icon, margins, alignment and colours here with one measure and one drawText.
+// Cells with a focus frame, check boxes or several lines keep the style's path.
+bool TOvCellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem &opt,
+                                     const QStyle *style) const
+{
+    constexpr auto Other = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::WrapText;
+    // The style leaves no room for an icon of no size.
+    const bool hasIcon = (opt.features & QStyleOptionViewItem::HasDecoration) &&
+                         opt.decorationSize.width() > 0 && opt.decorationSize.height() > 0;
+    if ((opt.features & Other) || (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) ||
+        opt.direction != Qt::LeftToRight || !drawsCommonItems(style) || !isPlainLine(opt.text) ||
+        (hasIcon && opt.decorationPosition != QStyleOptionViewItem::Left))
+        return false;
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    // Without the whole cell selected the style centres a rectangle as wide as the text, which
+    // rounds differently.
+    if ((align & Qt::AlignHCenter) && !opt.showDecorationSelected)
+        return false;
+
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    QRect display = opt.rect;
+    QRect iconRect;
+    if (hasIcon) {
+        // The icon's column is the icon and a margin either side; the text takes the rest.
+        const int iconColumn = opt.decorationSize.width() + 2 * margin;
+        iconRect = QStyle::alignedRect(opt.direction, opt.decorationAlignment, opt.decorationSize,
+                                       QRect(display.left(), display.top(), iconColumn, display.height()));
+        display.setLeft(display.left() + iconColumn);
+        // An icon wider than its column is clipped by the style.
+        if (!opt.rect.contains(iconRect))
+            return false;
+    }
+    if (display.width() <= 2 * margin && !opt.text.isEmpty())
+        return false;
+
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    if (hasIcon) {
+        QIcon::Mode mode = QIcon::Normal;
+        if (!(opt.state & QStyle::State_Enabled))
+            mode = QIcon::Disabled;
+        else if (opt.state & QStyle::State_Selected)
+            mode = QIcon::Selected;
+        const QIcon::State state = (opt.state & QStyle::State_Open) ? QIcon::On : QIcon::Off;
+        opt.icon.paint(painter, iconRect, opt.decorationAlignment, mode, state);
+    }
+    if (opt.text.isEmpty())
+        return true;
+
+    const QRect textRect = display.adjusted(margin, 0, -margin, 0);
+    const QFontMetricsF metrics(opt.font);
+    QString text = opt.text;
+    qreal advance = metrics.horizontalAdvance(text);
+    const bool fits = advance <= textRect.width();
+    if (!fits && opt.textElideMode != Qt::ElideNone) {
+        text = metrics.elidedText(text, opt.textElideMode, textRect.width());
+        if (align & (Qt::AlignRight | Qt::AlignHCenter))
+            advance = metrics.horizontalAdvance(text);
+    }
+    // The text layout aligns in 1/64 pixel steps and truncates when it halves.
+    const int free64 = textRect.width() * 64 - qRound(advance * 64);
+    int x64 = 0;
+    if (align & Qt::AlignRight)
+        x64 = free64;
+    else if (align & Qt::AlignHCenter)
+        x64 = free64 / 2;
+    const int height = qCeil(metrics.ascent() + metrics.descent());
+    int top = textRect.top();
+    if ((align & Qt::AlignVCenter) == Qt::AlignVCenter)
+        top += textRect.height() / 2 - height / 2;
+    else if ((align & Qt::AlignBottom) == Qt::AlignBottom)
+        top += textRect.height() - height;
+
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->save();
+    if (!fits)
+        painter->setClipRect(opt.rect, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                  : QPalette::Text));
+    painter->setFont(opt.font);
+    painter->drawText(QPointF(textRect.left() + x64 / 64.0, top + metrics.ascent()), text);
+    painter->restore();
+    return true;
 }
 
 QSize TOvCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -22,9 +22,18 @@ public:
     // The width a cell's content needs.
     int contentWidth(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
+    // On by default: text cells (with an icon or not) skip the style's item layout, which shapes
+    // each text several times, and draw their text once. Off draws every cell through the style.
+    void setDirectText(bool on) { m_directText = on; }
+    bool directText() const { return m_directText; }
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
+    void paintPanel(QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style) const;
+    bool paintPlainText(QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style) const;
+
     TOvViewCore *m_core;
+    bool m_directText = true;
 };
