@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <functional>
+
 using namespace OvWidgetsTest;
 
 namespace {
@@ -241,3 +243,54 @@ TEST_F(WidgetsTree, ClicksOnNodesReportKeysAndHits)
     const QPoint below = view->viewport()->mapTo(&tree, QPoint(10, view->viewport()->height() - 4));
     EXPECT_EQ(tree.hitTest(below).area, TOvHitInfo::EmptyArea);
 }
+
+// A refresh restores open branches: the view lays out each restored branch and asks for the
+// children of the open nodes below it while that branch's rows are still being announced.
+// Those children must follow as insertions of their own, not nested inside the first one.
+struct TRefreshCase
+{
+    const char *name;
+    std::function<void(TOvMemoryTreeSource &, TOvTreeList &)> refresh;
+};
+
+void PrintTo(const TRefreshCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WidgetsTreeRefresh : public testing::TestWithParam<TRefreshCase>
+{
+};
+
+TEST_P(WidgetsTreeRefresh, OpenBranchesComeBackWithoutNestedInsertions)
+{
+    TOvMemoryTreeSource source{treeFields(), qlonglong(1)};
+    source.setRows(treeRows());
+    TOvTreeList tree;
+    TOvGridColumn name;
+    name.name = QStringLiteral("TVColumn_NAME");
+    name.fieldName = QStringLiteral("NAME");
+    name.caption = QStringLiteral("Name");
+    tree.setColumns({name});
+    tree.setSource(&source);
+    tree.resize(300, 300);
+    tree.show();
+    tree.expandKey(qlonglong(11));
+    tree.expandKey(qlonglong(20));
+    QApplication::processEvents();
+
+    TModelCheck check(tree.model());
+    GetParam().refresh(source, tree);
+    QApplication::processEvents();
+    EXPECT_TRUE(TModelCheck::failures().isEmpty()) << TModelCheck::failures().join('\n').toStdString();
+    EXPECT_EQ(tree.expandedKeys(), (QVariantList{qlonglong(10), qlonglong(11), qlonglong(20)}));
+    EXPECT_EQ(tree.childKeys(qlonglong(11)), (QVariantList{qlonglong(111)}));
+    EXPECT_EQ(tree.childKeys(qlonglong(20)), (QVariantList{qlonglong(21)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tree, WidgetsTreeRefresh,
+    testing::Values(TRefreshCase{"Requery",
+                                 [](TOvMemoryTreeSource &s, TOvTreeList &) { s.setRows(treeRows()); }},
+                    TRefreshCase{"Reload", [](TOvMemoryTreeSource &, TOvTreeList &t) { t.reload(); }}),
+    [](const testing::TestParamInfo<TRefreshCase> &info) { return std::string(info.param.name); });

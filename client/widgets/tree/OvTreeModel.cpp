@@ -40,6 +40,7 @@ void TOvTreeModel::resolveFields()
 void TOvTreeModel::reload()
 {
     beginResetModel();
+    m_pendingFetches.clear();
     m_nodes.clear();
     m_top.clear();
     m_byKey.clear();
@@ -205,6 +206,11 @@ void TOvTreeModel::fetchMore(const QModelIndex &parent)
     const int node = nodeOf(parent);
     if (node < 0 || m_nodes[node].loaded || !m_source || m_announcingReset)
         return;
+    if (m_announcingInsert) {
+        if (!m_pendingFetches.contains(node))
+            m_pendingFetches.append(node);
+        return;
+    }
     m_nodes[node].loaded = true;
     const QList<TRow> rows = m_source->isOpen() ? m_source->children(m_nodes[node].key) : QList<TRow>();
     if (rows.isEmpty()) {
@@ -219,9 +225,18 @@ void TOvTreeModel::fetchMore(const QModelIndex &parent)
         return;
     }
     // The new nodes are stored already but belong to the parent only from here on.
+    m_announcingInsert = true;
     beginInsertRows(parent.siblingAtColumn(0), 0, int(ids.size()) - 1);
     m_nodes[node].children = ids;
     endInsertRows();
+    m_announcingInsert = false;
+    // A view laying out the new rows asks for the children of those it shows expanded; they are
+    // inserted once every listener has seen this insertion, never inside it.
+    while (!m_pendingFetches.isEmpty()) {
+        const QModelIndex next = indexOfNode(m_pendingFetches.takeFirst());
+        if (canFetchMore(next))
+            fetchMore(next);
+    }
 }
 
 Qt::ItemFlags TOvTreeModel::flags(const QModelIndex &index) const

@@ -93,4 +93,7 @@ private:
     int m_keyField = -1;
     int m_previewField = -1;
     bool m_announcingReset = false;
+    // While an insertion is announced, requests for further children queue here (node ids).
+    bool m_announcingInsert = false;
+    QVector<int> m_pendingFetches;
 };
