@@ -80,10 +80,9 @@ void TOvFilterVGridCtrl::buildRows(TOvPropertyGrid &grid)
             widest = std::max(widest, grid.fontMetrics().horizontalAdvance(model->caption(name)));
     grid.setRowHeaderWidth(widest + 2 * grid.indentation() + 24);
     // The values ("Today + Empty date", a date range, a list of statuses) need room as well:
-    // the panel is not made narrower than captions and a value column of ten characters. More
-    // would hold the left panels wider than a small screen can spare beside the lists.
+    // the panel is not made narrower than captions and a readable value column.
     grid.setMinimumWidth(grid.rowHeaderWidth() +
-                         grid.fontMetrics().horizontalAdvance(QStringLiteral("0")) * 10 +
+                         grid.fontMetrics().horizontalAdvance(QStringLiteral("0")) * 20 +
                          grid.verticalScrollBar()->sizeHint().width() + 2 * grid.frameWidth());
 }
 

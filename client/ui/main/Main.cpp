@@ -379,15 +379,13 @@ void TFrmMain::createPanels()
 void TFrmMain::sizePanels(const QSize &area)
 {
     // A third of the height for the task's panels below, the notifications with 40% of the width;
-    // the left panels of a page a fifth of the width. Below about 1600 px the lists need that
-    // room for their columns, so the panels take less (about 250 px at 1366 px); the dock
-    // still keeps them as wide as their contents need.
+    // the left panels of a page a fifth of the width, but no narrower than their filters need.
     TOvDockPanel *notifications = dockPanel(QString::fromLatin1(PanelNotifications));
     TOvDockPanel *notes = dockPanel(QString::fromLatin1(PanelNotes));
     const int bottom = area.height() / 3;
     resizeDocks({notifications, notes}, {area.width() * 2 / 5, area.width() * 3 / 5}, Qt::Horizontal);
     resizeDocks({notes}, {bottom}, Qt::Vertical);
-    const int leftWidth = area.width() < 1600 ? area.width() * 11 / 60 : area.width() / 5;
+    const int leftWidth = std::max(260, area.width() / 5);
     for (const TPageParts &parts : std::as_const(m_pageParts)) {
         const QList<QDockWidget *> left = parts.window->findChildren<QDockWidget *>();
         if (!left.isEmpty())
