@@ -382,6 +382,9 @@ void sortOrGroup(benchmark::State &state, const QList<TOvColumnSort> &sort, cons
     }
     state.counters["rows_read"] = list.dataSet->fetchedCount();
     list.grid.setSortColumns({});
+    // The shared list asks its count and sums again after the last change; they are taken
+    // here, so that they do not fall into the next figure's event loop.
+    list.settle();
 }
 
 void BM_SortName(benchmark::State &state)
