@@ -299,12 +299,17 @@ void TOvBaseTaskViewCtrl::buildWhere()
     prepareDataSetQuestions();
 }
 
+bool TOvBaseTaskViewCtrl::readsItems(const TSQLQueryData &select) const
+{
+    return viewName().compare(QLatin1String("mv_tasks"), Qt::CaseInsensitive) == 0 &&
+           !select.getField(QStringLiteral("ID")).isEmpty() &&
+           !select.getField(QStringLiteral("ID_PARENT")).isEmpty();
+}
+
 bool TOvBaseTaskViewCtrl::isWholeTaskList(const TSQLQueryData &select) const
 {
     const TOvNameValueList &fixed = select.hardWhereItems();
-    return viewName().compare(QLatin1String("mv_tasks"), Qt::CaseInsensitive) == 0 &&
-           !select.getField(QStringLiteral("ID")).isEmpty() &&
-           !select.getField(QStringLiteral("ID_PARENT")).isEmpty() && select.where().isEmpty() &&
+    return readsItems(select) && select.where().isEmpty() &&
            fixed.contains(QStringLiteral("TASK_VISIBILITY")) &&
            fixed.value(QStringLiteral("task_type")) == QLatin1String("task_type=2") &&
            fixed.value(QStringLiteral("is_delete")) == QLatin1String("is_delete=0");
@@ -334,9 +339,7 @@ void TOvBaseTaskViewCtrl::prepareDataSetQuestions()
     TSQLQueryData select = queryData();
     select.setOrderBy(QString());
     const QString view = viewName();
-    const bool items = view.compare(QLatin1String("mv_tasks"), Qt::CaseInsensitive) == 0 &&
-                       !select.getField(QStringLiteral("ID")).isEmpty() &&
-                       !select.getField(QStringLiteral("ID_PARENT")).isEmpty();
+    const bool items = readsItems(select);
     const qint64 root = m_dm ? m_dm->rootTaskId() : -1;
     const bool wholeList = isWholeTaskList(select);
 

@@ -191,6 +191,8 @@ protected:
     // tested after ordering (see TOvQueryDataSet).
     void prepareDataSetQuestions();
     TSQLQueryData dataSetSelect() override;
+    // Whether the select reads the item view with its key and parent fields.
+    bool readsItems(const TSQLQueryData &select) const;
     // Whether the select is the unfiltered task list over the item view, the list whose rows
     // nearly all pass the type and deletion flags.
     bool isWholeTaskList(const TSQLQueryData &select) const;
