@@ -110,6 +110,55 @@ TEST_F(TaskList, ListsOnlyTheTasksTheUserMaySee)
     EXPECT_EQ(both, (QList<qint64>{seen, hidden}));
 }
 
+// The names, counts and texts looked up in other tables row by row are read while a column
+// shows, sorts, groups or filters by them, and come as nulls otherwise.
+TEST_F(TaskList, ReadsLookedUpFieldsOnlyWhileAColumnNeedsThem)
+{
+    const qint64 group = db.addGroup(db.root(), QStringLiteral("Projects"));
+    const qint64 task = db.addTask(group, QStringLiteral("Plan"));
+    const qint64 bob = db.addUser(QStringLiteral("Bob"));
+    db.execute(QStringLiteral("update resources set department = 'Sales' where id = :id"),
+               {{QStringLiteral("id"), bob}});
+    db.execute(QStringLiteral("insert into assignments (id_task, id_resource) values (:t, :r)"),
+               {{QStringLiteral("t"), task}, {QStringLiteral("r"), bob}});
+    open(TTaskDbFixture::Admin);
+    auto value = [this](const char *field) {
+        return dataSet.rowCount() == 1 ? dataSet.value(0, QString::fromLatin1(field)) : QVariant();
+    };
+    const QString groupColumn = OvTaskColumns::columnName(false, QStringLiteral("DISP_PARENT"));
+    const QString departmentColumn = OvTaskColumns::columnName(false, QStringLiteral("DEPARTMENT_STR"));
+    ASSERT_TRUE(grid.isColumnVisible(groupColumn));
+    ASSERT_FALSE(grid.isColumnVisible(departmentColumn));
+
+    // Shown columns and the status order (the status column sorts by it) are read; a hidden
+    // column and fields no column shows are not.
+    EXPECT_EQ(value("DISP_PARENT").toString(), QStringLiteral("Projects"));
+    EXPECT_EQ(value("ASSIGNED_STR").toString(), QStringLiteral("Bob"));
+    EXPECT_FALSE(value("STATUS_FOLLOW").isNull());
+    EXPECT_TRUE(value("DEPARTMENT_STR").isNull());
+    EXPECT_TRUE(value("DISP_FL_OWNER").isNull());
+    EXPECT_TRUE(dataSet.selectSQL().contains(QStringLiteral("null as DEPARTMENT_STR")));
+    EXPECT_EQ(value("ID").toLongLong(), task) << "the working fields stay";
+
+    // Showing a column reads its field at once; hiding one leaves it out from the next refresh.
+    grid.setColumnVisible(departmentColumn, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("DEPARTMENT_STR").toString(), QStringLiteral("Sales"));
+    grid.setColumnVisible(groupColumn, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("DISP_PARENT").toString(), QStringLiteral("Projects")) << "no read for a hidden column";
+    ctrl.refresh();
+    EXPECT_TRUE(value("DISP_PARENT").isNull());
+
+    // Grouping by a column reads its field although the column is hidden.
+    grid.setColumnVisible(departmentColumn, false);
+    ctrl.refresh();
+    ASSERT_TRUE(value("DEPARTMENT_STR").isNull());
+    grid.groupByColumn(departmentColumn);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("DEPARTMENT_STR").toString(), QStringLiteral("Sales"));
+}
+
 TEST_F(TaskTree, ShowsGroupsAndTasksTheUserMaySeeWithVisibleCounts)
 {
     const qint64 a = db.addGroup(db.root(), QStringLiteral("A"));
@@ -127,6 +176,10 @@ TEST_F(TaskTree, ShowsGroupsAndTasksTheUserMaySeeWithVisibleCounts)
     EXPECT_TRUE(ids.contains(t1) && ids.contains(t2) && ids.contains(sub));
     EXPECT_FALSE(ids.contains(secret));
     EXPECT_EQ(ids.indexOf(sub), ids.indexOf(a) + 1) << "groups come before tasks";
+    // The count of direct sub-items is read once its column is shown.
+    tree.setColumnVisible(OvTaskColumns::columnName(true, QStringLiteral("SUBTASK_COUNT_CLEAR")), true);
+    QCoreApplication::processEvents();
+    tree.expandAll();
     EXPECT_EQ(tree.value(a, QStringLiteral("SUBTASK_COUNT_CLEAR")).toInt(), 1);
     EXPECT_EQ(tree.value(a, QStringLiteral("SUBTASK_COUNT_CLEAR_ALL")).toInt(), 2);
     EXPECT_FALSE(tree.value(t1, QStringLiteral("SUBTASK_COUNT_CLEAR_ALL")).isValid());

@@ -60,6 +60,8 @@ public:
 
     // Virtual operations -----------------------------------------------------------------------
     virtual void widgetAttached() {}
+    // A column of the attached widget was shown, hidden, sorted, grouped or filtered by.
+    virtual void viewColumnsChanged() {}
     // Swaps the manual order ("follow") of two records; true when it was written.
     virtual bool swapOrder(qint64 a, qint64 b);
     virtual void keyDown(QKeyEvent *event);

@@ -25,8 +25,12 @@ void TGridViewCtrlHelper::setGrid(TOvGridView *grid)
     connectCommonSignals(grid);
     m_connections << connect(grid, &TOvGridView::focusedRowChanged, this,
                              guarded([&ctrl](const QVariant &) { ctrl.widgetFocusChanged(); }));
-    m_connections << connect(grid, &TOvGridView::groupingChanged, this,
-                             [&ctrl] { ctrl.scheduleActionUpdate(); });
+    m_connections << connect(grid, &TOvGridView::groupingChanged, this, guarded([&ctrl] {
+                                 ctrl.scheduleActionUpdate();
+                                 ctrl.viewColumnsChanged();
+                             }));
+    m_connections << connect(grid, &TOvGridView::columnFiltersChanged, this,
+                             guarded([&ctrl] { ctrl.viewColumnsChanged(); }));
     m_connections << connect(grid, &TOvGridView::contextMenuRequested, this,
                              [this](const QPoint &pos, const TOvHitInfo &) { popup(popupMenu(), pos); });
     grid->setCellStyleHook([&ctrl](int row, const TOvGridColumn &column, TOvCellStyle &style) {

@@ -204,6 +204,10 @@ protected:
             guarded([&ctrl](QMouseEvent *event, const TOvHitInfo &hit) { ctrl.mouseDown(event, hit); }));
         m_connections << QObject::connect(view, &TView::selectionChanged, this,
                                           [&ctrl] { ctrl.scheduleActionUpdate(); });
+        m_connections << QObject::connect(view, &TView::columnsChanged, this,
+                                          guarded([&ctrl] { ctrl.viewColumnsChanged(); }));
+        m_connections << QObject::connect(view, &TView::sortChanged, this,
+                                          guarded([&ctrl] { ctrl.viewColumnsChanged(); }));
         m_connections << QObject::connect(view, &TView::dragStarting, this,
                                           guarded([&ctrl](QMimeData *mime) { ctrl.startDrag(mime); }));
         m_connections << QObject::connect(

@@ -295,8 +295,99 @@ void TOvBaseTaskViewCtrl::buildWhere()
     userChanged();
     buildFieldList();
     rebuildCustomFieldColumns();
+    leaveOutUnusedLookups();
     TOvBaseTGViewCtrl::buildWhere();
     prepareDataSetQuestions();
+}
+
+namespace {
+// The fields of the item view (and of the trees' selects) that cost a lookup in another table
+// for every row read.
+const char *const LookedUpFields[] = {"DISP_PARENT",    "DISP_OWNER",          "DISP_FL_OWNER",
+                                      "DISP_STATUS",    "SUBTASK_COUNT",       "ID_EVENT",
+                                      "ASSIGNED_STR",   "LAST_MODIFIED_DATE",  "STATUS_FOLLOW",
+                                      "INFO_CODE",      "IS_DRAFT_MODE",       "ATTACHMENT_URL",
+                                      "DEPARTMENT_STR", "SUBTASK_COUNT_CLEAR", "SUBTASK_COUNT_CLEAR_ALL"};
+
+template <typename TView> void collectFieldsInUse(const TView &view, QSet<QString> &fields)
+{
+    QSet<QString> columns;
+    for (const QString &name : view.columnNames())
+        if (view.isColumnVisible(name))
+            columns.insert(name);
+    for (const TOvColumnSort &sort : view.sortColumns())
+        columns.insert(sort.columnName);
+    for (const QString &name : std::as_const(columns)) {
+        const TOvGridColumn column = view.column(name);
+        fields.insert(column.fieldName.toUpper());
+        // The status column sorts (and groups) by the status's place in its workflow.
+        if (!column.sortFieldName.isEmpty())
+            fields.insert(column.sortFieldName.toUpper());
+    }
+}
+} // namespace
+
+std::optional<QSet<QString>> TOvBaseTaskViewCtrl::fieldsInUse() const
+{
+    QSet<QString> fields;
+    if (const TOvGridView *g = grid()) {
+        collectFieldsInUse(*g, fields);
+        for (const QString &name : g->groupColumns()) {
+            const TOvGridColumn column = g->column(name);
+            fields.insert(column.fieldName.toUpper());
+            fields.insert(column.sortFieldName.toUpper());
+        }
+        for (const TOvColumnFilter &filter : g->columnFilters())
+            fields.insert(filter.fieldName.toUpper());
+    } else if (const TOvTreeList *t = tree()) {
+        collectFieldsInUse(*t, fields);
+    } else {
+        return std::nullopt;
+    }
+    // What the queries order by on their own (a mapped sort field included).
+    const TSQLQueryData &query = const_cast<TOvBaseTaskViewCtrl *>(this)->queryData();
+    for (const QString &field : QSet<QString>(fields))
+        fields.insert(query.processOrderByFieldName(field).toUpper());
+    return fields;
+}
+
+void TOvBaseTaskViewCtrl::leaveOutUnusedLookups()
+{
+    m_lookupsLeftOut.clear();
+    const std::optional<QSet<QString>> used = fieldsInUse();
+    if (!used)
+        return;
+    TSQLQueryData &query = queryData();
+    for (const char *field : LookedUpFields) {
+        const QString name = QString::fromLatin1(field);
+        if (query.getField(name).isEmpty() || used->contains(name))
+            continue;
+        query.setField(name, QStringLiteral("0"));
+        m_lookupsLeftOut.insert(name);
+    }
+}
+
+void TOvBaseTaskViewCtrl::viewColumnsChanged()
+{
+    if (m_lookupsLeftOut.isEmpty() || m_lookupRefreshQueued || !refreshedOnce())
+        return;
+    const std::optional<QSet<QString>> used = fieldsInUse();
+    if (!used || !used->intersects(m_lookupsLeftOut))
+        return;
+    // A column now shows a field the rows were read without: read them again, once the widget
+    // has finished the change.
+    m_lookupRefreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_lookupRefreshQueued = false;
+            try {
+                refresh();
+            } catch (const std::exception &error) {
+                reportError(error);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool TOvBaseTaskViewCtrl::readsItems(const TSQLQueryData &select) const

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -216,11 +217,19 @@ protected:
     // Joins the value tables of the custom fields, and adds and removes their columns in the
     // attached widget.
     virtual void rebuildCustomFieldColumns();
+    // Reads the fields looked up row by row in other tables (names, counts, the assignees'
+    // text) only while a column of the attached widget shows, sorts, groups or filters by them;
+    // the others come as nulls. Without a widget every field is read.
+    void leaveOutUnusedLookups();
+    void viewColumnsChanged() override;
     // Runs the editor for a new item of a type with the workflow preselected.
     void newItem(int itemType, qint64 workflowId = -1);
 
 private:
     void subscribeTaskEvents();
+    // The fields (upper case) named by the attached widget's shown, sorted, grouped and
+    // filtered columns, with the fields they sort by; nothing without a widget.
+    std::optional<QSet<QString>> fieldsInUse() const;
 
     Tdm_db *m_dm = nullptr;
     TNotifyLogCtrl *m_changeLog = nullptr;
@@ -238,6 +247,10 @@ private:
     TEditorFactory m_editorFactory;
     int m_editorType = OvTaskType::Task;
     bool m_noteAsPlainText = false;
+    // The looked-up fields the last select left out, and whether a refresh that reads a
+    // newly needed one is queued.
+    QSet<QString> m_lookupsLeftOut;
+    bool m_lookupRefreshQueued = false;
     bool m_highlightOverdue = false;
     QColor m_overdueColor;
     std::function<QDateTime()> m_clock;
