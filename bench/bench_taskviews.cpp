@@ -232,7 +232,8 @@ void fillTenConditions(TOvFilterManager &manager, const QStringList &statusIds, 
 // The task list as the start-up builds it, for the bench's user.
 struct TTaskList
 {
-    explicit TTaskList(bool filtered = false)
+    // For the bench's user unless another is named.
+    explicit TTaskList(bool filtered = false, qint64 user = 0)
     {
         TBenchDatabase &db = TBenchDatabase::instance();
         Tdm_db &dm = db.dm();
@@ -242,7 +243,7 @@ struct TTaskList
         ctrl.setQueryRead(&dm.query());
         ctrl.setQueryWrite(&dm.query_w());
         ctrl.setSPWrite(&dm.sp_w());
-        ctrl.setCurrentUserId(db.user());
+        ctrl.setCurrentUserId(user > 0 ? user : db.user());
         ctrl.setStatusManager(&db.statuses());
         ctrl.setDataSet(dataSet.get());
         if (filtered) {
@@ -483,6 +484,22 @@ void BM_MvTasksVisibleRead(benchmark::State &state)
     state.counters["rows_read"] = rows;
 }
 
+// The task list's own select, with the fields its default columns need, for the administrator.
+void BM_ListSelectRead(benchmark::State &state)
+{
+    TBenchDatabase::instance();
+    QString sql;
+    {
+        TTaskList list(false, 2);
+        list.paint();
+        sql = list.dataSet->selectSQL();
+    }
+    int rows = 0;
+    for (auto _ : state)
+        rows = readBare(sql, BulkRows);
+    state.counters["rows_read"] = rows;
+}
+
 void BM_TasksBareRead(benchmark::State &state)
 {
     TBenchDatabase::instance();
@@ -629,6 +646,7 @@ BENCHMARK(BM_GroupAssigned)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EditorBareRead)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MvTasksVisibleRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListSelectRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TasksBareRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MvTasksFoldersRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FoldersBareRead)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -659,6 +677,7 @@ int main(int argc, char **argv)
          {"BM_GroupAssigned", bare, "group by assignee / bare screen"},
          {"BM_EditorOpen", "BM_EditorBareRead", "task editor open / bare reads"},
          {"BM_MvTasksVisibleRead", "BM_TasksBareRead", "MV_TASKS 10,000 rows with visibility / TASKS bare"},
+         {"BM_ListSelectRead", "BM_TasksBareRead", "task list select 10,000 rows / TASKS bare"},
          {"BM_MvTasksFoldersRead", "BM_FoldersBareRead", "MV_TASKS folders with visibility / TASKS bare"},
          {"BM_FilterFirstPage", "BM_FilterSqlAlone", "filter first page / its SQL alone"},
          {"BM_FilterBuildSql", "BM_FilterConcatenation", "filter SQL built / string concatenation"}});
