@@ -484,20 +484,27 @@ void BM_MvTasksVisibleRead(benchmark::State &state)
     state.counters["rows_read"] = rows;
 }
 
-// The task list's own select, with the fields its default columns need, for the administrator.
-void BM_ListSelectRead(benchmark::State &state)
+// Reads up to `rows` rows of the select a task list (of the user, 0 the bench's user) made,
+// bare, on every iteration.
+void readListSelect(benchmark::State &state, bool filtered, qint64 user, int rows)
 {
     TBenchDatabase::instance();
     QString sql;
     {
-        TTaskList list(false, 2);
+        TTaskList list(filtered, user);
         list.paint();
         sql = list.dataSet->selectSQL();
     }
-    int rows = 0;
+    int read = 0;
     for (auto _ : state)
-        rows = readBare(sql, BulkRows);
-    state.counters["rows_read"] = rows;
+        read = readBare(sql, rows);
+    state.counters["rows_read"] = read;
+}
+
+// The task list's own select, with the fields its default columns need, for the administrator.
+void BM_ListSelectRead(benchmark::State &state)
+{
+    readListSelect(state, false, 2, BulkRows);
 }
 
 void BM_TasksBareRead(benchmark::State &state)
@@ -556,17 +563,7 @@ void BM_FilterFirstPage(benchmark::State &state)
 
 void BM_FilterSqlAlone(benchmark::State &state)
 {
-    TBenchDatabase::instance();
-    QString sql;
-    {
-        TTaskList list(true);
-        list.paint();
-        sql = list.dataSet->selectSQL();
-    }
-    int rows = 0;
-    for (auto _ : state)
-        rows = readBare(sql, ScreenRows);
-    state.counters["rows_read"] = rows;
+    readListSelect(state, true, 0, ScreenRows);
 }
 
 // The filter's text written out by hand (the clock stands on Tuesday 2024-03-05).
