@@ -512,6 +512,31 @@ TEST_F(ItemEditor, CompletingARecurringTaskCreatesTheNextOccurrence)
     EXPECT_FALSE(editor->recurring());
 }
 
+// A priority that is none of the six levels (an import or another program wrote it) is shown
+// as its number and kept when other fields are saved; the next task shows only the levels.
+TEST_F(ItemEditor, APriorityOffTheLevelsIsShownAndKept)
+{
+    const qint64 odd = create(TItem::ItemTask, QStringLiteral("Odd"));
+    const qint64 plain = create(TItem::ItemTask, QStringLiteral("Plain"));
+    db.execute(QStringLiteral("update tasks set priority = 600 where id = :id"),
+               {{QStringLiteral("id"), odd}});
+
+    auto editor = open(TItem::ItemTask, odd);
+    QComboBox *priority = editor->priorityCombo();
+    EXPECT_EQ(priority->currentText(), QStringLiteral("600"));
+    EXPECT_EQ(priority->itemText(priority->currentIndex() - 1), QStringLiteral("High")) << "in its place";
+    EXPECT_EQ(priority->itemText(priority->currentIndex() + 1), QStringLiteral("Normal"));
+    editor->nameEdit()->setText(QStringLiteral("Odd, renamed"));
+    editor->executeOk();
+    EXPECT_TRUE(db.dialogs.infos.isEmpty()) << db.dialogs.infos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(column(odd, QStringLiteral("name")).toString(), QStringLiteral("Odd, renamed"));
+    EXPECT_EQ(column(odd, QStringLiteral("priority")).toInt(), 600);
+
+    editor->load(plain);
+    EXPECT_EQ(priority->count(), 6);
+    EXPECT_EQ(priority->currentText(), QStringLiteral("Normal"));
+}
+
 TEST_F(ItemEditor, CopyWritesNewRowsAndLeavesTheSourceAlone)
 {
     const qint64 ann = addUser(QStringLiteral("Ann"));

@@ -68,6 +68,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 const QString TFrmBaseEditItem::InvalidGroupText = QStringLiteral("Invalid task group");
@@ -1277,7 +1278,7 @@ void TFrmBaseEditItem::clearFields()
     setGroup(group);
     setMinutes(m_estimated, 0);
     setMinutes(m_actual, 0);
-    m_priority->setCurrentIndex(m_priority->findData(500));
+    showPriority(500);
     qint64 workflow = -1;
     if (workflowForNew)
         workflowForNew(workflow);
@@ -1352,6 +1353,27 @@ void TFrmBaseEditItem::afterCopyLoaded()
     m_reminderChanged = false;
 }
 
+void TFrmBaseEditItem::showPriority(int priority)
+{
+    // A stored value that is none of the six levels (written by an import or another program)
+    // is offered as its number, in its place among them, so that saving other changes keeps it.
+    const TOvValueList &levels = Tdm_service::priorityList();
+    for (int i = m_priority->count() - 1; i >= 0; --i) {
+        const int shown = m_priority->itemData(i).toInt();
+        if (std::none_of(levels.cbegin(), levels.cend(),
+                         [shown](const TOvValueItem &level) { return level.value.toInt() == shown; }))
+            m_priority->removeItem(i);
+    }
+    int index = m_priority->findData(priority);
+    if (index < 0) {
+        index = 0;
+        while (index < m_priority->count() && m_priority->itemData(index).toInt() > priority)
+            ++index;
+        m_priority->insertItem(index, QString::number(priority), priority);
+    }
+    m_priority->setCurrentIndex(index);
+}
+
 void TFrmBaseEditItem::loadFields()
 {
     // The root is the invisible top of the tree: it has no group to be saved in, and its name
@@ -1376,7 +1398,7 @@ void TFrmBaseEditItem::loadFields()
     m_actualCarried = actual;
     setMinutes(m_estimated, estimated);
     setMinutes(m_actual, actual);
-    m_priority->setCurrentIndex(m_priority->findData(value("PRIORITY").toInt()));
+    showPriority(value("PRIORITY").toInt());
     m_loadedStatus = value("ID_STATUS").isValid() ? value("ID_STATUS").toLongLong() : -1;
     if (usesStatus()) {
         m_binding->startExistingTask(m_loadedStatus, value("COMPLETE").toInt());

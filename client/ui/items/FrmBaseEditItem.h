@@ -223,6 +223,8 @@ protected:
     void writePlacement(QSettings &file) const override;
 
 private:
+    // Selects the priority in the box, adding a value that is none of the levels.
+    void showPriority(int priority);
     void buildPages();
     QWidget *buildGeneralPage();
     QWidget *buildReminderPage();
