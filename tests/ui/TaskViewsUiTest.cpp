@@ -924,6 +924,7 @@ TEST_F(TaskList, EachCustomFieldGetsAColumnWithItsValues)
     TCFField &customer = fields.manager().addField(cfkString, QStringLiteral("77"));
     customer.setTitle(QStringLiteral("Customer"));
     customer.setGrouping(true);
+    customer.setActive(true);
     db.execute(QStringLiteral("insert into cf_string (id, id_task, id_cf, val) values (:id, :t, 77, 'Acme')"),
                {{QStringLiteral("id"), db.dm.nextId()}, {QStringLiteral("t"), task}});
     ctrl.setCustomFields(&fields);
@@ -931,6 +932,7 @@ TEST_F(TaskList, EachCustomFieldGetsAColumnWithItsValues)
 
     const QString column = QStringLiteral("GVColumn_CF_77");
     ASSERT_TRUE(grid.hasColumn(column));
+    EXPECT_TRUE(grid.isColumnVisible(column)) << "an active field's column is shown";
     EXPECT_EQ(grid.column(column).caption, QStringLiteral("Customer"));
     EXPECT_TRUE(grid.column(column).allowGrouping);
     EXPECT_FALSE(grid.column(column).allowFiltering) << "text fields have no filter drop-down";
@@ -942,6 +944,25 @@ TEST_F(TaskList, EachCustomFieldGetsAColumnWithItsValues)
     EXPECT_TRUE(grid.focusedValue(QStringLiteral("CF_77")).isNull() ||
                 !grid.focusedValue(QStringLiteral("CF_77")).isValid());
     EXPECT_EQ(listedIds(dataSet).size(), 2) << "the join keeps tasks without a value";
+
+    // A hidden column's value table is not joined; showing the column reads its values.
+    grid.setColumnVisible(column, false);
+    ctrl.refresh();
+    EXPECT_FALSE(dataSet.selectSQL().contains(QStringLiteral("CFT_77")));
+    ASSERT_TRUE(grid.locateKey(task, true));
+    EXPECT_TRUE(grid.focusedValue(QStringLiteral("CF_77")).isNull());
+    grid.setColumnVisible(column, true);
+    QCoreApplication::processEvents();
+    dataSet.fetchUpTo(1);
+    EXPECT_EQ(dataSet.value(dataSet.fetchedIndexOf(task), QStringLiteral("CF_77")).toString(),
+              QStringLiteral("Acme"));
+
+    // A condition on the field keeps its table joined while the column is hidden.
+    grid.setColumnVisible(column, false);
+    ctrl.queryData().whereItems().setValue(QStringLiteral("Customer"), QStringLiteral("CFT_77.val = 'Acme'"));
+    ctrl.refresh();
+    EXPECT_EQ(listedIds(dataSet), QList<qint64>{task});
+    ctrl.queryData().whereItems().remove(QStringLiteral("Customer"));
 
     // A field that is gone takes its column with it.
     fields.manager().deleteField(fields.manager().indexOfField(QStringLiteral("77")));

@@ -295,8 +295,9 @@ void TOvBaseTaskViewCtrl::buildWhere()
     userChanged();
     buildFieldList();
     rebuildCustomFieldColumns();
-    leaveOutUnusedLookups();
     TOvBaseTGViewCtrl::buildWhere();
+    // After the filter's condition is in: a custom field it names keeps its join.
+    leaveOutUnusedLookups();
     prepareDataSetQuestions();
 }
 
@@ -364,6 +365,23 @@ void TOvBaseTaskViewCtrl::leaveOutUnusedLookups()
             continue;
         query.setField(name, QStringLiteral("0"));
         m_lookupsLeftOut.insert(name);
+    }
+    // A custom field's value comes through a join of its value table ("CFT_<id>"): a hidden
+    // column is not joined unless a condition names the table.
+    const QString conditions = query.where() + QLatin1Char(' ') + query.hardWhere();
+    const TOvNameValueList joins = query.joins();
+    const QLatin1String joinPrefix("CFT_");
+    for (int i = 0; i < joins.count(); ++i) {
+        const QString &alias = joins.nameAt(i);
+        if (!alias.startsWith(joinPrefix, Qt::CaseInsensitive))
+            continue;
+        const QString field = QStringLiteral("CF_") + alias.mid(joinPrefix.size());
+        if (used->contains(field.toUpper()) ||
+            conditions.contains(alias + QLatin1Char('.'), Qt::CaseInsensitive))
+            continue;
+        query.setJoin(alias, QString());
+        query.setField(field, QStringLiteral("0"));
+        m_lookupsLeftOut.insert(field.toUpper());
     }
 }
 

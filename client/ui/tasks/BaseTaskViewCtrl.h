@@ -218,8 +218,8 @@ protected:
     // attached widget.
     virtual void rebuildCustomFieldColumns();
     // Reads the fields looked up row by row in other tables (names, counts, the assignees'
-    // text) only while a column of the attached widget shows, sorts, groups or filters by them;
-    // the others come as nulls. Without a widget every field is read.
+    // text, custom field values) only while a column of the attached widget shows, sorts,
+    // groups or filters by them; the others come as nulls. Without a widget every field is read.
     void leaveOutUnusedLookups();
     void viewColumnsChanged() override;
     // Runs the editor for a new item of a type with the workflow preselected.
