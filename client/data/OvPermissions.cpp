@@ -79,10 +79,14 @@ QString TOvPermissions::ownViewRight(qint64 userId, const QString &idColumn)
 
 QString TOvPermissions::visibleParentsJoin(qint64 userId, qint64 rootId, const QString &parentColumn)
 {
-    // ROWS keeps the parents a set of their own, read before the items.
-    return QStringLiteral(
-               "join (select OV_P.ID OV_VP_ID from tasks OV_P where exists(select 1 from tasks OV_C where "
-               "OV_C.ID_PARENT=OV_P.ID) and %1 rows 1 to 2147483647) OV_VP on OV_VP.OV_VP_ID=%2")
-        .arg(visibilityCondition(userId, rootId, QStringLiteral("OV_P.ID"), QStringLiteral("OV_P.ID_PARENT")),
+    // The parents are the distinct parent ids, sorted once, instead of every item tested for a
+    // child. The root passes the condition through the ancestor table (it is its only ancestor
+    // and never checked), so the parent's own parent column is not needed. Each ROWS keeps its
+    // set apart: without it the engine tests the condition on every item before the distinct.
+    return QStringLiteral("join (select OV_P.ID_PARENT OV_VP_ID from (select distinct OV_C.ID_PARENT from "
+                          "tasks OV_C where OV_C.ID_PARENT is not null rows 1 to 2147483647) OV_P where %1 "
+                          "rows 1 to 2147483647) OV_VP on OV_VP.OV_VP_ID=%2")
+        .arg(visibilityCondition(userId, rootId, QStringLiteral("OV_P.ID_PARENT"),
+                                 QStringLiteral("OV_P.ID_PARENT")),
              parentColumn);
 }
