@@ -253,6 +253,36 @@ TEST_F(WidgetsGridPaint, EachLookOfACheckBoxOrProgressBarIsDrawnOnce)
     EXPECT_GE(delegate->cachedLookCount(), unmoved + looks);
 }
 
+// A vertical line at the right edge of every shown column, none where a hidden one would be.
+TEST_F(WidgetsGridPaint, GridLinesFollowTheShownColumns)
+{
+    QHeaderView *header = grid.view()->header();
+    const int owner = 3;
+    ASSERT_EQ(grid.model()->headerData(owner, Qt::Horizontal, OvRoles::ColumnName).toString(),
+              QStringLiteral("GVColumn_OWNER"));
+    header->setSectionHidden(owner, true);
+    QApplication::processEvents();
+    const QImage image = render(true);
+    const QRgb base = grid.view()->viewport()->palette().color(QPalette::Base).rgb();
+    QList<int> expected;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            expected.append(header->sectionViewportPosition(logical) + header->sectionSize(logical) - 1);
+    }
+    // Above the text of the first row, which is neither selected nor coloured: the pixels of
+    // the lines' colour, over the background.
+    ASSERT_FALSE(expected.isEmpty());
+    const QRgb line = image.pixel(expected.first(), 1);
+    ASSERT_NE(line, base);
+    QList<int> lines;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, 1) == line)
+            lines.append(x);
+    }
+    EXPECT_EQ(lines, expected);
+}
+
 struct TUncachedCase
 {
     const char *name;
