@@ -115,8 +115,9 @@ protected:
         delegate->setDirectText(fast);
         delegate->setCachedCells(fast);
         QWidget *viewport = grid.view()->viewport();
+        // The whole grid, so that the rows are painted where they are in the window.
         if (scale == 1)
-            return viewport->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            return grid.grab().toImage().convertToFormat(QImage::Format_ARGB32);
         QImage image(viewport->size() * scale, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale);
         image.fill(Qt::transparent);
@@ -241,14 +242,14 @@ TEST_F(WidgetsGridPaint, EachLookOfACheckBoxOrProgressBarIsDrawnOnce)
     EXPECT_EQ(delegate->cachedLookCount() - looks0, looks);
     EXPECT_EQ(delegate->cachedCellCount() - copies0, looks);
     // Another value is another look, and a cell that moved is drawn again.
+    const qint64 before = delegate->cachedLookCount();
     ASSERT_TRUE(source.setValue(qlonglong(1012), QStringLiteral("FOLLOW"), 30));
     QApplication::processEvents();
-    const qint64 before = delegate->cachedLookCount();
     render(true);
     EXPECT_GE(delegate->cachedLookCount(), before + 1);
+    const qint64 unmoved = delegate->cachedLookCount();
     grid.view()->header()->resizeSection(0, grid.view()->header()->sectionSize(0) + 5);
     QApplication::processEvents();
-    const qint64 unmoved = delegate->cachedLookCount();
     render(true);
     EXPECT_GE(delegate->cachedLookCount(), unmoved + looks);
 }
@@ -262,7 +263,7 @@ TEST_F(WidgetsGridPaint, GridLinesFollowTheShownColumns)
               QStringLiteral("GVColumn_OWNER"));
     header->setSectionHidden(owner, true);
     QApplication::processEvents();
-    const QImage image = render(true);
+    const QImage image = grid.view()->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QRgb base = grid.view()->viewport()->palette().color(QPalette::Base).rgb();
     QList<int> expected;
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -281,6 +282,26 @@ TEST_F(WidgetsGridPaint, GridLinesFollowTheShownColumns)
             lines.append(x);
     }
     EXPECT_EQ(lines, expected);
+}
+
+// A paint of part of a cell leaves the rest of it as it was on the device: nothing is kept.
+TEST_F(WidgetsGridPaint, CellsPaintedInPartAreNotKept)
+{
+    QHeaderView *header = grid.view()->header();
+    const int follow = grid.model()->columnCount() - 1;
+    ASSERT_EQ(grid.model()->headerData(follow, Qt::Horizontal, OvRoles::ColumnName).toString(),
+              QStringLiteral("GVColumn_FOLLOW"));
+    QWidget *viewport = grid.view()->viewport();
+    const QRect half(header->sectionViewportPosition(follow), 0, header->sectionSize(follow) / 2,
+                     viewport->height());
+    TOvCellDelegate::clearCachedCells();
+    const qint64 looks = delegate->cachedLookCount();
+    QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    viewport->render(&image, QPoint(), QRegion(half));
+    EXPECT_EQ(delegate->cachedLookCount(), looks);
+    viewport->render(&image, QPoint(), QRegion(half.adjusted(0, 0, half.width() + 2, 0)));
+    EXPECT_GT(delegate->cachedLookCount(), looks);
 }
 
 struct TUncachedCase

@@ -291,8 +291,11 @@ bool TOvCellDelegate::paintCached(QPainter *painter, const QStyleOptionViewItem 
         return true;
     }
     paintLook(painter, opt, style, look);
-    // Kept only when the whole cell was painted just now.
-    if (painter->hasClipping() && !(QRegion(opt.rect) - painter->clipRegion()).isEmpty())
+    // Kept only when the whole cell was painted just now: a paint of part of the view leaves
+    // the rest of the device as it was.
+    const QRegion updated = engine->systemClip();
+    if ((!updated.isEmpty() && !(QRegion(deviceRect) - updated).isEmpty()) ||
+        (painter->hasClipping() && !(QRegion(opt.rect) - painter->clipRegion()).isEmpty()))
         return true;
     QImage tile;
     if (target->devType() == QInternal::Image) {
