@@ -274,6 +274,9 @@ bool TOvCellDelegate::paintCached(QPainter *painter, const QStyleOptionViewItem 
     add(quint64(painter->renderHints()));
     add(quintptr(style));
     add(quint64(target->devType()));
+    add(target->devType() == QInternal::Image
+            ? quint64(static_cast<const QImage *>(target)->format())
+            : quint64(static_cast<const QPixmap *>(target)->hasAlphaChannel()));
     if (look.kind == TOvCellKind::Progress) {
         key += opt.font.key();
         key += QLatin1Char(':');
