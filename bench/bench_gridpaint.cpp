@@ -1,4 +1,5 @@
-// Paint of one page of a grid: text cells drawn straight against the style's item layout.
+// Paint of one page of a grid: text cells drawn straight against the style's item layout; check
+// box and progress bar cells copied from their first paint against drawn by the style each time.
 #include "bench/OvBenchRatio.h"
 #include "widgets/grid/OvCellDelegate.h"
 #include "widgets/grid/OvGridView.h"
@@ -112,27 +113,48 @@ TPage &page()
     return *s_page;
 }
 
-void paintPage(benchmark::State &state, bool direct)
+void paintPage(benchmark::State &state, bool direct, bool cached, bool cold = false)
 {
     TPage &p = page();
     p.delegate->setDirectText(direct);
-    for (auto _ : state)
+    p.delegate->setCachedCells(cached);
+    TOvCellDelegate::clearCachedCells();
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            TOvCellDelegate::clearCachedCells();
+            state.ResumeTiming();
+        }
         p.paint();
+    }
     p.delegate->setDirectText(true);
+    p.delegate->setCachedCells(true);
 }
 
 void BM_GridPagePaint_Model(benchmark::State &state)
 {
-    paintPage(state, true);
+    paintPage(state, true, false);
 }
 void BM_GridPagePaint_Baseline(benchmark::State &state)
 {
-    paintPage(state, false);
+    paintPage(state, false, false);
+}
+// Every paint after the first copies the check boxes and progress bars.
+void BM_GridPageRepaintCached(benchmark::State &state)
+{
+    paintPage(state, true, true);
+}
+// Each paint draws and keeps them, as the first paint of a list does.
+void BM_GridPageFirstPaintCached(benchmark::State &state)
+{
+    paintPage(state, true, true, true);
 }
 } // namespace
 
 BENCHMARK(BM_GridPagePaint_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridPagePaint_Model)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridPageRepaintCached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridPageFirstPaintCached)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -141,7 +163,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     page();
     TOvRatioReporter reporter({{"BM_GridPagePaint_Model", "BM_GridPagePaint_Baseline",
-                                "page paint, text drawn straight / through the style's item layout"}});
+                                "page paint, text drawn straight / through the style's item layout"},
+                               {"BM_GridPageRepaintCached", "BM_GridPagePaint_Model",
+                                "page repaint, check boxes and bars copied / drawn by the style"},
+                               {"BM_GridPageFirstPaintCached", "BM_GridPagePaint_Model",
+                                "page first paint, check boxes and bars kept / drawn by the style"},
+                               {"BM_GridPageRepaintCached", "BM_GridPagePaint_Baseline",
+                                "page repaint, both / everything by the style"}});
     const int result = OvRunBenchmarks(argc, argv, reporter);
     s_page.reset();
     return result;

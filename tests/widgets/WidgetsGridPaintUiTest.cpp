@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPicture>
 #include <QPixmap>
 #include <QStyle>
 #include <QTest>
 #include <QTreeView>
+
+#include <functional>
 
 using namespace OvWidgetsTest;
 
@@ -22,6 +25,7 @@ struct TPaintCase
     const char *name;
     Qt::TextElideMode elide;
     bool enabled;
+    qreal scale = 1;
 };
 
 // A grid with the cells the task list shows: plain and right-aligned numbers, centred values,
@@ -36,6 +40,12 @@ protected:
         data[5][Name] = QStringLiteral("Ein sehr langer Aufgabenname, der nicht passt");
         data[6][Note] = QStringLiteral("Überprüfung der Zugänge — größer als die Spalte");
         data[7][Owner] = QString();
+        // Progress bars empty, half and full, selected (rows 3 and 4), focused (row 9), on a
+        // cell colour (rows 2, 4 and 9) and without a value (row 7).
+        const int progress[] = {0, 50, 100, 50, 100, 0, 50, -1, 100, 50, 100, 0};
+        for (int i = 0; i < int(std::size(progress)); ++i)
+            data[i][Follow] = progress[i] < 0 ? QVariant() : QVariant(progress[i]);
+        source.setKeyFieldName(QStringLiteral("ID"));
         source.setRows(data);
 
         QList<TOvGridColumn> list = columns();
@@ -98,10 +108,36 @@ protected:
         return QIcon(pixmap);
     }
 
-    QImage render(bool direct)
+    // The page as the style draws every cell, or with text drawn straight and check boxes and
+    // progress bars copied from the pictures of their looks.
+    QImage render(bool fast, qreal scale = 1)
     {
-        delegate->setDirectText(direct);
-        return grid.view()->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        delegate->setDirectText(fast);
+        delegate->setCachedCells(fast);
+        QWidget *viewport = grid.view()->viewport();
+        // The whole grid, so that the rows are painted where they are in the window.
+        if (scale == 1)
+            return grid.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QImage image(viewport->size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        viewport->render(&image);
+        return image.convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // The number of differing pixels; the first one in first.
+    static int differing(const QImage &a, const QImage &b, QPoint &first)
+    {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+            const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x) {
+                if (lineA[x] != lineB[x] && count++ == 0)
+                    first = QPoint(x, y);
+            }
+        }
+        return count;
     }
 
     // One cell painted into a recording: tells whether the two paths really differ in their work.
@@ -137,23 +173,27 @@ TEST_P(WidgetsGridPaintCase, PlainTextCellsLookAsTheStyleDrawsThem)
     grid.setEnabled(GetParam().enabled);
     QApplication::processEvents();
 
-    const QImage styled = render(false);
-    const QImage direct = render(true);
-    ASSERT_EQ(styled.size(), direct.size());
-    int differing = 0;
-    QPoint first(-1, -1);
-    for (int y = 0; y < styled.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(styled.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(direct.constScanLine(y));
-        for (int x = 0; x < styled.width(); ++x) {
-            if (a[x] != b[x] && differing++ == 0)
-                first = QPoint(x, y);
+    TOvCellDelegate::clearCachedCells();
+    const QImage styled = render(false, GetParam().scale);
+    // The first page draws its check boxes and progress bars and keeps them; the second copies them.
+    const qint64 looks = delegate->cachedLookCount();
+    const qint64 copies = delegate->cachedCellCount();
+    const QImage fast = render(true, GetParam().scale);
+    EXPECT_GT(delegate->cachedLookCount(), looks);
+    EXPECT_EQ(delegate->cachedCellCount(), copies);
+    const QImage again = render(true, GetParam().scale);
+    EXPECT_GT(delegate->cachedCellCount(), copies);
+    for (const QImage *image : {&fast, &again}) {
+        ASSERT_EQ(styled.size(), image->size());
+        QPoint first(-1, -1);
+        const int count = differing(styled, *image, first);
+        const char *which = image == &fast ? "fast" : "again";
+        EXPECT_EQ(count, 0) << which << ": first difference at " << first.x() << "," << first.y();
+        if (count > 0) {
+            styled.save(QStringLiteral("/tmp/grid-paint-styled-%1.png").arg(GetParam().name));
+            image->save(
+                QStringLiteral("/tmp/grid-paint-%1-%2.png").arg(QLatin1String(which), GetParam().name));
         }
-    }
-    EXPECT_EQ(differing, 0) << "first difference at " << first.x() << "," << first.y();
-    if (differing > 0) {
-        styled.save(QStringLiteral("/tmp/grid-paint-styled-%1.png").arg(GetParam().name));
-        direct.save(QStringLiteral("/tmp/grid-paint-direct-%1.png").arg(GetParam().name));
     }
 }
 
@@ -162,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WidgetsGridPaintCase,
                                          TPaintCase{"ElideLeft", Qt::ElideLeft, true},
                                          TPaintCase{"ElideMiddle", Qt::ElideMiddle, true},
                                          TPaintCase{"ElideNone", Qt::ElideNone, true},
-                                         TPaintCase{"Disabled", Qt::ElideRight, false}),
+                                         TPaintCase{"Disabled", Qt::ElideRight, false},
+                                         TPaintCase{"Scaled", Qt::ElideRight, true, 2}),
                          [](const testing::TestParamInfo<TPaintCase> &info) { return info.param.name; });
 
 TEST_F(WidgetsGridPaint, OnlyPlainTextCellsLeaveTheStylesItemLayout)
@@ -184,4 +225,131 @@ TEST_F(WidgetsGridPaint, OnlyPlainTextCellsLeaveTheStylesItemLayout)
     ASSERT_TRUE(focused.isValid());
     EXPECT_EQ(record(true, focused, QStyle::State_HasFocus), record(false, focused, QStyle::State_HasFocus));
 }
+
+// Check boxes and progress bars are drawn once for each look and place; later paints of the
+// page copy them.
+TEST_F(WidgetsGridPaint, EachLookOfACheckBoxOrProgressBarIsDrawnOnce)
+{
+    TOvCellDelegate::clearCachedCells();
+    const qint64 looks0 = delegate->cachedLookCount();
+    const qint64 copies0 = delegate->cachedCellCount();
+    render(true);
+    const qint64 looks = delegate->cachedLookCount() - looks0;
+    // 24 rows in view, each with a check box and all but one with a progress bar.
+    EXPECT_GE(looks, 40);
+    EXPECT_EQ(delegate->cachedCellCount(), copies0);
+    render(true);
+    EXPECT_EQ(delegate->cachedLookCount() - looks0, looks);
+    EXPECT_EQ(delegate->cachedCellCount() - copies0, looks);
+    // Another value is another look, and a cell that moved is drawn again.
+    const qint64 before = delegate->cachedLookCount();
+    ASSERT_TRUE(source.setValue(qlonglong(1012), QStringLiteral("FOLLOW"), 30));
+    QApplication::processEvents();
+    render(true);
+    EXPECT_GE(delegate->cachedLookCount(), before + 1);
+    const qint64 unmoved = delegate->cachedLookCount();
+    grid.view()->header()->resizeSection(0, grid.view()->header()->sectionSize(0) + 5);
+    QApplication::processEvents();
+    render(true);
+    EXPECT_GE(delegate->cachedLookCount(), unmoved + looks);
+}
+
+// A vertical line at the right edge of every shown column, none where a hidden one would be.
+TEST_F(WidgetsGridPaint, GridLinesFollowTheShownColumns)
+{
+    QHeaderView *header = grid.view()->header();
+    const int owner = 3;
+    ASSERT_EQ(grid.model()->headerData(owner, Qt::Horizontal, OvRoles::ColumnName).toString(),
+              QStringLiteral("GVColumn_OWNER"));
+    header->setSectionHidden(owner, true);
+    QApplication::processEvents();
+    const QImage image = grid.view()->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb base = grid.view()->viewport()->palette().color(QPalette::Base).rgb();
+    QList<int> expected;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            expected.append(header->sectionViewportPosition(logical) + header->sectionSize(logical) - 1);
+    }
+    // Above the text of the first row, which is neither selected nor coloured: the pixels of
+    // the lines' colour, over the background.
+    ASSERT_FALSE(expected.isEmpty());
+    const QRgb line = image.pixel(expected.first(), 1);
+    ASSERT_NE(line, base);
+    QList<int> lines;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, 1) == line)
+            lines.append(x);
+    }
+    EXPECT_EQ(lines, expected);
+}
+
+// A paint of part of a cell leaves the rest of it as it was on the device: nothing is kept.
+TEST_F(WidgetsGridPaint, CellsPaintedInPartAreNotKept)
+{
+    QHeaderView *header = grid.view()->header();
+    const int follow = grid.model()->columnCount() - 1;
+    ASSERT_EQ(grid.model()->headerData(follow, Qt::Horizontal, OvRoles::ColumnName).toString(),
+              QStringLiteral("GVColumn_FOLLOW"));
+    QWidget *viewport = grid.view()->viewport();
+    const QRect half(header->sectionViewportPosition(follow), 0, header->sectionSize(follow) / 2,
+                     viewport->height());
+    TOvCellDelegate::clearCachedCells();
+    const qint64 looks = delegate->cachedLookCount();
+    QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    viewport->render(&image, QPoint(), QRegion(half));
+    EXPECT_EQ(delegate->cachedLookCount(), looks);
+    viewport->render(&image, QPoint(), QRegion(half.adjusted(0, 0, half.width() + 2, 0)));
+    EXPECT_GT(delegate->cachedLookCount(), looks);
+}
+
+struct TUncachedCase
+{
+    const char *name;
+    std::function<void(TOvGridView &)> apply;
+};
+
+class WidgetsGridPaintUncached : public WidgetsGridPaint, public testing::WithParamInterface<TUncachedCase>
+{
+};
+
+// Where a copied picture would not match what the style draws in place, the style draws.
+TEST_P(WidgetsGridPaintUncached, CellsAreDrawnInPlace)
+{
+    GetParam().apply(grid);
+    QApplication::processEvents();
+    const QImage styled = render(false);
+    const qint64 looks = delegate->cachedLookCount();
+    const QImage fast = render(true);
+    const QImage again = render(true);
+    EXPECT_EQ(delegate->cachedLookCount(), looks);
+    for (const QImage *image : {&fast, &again}) {
+        QPoint first(-1, -1);
+        EXPECT_EQ(differing(styled, *image, first), 0)
+            << "first difference at " << first.x() << "," << first.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WidgetsGridPaintUncached,
+                         testing::Values(TUncachedCase{"GradientBackground",
+                                                       [](TOvGridView &grid) {
+                                                           QLinearGradient gradient(0, 0, 0, 400);
+                                                           gradient.setColorAt(0, QColor(250, 250, 255));
+                                                           gradient.setColorAt(1, QColor(220, 230, 250));
+                                                           QPalette palette =
+                                                               grid.view()->viewport()->palette();
+                                                           palette.setBrush(QPalette::Base, gradient);
+                                                           grid.view()->viewport()->setPalette(palette);
+                                                       }},
+                                         TUncachedCase{"RightToLeft",
+                                                       [](TOvGridView &grid) {
+                                                           grid.setLayoutDirection(Qt::RightToLeft);
+                                                       }},
+                                         TUncachedCase{"StyleSheet",
+                                                       [](TOvGridView &grid) {
+                                                           grid.view()->setStyleSheet(
+                                                               QStringLiteral("QTreeView { color: navy; }"));
+                                                       }}),
+                         [](const testing::TestParamInfo<TUncachedCase> &info) { return info.param.name; });
 } // namespace

@@ -86,6 +86,19 @@ int TOvItemView::columnsRight() const
     return right;
 }
 
+// Where the vertical grid lines go: the right edge of each shown column.
+QList<int> TOvItemView::gridLinePositions() const
+{
+    QList<int> positions;
+    const QHeaderView *h = header();
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (!h->isSectionHidden(logical))
+            positions.append(h->sectionViewportPosition(logical) + h->sectionSize(logical) - 1);
+    }
+    return positions;
+}
+
 // Grid lines are filled as one pixel wide rectangles, not drawn as lines: the raster engine
 // hands the spans of a long cosmetic line to worker threads, which on a busy machine made every
 // paint of a page wait on thread switches.
@@ -93,14 +106,10 @@ void TOvItemView::drawGridLines(QPainter *painter, const QRect &rowRect) const
 {
     QColor line = palette().color(QPalette::Mid);
     line.setAlpha(90);
-    const QHeaderView *h = header();
-    for (int visual = 0; visual < h->count(); ++visual) {
-        const int logical = h->logicalIndex(visual);
-        if (h->isSectionHidden(logical))
-            continue;
-        const int x = h->sectionViewportPosition(logical) + h->sectionSize(logical) - 1;
+    // A paint of the page finds the columns once (most of them are hidden in a wide list).
+    const QList<int> positions = m_gridLines ? *m_gridLines : gridLinePositions();
+    for (const int x : positions)
         painter->fillRect(QRect(x, rowRect.top(), 1, rowRect.height()), line);
-    }
     painter->fillRect(QRect(rowRect.left(), rowRect.bottom(), rowRect.width(), 1), line);
 }
 
@@ -355,7 +364,10 @@ void TOvItemView::resizeEvent(QResizeEvent *event)
 
 void TOvItemView::paintEvent(QPaintEvent *event)
 {
+    const QList<int> gridLines = gridLinePositions();
+    m_gridLines = &gridLines;
     QTreeView::paintEvent(event);
+    m_gridLines = nullptr;
     Q_EMIT m_core->viewPainted();
 }
 

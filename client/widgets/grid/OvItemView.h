@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
 #include <QTreeView>
@@ -54,6 +55,7 @@ private:
     void drawGroupFooter(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const;
     void drawGridLines(QPainter *painter, const QRect &rowRect) const;
+    QList<int> gridLinePositions() const;
     int indentFor(const QModelIndex &index) const;
     QRect groupArrowRect(const QModelIndex &index, const QRect &rowRect) const;
     int columnsRight() const;
@@ -62,4 +64,6 @@ private:
     QPersistentModelIndex m_pressed;
     bool m_dropsAllowed = false;
     int m_lastWidth = -1;
+    // The grid lines' positions while a paint event runs.
+    const QList<int> *m_gridLines = nullptr;
 };
