@@ -347,6 +347,20 @@ void BM_TasksBareScreen(benchmark::State &state)
     state.counters["rows_read"] = rows;
 }
 
+// The same screen with the flags kept off their index, as the list writes them: the engine then
+// reads along the key alone, the fastest bare read of a screen (the form above first builds a
+// bitmap of the flags' index to its end).
+void BM_TasksBareScreenOffIndex(benchmark::State &state)
+{
+    TBenchDatabase::instance();
+    int rows = 0;
+    for (auto _ : state)
+        rows = readBare(
+            QStringLiteral("select * from TASKS where task_type + 0 = 2 and is_delete + 0 = 0 order by id"),
+            ScreenRows);
+    state.counters["rows_read"] = rows;
+}
+
 // Sorting and grouping on an open list ---------------------------------------------------------
 
 // One list, opened once, for every sort and grouping (its opening is the first figure).
@@ -632,6 +646,7 @@ void BM_FilterConcatenation(benchmark::State &state)
 
 BENCHMARK(BM_TaskListFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_TasksBareScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TasksBareScreenOffIndex)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SortName)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SortDueDate)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SortPriority)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -664,6 +679,8 @@ int main(int argc, char **argv)
     const char *bare = "BM_TasksBareScreen";
     TOvRatioReporter reporter(
         {{"BM_TaskListFirstPaint", bare, "task list first paint / bare screen of TASKS"},
+         {"BM_TaskListFirstPaint", "BM_TasksBareScreenOffIndex",
+          "task list first paint / bare screen, flags off the index"},
          {"BM_SortName", bare, "sort by name / bare screen"},
          {"BM_SortDueDate", bare, "sort by due date / bare screen"},
          {"BM_SortPriority", bare, "sort by priority / bare screen"},
