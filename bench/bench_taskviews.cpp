@@ -482,20 +482,26 @@ void BM_EditorBareRead(benchmark::State &state)
 
 constexpr int BulkRows = 10000;
 
-// MV_TASKS with the task list's visibility condition, for the administrator, who sees every task,
-// so that both figures read the same rows.
-void BM_MvTasksVisibleRead(benchmark::State &state)
+// Every field of MV_TASKS for items of a type, with the task list's visibility condition for the
+// administrator, who sees every item, so that the figure and its bare read read the same rows.
+void readVisibleItems(benchmark::State &state, int taskType, int rows)
 {
     Tdm_db &dm = TBenchDatabase::instance().dm();
     const QString sql =
-        QStringLiteral("select mv_tasks.* from mv_tasks where is_delete=0 and task_type=2 and ") +
+        QStringLiteral("select mv_tasks.* from mv_tasks where is_delete=0 and task_type=%1 and ")
+            .arg(taskType) +
         TOvPermissions::visibilityCondition(2, dm.rootTaskId(), QStringLiteral("mv_tasks.ID"),
                                             QStringLiteral("mv_tasks.ID_PARENT")) +
         QStringLiteral(" order by id");
-    int rows = 0;
+    int read = 0;
     for (auto _ : state)
-        rows = readBare(sql, BulkRows);
-    state.counters["rows_read"] = rows;
+        read = readBare(sql, rows);
+    state.counters["rows_read"] = read;
+}
+
+void BM_MvTasksVisibleRead(benchmark::State &state)
+{
+    readVisibleItems(state, 2, BulkRows);
 }
 
 // Reads up to `rows` rows of the select a task list (of the user, 0 the bench's user) made,
@@ -535,16 +541,7 @@ void BM_TasksBareRead(benchmark::State &state)
 // the same rows of TASKS read bare.
 void BM_MvTasksFoldersRead(benchmark::State &state)
 {
-    Tdm_db &dm = TBenchDatabase::instance().dm();
-    const QString sql =
-        QStringLiteral("select mv_tasks.* from mv_tasks where is_delete=0 and task_type=1 and ") +
-        TOvPermissions::visibilityCondition(2, dm.rootTaskId(), QStringLiteral("mv_tasks.ID"),
-                                            QStringLiteral("mv_tasks.ID_PARENT")) +
-        QStringLiteral(" order by id");
-    int rows = 0;
-    for (auto _ : state)
-        rows = readBare(sql, Folders + 1);
-    state.counters["rows_read"] = rows;
+    readVisibleItems(state, 1, Folders + 1);
 }
 
 void BM_FoldersBareRead(benchmark::State &state)

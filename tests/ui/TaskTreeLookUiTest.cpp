@@ -156,6 +156,27 @@ const TOvActionDef *catalogueAction(const char *name)
     }
     return nullptr;
 }
+
+struct TTreeKey
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool expanded;
+};
+
+// Types each key into the tree in turn; after each one every group is expanded or collapsed as
+// the key says.
+void expectKeysToggleGroups(TOvTreeList &tree, std::initializer_list<TTreeKey> keys,
+                            std::initializer_list<qint64> groups)
+{
+    for (const TTreeKey &k : keys) {
+        QTest::keyClick(tree.view(), k.key, k.modifiers);
+        QApplication::processEvents();
+        for (qint64 group : groups)
+            EXPECT_EQ(tree.isExpanded(group), k.expanded)
+                << group << " after " << k.key << " " << k.modifiers;
+    }
+}
 } // namespace
 
 TEST(TaskTreeKeyboard, ExpandAllAndCollapseAllWorkFromTheFocusedTree)
@@ -197,23 +218,13 @@ TEST(TaskTreeKeyboard, ExpandAllAndCollapseAllWorkFromTheFocusedTree)
     QApplication::processEvents();
     ASSERT_TRUE(tree->view()->hasFocus());
 
-    struct TKey
-    {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        bool expanded;
-    };
     // Ctrl with the plus and minus of the number pad and of the main keys.
-    for (const TKey &k :
-         {TKey{Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, true},
-          TKey{Qt::Key_Minus, Qt::ControlModifier, false}, TKey{Qt::Key_Plus, Qt::ControlModifier, true},
-          TKey{Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, false}}) {
-        QTest::keyClick(tree->view(), k.key, k.modifiers);
-        QApplication::processEvents();
-        for (qint64 group : {a, aSub, b})
-            EXPECT_EQ(tree->isExpanded(group), k.expanded)
-                << group << " after " << k.key << " " << k.modifiers;
-    }
+    expectKeysToggleGroups(*tree,
+                           {{Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, true},
+                            {Qt::Key_Minus, Qt::ControlModifier, false},
+                            {Qt::Key_Plus, Qt::ControlModifier, true},
+                            {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, false}},
+                           {a, aSub, b});
 }
 
 TEST(TaskTreeKeyboard, AGroupPanelExpandsAndCollapsesAllFromItsKeys)
@@ -241,21 +252,12 @@ TEST(TaskTreeKeyboard, AGroupPanelExpandsAndCollapsesAllFromItsKeys)
     ASSERT_TRUE(tree.locateKey(a, true));
     tree.view()->setFocus();
 
-    struct TKey
-    {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        bool expanded;
-    };
-    for (const TKey &k :
-         {TKey{Qt::Key_Plus, Qt::ControlModifier, true}, TKey{Qt::Key_Minus, Qt::ControlModifier, false},
-          TKey{Qt::Key_Equal, Qt::ControlModifier, true},
-          TKey{Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, false}}) {
-        QTest::keyClick(tree.view(), k.key, k.modifiers);
-        QApplication::processEvents();
-        for (qint64 group : {a, aSub, b})
-            EXPECT_EQ(tree.isExpanded(group), k.expanded) << group << " after " << k.key;
-    }
+    expectKeysToggleGroups(tree,
+                           {{Qt::Key_Plus, Qt::ControlModifier, true},
+                            {Qt::Key_Minus, Qt::ControlModifier, false},
+                            {Qt::Key_Equal, Qt::ControlModifier, true},
+                            {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, false}},
+                           {a, aSub, b});
 }
 
 // Column widths ---------------------------------------------------------------------------------------

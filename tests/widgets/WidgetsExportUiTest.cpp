@@ -193,11 +193,7 @@ TEST(WidgetsTreeExport, ExportReadsEveryBranch)
                     {qlonglong(2), qlonglong(1), QStringLiteral("Middle")},
                     {qlonglong(3), qlonglong(2), QStringLiteral("Deep")}});
     TOvTreeList tree;
-    TOvGridColumn name;
-    name.name = QStringLiteral("TVColumn_NAME");
-    name.fieldName = QStringLiteral("NAME");
-    name.caption = QStringLiteral("Name");
-    tree.setColumns({name});
+    tree.setColumns({treeColumn(QStringLiteral("NAME"), QStringLiteral("Name"))});
     tree.setSource(&source);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("tree.html"));

@@ -72,6 +72,16 @@ inline TOvGridColumn column(const QString &field, const QString &caption,
     return c;
 }
 
+// A tree list's text column of a field ("TVColumn_" + field).
+inline TOvGridColumn treeColumn(const QString &field, const QString &caption)
+{
+    TOvGridColumn c;
+    c.name = QStringLiteral("TVColumn_") + field;
+    c.fieldName = field;
+    c.caption = caption;
+    return c;
+}
+
 inline QList<TOvGridColumn> columns()
 {
     QList<TOvGridColumn> list = {

@@ -56,15 +56,8 @@ protected:
     void SetUp() override
     {
         source.setRows(treeRows());
-        TOvGridColumn name;
-        name.name = QStringLiteral("TVColumn_NAME");
-        name.fieldName = QStringLiteral("NAME");
-        name.caption = QStringLiteral("Name");
-        TOvGridColumn follow;
-        follow.name = QStringLiteral("TVColumn_FOLLOW");
-        follow.fieldName = QStringLiteral("FOLLOW");
-        follow.caption = QStringLiteral("Follow");
-        tree.setColumns({name, follow});
+        tree.setColumns({treeColumn(QStringLiteral("NAME"), QStringLiteral("Name")),
+                         treeColumn(QStringLiteral("FOLLOW"), QStringLiteral("Follow"))});
         tree.setSource(&source);
         tree.resize(500, 400);
     }
@@ -267,11 +260,7 @@ TEST_P(WidgetsTreeRefresh, OpenBranchesComeBackWithoutNestedInsertions)
     TOvMemoryTreeSource source{treeFields(), qlonglong(1)};
     source.setRows(treeRows());
     TOvTreeList tree;
-    TOvGridColumn name;
-    name.name = QStringLiteral("TVColumn_NAME");
-    name.fieldName = QStringLiteral("NAME");
-    name.caption = QStringLiteral("Name");
-    tree.setColumns({name});
+    tree.setColumns({treeColumn(QStringLiteral("NAME"), QStringLiteral("Name"))});
     tree.setSource(&source);
     tree.resize(300, 300);
     tree.show();
